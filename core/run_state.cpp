@@ -1,0 +1,5 @@
+#include "core/run_state.h"
+
+TRunState Run;
+
+void ResetRunState() { Run = TRunState{}; }
