@@ -47,7 +47,11 @@ enum class TSimThreadMode {
 
 // Starts the thread. In lockstep mode the first pass (every stage once) runs before this returns.
 void StartSimulationThread(TSimThreadMode Mode, TStageProcs Procs);
-void StartSimulationThread();  // real time, the simulator's stages
+// The simulator's stages, in the mode set with SetRunThreadMode (real time unless told).
+void StartSimulationThread();
+// How the init procedure starts the thread: real time, or lockstep for whole-run tests and
+// benchmarks.
+void SetRunThreadMode(TSimThreadMode Mode);
 bool SimulationThreadRunning();
 TSimThreadMode SimulationThreadMode();
 

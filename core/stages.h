@@ -7,3 +7,4 @@ void StepPerSecond();
 void StepStageB();
 // Stage C, every tick: the locomotive's per-tick step, section smoothing, the derived speeds.
 void StepStageC();
+

@@ -5,10 +5,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/brake_valves.h"
 #include "core/cp1251.h"
 #include "core/load_errors.h"
+#include "core/loco_hooks.h"
+#include "core/model_tables.h"
 #include "core/paths.h"
 #include "core/pascal.h"
+#include "core/run_state.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/train_state.h"
+#include "world/world_state.h"
 
 TStripState Strip;
 
@@ -17,6 +25,13 @@ namespace {
 std::ofstream StripFile;
 std::string StripPathText;
 bool WriteFailed = false;
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
 
 std::string TwoDigits(int Value) {
   std::string s = std::to_string(Value);
@@ -173,4 +188,52 @@ void WriteStripLine(std::string_view Text, bool LineEnd) {
 void CloseStripFile() {
   if (StripFile.is_open()) StripFile.close();
   StripFile = std::ofstream();
+}
+
+void WriteStripHeader() {
+  if (!OpenStripFile(StripFileName(LocalNow()))) return;
+  const std::tm now = LocalNow();  // taken again for the first line
+  TStripHeader h;
+  h.Date = StripDateText(now);
+  h.Time = StripTimeText(now);
+  h.StudentName = Cfg.StudentName;
+  h.LocomotiveType = Cfg.LocomotiveType;
+  h.WagonsAmount = Cfg.WagonsAmount;
+  h.RoutePath = Cfg.RoutePath;
+  h.Route = Cfg.Route;
+  h.StartCoordinate = World.Track1[Sim.StartSegment].Coordinate;
+  h.Scenery = Cfg.Scenery;
+  h.SceneryName = Cfg.SceneryName;
+  for (const std::string& line : StripHeaderLines(h)) WriteStripLine(line);
+}
+
+void WriteStripRecord() {
+  // The recorder of the VL80t and the VL82 is geared for a 1.5 times larger wheel.
+  const double k = Cfg.LocomotiveType == LocoVl80t || Cfg.LocomotiveType == LocoVl82 ? 1.5 : 1.0;
+  TStripSample now;
+  now.Speed = k * Gear.Wheelsets[1].WheelSpeedKmh;
+  now.EpkHold = SafetyDevice.EpkHold;
+  now.AlsnLamp = SafetyDevice.AlsnLamp;
+  now.Pressure = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;
+  now.Mark = Train.StripMark;
+  now.SpeedLimit = World.Track1[Train.TrackPos].SpeedLimit;
+  if (!StripRowDue(now, Strip.LastStripRow, Strip.StripForceRow != 0, Cfg.WheelRatio, Cfg.ClockMinute)) return;
+  Strip.StripForceRow = 0;
+  Strip.LastStripRow = MakeStripRow(now, Train.Distance, Strip.StripDistanceOffset, Run.TimeOfDay);
+  WriteStripLine(FormatStripRow(Strip.LastStripRow));
+}
+
+void WriteStripTrailer() {
+  std::vector<double> energies;
+  for (const TSection& s : Gear.Sections) energies.push_back(s.Energy);
+  std::vector<TStripFault> faults;
+  for (const TTrouble& t : Faults.Troubles.Snapshot()) faults.push_back({t.Kind, t.Id, t.Delay});
+  std::vector<TStripJumper> jumpers;
+  for (const TJumper& j : Cab.Jumpers) {
+    if (j.ToTerminal == 0) continue;  // still being dragged: not placed
+    jumpers.push_back({Cab.Terminals[j.FromTerminal].WireId, Cab.Terminals[j.ToTerminal].WireId});
+  }
+  WriteStripLine(StripEnergyLine(energies));
+  WriteStripLine(StripFaultsLine(faults, jumpers), false);
+  CloseStripFile();
 }

@@ -1,0 +1,10 @@
+#include "world/signals.h"
+
+// The signals arrive with their own loader and block rules; until then the line has none and the
+// cab signal shows nothing.
+TSignalState Signalling;
+
+void ResetSignalState() { Signalling = TSignalState{}; }
+void LoadSignals(std::string_view /*RouteDir*/) {}
+void UpdateSignalAspects() {}
+void UpdateSignalLamps() {}
