@@ -23,6 +23,8 @@ struct TStripPoint {
   float Pressure = 0.0f;  // brake pipe
   int8_t Mark = 0;        // 0 none, 1 curve, 2 signal
   int16_t SpeedLimit = 0; // km/h, a multiple of 5 (0 = no limit)
+
+  bool operator==(const TStripPoint&) const = default;
 };
 
 // Everything one completed read yields. Texts are UTF-8.

@@ -27,6 +27,8 @@ enum class TPrinterKind { Laser = 1, Inkjet = 2 };
 struct TPrintBand {
   QRect Target;  // x, y, width, height on the page
   int SourceX = 0;
+
+  bool operator==(const TPrintBand&) const = default;
 };
 
 struct TPrintLayout {
