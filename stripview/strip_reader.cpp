@@ -58,28 +58,18 @@ std::string ReadWholeFile(const std::filesystem::path& FileName) {
   if (static_cast<std::uintmax_t>(info.st_size) > MaxStripFileBytes)
     throw EStripError("Strip file too large");
 
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t used = 0;
-  // The file may still be growing while a run writes it: read what is there, up to the limit.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  // A run may still be writing the file: read what is there by now, within the limit.
+  char buffer[65536];
   for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() >= MaxStripFileBytes) {
-        char probe;
-        const ssize_t more = ::read(file.Get(), &probe, 1);
-        if (more > 0) throw EStripError("Strip file too large");
-        if (more < 0 && errno == EINTR) continue;
-        if (more < 0) throw EStripError(InOutErrorText(errno));
-        break;
-      }
-      bytes.resize(std::min<size_t>(std::max<size_t>(bytes.size() * 2, 65536), MaxStripFileBytes));
-    }
-    const ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw EStripError(InOutErrorText(errno));
     if (got == 0) break;
-    used += static_cast<size_t>(got);
+    if (bytes.size() + static_cast<size_t>(got) > MaxStripFileBytes) throw EStripError("Strip file too large");
+    bytes.append(buffer, static_cast<size_t>(got));
   }
-  bytes.resize(used);
   return bytes;
 }
 

@@ -44,9 +44,9 @@ class EStripError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A strip of a week's non-stop recording at the writer's highest row rate stays far below this;
-// anything larger is refused rather than read into memory.
-inline constexpr std::uintmax_t MaxStripFileBytes = 256u * 1024u * 1024u;
+// Two days of non-stop recording at the writer's highest row rate stay below this; anything larger
+// is refused rather than read into memory.
+inline constexpr std::uintmax_t MaxStripFileBytes = 64u * 1024u * 1024u;
 
 // Reads the named file. Throws EStripError when it cannot be opened or read, or when a strict field
 // does not convert. The result is complete or not returned at all, so a caller that keeps its previous

@@ -164,8 +164,9 @@ void TForm1::ReadAndShow(const QString& fileName) {
   }
 }
 
-void TForm1::Image1MouseMove(int X, int Y) {
-  (void)Y;
+void TForm1::Image1MouseMove(int X, [[maybe_unused]] int Y) {
+  // The lines live beside Image1 in the scrolled area, so Image1's left edge there plus X is the
+  // pointer's place whatever the scroll position.
   const int x = Image1->x() + X;
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
   for (int k = 0; k < CursorLineCount; ++k) lines[k]->move(x + CursorLines[k].OffsetFromMouse, lines[k]->y());
