@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct TWorldState {
 
   TTable<TObjectType> ObjectTypes;         // traffic kinds, then the route's, then the scenario's
   std::vector<TWorldObject> WorldObjects;  // indexed from 0, no zero record
+  // Kind names already reported as having no model: the drawing looks kinds up every frame, and
+  // the load-error list gets each missing one once.
+  std::set<std::string> MissingKinds;
 
   // Where AddStaticObject or AddTracksideObject put its last object, before the side offset.
   int32_t LastPlacedSegment = 0;
