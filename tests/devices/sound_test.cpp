@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,29 @@ TEST_F(SoundTest, WithoutADeviceTheRunGoesOnSilent) {
   EXPECT_EQ(Sounds.SoundState[3], 1);
   EXPECT_EQ(Sounds.SoundState[7], 4);
   EXPECT_THAT(rec::Log, ElementsAre("open"));
+}
+
+TEST_F(SoundTest, BothThreadsMayPlayTheSameSlot) {
+  // The engine thread and the simulation thread switch one looping sound on and off: every
+  // change of state reaches the source exactly once, so it is never started twice in a row.
+  auto toggle = [] {
+    for (int i = 0; i < 2000; ++i) {
+      SetSound(1, 20, -1);
+      SetSound(0, 20, -1);
+      UpdateRunningSounds();
+    }
+  };
+  std::thread other(toggle);
+  toggle();
+  other.join();
+  std::string last;
+  int repeats = 0;
+  for (const std::string& op : rec::Log) {
+    if (op != "play 20" && op != "stop 20") continue;
+    repeats += op == last;
+    last = op;
+  }
+  EXPECT_EQ(repeats, 0);
 }
 
 TEST_F(SoundTest, DoneSoundReleasesOnceAndSilencesLaterCalls) {
