@@ -91,13 +91,13 @@ void CheckLinks(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept,
       s.Prev = TrackStart;
     }
   }
+  // The first kept segment along the links from k, or the end of the track.
   auto follow = [&](int32_t k, bool forward) {
+    const int32_t end = forward ? TrackEnd : TrackStart;
     for (int32_t steps = 0; Track.Contains(k) && !Kept[k]; ++steps) {
-      if (steps > count) return forward ? TrackEnd : TrackStart;  // a ring of rejected segments
-      const int32_t link = forward ? Track[k].Next : Track[k].Prev;
-      k = Track.Contains(link) || link == (forward ? TrackEnd : TrackStart)
-              ? link
-              : (forward ? TrackEnd : TrackStart);
+      if (steps > count) return end;  // a ring of left-out segments
+      k = forward ? Track[k].Next : Track[k].Prev;
+      if (!Track.Contains(k)) k = end;
     }
     return k;
   };
