@@ -74,7 +74,7 @@ struct MoveCase {
   double ExpHeading, ExpPitch;
 };
 
-TEST_F(TrackTest, MovesFollowTheSpecifiedGeometry) {
+TEST_F(TrackTest, MovesFollowTheTrackGeometry) {
   Load(Route1, Route2);
   ASSERT_THAT(LoadErrorList(), ElementsAre());
   const double seg2Len = std::sqrt(2525.0);
