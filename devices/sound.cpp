@@ -11,7 +11,7 @@
 #include "core/pascal.h"
 #include "core/tessaroth_header.h"
 #include "core/train_state.h"
-#include "world/gear_access.h"
+#include "core/gear_tables.h"
 #include "world/world_files.h"
 #include "world/world_state.h"
 
@@ -109,7 +109,7 @@ bool IsSqueal(const std::string& Radius) {
 int8_t& EventState(int32_t Event) { return World.InstructorEvents[Event].State; }
 
 void StepRailJoints() {
-  const int32_t axles = FirstBogieAxleCount();
+  const int32_t axles = Gear.Bogies[1].AxleCount;  // 0 without bogies: the zero record
   if (Train.StripMark <= 0 || axles <= 0) return;
   int32_t& jointAxle = Sounds.SoundState[SlotRailJoint];
   auto click = [&](int32_t Axle, double Gain_) {

@@ -12,7 +12,7 @@
 #include "core/tessaroth_header.h"
 #include "core/text_utils.h"
 #include "core/train_state.h"
-#include "world/gear_access.h"
+#include "core/gear_tables.h"
 #include "world/track.h"
 #include "world/world_files.h"
 #include "world/world_state.h"
@@ -197,7 +197,7 @@ void AddWorldObject(std::string_view Name, double X, double Y, double Z, double 
 }
 
 void AddStaticObject(std::string_view Name, double Ahead, double Side) {
-  const TSectionPlace head = HeadSectionPlace();
+  const TSection& head = Gear.Sections[1];
   double x = head.X, y = head.Y, z = head.Z, heading = head.Heading, pitch = head.Pitch;
   int32_t segment = Train.TrackPos;
   const auto route = static_cast<uint8_t>(Cfg.Route);

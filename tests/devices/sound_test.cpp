@@ -12,7 +12,7 @@
 #include "core/train_state.h"
 #include "tests/devices/sound_recorder.h"
 #include "tests/world/temp_data_root.h"
-#include "world/gear_access.h"
+#include "core/gear_tables.h"
 #include "world/world_state.h"
 
 namespace {
@@ -34,7 +34,7 @@ class SoundTest : public ::testing::Test {
     ResetTrainState();
     ResetWorldState();
     ClearLoadErrors();
-    GearStandIn = {};
+    ResetGearTables();
     for (int i = 1; i <= 70; ++i) World.InstructorEvents.Append();
     for (const char* f : CommonFiles) Root.WriteBytes(std::string("Data/sound/") + f, "RIFF");
     rec::DeviceAvailable = true;
@@ -205,8 +205,8 @@ std::vector<std::string> JointClicks(double From, double Step, int Calls) {
 
 TEST_F(SoundTest, RailJointsClickOncePerAxle) {
   Train.StripMark = 1;
-  GearStandIn.BogieCount = 2;
-  GearStandIn.FirstBogieAxles = 3;
+  Gear.Bogies.Append()->AxleCount = 3;
+  Gear.Bogies.Append()->AxleCount = 3;
   EXPECT_THAT(JointClicks(0, 0.5, 240),
               ElementsAre("50.50 gain 10 1", "53.50 gain 10 0.75", "56.50 gain 10 0.583",
                           "62.00 gain 10 0.5", "65.00 gain 10 0.45", "68.00 gain 10 0.417",
@@ -219,7 +219,8 @@ TEST_F(SoundTest, RailJointsClickOncePerAxle) {
   for (auto [mark, bogies] : {std::pair{0, 2}, std::pair{1, 0}}) {
     ResetSoundSlots();
     Train.StripMark = mark;
-    GearStandIn.BogieCount = bogies;
+    ResetGearTables();
+    for (int b = 0; b < bogies; ++b) Gear.Bogies.Append()->AxleCount = 3;
     EXPECT_THAT(JointClicks(0, 0.5, 240), IsEmpty());
   }
 }

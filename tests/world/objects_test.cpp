@@ -13,7 +13,7 @@
 #include "core/tessaroth_header.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
-#include "world/gear_access.h"
+#include "core/gear_tables.h"
 #include "world/track.h"
 #include "world/world_state.h"
 
@@ -56,7 +56,7 @@ class ObjectsTest : public ::testing::Test {
   void TearDown() override {
     LoadModel = nullptr;
     LoadTextureFromFile = nullptr;
-    GearStandIn = {};
+    ResetGearTables();
   }
   void Touch(std::initializer_list<const char*> Files) {
     for (const char* f : Files) Root.WriteBytes(f, "x");
@@ -180,7 +180,7 @@ TEST_F(ObjectsTest, ObjectsArePlacedAlongTheTrainsTrack) {
   LoadTracks("routes\\r");
   Cfg.Route = 1;
   Train.TrackPos = 1;
-  GearStandIn.Head = {50, 0, 0, 0, 0};
+  Gear.Sections.Append()->X = 50;
 
   struct Case {
     const char* Name;
