@@ -1,0 +1,33 @@
+#include "core/model_tables.h"
+
+#include <string>
+
+#include "core/load_errors.h"
+#include "core/pascal.h"
+#include "core/registry_support.h"
+#include "core/tessaroth_header.h"
+
+void ResetModelTables() {
+  ResetCircuitTables();
+  ResetCabTables();
+  ResetGearTables();
+  ResetAirTables();
+  ResetFaultTables();
+}
+
+void RefuseRegistration(std::string_view Registry, const std::string& Why) {
+  AddLoadError(std::string(Registry) + ": " + Why);
+}
+
+uint16_t LoadTablePicture(std::string_view FileName, int32_t ColourKey) {
+  if (!LoadTextureFromFile) return 0;
+  const std::string name(FileName);
+  return static_cast<uint16_t>(LoadTextureFromFile(name.c_str(), 0, ColourKey));
+}
+
+TPictureSize TablePictureSize(uint16_t Picture) {
+  if (Picture == 0 || !GetTextureInfo) return {};
+  TTextureInfo info{};
+  GetTextureInfo(&info, Picture);
+  return {SatCast<uint16_t>(info.Width), SatCast<uint16_t>(info.Height)};
+}

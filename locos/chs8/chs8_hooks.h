@@ -1,0 +1,28 @@
+// The ChS8 model's hooks: the core reaches the ChS8 only through these.
+#pragma once
+
+#include <cstdint>
+
+// Registers the model's records and loads its sounds and cab models (engine thread, at init).
+void Chs8Load();
+// Releases what the load hook loaded (engine thread, once at exit).
+void Chs8Free();
+// The instructor's ready-to-run preset, Ctrl+Delete (engine thread).
+void Chs8PrepareToRun();
+// Keys and panel inputs of the cab, every process tick (engine thread).
+void Chs8ProcessControls();
+// Stage A, about once a second (simulation thread).
+void Chs8StepPerSecond();
+// Stage B, first thing of every solve (simulation thread).
+void Chs8StepApparatus();
+// Stage B, right after the apparatus step, before the solver (simulation thread).
+void Chs8StepPneumatics();
+// Stage C, every tick (simulation thread).
+void Chs8StepPerTick();
+// Wheelsets (and, for section 2, the pantograph) of one section, inside that section's
+// transform (engine thread, every frame).
+void Chs8DrawRunningGear(uint8_t Section);
+// The 3D cab in eye coordinates, every frame while the cab is shown (engine thread).
+void Chs8DrawCab(float ViewYaw, float ViewPitch);
+// 2D overlays of the walk pages, every frame while a page is shown (engine thread).
+void Chs8DrawPageOverlays();

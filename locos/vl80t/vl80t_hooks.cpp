@@ -1,0 +1,15 @@
+#include "locos/vl80t/vl80t_hooks.h"
+
+// Until the VL80t model is built its hooks do nothing.
+
+void Vl80tLoad() {}
+void Vl80tFree() {}
+void Vl80tPrepareToRun() {}
+void Vl80tProcessControls() {}
+void Vl80tStepPerSecond() {}
+void Vl80tStepApparatus() {}
+void Vl80tStepPneumatics() {}
+void Vl80tStepPerTick() {}
+void Vl80tDrawRunningGear(uint8_t /*Section*/) {}
+void Vl80tDrawCab(float /*ViewYaw*/, float /*ViewPitch*/) {}
+void Vl80tDrawPageOverlays() {}
