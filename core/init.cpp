@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int32_t MaxRegularElementId = 9'000'000;
-constexpr int32_t CatenaryElement = 100;
 
 // The cab folder word and the individual locomotive: "chs4\" + LocNum. A LocNum that is not one
 // plain folder name is refused, so the cab files cannot be looked for outside the data.

@@ -9,6 +9,7 @@
 #include "core/brake_valves.h"
 #include "core/engine_procs.h"
 #include "core/input.h"
+#include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
 #include "core/run_state.h"
