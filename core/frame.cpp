@@ -25,6 +25,7 @@
 #include "core/view_state.h"
 #include "devices/network.h"
 #include "world/scenario.h"
+#include "world/world_state.h"
 #include "world/world_draw.h"
 
 namespace {
@@ -83,7 +84,7 @@ void DrawSections() {
     Position3D(s.DrawX, s.DrawY, s.Z);
     RotateZ(90 - (i == 1 ? Train.CameraYaw : s.Heading));
     RotateX(-s.Pitch * 180 / Pi);
-    if (Sim.Night == 1)
+    if (World.Night == 1)
       SetLight(0, s1.DrawX, s1.DrawY, s1.Z + 3.0, White, 500 * Train.HeadlightLevel, 0, 0.1);
     LocoDrawRunningGear(static_cast<uint8_t>(i));
     DeactiveLight(-1);
@@ -122,7 +123,7 @@ void Draw3D() {
   if (View.RainLevel > 1) {
     Begin2D();
     const double y = Round(Train.FrameCounter * Cfg.ScreenHeight / Run.TicksPerSecond);
-    const int32_t alpha = Sim.Night == 1 ? View.RainLevel / 2 : View.RainLevel;
+    const int32_t alpha = World.Night == 1 ? View.RainLevel / 2 : View.RainLevel;
     DrawPicture(CommonTexture(TexRain), 0, y, Cfg.ScreenWidth, Cfg.ScreenHeight, alpha);
     DrawPicture(CommonTexture(TexRain), 0, y - Cfg.ScreenHeight, Cfg.ScreenWidth, Cfg.ScreenHeight, alpha);
     End2D();
@@ -152,7 +153,7 @@ void DrawPageLayer() {
   DrawCabView();
   if (View.CurrentPage == 1 && View.SmokeLevel > 10) DrawFires();
   LocoDrawPageOverlays();
-  if (Sim.Night == 1) {
+  if (World.Night == 1) {
     int32_t x = 0, y = 0;
     GetMousePos(&x, &y);
     const double w = Cfg.ScreenWidth;

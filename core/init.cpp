@@ -173,8 +173,8 @@ void InitProc() {
   Train.TrackPos = 1;
   LoadSignals(route);
   InitSound();
-  Sim.FogTarget = 2000;
-  Sim.FogDistance = 2000;
+  World.FogTarget = 2000;
+  World.FogDistance = 2000;
   TAirDistributor& cars = Air.TrainAirDistributor;
   cars.BrakePipe.Volume = 10.0f;
   cars.AuxReservoir.Volume = 78.0f;

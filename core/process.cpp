@@ -67,7 +67,7 @@ void AdvanceClock() {
 
 void TenthSecondBlock() {
   for (int32_t e : {EventPitchUp, EventPitchDown, EventTurn})
-    if (EventState(e) > 0) SetEventState(e, 0);
+    if (InstructorEventState(e) > 0) InstructorEventState(e) = 0;
   Train.BlinkCounter = Train.BlinkCounter < 8 ? Train.BlinkCounter + 1 : 0;
   if (View.LptCabActive == 1) ScanLptCab();
   AdvanceClock();
@@ -76,8 +76,8 @@ void TenthSecondBlock() {
   RearmStage(Stages.StageStateB);
   const std::string& radius = World.Track1[Train.TrackPos].Radius;
   if (radius != "0" && !radius.empty()) Train.StripMark = 1;
-  if (View.RainLevel < View.RainTarget) ++View.RainLevel;
-  if (View.RainLevel > View.RainTarget) --View.RainLevel;
+  if (View.RainLevel < World.RainTarget) ++View.RainLevel;
+  if (View.RainLevel > World.RainTarget) --View.RainLevel;
 }
 
 void MovePantographs() {
@@ -233,7 +233,7 @@ void StepTrainDynamics() {
     // Car generators: weight 2 per ordinary car, 11 per air-conditioned one, doubled at night.
     const double g = ((Cfg.WagonsAmount + 1 - Cfg.WagonsWithCondition) * 2.0 + Cfg.WagonsWithCondition * 11.0) /
                      (Cfg.WagonsAmount + 1);
-    t.WagonResistance += g * 136 / (15 * v) * (0.5 + 0.5 * Sim.Night);
+    t.WagonResistance += g * 136 / (15 * v) * (0.5 + 0.5 * World.Night);
   }
   t.WagonResistance = Cfg.WagonsAmount * t.WagonResistance * WagonWeight * Gravity / 1000;
 
@@ -276,11 +276,11 @@ void ProcessProc() {
 
   // Disturbances of the head by the instructor or a crash, before this tick's move.
   if (Train.Crashed) s1.Heading -= 20;
-  if (EventState(EventPitchUp) == 1) {
+  if (InstructorEventState(EventPitchUp) == 1) {
     s1.Pitch += 2.0;
-  } else if (EventState(EventPitchDown) == 1) {
+  } else if (InstructorEventState(EventPitchDown) == 1) {
     s1.Pitch -= 2.0;
-  } else if (EventState(EventTurn) == 1) {
+  } else if (InstructorEventState(EventTurn) == 1) {
     s1.Heading -= 90;
   }
 
@@ -330,18 +330,18 @@ void ProcessProc() {
 
   StepTrainDynamics();
 
-  const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * EventState(EventEptOneCar);
+  const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * InstructorEventState(EventEptOneCar);
   SmoothTowards(Train.EptCurrent, 0.2 * View.EptCommand * ept, 3);
   SmoothTowards(Train.ControlVoltmeter, 1.15 * s1.BatteryVoltage * View.VoltmeterOn - 2.0 * Train.EptCurrent, 3);
 
   ProcessConsole();
   ApplyConsoleGoto();
   for (int32_t code = 0; code <= 3; ++code)
-    if (EventState(EventAlsnNone + code) == 1) Signalling.AlsnCode = code;
+    if (InstructorEventState(EventAlsnNone + code) == 1) Signalling.AlsnCode = code;
   ProcessInstructorKeys();
   if (Train.Crashed != Train.LastCrashed) {
     Train.LastCrashed = Train.Crashed;
-    SetEventState(EventPitchDown, 2);
+    InstructorEventState(EventPitchDown) = 2;
   }
   if (Train.Crashed || Train.Derailed) AccidentEffects();
 

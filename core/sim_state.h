@@ -1,5 +1,6 @@
 // Values of a run that the init procedure derives once and the simulation stages keep up to date:
-// masses, the cars' brake state, day and night, the contact-wire voltage, the console's values.
+// masses, the cars' brake state, the catenary last seen, the console's values. (Day and night, the
+// contact-wire voltage and the weather are the world's.)
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,12 @@ struct TSimState {
   int32_t ClockSecond = 0;
 
   // Written by stage A.
-  int32_t Night = 0;                // 1 from 22:00 to 5:59
   double WagonBrakeMass = 0.0;      // t
-  double ContactVoltage = 0.0;      // kV
   uint8_t LastCatenaryType = 0;
   double CurrentCoordinate = 0.0;   // line coordinate of the head's segment
   // Written by stage C.
   int32_t AlarmLevel = 0;           // 100 while a machine burns or a wheelset overheats
   uint16_t AlarmCount = 0;
-
-  double FogTarget = 0.0;
-  double FogDistance = 0.0;
 };
 
 extern TSimState Sim;

@@ -53,8 +53,8 @@ void RandomNetworkFault() {
 void FollowCatenary() {
   const uint8_t type = World.Track1[Train.TrackPos].CatenaryType;
   if (type == Sim.LastCatenaryType) return;
-  if (type == 1 || type == 25) Sim.ContactVoltage = 29.0;
-  if (type == 3) Sim.ContactVoltage = 3.0;
+  if (type == 1 || type == 25) World.ContactVoltage = 29.0;
+  if (type == 3) World.ContactVoltage = 3.0;
   Sim.LastCatenaryType = type;
 }
 
@@ -87,9 +87,9 @@ void StepPerSecond() {
   Sim.AlarmCount = 0;
   StepFires();
   LocoStepPerSecond();
-  Sim.Night = (Cfg.ClockHour >= 22 && Cfg.ClockHour <= 24) || (Cfg.ClockHour >= 0 && Cfg.ClockHour <= 5) ? 1 : 0;
+  World.Night = (Cfg.ClockHour >= 22 && Cfg.ClockHour <= 24) || (Cfg.ClockHour >= 0 && Cfg.ClockHour <= 5) ? 1 : 0;
   Sim.WagonBrakeMass = Cfg.BrakePressureOn100 * static_cast<double>(Sim.WagonsMass) /
-                       (EventState(EventWeakCarBrakes) == 1 ? 300 : 100);
+                       (InstructorEventState(EventWeakCarBrakes) == 1 ? 300 : 100);
   CountDownTroubles();
   TAirDistributor& cars = Air.TrainAirDistributor;
   if (cars.Mode == 2 && cars.AuxReservoir.Pressure > 0)

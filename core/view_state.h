@@ -18,7 +18,7 @@ struct TViewState {
 
   double SwayPitchTarget = 0.0, SwayPitch = 0.0;  // degrees
 
-  int16_t RainLevel = 0, RainTarget = 0;
+  int16_t RainLevel = 0;  // follows the world's RainTarget
   int32_t SmokeLevel = 0;
 
   // Cab input.

@@ -76,6 +76,17 @@ struct TWorldState {
   double LastPlacedY = 0.0;
 
   TTable<TInstructorEvent> InstructorEvents;
+
+  // The contact wire under the train, kV: 29.0 on AC sections, 3.0 on DC. The catenary type
+  // sets it; the instructor moves it up and down.
+  double ContactVoltage = 0.0;
+  int32_t Night = 0;  // 1 from 22:00 to 5:59
+  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear.
+  double FogDistance = 2000.0;
+  double FogTarget = 2000.0;
+  int16_t RainTarget = 0;  // the rain level on screen moves towards it
+  // Set by the scenario: the instructor's Delete key does not clear the faults.
+  uint8_t NoTroubleReset = 0;
 };
 
 extern TWorldState World;

@@ -29,6 +29,7 @@
 #include "core/view_state.h"
 #include "core/brake_valves.h"
 #include "devices/sound.h"
+#include "world/instructor_events.h"
 #include "world/scenario.h"
 #include "world/signals.h"
 #include "world/traffic.h"
@@ -84,6 +85,7 @@ inline void ResetEverything() {
   ResetScenarioState();
   ResetSafetyDevice();
   ResetSoundSlots();
+  ResetInstructorKeys();
 }
 
 inline std::string ReadBytes(const std::filesystem::path& File) {
