@@ -568,19 +568,20 @@ void SaveCar(const std::string& Path, double Length) {
 void WriteModels() {
   const std::string rm = "routes\\sample\\models\\";
   {
-    // The sky: an open drum with a lid round the viewer, seen from inside; v runs from the
-    // horizon (0) to the top (1).
+    // The sky: a closed drum round the viewer, seen from inside; v runs from the horizon colour
+    // (kept clear of the picture's edge, also on the floor far below) to the top (1).
     Model m;
     m.BeginFrame("sky");
     const int sides = 24;
-    const double r = 900, bottom = -150, top = 450;
+    const double r = 900, bottom = -600, top = 450;
     for (int k = 0; k < sides; ++k) {
       const double a0 = 2 * Pi * k / sides, a1 = 2 * Pi * (k + 1) / sides;
       const Vec3 p0{r * std::cos(a0), r * std::sin(a0), 0}, p1{r * std::cos(a1), r * std::sin(a1), 0};
-      m.Quad({p1.X, p1.Y, bottom}, {p0.X, p0.Y, bottom}, {p0.X, p0.Y, top}, {p1.X, p1.Y, top},
-             static_cast<double>(k + 1) / sides, 0, static_cast<double>(k) / sides, 0.85);
-      m.Quad({p1.X, p1.Y, top}, {p0.X, p0.Y, top}, {0, 0, top + 150}, {0, 0, top + 150},
-             static_cast<double>(k + 1) / sides, 0.85, static_cast<double>(k) / sides, 1);
+      const double u0 = static_cast<double>(k) / sides, u1 = static_cast<double>(k + 1) / sides;
+      m.Quad({p1.X, p1.Y, bottom}, {p0.X, p0.Y, bottom}, {p0.X, p0.Y, 0}, {p1.X, p1.Y, 0}, u1, 0.03, u0, 0.04);
+      m.Quad({p1.X, p1.Y, 0}, {p0.X, p0.Y, 0}, {p0.X, p0.Y, top}, {p1.X, p1.Y, top}, u1, 0.04, u0, 0.85);
+      m.Quad({p1.X, p1.Y, top}, {p0.X, p0.Y, top}, {0, 0, top + 150}, {0, 0, top + 150}, u1, 0.85, u0, 1);
+      m.Quad({p0.X, p0.Y, bottom}, {p1.X, p1.Y, bottom}, {0, 0, bottom}, {0, 0, bottom}, u0, 0.03, u1, 0.04);
     }
     m.Save(P(rm + "sky.dmd"));
   }

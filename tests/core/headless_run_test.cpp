@@ -19,8 +19,13 @@ class HeadlessRun : public WholeRun {
     WholeRun::SetUp();
     UnbindEngine();
     ASSERT_TRUE(LoadEngineFile(CABSIM_HEADLESS_ENGINE));
+    // The engine finds the data from the current directory, as cabsim is started in it.
+    SavedDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(Root);
+    SetDataRoot(".");
   }
   void TearDown() override {
+    std::filesystem::current_path(SavedDirectory);
     FreeEngine(false);
     WholeRun::TearDown();
   }
@@ -51,6 +56,8 @@ class HeadlessRun : public WholeRun {
     ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
     if (GetSetting("IsWriteStrip").IntValue == 1) ::Run.StripEnabled = 1;
   }
+
+  std::filesystem::path SavedDirectory;
 };
 
 TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {

@@ -156,7 +156,7 @@ class WholeRun : public ::testing::Test {
     std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";
     if (WithCupWagon) kinds += "cup_wagon\twagon.dmd\twagon.bmp\r\n";
     WriteText("data/traffic/traffic.ref", kinds);
-    WriteText("data/traffic/wagon.dmd", "o car\r\n");
+    WriteText("data/traffic/wagon.dmd", "o car\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
     WriteText("data/traffic/wagon.bmp", "BM");
     for (const char* wav : {"395_1", "395_2", "epk_svistok", "curve", "395_5", "skorostemer", "ezda", "Petarda",
                             "Polzun", "Perestuk", "relay", "brake_slipp", "brake_scr", "395_vypusk", "395_vpusk"})
