@@ -1,5 +1,6 @@
 #include "engine/images.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +55,27 @@ void ApplyColourKey(TImage& image, int32_t colourKey) {
   if (colourKey == -1) return;
   const auto key = static_cast<uint32_t>(colourKey);
   const uint8_t r = key & 0xFF, g = (key >> 8) & 0xFF, b = (key >> 16) & 0xFF;
-  for (size_t i = 0; i + 3 < image.Rgba.size(); i += 4)
-    if (image.Rgba[i] == r && image.Rgba[i + 1] == g && image.Rgba[i + 2] == b) image.Rgba[i + 3] = 0;
+  const size_t count = static_cast<size_t>(image.Width) * image.Height;
+  if (image.Rgba.size() < count * 4) return;
+  std::vector<bool> keyed(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = &image.Rgba[i * 4];
+    keyed[i] = p[0] == r && p[1] == g && p[2] == b;
+    if (keyed[i]) p[3] = 0;
+  }
+  // A keyed pixel takes the colour of a kept neighbour, so filtering at the picture's edges blends
+  // towards the picture instead of towards the key colour.
+  for (int32_t y = 0; y < image.Height; ++y)
+    for (int32_t x = 0; x < image.Width; ++x) {
+      const size_t i = static_cast<size_t>(y) * image.Width + x;
+      if (!keyed[i]) continue;
+      const int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+      for (int k = 0; k < 4; ++k) {
+        if (nx[k] < 0 || ny[k] < 0 || nx[k] >= image.Width || ny[k] >= image.Height) continue;
+        const size_t j = static_cast<size_t>(ny[k]) * image.Width + nx[k];
+        if (keyed[j]) continue;
+        std::copy_n(&image.Rgba[j * 4], 3, &image.Rgba[i * 4]);
+        break;
+      }
+    }
 }
