@@ -1,6 +1,7 @@
 // The real library draws a known 2D and 3D scene into a window (an offscreen one, or under Xvfb);
 // the frame is read back and checked pixel by pixel.
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <array>
 #include <cstdio>
@@ -178,6 +179,68 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
   // A look at the frame when something is off.
   if (HasFailure())
     stbi_write_png((Previous / "pixel_test_frame.png").c_str(), Width, Height, 4, f.Rgba.data(), Width * 4);
+}
+
+// Keys and console lines reach the engine as SDL events, pushed here the way the window would.
+void PushKey(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = key;
+  SDL_PushEvent(&e);
+}
+
+void PushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+int Tick = 0, Step = 0;
+int32_t ConsoleValue = 0;
+std::vector<std::string> Seen;
+
+// Each step waits for the engine to show the effect of the last, since several ticks may pass
+// between two event pumps: A and Shift held and seen; the console opened, which hides the keys from
+// the cab; a value typed and entered; "quit" typed and entered.
+void TypeIntoConsole() {
+  ProcessConsole();
+  const bool keys = IsKeyPressed('A') && IsKeyPressed(0x10);
+  if (++Tick == 400) QuitEngine();  // the console failed to end the run
+  if (Step == 0) {
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+  } else if (Step == 1 && keys) {
+    Seen.push_back("keys held");
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+  } else if (Step == 2 && !keys) {
+    Seen.push_back("keys hidden by the console");
+    PushText("value 42");
+    PushKey(SDL_SCANCODE_RETURN, true);
+  } else if (Step == 3 && ConsoleValue == 42) {
+    Seen.push_back("value set");
+    PushText("quit");
+    PushKey(SDL_SCANCODE_RETURN, true);
+  } else {
+    return;
+  }
+  ++Step;
+}
+
+TEST_F(RealEngine, TypedConsoleLinesSetValuesAndQuitAndKeysReachTheQueries) {
+  RegProcedure(0, nullptr);
+  RegProcedure(1, TypeIntoConsole);
+  RegProcedure(2, [] {
+    CreateConsole(0, 0.5, 0);
+    RegisterCommandProcedure("quit", QuitEngine);
+    RegisterCommandValue("value", &ConsoleValue, 100, 0);
+  });
+  RegProcedure(3, [] { Seen.push_back("free"); });
+  SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"keys held", "keys hidden by the console", "value set", "free"}));
+  EXPECT_LT(Tick, 400);
 }
 
 }  // namespace
