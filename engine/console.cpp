@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/exports.h"
+#include "engine/fonts.h"
 #include "engine/platform.h"
 
 namespace {
@@ -194,10 +195,12 @@ TESSAROTH_EXPORT void DrawConsole() {
   const double width = ScreenWidth(), height = ScreenHeight() * 0.4;
   DrawRectangle2D(0, 0, width, height, 0x201008, 210, 1);
   DrawLine2D(0, height, width, height, 0x808080, 255, 1.0, 0);
+  // Lines are placed by their tops; DrawText2D puts a line's top its margin below the y it is given.
   const double step = std::max(1, GetTextHeight(font, "Щy", scale)) + 2.0;
-  double y = height - step - 4.0;
+  const double margin = TextTopMargin * scale;
+  double y = height - step - 2.0 - margin;
   DrawText2D(font, 6, y, prompt.c_str(), 0xFFFFFF, 255, scale);
-  for (auto line = lines.rbegin(); line != lines.rend() && y > 0; ++line) {
+  for (auto line = lines.rbegin(); line != lines.rend() && y + margin >= step; ++line) {
     y -= step;
     DrawText2D(font, 6, y, line->c_str(), 0xC0C0C0, 255, scale);
   }

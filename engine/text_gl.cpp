@@ -73,11 +73,19 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
     if (t->Pending.Rgba.empty()) return 0;  // its pixels went with an earlier window
     t->GpuId = Upload(t->Pending);
     t->Pending = {};
+    t->GpuUse = 0;
   }
   glBindTexture(GL_TEXTURE_2D, t->GpuId);
-  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  // Models tile their pictures and see them from afar (mipmaps); 2D pictures are drawn at about
+  // their own size and stop at their edges, where plain filtering is both right and much cheaper.
+  const uint8_t use = repeat ? 2 : 1;
+  if (t->GpuUse != use) {
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, repeat ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    t->GpuUse = use;
+  }
   return t->GpuId;
 }
 
@@ -119,6 +127,7 @@ void ReleaseGlResources() {
       const GLuint id = t.GpuId;
       glDeleteTextures(1, &id);
       t.GpuId = 0;
+      t.GpuUse = 0;
     }
   });
   ForgetFontAtlases([](const std::vector<uint32_t>& pages) {
