@@ -197,7 +197,7 @@ TESSAROTH_EXPORT void DrawConsole() {
   DrawLine2D(0, height, width, height, 0x808080, 255, 1.0, 0);
   // Lines are placed by their tops; DrawText2D puts a line's top its margin below the y it is given.
   const double step = std::max(1, GetTextHeight(font, "Щy", scale)) + 2.0;
-  const double margin = TextTopMargin * scale;
+  const double margin = TextTopMargin;
   double y = height - step - 2.0 - margin;
   DrawText2D(font, 6, y, prompt.c_str(), 0xFFFFFF, 255, scale);
   for (auto line = lines.rbegin(); line != lines.rend() && y + margin >= step; ++line) {

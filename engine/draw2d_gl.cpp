@@ -239,14 +239,14 @@ TESSAROTH_EXPORT void DrawPolygon2D(const TPoint2D* Points, int32_t LastIndex, u
              static_cast<float>(Points[i + 1].Y), c);
 }
 
-// Text with its line's top TextTopMargin x Scale below Y and its first pen position at X.
+// Text with its line's top TextTopMargin pixels below Y and its first pen position at X.
 TESSAROTH_EXPORT void DrawText2D(uint32_t Font, double X, double Y, const char* Text, uint32_t Colour,
                                  int32_t Alpha, double Scale) {
   TFontSize* size = FontSize(Font, TextPixels(Scale));
   if (size == nullptr || Text == nullptr || !Finite({X, Y})) return;
   TScope2D scope;
   const TRgba c = Rgba(Colour, Alpha);
-  const float baseline = static_cast<float>(std::round(Y + TextTopMargin * Scale) + size->Ascender);
+  const float baseline = static_cast<float>(std::round(Y + TextTopMargin) + size->Ascender);
   float pen = static_cast<float>(std::round(X));
   for (char32_t ch : DecodeUtf8(Text)) {
     if (const TGlyph* g = AtlasGlyph(Font, *size, ch)) {

@@ -34,9 +34,10 @@ struct TFont;
 extern THandleTable<TFont> Fonts;
 
 inline constexpr double TextEmPixels = 16.0;
-// The top of a line of text lies this far below the y it is drawn at, times the scale: the cell
-// of the engine's 2D text starts with a margin, which the callers' label boxes allow for.
-inline constexpr double TextTopMargin = 14.0;
+// The top of a line of 2D text lies this many pixels below the y it is drawn at, at every scale:
+// the engine's text cell starts with a margin, which the callers' label boxes allow for (a label's
+// box starts 7 pixels below its text's y and is as high as the text).
+inline constexpr double TextTopMargin = 7.0;
 
 // Pixel size of the em for a 2D scale; 0 for a scale that draws nothing.
 int32_t TextPixels(double scale);

@@ -165,7 +165,7 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
 
   // The text: lit pixels inside its box (below its top margin), none beside it.
   ASSERT_GT(Scene.TextWidth, 0);
-  const int left = 560, top = 450 + 28, bottom = top + Scene.TextHeight;
+  const int left = 560, top = 450 + 7, bottom = top + Scene.TextHeight;
   int inside = 0, outside = 0;
   for (int y = 440; y < bottom + 10; ++y)
     for (int x = left - 10; x < left + Scene.TextWidth + 10; ++x) {
