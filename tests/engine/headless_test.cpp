@@ -1,5 +1,6 @@
 // The headless engine: the loop's order of procedures, the tick limit, scripted input, the console
 // and the draw log, seen through the binding cabsim uses.
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -223,6 +224,20 @@ TEST_F(HeadlessEngine, InputCanBeQueriedFromAnotherThreadDuringARun) {
   ReaderStop = true;
   reader.join();
   EXPECT_EQ(bad, 0);
+}
+
+// The real program, started from its folder beside the headless library, runs to the tick limit
+// set in its environment and ends normally.
+TEST_F(HeadlessEngine, CabsimRunsOnTheHeadlessLibraryToATickLimit) {
+  Write("Settings.ini", "ScreenWidth=800\r\nScreenHeight=600\r\n");
+  const std::string command = "TESSAROTH_TICKS=25 TESSAROTH_DRAW_EVERY=5 TESSAROTH_DRAW_LOG=draws.log "
+                              "DISPLAY= SDL_VIDEODRIVER=dummy " HEADLESS_CABSIM " > out.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log(Root / "draws.log");
+  std::string line, frames;
+  while (std::getline(log, line))
+    if (line.rfind("frame ", 0) == 0) frames += line + ";";
+  EXPECT_EQ(frames, "frame 1 tick 5;frame 2 tick 10;frame 3 tick 15;frame 4 tick 20;frame 5 tick 25;");
 }
 
 TEST(EngineLibraries, ExportEveryEntryPointAndVersionTwo) {
