@@ -26,6 +26,7 @@ struct TWindow {
   double Backlog = 0;  // seconds of process ticks not yet run
   bool FirstTick = true;
   TInputState Input;
+  bool SwallowText = false;  // the character of the console key itself (` or ё) is not typed
   int32_t Fps = 0, FramesThisSecond = 0;
   uint64_t SecondStart = 0;
 };
@@ -67,7 +68,10 @@ void MouseToScreen(int x, int y) {
 
 void KeyEvent(const SDL_KeyboardEvent& key, bool down) {
   const SDL_Scancode s = key.keysym.scancode;
-  if (down && s == SDL_SCANCODE_GRAVE && key.repeat == 0) ConsoleToggle();
+  if (down && s == SDL_SCANCODE_GRAVE) {
+    if (key.repeat == 0) ConsoleToggle();
+    W.SwallowText = true;
+  }
   if (down && ConsoleIsOpen()) {
     if (s == SDL_SCANCODE_BACKSPACE) ConsoleBackspace();
     if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) ConsoleEnter();
@@ -135,7 +139,8 @@ void PlatformPumpEvents() {
         KeyEvent(e.key, e.type == SDL_KEYDOWN);
         break;
       case SDL_TEXTINPUT:
-        if (ConsoleIsOpen()) ConsoleType(e.text.text);
+        if (ConsoleIsOpen() && !W.SwallowText) ConsoleType(e.text.text);
+        W.SwallowText = false;
         break;
       case SDL_MOUSEMOTION:
         MouseToScreen(e.motion.x, e.motion.y);
@@ -161,6 +166,7 @@ void PlatformPumpEvents() {
         break;
     }
   }
+  W.SwallowText = false;
   auto& k = W.Input.Keys;
   k.set(Vk::Shift, k[0xA0] || k[0xA1]);
   k.set(Vk::Control, k[0xA2] || k[0xA3]);
