@@ -243,4 +243,32 @@ TEST_F(RealEngine, TypedConsoleLinesSetValuesAndQuitAndKeysReachTheQueries) {
   EXPECT_LT(Tick, 400);
 }
 
+// Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
+// screen is stretched over whatever the window got.
+std::array<uint8_t, 3> InsideQuarter{}, OutsideQuarter{};
+void DrawQuarter() {
+  Begin2D();
+  DrawRectangle2D(0, 0, 400, 300, 0xFF, 255, 1);
+  End2D();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+  uint8_t p[4];
+  glReadPixels(w * 45 / 100, h - 1 - h * 45 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  InsideQuarter = {p[0], p[1], p[2]};
+  glReadPixels(w * 55 / 100, h - 1 - h * 55 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  OutsideQuarter = {p[0], p[1], p[2]};
+  QuitEngine();
+}
+
+TEST_F(RealEngine, FullScreenStretchesTheCallersScreenOverTheWindow) {
+  RegProcedure(0, DrawQuarter);
+  RegProcedure(1, nullptr);
+  RegProcedure(2, nullptr);
+  RegProcedure(3, nullptr);
+  SetEngineInitParametrs(800, 600, 16, 60, 1, 0, 0, 1);
+  StartEngine();
+  EXPECT_TRUE(Near(InsideQuarter, {255, 0, 0})) << Show(InsideQuarter);
+  EXPECT_TRUE(Near(OutsideQuarter, {0, 0, 0})) << Show(OutsideQuarter);
+}
+
 }  // namespace
