@@ -202,9 +202,9 @@ void DrawQuitDialog() {
 void DrawCursor() {
   int32_t x = 0, y = 0;
   GetMousePos(&x, &y);
-  const TPoint2D tip{static_cast<float>(x), static_cast<float>(y)};
-  const TPoint2D right{static_cast<float>(x + 10), static_cast<float>(y + 10)};
-  const TPoint2D left{static_cast<float>(x), static_cast<float>(y + 10)};
+  const TPoint2D tip{x, y};
+  const TPoint2D right{x + 10, y + 10};
+  const TPoint2D left{x, y + 10};
   const TPoint2D triangle[] = {tip, right, left};
   DrawPolygon2D(triangle, 2, Red, 255);
   DrawLine2D(tip.X, tip.Y, right.X, right.Y, White, 255, 1.0, 0);

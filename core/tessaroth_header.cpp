@@ -48,13 +48,16 @@ void BindEngineExtensions() {}
 bool LoadEngine(const std::string& DllName) {
   // Only the folder of the program itself is searched: a library dropped into the working
   // directory must never be able to run code in the simulator.
-  const std::filesystem::path file = std::filesystem::path(ProgramDirectory()) / DllName;
+  return LoadEngineFile(std::filesystem::path(ProgramDirectory()) / DllName, DllName);
+}
+
+bool LoadEngineFile(const std::filesystem::path& File, const std::string& Name) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    ShowEngineError("Tessaroth DLL (\"" + DllName + "\") not found!");
+  if (!std::filesystem::is_regular_file(File, ec)) {
+    ShowEngineError("Tessaroth DLL (\"" + (Name.empty() ? File.string() : Name) + "\") not found!");
     return false;
   }
-  EngineHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  EngineHandle = dlopen(File.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (EngineHandle == nullptr) {
     ShowEngineError("Couldn't load Tessaroth DLL for unknown reason!");
     return false;

@@ -3,6 +3,7 @@
 // it were linked. An entry point the library lacks leaves its slot empty.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/tessaroth_api.h"
@@ -19,6 +20,9 @@ inline constexpr const char* EngineLibraryName = "Tessaroth.so";
 // Loads DllName from the folder of the running program (never from the current directory), checks
 // its version and binds it. Each failure shows its message box and returns false.
 bool LoadEngine(const std::string& DllName);
+// Loads, checks and binds the library File (LoadEngine's work once the file is located; tests bind
+// the headless engine with it). The "not found" message names Name, or File when Name is empty.
+bool LoadEngineFile(const std::filesystem::path& File, const std::string& Name = "");
 void BindEngineFunctions();
 void BindEngineExtensions();
 // With Terminate, ends the process at once with exit code 0; otherwise unloads the library.

@@ -21,8 +21,8 @@ struct TTextureInfo {  // layout the callers rely on: width at byte 4, height at
   int32_t Reserved;
 };
 
-struct TPoint2D {
-  float X, Y;
+struct TPoint2D {  // a polygon corner in whole screen pixels (callers round their coordinates)
+  int32_t X, Y;
 };
 }
 

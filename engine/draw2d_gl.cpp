@@ -1,0 +1,260 @@
+// 2D drawing in screen pixels (origin top left) between Begin2D and End2D. Every primitive becomes
+// triangles in one batch that is drawn when the texture changes or the 2D layer ends, so a
+// schematic sheet of thousands of lines costs a few draw calls. A call outside Begin2D/End2D
+// brackets itself.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/exports.h"
+#include "engine/gl_layer.h"
+#include "engine/platform.h"
+
+namespace {
+
+struct TVertex {
+  GLfloat X, Y, U, V;
+  GLubyte Colour[4];
+};
+
+struct TBatch {
+  std::vector<TVertex> Vertices;
+  GLuint Texture = 0;
+  int Depth = 0;  // Begin2D nesting
+};
+
+TBatch B;
+constexpr size_t MaxBatchVertices = 3 * 20000;
+
+struct TRgba {
+  GLubyte C[4];
+};
+
+TRgba Rgba(uint32_t colour, int32_t alpha) {
+  return {{static_cast<GLubyte>(colour & 0xFF), static_cast<GLubyte>((colour >> 8) & 0xFF),
+           static_cast<GLubyte>((colour >> 16) & 0xFF), static_cast<GLubyte>(std::clamp(alpha, 0, 255))}};
+}
+
+void UseTexture(GLuint texture) {
+  if (texture != B.Texture) Flush2D();
+  B.Texture = texture;
+}
+
+void Vertex(float x, float y, float u, float v, const TRgba& c) {
+  B.Vertices.push_back({x, y, u, v, {c.C[0], c.C[1], c.C[2], c.C[3]}});
+}
+
+void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, const TRgba& c) {
+  Vertex(x0, y0, 0, 0, c);
+  Vertex(x1, y1, 0, 0, c);
+  Vertex(x2, y2, 0, 0, c);
+}
+
+// A quad given by its corners in order, with texture coordinates for a whole picture.
+void Quad(const float (&x)[4], const float (&y)[4], const TRgba& c, float u0 = 0, float v0 = 0, float u1 = 1,
+          float v1 = 1) {
+  const float u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+  for (int i : {0, 1, 2, 0, 2, 3}) Vertex(x[i], y[i], u[i], v[i], c);
+  if (B.Vertices.size() >= MaxBatchVertices) Flush2D();
+}
+
+void Rect(float x, float y, float w, float h, const TRgba& c) {
+  Quad({x, x + w, x + w, x}, {y, y, y + h, y + h}, c);
+}
+
+void Segment(float x1, float y1, float x2, float y2, float width, const TRgba& c) {
+  const float dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+  if (length <= 0.0f) return;
+  const float half = std::max(width, 1.0f) / 2, nx = -dy / length * half, ny = dx / length * half;
+  Quad({x1 + nx, x2 + nx, x2 - nx, x1 - nx}, {y1 + ny, y2 + ny, y2 - ny, y1 - ny}, c);
+}
+
+int CircleSteps(double radius) { return std::clamp(static_cast<int>(radius * 0.75), 12, 256); }
+
+// Brackets a call made outside Begin2D/End2D.
+struct TScope2D {
+  bool Own = B.Depth == 0;
+  TScope2D() {
+    if (Own) Begin2D();
+  }
+  ~TScope2D() {
+    if (Own) End2D();
+  }
+};
+
+bool Finite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+void Flush2D() {
+  if (B.Vertices.empty()) return;
+  if (B.Texture != 0) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, B.Texture);
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, sizeof(TVertex), &B.Vertices[0].X);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(TVertex), &B.Vertices[0].U);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TVertex), B.Vertices[0].Colour);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(B.Vertices.size()));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  B.Vertices.clear();
+}
+
+TESSAROTH_EXPORT void Begin2D() {
+  if (B.Depth++ > 0) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, ScreenWidth(), ScreenHeight(), 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+  glDisable(GL_ALPHA_TEST);  // pictures fade in and out through their alpha
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  B.Texture = 0;
+}
+
+TESSAROTH_EXPORT void End2D() {
+  if (B.Depth == 0 || --B.Depth > 0) return;
+  Flush2D();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
+}
+
+// Texture 0 draws a plain quad in the colour. The picture turns about its centre, clockwise for a
+// positive angle, and is tinted by the colour.
+TESSAROTH_EXPORT void DrawTexture2D(uint32_t Texture, double X, double Y, double Width, double Height,
+                                    double Angle, int32_t Alpha, uint32_t Colour, int32_t, int32_t, int32_t) {
+  if (!Finite({X, Y, Width, Height, Angle})) return;
+  TScope2D scope;
+  UseTexture(TextureForDraw(Texture, false));
+  const double cx = X + Width / 2, cy = Y + Height / 2, a = Angle * M_PI / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  float x[4], y[4];
+  const double dx[4] = {-Width / 2, Width / 2, Width / 2, -Width / 2};
+  const double dy[4] = {-Height / 2, -Height / 2, Height / 2, Height / 2};
+  for (int i = 0; i < 4; ++i) {
+    x[i] = static_cast<float>(cx + dx[i] * c - dy[i] * s);
+    y[i] = static_cast<float>(cy + dx[i] * s + dy[i] * c);
+  }
+  Quad(x, y, Rgba(Colour, Alpha));
+}
+
+TESSAROTH_EXPORT void DrawTexture2D_Simple(uint32_t Texture, double X, double Y, double Width, double Height,
+                                           int32_t, int32_t) {
+  if (!Finite({X, Y, Width, Height})) return;
+  TScope2D scope;
+  UseTexture(TextureForDraw(Texture, false));
+  const float x = static_cast<float>(X), y = static_cast<float>(Y);
+  const float w = static_cast<float>(Width), h = static_cast<float>(Height);
+  Quad({x, x + w, x + w, x}, {y, y, y + h, y + h}, Rgba(0xFFFFFF, 255));
+}
+
+TESSAROTH_EXPORT void DrawRectangle2D(double X, double Y, double Width, double Height, uint32_t Colour,
+                                      int32_t Alpha, int32_t Filled) {
+  if (!Finite({X, Y, Width, Height})) return;
+  TScope2D scope;
+  UseTexture(0);
+  const TRgba c = Rgba(Colour, Alpha);
+  const float x = static_cast<float>(X), y = static_cast<float>(Y);
+  const float w = static_cast<float>(Width), h = static_cast<float>(Height);
+  if (Filled != 0) {
+    Rect(x, y, w, h, c);
+    return;
+  }
+  Rect(x, y, w, 1, c);
+  Rect(x, y + h - 1, w, 1, c);
+  Rect(x, y + 1, 1, h - 2, c);
+  Rect(x + w - 1, y + 1, 1, h - 2, c);
+}
+
+TESSAROTH_EXPORT void DrawLine2D(double X1, double Y1, double X2, double Y2, uint32_t Colour, int32_t Alpha,
+                                 double Width, int32_t) {
+  if (!Finite({X1, Y1, X2, Y2, Width})) return;
+  TScope2D scope;
+  UseTexture(0);
+  Segment(static_cast<float>(X1), static_cast<float>(Y1), static_cast<float>(X2), static_cast<float>(Y2),
+          static_cast<float>(Width), Rgba(Colour, Alpha));
+}
+
+TESSAROTH_EXPORT void DrawCircle2D(double X, double Y, double Radius, uint32_t Colour, int32_t Alpha) {
+  if (!Finite({X, Y, Radius}) || Radius <= 0) return;
+  TScope2D scope;
+  UseTexture(0);
+  const TRgba c = Rgba(Colour, Alpha);
+  const int steps = CircleSteps(Radius);
+  const double inner = std::max(0.0, Radius - 0.5), outer = Radius + 0.5;
+  for (int i = 0; i < steps; ++i) {
+    const double a0 = 2 * M_PI * i / steps, a1 = 2 * M_PI * (i + 1) / steps;
+    const float c0 = static_cast<float>(std::cos(a0)), s0 = static_cast<float>(std::sin(a0));
+    const float c1 = static_cast<float>(std::cos(a1)), s1 = static_cast<float>(std::sin(a1));
+    const float xi = static_cast<float>(X), yi = static_cast<float>(Y);
+    const float r0 = static_cast<float>(inner), r1 = static_cast<float>(outer);
+    Quad({xi + c0 * r0, xi + c0 * r1, xi + c1 * r1, xi + c1 * r0}, {yi + s0 * r0, yi + s0 * r1, yi + s1 * r1, yi + s1 * r0},
+         c);
+  }
+}
+
+TESSAROTH_EXPORT void DrawCircle2D_Fill(double X, double Y, double Radius, uint32_t Colour, int32_t Alpha) {
+  if (!Finite({X, Y, Radius}) || Radius <= 0) return;
+  TScope2D scope;
+  UseTexture(0);
+  const TRgba c = Rgba(Colour, Alpha);
+  const int steps = CircleSteps(Radius);
+  const float x = static_cast<float>(X), y = static_cast<float>(Y), r = static_cast<float>(Radius);
+  for (int i = 0; i < steps; ++i) {
+    const double a0 = 2 * M_PI * i / steps, a1 = 2 * M_PI * (i + 1) / steps;
+    Triangle(x, y, x + r * static_cast<float>(std::cos(a0)), y + r * static_cast<float>(std::sin(a0)),
+             x + r * static_cast<float>(std::cos(a1)), y + r * static_cast<float>(std::sin(a1)), c);
+  }
+}
+
+// A filled convex polygon of the corners 0..LastIndex.
+TESSAROTH_EXPORT void DrawPolygon2D(const TPoint2D* Points, int32_t LastIndex, uint32_t Colour, int32_t Alpha) {
+  if (Points == nullptr || LastIndex < 2 || LastIndex > 65535) return;
+  TScope2D scope;
+  UseTexture(0);
+  const TRgba c = Rgba(Colour, Alpha);
+  for (int32_t i = 1; i < LastIndex; ++i)
+    Triangle(static_cast<float>(Points[0].X), static_cast<float>(Points[0].Y), static_cast<float>(Points[i].X),
+             static_cast<float>(Points[i].Y), static_cast<float>(Points[i + 1].X),
+             static_cast<float>(Points[i + 1].Y), c);
+}
+
+// Text with its line's top TextTopMargin pixels below Y and its first pen position at X.
+TESSAROTH_EXPORT void DrawText2D(uint32_t Font, double X, double Y, const char* Text, uint32_t Colour,
+                                 int32_t Alpha, double Scale) {
+  TFontSize* size = FontSize(Font, TextPixels(Scale));
+  if (size == nullptr || Text == nullptr || !Finite({X, Y})) return;
+  TScope2D scope;
+  const TRgba c = Rgba(Colour, Alpha);
+  const float baseline = static_cast<float>(std::round(Y + TextTopMargin) + size->Ascender);
+  float pen = static_cast<float>(std::round(X));
+  for (char32_t ch : DecodeUtf8(Text)) {
+    if (const TGlyph* g = AtlasGlyph(Font, *size, ch)) {
+      UseTexture(AtlasPage(*size, g->Page));
+      const float x0 = std::round(pen) + g->Left, y0 = baseline - g->Top;
+      const float x1 = x0 + g->Width, y1 = y0 + g->Height;
+      Quad({x0, x1, x1, x0}, {y0, y0, y1, y1}, c, g->U0, g->V0, g->U1, g->V1);
+    }
+    pen += FontGlyph(Font, *size, ch).Advance;
+  }
+}

@@ -1,0 +1,26 @@
+// The OpenGL 2.1 fixed-function layer of the real library, shared by its drawing modules.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "engine/fonts.h"
+
+// Once after the context is made: the state every frame starts from.
+void InitGlState();
+void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight);
+void EndFrameGl();
+// Before the context goes: forget every name it gave.
+void ReleaseGlResources();
+
+// The GL texture of a handle, uploaded on first use; 0 for none. Repeat: tile (models) or clamp
+// to the edge (2D pictures).
+GLuint TextureForDraw(uint32_t handle, bool repeat);
+
+// A glyph of a font size placed in the size's atlas; nullptr when it has no picture (a blank).
+const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint);
+GLuint AtlasPage(const TFontSize& size, int32_t page);
+
+// The 2D layer flushes its batch before any 3D call changes the state under it.
+void Flush2D();

@@ -1,0 +1,161 @@
+// The platform layer of the headless library: no window, a virtual clock that runs one process
+// tick per turn of the loop without sleeping, input from a key script, and an end after a set
+// number of ticks. Configured through the Headless* exports, or through environment variables for
+// programs that know nothing of them (see engine/README.md).
+#include "engine/headless.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/console.h"
+#include "engine/exports.h"
+#include "engine/key_script.h"
+#include "engine/loop.h"
+#include "engine/platform.h"
+
+#define HEADLESS_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr size_t MaxLogBytes = 64u << 20;
+
+int64_t EnvNumber(const char* name, int64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtoll(v, nullptr, 10) : fallback;
+}
+
+std::string EnvText(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+bool ReadScript(const std::string& fileName, TKeyScript& script) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::string error = "cannot open the file";
+  if (!in || !ParseKeyScript(in, script, error)) {
+    std::fprintf(stderr, "Tessaroth (headless): key script %s: %s\n", fileName.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Programs that cannot call the exports (cabsim itself) configure the run from the environment;
+// the exports change it afterwards.
+struct THeadless {
+  int64_t TickLimit = EnvNumber("TESSAROTH_TICKS", 0);  // 0: until QuitEngine
+  int32_t DrawEvery = static_cast<int32_t>(EnvNumber("TESSAROTH_DRAW_EVERY", 1));  // 0: never
+  int32_t Fps = static_cast<int32_t>(EnvNumber("TESSAROTH_FPS", 60));
+  std::string LogFile = EnvText("TESSAROTH_DRAW_LOG");  // written when the loop ends
+  bool Record = !LogFile.empty();
+  TKeyScript Script;
+
+  int64_t TicksRun = 0, FramesDrawn = 0;
+  bool TickRanThisTurn = false;
+  TInputState Input;
+  int32_t Width = 1024, Height = 768;
+  std::string Log;
+  bool LogTruncated = false;
+
+  THeadless() {
+    if (const std::string script = EnvText("TESSAROTH_SCRIPT"); !script.empty()) ReadScript(script, Script);
+  }
+};
+
+THeadless H;
+
+bool LoadScript(const char* fileName) {
+  TKeyScript script;
+  if (!ReadScript(fileName != nullptr ? fileName : "", script)) return false;
+  H.Script = std::move(script);
+  return true;
+}
+
+}  // namespace
+
+void RecordDraw(const char* format, ...) {
+  if (!H.Record || H.LogTruncated) return;
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (H.Log.size() + sizeof line > MaxLogBytes) {
+    H.Log += "log truncated\n";
+    H.LogTruncated = true;
+    return;
+  }
+  H.Log.append(line, std::min<size_t>(n, sizeof line - 1));
+  H.Log += '\n';
+}
+
+bool RecordingDraws() { return H.Record; }
+
+bool PlatformOpen(const TScreenMode& mode) {
+  H.TicksRun = H.FramesDrawn = 0;
+  H.Input = {};
+  H.Log.clear();
+  H.LogTruncated = false;
+  H.Width = mode.Width > 0 ? mode.Width : 1024;
+  H.Height = mode.Height > 0 ? mode.Height : 768;
+  ResetInput();
+  ConsoleClose();
+  return true;
+}
+
+void PlatformClose() {
+  if (!H.LogFile.empty()) {
+    std::ofstream out(H.LogFile, std::ios::binary);
+    out << H.Log;
+    if (!out) std::fprintf(stderr, "Tessaroth (headless): cannot write %s\n", H.LogFile.c_str());
+  }
+}
+
+void PlatformPumpEvents() {
+  std::vector<std::string> typed;
+  H.Input = H.Script.StateAt(H.TicksRun + 1, H.Input, typed);
+  PublishInput(H.Input);
+  for (std::string& line : typed) ConsoleSubmit(std::move(line));
+}
+
+int PlatformTicksDue(int32_t) {
+  H.TickRanThisTurn = false;
+  if (H.TickLimit > 0 && H.TicksRun >= H.TickLimit) {
+    QuitRequested = true;
+    return 0;
+  }
+  ++H.TicksRun;
+  H.TickRanThisTurn = true;
+  return 1;
+}
+
+bool PlatformFrameDue() {
+  return H.TickRanThisTurn && H.DrawEvery > 0 && H.TicksRun % H.DrawEvery == 0;
+}
+
+void PlatformIdle(int32_t) {}
+
+void PlatformBeginFrame() {
+  ++H.FramesDrawn;
+  RecordDraw("frame %lld tick %lld", static_cast<long long>(H.FramesDrawn),
+             static_cast<long long>(H.TicksRun));
+}
+
+void PlatformEndFrame() {}
+int32_t PlatformFps() { return H.Fps; }
+int32_t ScreenWidth() { return H.Width; }
+int32_t ScreenHeight() { return H.Height; }
+
+// Configuration for programs that bind the headless library themselves (tests, benchmarks).
+HEADLESS_EXPORT void HeadlessSetTickLimit(int32_t Ticks) { H.TickLimit = Ticks > 0 ? Ticks : 0; }
+HEADLESS_EXPORT void HeadlessSetDrawEvery(int32_t Ticks) { H.DrawEvery = Ticks > 0 ? Ticks : 0; }
+HEADLESS_EXPORT void HeadlessSetFps(int32_t Fps) { H.Fps = Fps; }
+HEADLESS_EXPORT int32_t HeadlessLoadScript(const char* FileName) { return LoadScript(FileName) ? 1 : 0; }
+HEADLESS_EXPORT void HeadlessClearScript() { H.Script = {}; }
+HEADLESS_EXPORT void HeadlessRecordDraws(int32_t On) { H.Record = On != 0; }
+HEADLESS_EXPORT const char* HeadlessDrawLog() { return H.Log.c_str(); }
+HEADLESS_EXPORT int64_t HeadlessTicksRun() { return H.TicksRun; }
+HEADLESS_EXPORT int64_t HeadlessFramesDrawn() { return H.FramesDrawn; }

@@ -1,0 +1,234 @@
+// The platform layer of the real library: an SDL window with an OpenGL 2.1 context, the clock of
+// the fixed process step, the event pump that feeds input and the console, and the frame pacing.
+#include <SDL.h>
+#include <errno.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/console.h"
+#include "engine/exports.h"
+#include "engine/gl_layer.h"
+#include "engine/input.h"
+#include "engine/keymap_sdl.h"
+#include "engine/loop.h"
+#include "engine/platform.h"
+
+namespace {
+
+struct TWindow {
+  SDL_Window* Window = nullptr;
+  SDL_GLContext Context = nullptr;
+  int32_t Width = 0, Height = 0;  // the 2D screen the callers draw on
+  int32_t RefreshRate = 60;
+  uint64_t LastCounter = 0, FrameStart = 0;
+  double Backlog = 0;  // seconds of process ticks not yet run
+  bool FirstTick = true;
+  TInputState Input;
+  bool SwallowText = false;  // the character of the console key itself (` or ё) is not typed
+  int32_t Fps = 0, FramesThisSecond = 0;
+  uint64_t SecondStart = 0;
+};
+
+TWindow W;
+
+double Seconds(uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+bool CreateWindow(const TScreenMode& mode) {
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {SDL_PIXELFORMAT_UNKNOWN, 1024, 768, 60, nullptr};
+  const bool sized = mode.Width > 0 && mode.Height > 0;
+  W.Width = sized ? std::min(mode.Width, 16384) : (mode.FullScreen ? desktop.w : 1024);
+  W.Height = sized ? std::min(mode.Height, 16384) : (mode.FullScreen ? desktop.h : 768);
+
+  const Uint32 flags = SDL_WINDOW_OPENGL | (mode.FullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+  W.Window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              W.Width, W.Height, flags);
+  if (W.Window == nullptr) return false;
+  if (mode.FullScreen) {
+    // The display mode nearest the one asked; where the display cannot switch, the desktop is used
+    // and the 2D screen is stretched over it.
+    const SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, W.Width, W.Height, mode.Frequency, nullptr};
+    SDL_DisplayMode got{};
+    if (SDL_GetClosestDisplayMode(0, &want, &got) == nullptr || SDL_SetWindowDisplayMode(W.Window, &got) != 0 ||
+        SDL_SetWindowFullscreen(W.Window, SDL_WINDOW_FULLSCREEN) != 0)
+      SDL_SetWindowFullscreen(W.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  return true;
+}
+
+// The mouse in the callers' screen pixels, whatever size the window really has.
+void MouseToScreen(int x, int y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(W.Window, &w, &h);
+  W.Input.MouseX = w > 0 ? static_cast<int32_t>(static_cast<int64_t>(x) * W.Width / w) : x;
+  W.Input.MouseY = h > 0 ? static_cast<int32_t>(static_cast<int64_t>(y) * W.Height / h) : y;
+}
+
+void KeyEvent(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Scancode s = key.keysym.scancode;
+  if (down && s == SDL_SCANCODE_GRAVE) {
+    if (key.repeat == 0) ConsoleToggle();
+    W.SwallowText = true;
+  }
+  if (down && ConsoleIsOpen()) {
+    if (s == SDL_SCANCODE_BACKSPACE) ConsoleBackspace();
+    if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) ConsoleEnter();
+    if (s == SDL_SCANCODE_ESCAPE) ConsoleClose();
+  }
+  if (const int vk = VirtualKeyOfScancode(s); vk != 0) W.Input.Keys.set(vk, down);
+}
+
+}  // namespace
+
+bool PlatformOpen(const TScreenMode& mode) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Tessaroth: no video: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (!CreateWindow(mode) || (W.Context = SDL_GL_CreateContext(W.Window)) == nullptr) {
+    std::fprintf(stderr, "Tessaroth: cannot open the window: %s\n", SDL_GetError());
+    PlatformClose();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(1);
+  SDL_DisplayMode current{};
+  W.RefreshRate = SDL_GetWindowDisplayMode(W.Window, &current) == 0 && current.refresh_rate > 0
+                      ? current.refresh_rate
+                      : 60;
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
+  InitGlState();
+  W.Input = {};
+  ResetInput();
+  ConsoleClose();
+  W.LastCounter = W.SecondStart = SDL_GetPerformanceCounter();
+  W.FirstTick = true;
+  W.Backlog = 0;
+  W.Fps = W.FramesThisSecond = 0;
+  return true;
+}
+
+void PlatformClose() {
+  if (W.Context != nullptr) {
+    ReleaseGlResources();
+    SDL_GL_DeleteContext(W.Context);
+    W.Context = nullptr;
+  }
+  if (W.Window != nullptr) {
+    SDL_DestroyWindow(W.Window);
+    W.Window = nullptr;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void PlatformPumpEvents() {
+  W.Input.MouseMoved = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        QuitEngine();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        KeyEvent(e.key, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        if (ConsoleIsOpen() && !W.SwallowText) ConsoleType(e.text.text);
+        W.SwallowText = false;
+        break;
+      case SDL_MOUSEMOTION:
+        MouseToScreen(e.motion.x, e.motion.y);
+        W.Input.MouseMoved = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        MouseToScreen(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) W.Input.LeftButton = down;
+        if (e.button.button == SDL_BUTTON_RIGHT) W.Input.RightButton = down;
+        if (e.button.button == SDL_BUTTON_MIDDLE) W.Input.Keys.set(Vk::MiddleButton, down);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        // Keys released while another window had the focus would otherwise stay held.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          W.Input.Keys.reset();
+          W.Input.LeftButton = W.Input.RightButton = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  W.SwallowText = false;
+  auto& k = W.Input.Keys;
+  k.set(Vk::Shift, k[0xA0] || k[0xA1]);
+  k.set(Vk::Control, k[0xA2] || k[0xA3]);
+  k.set(Vk::Menu, k[0xA4] || k[0xA5]);
+  k.set(Vk::LeftButton, W.Input.LeftButton);
+  k.set(Vk::RightButton, W.Input.RightButton);
+  PublishInput(W.Input);
+}
+
+int PlatformTicksDue(int32_t intervalMs) {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double interval = intervalMs / 1000.0;
+  W.Backlog += Seconds(now - W.LastCounter);
+  W.LastCounter = now;
+  if (W.FirstTick) {  // the first tick runs at once, so the first frame shows a processed state
+    W.Backlog = interval;
+    W.FirstTick = false;
+  }
+  int due = static_cast<int>(W.Backlog / interval);
+  if (due > MaxCatchUpTicks) {
+    due = MaxCatchUpTicks;
+    W.Backlog = 0;
+  } else {
+    W.Backlog -= due * interval;
+  }
+  return due;
+}
+
+bool PlatformFrameDue() {
+  return (SDL_GetWindowFlags(W.Window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void PlatformIdle(int32_t intervalMs) {
+  const double wait = intervalMs / 1000.0 - W.Backlog;
+  SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, static_cast<double>(intervalMs))));
+}
+
+void PlatformBeginFrame() {
+  W.FrameStart = SDL_GetPerformanceCounter();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(W.Window, &w, &h);
+  BeginFrameGl(w, h);
+}
+
+void PlatformEndFrame() {
+  EndFrameGl();
+  SDL_GL_SwapWindow(W.Window);
+  // Where the swap does not wait for the display (no vsync, a virtual display), the frame rate is
+  // held a little above the refresh rate instead of spinning.
+  const double minimum = 1.0 / (W.RefreshRate * 1.05);
+  const double spent = Seconds(SDL_GetPerformanceCounter() - W.FrameStart);
+  if (spent < minimum) SDL_Delay(static_cast<Uint32>((minimum - spent) * 1000.0));
+
+  ++W.FramesThisSecond;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (Seconds(now - W.SecondStart) >= 1.0) {
+    W.Fps = static_cast<int32_t>(std::lround(W.FramesThisSecond / Seconds(now - W.SecondStart)));
+    W.FramesThisSecond = 0;
+    W.SecondStart = now;
+  }
+}
+
+int32_t PlatformFps() { return W.Fps; }
+int32_t ScreenWidth() { return W.Width; }
+int32_t ScreenHeight() { return W.Height; }

@@ -1,0 +1,260 @@
+// The headless engine: the loop's order of procedures, the tick limit, scripted input, the console
+// and the draw log, seen through the binding cabsim uses.
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+std::vector<std::string> Calls;
+
+void RecordInit() { Calls.push_back("init"); }
+void RecordProcess() { Calls.push_back("process"); }
+void RecordDraw() { Calls.push_back("draw"); }
+void RecordFree() { Calls.push_back("free"); }
+
+class HeadlessEngine : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    BindEngineOnce(HEADLESS_ENGINE);
+    SetTickLimit = EngineExtra<void (*)(int32_t)>("HeadlessSetTickLimit");
+    SetDrawEvery = EngineExtra<void (*)(int32_t)>("HeadlessSetDrawEvery");
+    LoadScript = EngineExtra<int32_t (*)(const char*)>("HeadlessLoadScript");
+    ClearScript = EngineExtra<void (*)()>("HeadlessClearScript");
+    RecordDraws = EngineExtra<void (*)(int32_t)>("HeadlessRecordDraws");
+    DrawLog = EngineExtra<const char* (*)()>("HeadlessDrawLog");
+    TicksRun = EngineExtra<int64_t (*)()>("HeadlessTicksRun");
+    ASSERT_TRUE(SetTickLimit && SetDrawEvery && LoadScript && ClearScript && RecordDraws && DrawLog && TicksRun);
+    ClearScript();
+    RecordDraws(0);
+    SetDrawEvery(1);
+    Calls.clear();
+    RegProcedure(0, RecordDraw);
+    RegProcedure(1, RecordProcess);
+    RegProcedure(2, RecordInit);
+    RegProcedure(3, RecordFree);
+    SetEngineInitParametrs(800, 600, 16, 60, 0, 0, 0, 1);
+  }
+  void UseScript(const std::string& text) {
+    Write("keys.txt", text);
+    ASSERT_EQ(LoadScript((Root / "keys.txt").c_str()), 1);
+  }
+
+  void (*SetTickLimit)(int32_t) = nullptr;
+  void (*SetDrawEvery)(int32_t) = nullptr;
+  int32_t (*LoadScript)(const char*) = nullptr;
+  void (*ClearScript)() = nullptr;
+  void (*RecordDraws)(int32_t) = nullptr;
+  const char* (*DrawLog)() = nullptr;
+  int64_t (*TicksRun)() = nullptr;
+};
+
+TEST_F(HeadlessEngine, RunsInitThenTicksAndFramesThenFree) {
+  struct Case {
+    int32_t Ticks, DrawEvery;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<Case> cases = {
+      {3, 1, {"init", "process", "draw", "process", "draw", "process", "draw", "free"}},
+      {5, 2, {"init", "process", "process", "draw", "process", "process", "draw", "process", "free"}},
+      {2, 0, {"init", "process", "process", "free"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Ticks << " ticks, a frame every " << c.DrawEvery);
+    Calls.clear();
+    SetTickLimit(c.Ticks);
+    SetDrawEvery(c.DrawEvery);
+    StartEngine();
+    EXPECT_EQ(Calls, c.Expected);
+    EXPECT_EQ(TicksRun(), c.Ticks);
+  }
+}
+
+int QuitAtTick = 0;
+void ProcessThenQuit() {
+  Calls.push_back("process");
+  if (static_cast<int>(std::count(Calls.begin(), Calls.end(), "process")) == QuitAtTick) QuitEngine();
+}
+
+TEST_F(HeadlessEngine, QuitEngineEndsTheLoopAfterTheProcedureAndRunsFree) {
+  RegProcedure(1, ProcessThenQuit);
+  QuitAtTick = 2;
+  SetTickLimit(100);
+  StartEngine();
+  EXPECT_EQ(Calls, (std::vector<std::string>{"init", "process", "draw", "process", "free"}));
+  // The engine starts again after a quit.
+  Calls.clear();
+  QuitAtTick = 1;
+  StartEngine();
+  EXPECT_EQ(Calls, (std::vector<std::string>{"init", "process", "free"}));
+}
+
+std::vector<std::string> InputSeen;
+void RecordInput() {
+  int32_t x = -1, y = -1;
+  GetMousePos(&x, &y);
+  InputSeen.push_back(std::string(IsKeyPressed('A') ? "A" : "") + (IsKeyPressed(0x10) ? "Shift" : "") +
+                      (IsKeyPressed(0xBA) ? ";" : "") + (IsKeyPressed(0x65) ? "Num5" : "") + " " +
+                      std::to_string(x) + "," + std::to_string(y) +
+                      (IsLeftMouseButtonPressed() ? " L" : "") + (IsRightMouseButtonPressed() ? " R" : "") +
+                      (IsMouseMoveing() ? " moved" : ""));
+}
+
+TEST_F(HeadlessEngine, ScriptedInputIsSeenInItsTicks) {
+  UseScript(
+      "# keys and mouse by tick\r\n"
+      "2-3 key A Shift\r\n"
+      "3 key 0xBA\n"
+      "\n"
+      "4 key num5\n"
+      "3-4 mouse 10 20 left\n"
+      "4 mouse 10 20 right\n");
+  RegProcedure(1, RecordInput);
+  InputSeen.clear();
+  SetTickLimit(5);
+  StartEngine();
+  EXPECT_EQ(InputSeen, (std::vector<std::string>{
+                           " 0,0",
+                           "AShift 0,0",
+                           "AShift; 10,20 L moved",
+                           "Num5 10,20 L R",
+                           " 10,20",
+                       }));
+}
+
+TEST_F(HeadlessEngine, MalformedScriptsAreRefused) {
+  for (const char* text : {"1 press A\n", "3-1 key A\n", "0 key A\n", "1 key NoSuchKey\n", "1 key 256\n",
+                           "1 mouse 10\n", "1 mouse 1 2 middle\n", "x key A\n", "1 key\n"}) {
+    SCOPED_TRACE(text);
+    Write("bad.txt", text);
+    EXPECT_EQ(LoadScript((Root / "bad.txt").c_str()), 0);
+  }
+  EXPECT_EQ(LoadScript((Root / "missing.txt").c_str()), 0);
+}
+
+int32_t Speed = 0, Hour = 0;
+std::vector<std::pair<int32_t, int32_t>> ValuesSeen;
+void ProcessWithConsole() {
+  ProcessConsole();
+  ValuesSeen.emplace_back(Speed, Hour);
+}
+void InitConsole() {
+  CreateConsole(0, 0.5, 0);
+  RegisterCommandProcedure("quit", QuitEngine);
+  RegisterCommandValue("speed", &Speed, 2000, -2000);
+  RegisterCommandValue("hour", &Hour, 24, 1);
+}
+
+TEST_F(HeadlessEngine, ConsoleLinesSetValuesInRangeAndRunCommands) {
+  UseScript(
+      "2 console speed 100\n"
+      "3 console speed 5000\n"      // out of range: refused
+      "4 console HOUR   7  \n"      // names ignore case, blanks around are dropped
+      "5 console hour seven\n"      // not a number: refused
+      "6 console speed -2000\n"
+      "7 console nosuch 1\n"
+      "8 console quit\n");
+  RegProcedure(1, ProcessWithConsole);
+  RegProcedure(2, InitConsole);
+  Speed = Hour = 0;
+  ValuesSeen.clear();
+  SetTickLimit(100);
+  SetDrawEvery(0);
+  StartEngine();
+  EXPECT_EQ(TicksRun(), 8);
+  EXPECT_EQ(ValuesSeen, (std::vector<std::pair<int32_t, int32_t>>{
+                            {0, 0}, {100, 0}, {100, 0}, {100, 7}, {100, 7}, {-2000, 7}, {-2000, 7}, {-2000, 7}}));
+}
+
+void DrawSomething() {
+  BeginObj3D();
+  Position3D(1, 2.5, -3);
+  Color3D(0xFF00FF, 128, 0, 0);
+  DrawModel(7, 1, 0);
+  EndObj3D();
+  Begin2D();
+  DrawText2D(0, 10, 20, "Скорость", 0xFFFFFF, 250, 0.75);
+  DrawRectangle2D(0, 0, 800, 150, 0, 128, 1);
+  End2D();
+}
+
+TEST_F(HeadlessEngine, DrawCallsAreLoggedPerFrameWhileRecording) {
+  RegProcedure(0, DrawSomething);
+  RecordDraws(1);
+  SetTickLimit(2);
+  SetDrawEvery(2);
+  StartEngine();
+  EXPECT_EQ(std::string(DrawLog()),
+            "frame 1 tick 2\n"
+            "BeginObj3D\n"
+            "Position3D 1 2.5 -3\n"
+            "Color3D 0xFF00FF 128\n"
+            "DrawModel 7 1 0\n"
+            "EndObj3D\n"
+            "Begin2D\n"
+            "DrawText2D 0 10 20 0xFFFFFF 250 0.75 \"Скорость\"\n"
+            "DrawRectangle2D 0 0 800 150 0x000000 128 1\n"
+            "End2D\n");
+  RecordDraws(0);
+  StartEngine();
+  EXPECT_EQ(std::string(DrawLog()), "");
+}
+
+// The simulation thread asks for keys while the engine thread publishes them.
+std::atomic<bool> ReaderStop{false};
+TEST_F(HeadlessEngine, InputCanBeQueriedFromAnotherThreadDuringARun) {
+  UseScript("1-5000 key A\n1-5000 mouse 3 4\n");
+  RegProcedure(0, nullptr);
+  RegProcedure(1, nullptr);
+  SetTickLimit(5000);
+  ReaderStop = false;
+  int32_t bad = 0;
+  std::thread reader([&] {
+    while (!ReaderStop) {
+      int32_t x = 0, y = 0;
+      GetMousePos(&x, &y);
+      if (!((x == 0 && y == 0) || (x == 3 && y == 4))) ++bad;
+      (void)IsKeyPressed('A');
+    }
+  });
+  StartEngine();
+  ReaderStop = true;
+  reader.join();
+  EXPECT_EQ(bad, 0);
+}
+
+// The real program, started from its folder beside the headless library, runs to the tick limit
+// set in its environment and ends normally.
+TEST_F(HeadlessEngine, CabsimRunsOnTheHeadlessLibraryToATickLimit) {
+  Write("Settings.ini", "ScreenWidth=800\r\nScreenHeight=600\r\n");
+  const std::string command = "TESSAROTH_TICKS=25 TESSAROTH_DRAW_EVERY=5 TESSAROTH_DRAW_LOG=draws.log "
+                              "DISPLAY= SDL_VIDEODRIVER=dummy " HEADLESS_CABSIM " > out.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream log(Root / "draws.log");
+  std::string line, frames;
+  while (std::getline(log, line))
+    if (line.rfind("frame ", 0) == 0) frames += line + ";";
+  EXPECT_EQ(frames, "frame 1 tick 5;frame 2 tick 10;frame 3 tick 15;frame 4 tick 20;frame 5 tick 25;");
+}
+
+TEST(EngineLibraries, ExportEveryEntryPointAndVersionTwo) {
+  for (const char* file : {HEADLESS_ENGINE, REAL_ENGINE}) {
+    SCOPED_TRACE(file);
+    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+#define TESSAROTH_CHECK_EXPORT(ret, name, params) EXPECT_NE(dlsym(library, #name), nullptr) << #name;
+    TESSAROTH_ENTRY_POINTS(TESSAROTH_CHECK_EXPORT)
+#undef TESSAROTH_CHECK_EXPORT
+    const auto version = reinterpret_cast<TDllVerProc>(dlsym(library, TESSAROTH_VERSION_EXPORT));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), 2);
+    // Nothing of the library's insides is exported for a host to clash with.
+    EXPECT_EQ(dlsym(library, "ResolvePath"), nullptr);
+    dlclose(library);
+  }
+}
+
+}  // namespace

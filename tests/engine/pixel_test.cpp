@@ -1,0 +1,274 @@
+// The real library draws a known 2D and 3D scene into a window (an offscreen one, or under Xvfb);
+// the frame is read back and checked pixel by pixel.
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+constexpr int Width = 800, Height = 600;
+
+struct TFrame {
+  std::vector<uint8_t> Rgba;  // rows top first
+  std::array<uint8_t, 3> At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * Width + x) * 4;
+    return {Rgba[i], Rgba[i + 1], Rgba[i + 2]};
+  }
+};
+
+struct TScene {
+  uint32_t Keyed = 0, Model = 0, Font = 0;
+  std::string GlVersion;
+  int Frames = 0;
+  TFrame Frame;
+  int32_t TextWidth = 0, TextHeight = 0;
+  std::vector<std::string> Calls;
+};
+
+TScene Scene;
+
+void Init() {
+  Scene.Calls.push_back("init");
+  const auto* version = glGetString(GL_VERSION);  // the context exists before init
+  Scene.GlVersion = version != nullptr ? reinterpret_cast<const char*>(version) : "";
+  Scene.Keyed = LoadTextureFromFile("Data\\keyed.png", 0, 0xFF0000);
+  Scene.Model = LoadModel("Data\\boxes.dmd", 0, 0);
+  Scene.Font = LoadFontFromFile("Data\\font.dft");
+  Scene.TextWidth = GetTextWidth(Scene.Font, "Щука", 2.0);
+  Scene.TextHeight = GetTextHeight(Scene.Font, "Щука", 2.0);
+}
+
+void Process() {
+  if (Scene.Calls.empty() || Scene.Calls.back() != "process") Scene.Calls.push_back("process");
+  if (Scene.Frames >= 1) QuitEngine();
+}
+
+void Draw() {
+  Scene.Calls.push_back("draw");
+  // 3D: the first box in green in front of the eye, the second in red to its right, and the
+  // second again in blue turned by RotateZ(90): clockwise, so it lands below the centre.
+  BeginObj3D();
+  Position3D(0, 0, -5);
+  Color3D(0x00FF00, 255, 0, 0);
+  SetTexture(0);
+  DrawModel(Scene.Model, 0, 0);
+  Color3D(0x0000FF, 255, 0, 0);
+  DrawModel(Scene.Model, 1, 0);
+  BeginObj3D();
+  RotateZ(90);
+  Color3D(0xFF0000, 255, 0, 0);
+  DrawModel(Scene.Model, 1, 0);
+  EndObj3D();
+  EndObj3D();
+
+  Begin2D();
+  DrawRectangle2D(10, 10, 50, 40, 0x0000FF, 255, 1);       // red
+  DrawRectangle2D(100, 10, 80, 80, 0x00FFFF, 255, 1);      // yellow under the keyed picture
+  DrawTexture2D(Scene.Keyed, 100, 10, 80, 80, 0, 255, 0xFFFFFF, 0, 0, 0);
+  DrawRectangle2D(200, 10, 40, 40, 0xFFFFFF, 128, 1);      // half-transparent white over black
+  DrawText2D(Scene.Font, 560, 450, "Щука", 0xFFFFFF, 255, 2.0);
+  End2D();
+
+  Scene.Frame.Rgba.resize(static_cast<size_t>(Width) * Height * 4);
+  std::vector<uint8_t> bottomUp(Scene.Frame.Rgba.size());
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  for (int y = 0; y < Height; ++y)
+    std::copy_n(&bottomUp[static_cast<size_t>(Height - 1 - y) * Width * 4], Width * 4,
+                &Scene.Frame.Rgba[static_cast<size_t>(y) * Width * 4]);
+  ++Scene.Frames;
+}
+
+class RealEngine : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    BindEngineOnce(REAL_ENGINE);
+    // 4 x 4: the left half green, the right half the key colour (blue).
+    std::vector<uint8_t> picture;
+    for (int i = 0; i < 16; ++i) {
+      const bool left = i % 4 < 2;
+      picture.insert(picture.end(), {0, static_cast<uint8_t>(left ? 255 : 0), static_cast<uint8_t>(left ? 0 : 255)});
+    }
+    std::string png;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
+                           &png, 4, 4, 3, picture.data(), 12);
+    Write("Data/keyed.png", png);
+    Write("Data/boxes.dmd",
+          "o centre\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3 4\n"
+          "o right\nv 1.5 -0.5 0\nv 2.5 -0.5 0\nv 2.5 0.5 0\nv 1.5 0.5 0\nf 5 6 7 8\n");
+    std::ifstream font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    Write("Data/font.dft", std::string(std::istreambuf_iterator<char>(font), {}));
+  }
+};
+
+bool Near(std::array<uint8_t, 3> got, std::array<uint8_t, 3> want, int tolerance = 8) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(got[i] - want[i]) > tolerance) return false;
+  return true;
+}
+
+std::string Show(std::array<uint8_t, 3> c) {
+  char s[32];
+  std::snprintf(s, sizeof s, "(%d, %d, %d)", c[0], c[1], c[2]);
+  return s;
+}
+
+TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
+  Scene = {};
+  RegProcedure(0, Draw);
+  RegProcedure(1, Process);
+  RegProcedure(2, Init);
+  RegProcedure(3, [] { Scene.Calls.push_back("free"); });
+  SetViewAngle(57.0);
+  SetCutingPlanes(0.1, 1500.0);
+  SetGameProcessInterval(25);
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+
+  ASSERT_EQ(Scene.Calls, (std::vector<std::string>{"init", "process", "draw", "process", "free"}));
+  ASSERT_FALSE(Scene.GlVersion.empty());
+  ASSERT_NE(Scene.Keyed, 0u);
+  ASSERT_NE(Scene.Model, 0u);
+  ASSERT_NE(Scene.Font, 0u);
+  ASSERT_EQ(Scene.Frames, 1);
+  const TFrame& f = Scene.Frame;
+
+  const struct {
+    const char* What;
+    int X, Y;
+    std::array<uint8_t, 3> Colour;
+  } expected[] = {
+      {"3D frame 0 at the centre", 400, 300, {0, 255, 0}},
+      {"3D frame 1 to the right", 400 + 221, 300, {255, 0, 0}},
+      {"3D frame 1 turned clockwise", 400, 300 + 221, {0, 0, 255}},
+      {"nothing above the centre", 400, 300 - 221, {0, 0, 0}},
+      {"filled rectangle", 30, 30, {255, 0, 0}},
+      {"keyed picture, kept half", 120, 50, {0, 255, 0}},
+      {"keyed picture, transparent half", 160, 50, {255, 255, 0}},
+      {"half-transparent white", 220, 30, {128, 128, 128}},
+      {"black background", 700, 100, {0, 0, 0}},
+  };
+  for (const auto& e : expected)
+    EXPECT_TRUE(Near(f.At(e.X, e.Y), e.Colour)) << e.What << ": " << Show(f.At(e.X, e.Y));
+
+  // The text: lit pixels inside its box (below its top margin), none beside it.
+  ASSERT_GT(Scene.TextWidth, 0);
+  const int left = 560, top = 450 + 7, bottom = top + Scene.TextHeight;
+  int inside = 0, outside = 0;
+  for (int y = 440; y < bottom + 10; ++y)
+    for (int x = left - 10; x < left + Scene.TextWidth + 10; ++x) {
+      if (f.At(x, y)[0] <= 128) continue;
+      const bool inBox = x >= left && x < left + Scene.TextWidth + 2 && y >= top && y < bottom;
+      ++(inBox ? inside : outside);
+    }
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+
+  // A look at the frame when something is off.
+  if (HasFailure())
+    stbi_write_png((Previous / "pixel_test_frame.png").c_str(), Width, Height, 4, f.Rgba.data(), Width * 4);
+}
+
+// Keys and console lines reach the engine as SDL events, pushed here the way the window would.
+void PushKey(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = key;
+  SDL_PushEvent(&e);
+}
+
+void PushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+int Tick = 0, Step = 0;
+int32_t ConsoleValue = 0;
+std::vector<std::string> Seen;
+
+// Each step waits for the engine to show the effect of the last, since several ticks may pass
+// between two event pumps: A and Shift held and seen; the console opened, which hides the keys from
+// the cab; a value typed and entered; "quit" typed and entered.
+void TypeIntoConsole() {
+  ProcessConsole();
+  const bool keys = IsKeyPressed('A') && IsKeyPressed(0x10);
+  if (++Tick == 400) QuitEngine();  // the console failed to end the run
+  if (Step == 0) {
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+  } else if (Step == 1 && keys) {
+    Seen.push_back("keys held");
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+  } else if (Step == 2 && !keys) {
+    Seen.push_back("keys hidden by the console");
+    PushText("value 42");
+    PushKey(SDL_SCANCODE_RETURN, true);
+  } else if (Step == 3 && ConsoleValue == 42) {
+    Seen.push_back("value set");
+    PushText("quit");
+    PushKey(SDL_SCANCODE_RETURN, true);
+  } else {
+    return;
+  }
+  ++Step;
+}
+
+TEST_F(RealEngine, TypedConsoleLinesSetValuesAndQuitAndKeysReachTheQueries) {
+  RegProcedure(0, nullptr);
+  RegProcedure(1, TypeIntoConsole);
+  RegProcedure(2, [] {
+    CreateConsole(0, 0.5, 0);
+    RegisterCommandProcedure("quit", QuitEngine);
+    RegisterCommandValue("value", &ConsoleValue, 100, 0);
+  });
+  RegProcedure(3, [] { Seen.push_back("free"); });
+  SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"keys held", "keys hidden by the console", "value set", "free"}));
+  EXPECT_LT(Tick, 400);
+}
+
+// Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
+// screen is stretched over whatever the window got.
+std::array<uint8_t, 3> InsideQuarter{}, OutsideQuarter{};
+void DrawQuarter() {
+  Begin2D();
+  DrawRectangle2D(0, 0, 400, 300, 0xFF, 255, 1);
+  End2D();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+  uint8_t p[4];
+  glReadPixels(w * 45 / 100, h - 1 - h * 45 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  InsideQuarter = {p[0], p[1], p[2]};
+  glReadPixels(w * 55 / 100, h - 1 - h * 55 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  OutsideQuarter = {p[0], p[1], p[2]};
+  QuitEngine();
+}
+
+TEST_F(RealEngine, FullScreenStretchesTheCallersScreenOverTheWindow) {
+  RegProcedure(0, DrawQuarter);
+  RegProcedure(1, nullptr);
+  RegProcedure(2, nullptr);
+  RegProcedure(3, nullptr);
+  SetEngineInitParametrs(800, 600, 16, 60, 1, 0, 0, 1);
+  StartEngine();
+  EXPECT_TRUE(Near(InsideQuarter, {255, 0, 0})) << Show(InsideQuarter);
+  EXPECT_TRUE(Near(OutsideQuarter, {0, 0, 0})) << Show(OutsideQuarter);
+}
+
+}  // namespace
