@@ -39,6 +39,7 @@ bool StartRun() {
   static bool started = false;
   if (started) return true;
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "cabsim-bench-world";
+  std::filesystem::remove_all(root);
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
   if (std::system(command.c_str()) != 0) return false;
   std::ofstream(root / "Settings.ini", std::ios::app) << "WagonsAmount=20\r\nIsWriteStrip=0\r\n";

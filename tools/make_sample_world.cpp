@@ -1,4 +1,5 @@
-// make-sample-world FOLDER: writes the bundled sample world under FOLDER — Settings.ini, the route
+// make-sample-world FOLDER: writes the bundled sample world under FOLDER — Settings.ini (unless one
+// is there already), the route
 // "sample" (two tracks of 20 km with gradients, curves, a crossover, AC and DC sections, signals
 // and trackside objects), the traffic kinds, and every common model, picture, sound and the font
 // that a run loads. Everything is drawn here, so nothing binary is kept in the sources.
@@ -799,7 +800,9 @@ void WriteSounds() {
   }
 }
 
+// A Settings.ini the user has already edited is kept.
 void WriteSettings() {
+  if (fs::exists(P("Settings.ini"))) return;
   WriteLines("Settings.ini", {
                                  "LocomotiveType=523",
                                  "LocNum=001",
