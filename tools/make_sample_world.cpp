@@ -1,8 +1,7 @@
 // make-sample-world FOLDER: writes the bundled sample world under FOLDER — Settings.ini (unless one
-// is there already), the route
-// "sample" (two tracks of 20 km with gradients, curves, a crossover, AC and DC sections, signals
-// and trackside objects), the traffic kinds, and every common model, picture, sound and the font
-// that a run loads. Everything is drawn here, so nothing binary is kept in the sources.
+// is there already), the route "sample" (two tracks of 20 km with gradients, curves, a crossover,
+// AC and DC sections, signals and trackside objects), the traffic kinds, and every common model,
+// picture, sound and the font that a run loads. Everything is drawn here, so nothing binary is kept in the sources.
 //
 // Texts of the data files are Windows-1251 with CR LF, as the simulator reads them. All data lies
 // under one "Data" folder; the simulator finds "data\..." there as well, since path components
