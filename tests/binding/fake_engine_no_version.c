@@ -1,0 +1,2 @@
+/* An engine library that lacks its version export. */
+void StartEngine(void) {}
