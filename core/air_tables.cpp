@@ -33,8 +33,8 @@ TAirPipe& AddAirPipe(int32_t Id, int32_t SourceVolume, int32_t CockId, uint8_t P
   const int64_t volumeId = Id < 0 ? -static_cast<int64_t>(Id) : Id;
   // The valve cannot work without its own volume: refuse both together.
   if (!Air.VolumeIndex.InRange(volumeId)) {
-    RefuseRegistration("AddAirPipe", "клапан " + std::to_string(Id) +
-                                         ": объём вне пределов 1..200000");
+    RefuseRegistration("AddAirPipe",
+                       "клапан " + std::to_string(Id) + ": объём вне пределов 1..200000");
     return RefusedRecord<TAirPipe>();
   }
   TAirPipe& p = Air.AirPipes.Append();

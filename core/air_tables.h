@@ -14,10 +14,10 @@ inline constexpr int32_t MaxCockId = 110'000;
 
 struct TAirVolume {
   int32_t Id = 0;
-  float Volume = 0.0f;       // litres
-  float Pressure = 0.0f;     // bar (kgf/cm2)
-  float OffPressure = 0.0f;  // the pressure switch opens at or above it, when above 0
-  float OnPressure = 0.0f;   // the switch closes at or above it
+  float Volume = 0.0f;        // litres
+  float Pressure = 0.0f;      // bar (kgf/cm2)
+  float OffPressure = 0.0f;   // the pressure switch opens at or above it, when above 0
+  float OnPressure = 0.0f;    // the switch closes at or above it
   int32_t SwitchElement = 0;  // element of the pressure switch, 0 none
 };
 

@@ -146,13 +146,13 @@ TTerminal& AddTerminal(int16_t X, int16_t Y, int32_t WireId, uint8_t Page, uint8
 TBreaker& AddBreaker(int32_t ElementId, int16_t X, int16_t Y, uint8_t State, uint8_t Page,
                      uint8_t Kind, float Scale) {
   if (!Cab.BreakerIndex.InRange(ElementId)) {
-    RefuseRegistration("AddBreaker", "автомат " + std::to_string(ElementId) +
-                                         " вне пределов 0..100000");
+    RefuseRegistration("AddBreaker",
+                       "автомат " + std::to_string(ElementId) + " вне пределов 0..100000");
     return RefusedRecord<TBreaker>();
   }
   if (Cab.Breakers.Count() >= MaxBreakers) {
-    RefuseRegistration("AddBreaker", "автомат " + std::to_string(ElementId) +
-                                         ": больше 32767 автоматов");
+    RefuseRegistration("AddBreaker",
+                       "автомат " + std::to_string(ElementId) + ": больше 32767 автоматов");
     return RefusedRecord<TBreaker>();
   }
   TBreaker& b = Cab.Breakers.Append();
@@ -173,8 +173,8 @@ TBreaker& AddBreaker(int32_t ElementId, int16_t X, int16_t Y, uint8_t State, uin
 TAuxMachine& AddAuxMachine(int32_t ElementId, int16_t X, int16_t Y, uint8_t Page,
                            std::string_view FramePrefix, float Scale, uint8_t Alpha) {
   if (Cab.AuxMachines.Full()) {
-    RefuseRegistration("AddAuxMachine", "машина " + std::to_string(ElementId) +
-                                            ": больше 15 вспомогательных машин");
+    RefuseRegistration("AddAuxMachine",
+                       "машина " + std::to_string(ElementId) + ": больше 15 вспомогательных машин");
     return RefusedRecord<TAuxMachine>();
   }
   const int32_t previous = Cab.AuxMachines.Count();
@@ -188,8 +188,8 @@ TAuxMachine& AddAuxMachine(int32_t ElementId, int16_t X, int16_t Y, uint8_t Page
   m.AnimCounter = 10;
   for (int i = 1; i <= 3; ++i) {
     if (!FramePrefix.empty()) {
-      m.Frames[i] = LoadTablePicture(std::string(FramePrefix) + std::to_string(i) + ".bmp",
-                                     0xFF0000);
+      m.Frames[i] =
+          LoadTablePicture(std::string(FramePrefix) + std::to_string(i) + ".bmp", 0xFF0000);
     } else if (previous > 0) {
       m.Frames[i] = Cab.AuxMachines[previous].Frames[i];
     }
@@ -200,13 +200,13 @@ TAuxMachine& AddAuxMachine(int32_t ElementId, int16_t X, int16_t Y, uint8_t Page
 TMachine& AddMachine(uint8_t Page, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, float HeatRate,
                      float CoolRate, int32_t ElementId, int32_t CoolingElement) {
   if (!Cab.MachineIndex.InRange(ElementId)) {
-    RefuseRegistration("AddMachine", "машина " + std::to_string(ElementId) +
-                                         " вне пределов 0..2000000");
+    RefuseRegistration("AddMachine",
+                       "машина " + std::to_string(ElementId) + " вне пределов 0..2000000");
     return RefusedRecord<TMachine>();
   }
   if (Cab.Machines.Count() >= MaxMachines) {
-    RefuseRegistration("AddMachine", "машина " + std::to_string(ElementId) +
-                                         ": больше 32767 машин");
+    RefuseRegistration("AddMachine",
+                       "машина " + std::to_string(ElementId) + ": больше 32767 машин");
     return RefusedRecord<TMachine>();
   }
   TMachine& m = Cab.Machines.Append();

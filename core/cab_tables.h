@@ -28,8 +28,8 @@ inline constexpr int32_t CabLampLevelCount = 35;
 
 struct TSwitch {
   int32_t Id = 0;
-  int8_t Position = 0;   // bound elements use positions -2..9
-  uint16_t HotKey = 0;   // virtual-key code, 0 none
+  int8_t Position = 0;      // bound elements use positions -2..9
+  uint16_t HotKey = 0;      // virtual-key code, 0 none
   int16_t MaxPosition = 0;  // 0 push button; >0 positions 0..Max; <0 positions 0..-Max, wrapping
   uint8_t Page = 0;
   int16_t X = 0;
@@ -103,8 +103,8 @@ struct TBreaker {
   uint8_t Latched = 0;  // 1: the breaker's contact may close
   int16_t Heat = 0;
   uint8_t Page = 0;
-  uint8_t Kind = 0;  // 2 trips by clearing Latched, others by switching On off
-  float Scale = 0.0f;  // picture and click box 64 x 159 pixels times Scale
+  uint8_t Kind = 0;        // 2 trips by clearing Latched, others by switching On off
+  float Scale = 0.0f;      // picture and click box 64 x 159 pixels times Scale
   uint8_t ClickDelay = 0;  // click debounce in stage-B steps
 };
 
@@ -125,10 +125,10 @@ struct TMachine {
   int16_t X2 = 0;
   int16_t Y1 = 0;
   int16_t Y2 = 0;
-  float Heat = 0.0f;      // 0..100
-  float HeatRate = 0.0f;  // heat per stage-A step while powered
-  float CoolRate = 0.0f;  // heat removed per stage-A step while the cooling element is powered
-  uint8_t FireState = 0;  // 0 none, 1 burning, 2 extinguished
+  float Heat = 0.0f;           // 0..100
+  float HeatRate = 0.0f;       // heat per stage-A step while powered
+  float CoolRate = 0.0f;       // heat removed per stage-A step while the cooling element is powered
+  uint8_t FireState = 0;       // 0 none, 1 burning, 2 extinguished
   int32_t ElementId = 0;       // the heated element; key of MachineIndex
   int32_t CoolingElement = 0;  // fan element, 0 none
 };
@@ -186,8 +186,12 @@ void ResetCabTables();
 
 // Lookups by id; the zero record for an id that was never registered.
 inline TSwitch& SwitchById(int64_t Id) { return Cab.Switches[Cab.SwitchIndex[Id]]; }
-inline TBreaker& BreakerById(int64_t ElementId) { return Cab.Breakers[Cab.BreakerIndex[ElementId]]; }
-inline TMachine& MachineById(int64_t ElementId) { return Cab.Machines[Cab.MachineIndex[ElementId]]; }
+inline TBreaker& BreakerById(int64_t ElementId) {
+  return Cab.Breakers[Cab.BreakerIndex[ElementId]];
+}
+inline TMachine& MachineById(int64_t ElementId) {
+  return Cab.Machines[Cab.MachineIndex[ElementId]];
+}
 
 // Registries, called by the load hooks on the engine thread. Each returns the record it filled.
 

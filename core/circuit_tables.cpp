@@ -28,8 +28,8 @@ TCircuitElement& AddCircuitElement(int32_t Id, int32_t Parent, uint8_t LoadWeigh
     return RefusedRecord<TCircuitElement>();
   }
   if (Circuit.Elements.Count() >= MaxElements) {
-    RefuseRegistration("AddCircuitElement", "элемент " + std::to_string(Id) +
-                                                ": больше 32767 элементов");
+    RefuseRegistration("AddCircuitElement",
+                       "элемент " + std::to_string(Id) + ": больше 32767 элементов");
     return RefusedRecord<TCircuitElement>();
   }
   TCircuitElement& e = Circuit.Elements.Append();
@@ -57,8 +57,8 @@ void AddCircuitLink(int32_t A, int32_t B, uint8_t Directed) {
   l.Directed = B == Circuit.GroundId ? 1 : Directed;
 }
 
-void AddSchemeLine(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2,
-                   int16_t Y2, uint8_t Kind) {
+void AddSchemeLine(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2,
+                   uint8_t Kind) {
   TSchemeLine& l = Circuit.SchemeLines.Append();
   l.ElementId = ElementId;
   l.Sheet = Sheet;
@@ -127,8 +127,8 @@ TSchemePage& AddSchemePage(std::string_view Picture, std::string_view Title) {
 
 void SetRelayTimer(int32_t CoilId, int8_t Delay, int32_t Supply) {
   if (CoilId < 1 || CoilId > MaxRelayCoilId) {
-    RefuseRegistration("RelayTable", "катушка " + std::to_string(CoilId) +
-                                         " вне пределов 1..100000");
+    RefuseRegistration("RelayTable",
+                       "катушка " + std::to_string(CoilId) + " вне пределов 1..100000");
     return;
   }
   TRelayTimer& t = Circuit.RelayTable[CoilId];

@@ -137,8 +137,8 @@ TCircuitElement& AddCircuitElement(int32_t Id, int32_t Parent, uint8_t LoadWeigh
 // Appends a link; a link into the current return node is stored one-way.
 void AddCircuitLink(int32_t A, int32_t B, uint8_t Directed);
 
-void AddSchemeLine(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2,
-                   int16_t Y2, uint8_t Kind);
+void AddSchemeLine(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2,
+                   uint8_t Kind);
 void AddSchemeLine0(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2,
                     int16_t Y2);
 void AddSchemeLine1(int32_t ElementId, uint8_t Sheet, int16_t X1, int16_t Y1, int16_t X2,

@@ -38,8 +38,8 @@ void ResetFaultTables() {
 void AddFaultCandidate(int32_t Id, uint8_t Kind) {
   TFaultCandidate* c = Faults.FaultCandidates.Append();
   if (!c) {
-    RefuseRegistration("AddFaultCandidate", "элемент " + std::to_string(Id) +
-                                                ": больше 200 неисправностей");
+    RefuseRegistration("AddFaultCandidate",
+                       "элемент " + std::to_string(Id) + ": больше 200 неисправностей");
     return;
   }
   c->Id = Id;

@@ -3,18 +3,21 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // Records 1..N with a zero record at index 0 and a count of the records in use. Any index 1..N
 // is a record (a fixed table is read by number whether or not that slot was filled); any other
-// index lands on the zero record.
+// index lands on the zero record. The count is published after the slot it adds is cleared, so a
+// reader on the other thread (the solver reading the jumpers the mouse places) never counts a
+// slot that still holds an old record.
 template <class T, int32_t N>
 class TFixedTable {
  public:
   static constexpr int32_t Capacity = N;
 
-  int32_t Count() const { return Used; }
-  bool Full() const { return Used >= N; }
+  int32_t Count() const { return Used.load(std::memory_order_acquire); }
+  bool Full() const { return Count() >= N; }
   bool Contains(int64_t i) const { return i >= 1 && i <= N; }
 
   T& operator[](int64_t i) { return Contains(i) ? Items[static_cast<size_t>(i)] : Items[0]; }
@@ -26,33 +29,36 @@ class TFixedTable {
 
   // Fills the next free slot with a zeroed record and returns it; nullptr when the table is full.
   T* Append() {
-    if (Full()) return nullptr;
-    ++Used;
-    Items[static_cast<size_t>(Used)] = T{};
-    return &Items[static_cast<size_t>(Used)];
+    const int32_t n = Count();
+    if (n >= N) return nullptr;
+    T& slot = Items[static_cast<size_t>(n) + 1];
+    slot = T{};
+    Used.store(n + 1, std::memory_order_release);
+    return &slot;
   }
 
   // Drops the most recent record.
   void RemoveLast() {
-    if (Used == 0) return;
-    Items[static_cast<size_t>(Used)] = T{};
-    --Used;
+    const int32_t n = Count();
+    if (n == 0) return;
+    Used.store(n - 1, std::memory_order_release);
+    Items[static_cast<size_t>(n)] = T{};
   }
 
   void Reset() {
+    Used.store(0, std::memory_order_release);
     Items.fill(T{});
-    Used = 0;
   }
 
   // Records 1..Count, for range-for.
   T* begin() { return Items.data() + 1; }
-  T* end() { return Items.data() + 1 + Used; }
+  T* end() { return Items.data() + 1 + Count(); }
   const T* begin() const { return Items.data() + 1; }
-  const T* end() const { return Items.data() + 1 + Used; }
+  const T* end() const { return Items.data() + 1 + Count(); }
 
  private:
   std::array<T, static_cast<size_t>(N) + 1> Items{};
-  int32_t Used = 0;
+  std::atomic<int32_t> Used{0};
 };
 
 // An array indexed Lo..Hi (a control's position masks -2..9, an indicator's pictures -2..2).

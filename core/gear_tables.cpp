@@ -40,8 +40,8 @@ TSection& AddSection(uint8_t EnergyDivisor, int32_t FeedElement, int32_t Battery
   return *s;
 }
 
-TBogie& AddBogie(int16_t X, int16_t Y, uint8_t AxleCount, uint8_t Section,
-                 std::string_view Picture, float Scale, int16_t Threshold, int32_t VoltageRelay) {
+TBogie& AddBogie(int16_t X, int16_t Y, uint8_t AxleCount, uint8_t Section, std::string_view Picture,
+                 float Scale, int16_t Threshold, int32_t VoltageRelay) {
   const int32_t previous = Gear.Bogies.Count();
   TBogie* b = Gear.Bogies.Append();
   if (!b) {
@@ -94,8 +94,8 @@ TWheelset& AddWheelset(int16_t X, int16_t Y, int16_t MotorType, int16_t Overload
 THandBrake& AddHandBrake(int8_t State, uint8_t Wheelset, int16_t X, int16_t Y, float Scale,
                          uint8_t Page) {
   if (!Gear.WheelsetHandBrake.Has(Wheelset)) {
-    RefuseRegistration("AddHandBrake", "колёсная пара " + std::to_string(Wheelset) +
-                                           " вне пределов 1..18");
+    RefuseRegistration("AddHandBrake",
+                       "колёсная пара " + std::to_string(Wheelset) + " вне пределов 1..18");
     return RefusedRecord<THandBrake>();
   }
   const int32_t previous = Gear.HandBrakes.Count();

@@ -31,8 +31,8 @@ struct TSection {
   double X = 0.0;  // position on the track (m)
   double Y = 0.0;
   double Z = 0.0;
-  double Pitch = 0.0;    // radians
-  double Heading = 0.0;  // degrees
+  double Pitch = 0.0;          // radians
+  double Heading = 0.0;        // degrees
   double LineVoltage = 0.0;    // kV on the section's main circuit, set by every solve
   uint8_t EnergyDivisor = 0;   // divisor of the energy counter (the section's kind; always 2)
   float Energy = 0.0f;         // kWh
@@ -102,11 +102,11 @@ struct TWheelset {
   float WheelSpeedKmh = 0.0f;
   uint16_t Radius = 0;  // half the wheel picture's height, scaled
   uint8_t Bogie = 0;
-  int16_t OverloadCurrent = 0;   // A
-  int32_t OverloadElement = 0;   // overload relay; negative: opens on overload
-  uint8_t SlipState = 0;         // 0 rolling, 2 slipping
-  float BrakeHeat = 0.0f;        // 0..100
-  double Angle = 0.0;            // wheel rotation
+  int16_t OverloadCurrent = 0;  // A
+  int32_t OverloadElement = 0;  // overload relay; negative: opens on overload
+  uint8_t SlipState = 0;        // 0 rolling, 2 slipping
+  float BrakeHeat = 0.0f;       // 0..100
+  double Angle = 0.0;           // wheel rotation
 };
 
 struct THandBrake {
@@ -142,8 +142,8 @@ TSection& AddSection(uint8_t EnergyDivisor, int32_t FeedElement, int32_t Battery
                      int32_t Pantograph2);
 
 // Picture with the blue colour key; an empty name reuses the previous bogie's picture.
-TBogie& AddBogie(int16_t X, int16_t Y, uint8_t AxleCount, uint8_t Section,
-                 std::string_view Picture, float Scale, int16_t Threshold, int32_t VoltageRelay);
+TBogie& AddBogie(int16_t X, int16_t Y, uint8_t AxleCount, uint8_t Section, std::string_view Picture,
+                 float Scale, int16_t Threshold, int32_t VoltageRelay);
 
 // Picture as for bogies; Radius is half the picture's height times Scale, rounded.
 TWheelset& AddWheelset(int16_t X, int16_t Y, int16_t MotorType, int16_t OverloadCurrent,

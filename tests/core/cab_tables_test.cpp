@@ -18,12 +18,10 @@ TEST_F(CabTables, SwitchPositionIsCutOnlyToAPositiveMaximum) {
     int8_t MaxPosition;
     int8_t Stored;
   } cases[] = {
-      {5, 3, 3},    // a ranged control
-      {5, 0, 5},    // a push button keeps the given position
-      {5, -4, 5},   // a wrapping control too
-      {2, 3, 2},
-      {3, 3, 3},
-      {-1, 4, -1},  // a reverser below zero is left alone
+      {5, 3, 3},                           // a ranged control
+      {5, 0, 5},                           // a push button keeps the given position
+      {5, -4, 5},                          // a wrapping control too
+      {2, 3, 2},  {3, 3, 3}, {-1, 4, -1},  // a reverser below zero is left alone
   };
   int32_t id = 100;
   for (const auto& c : cases) {

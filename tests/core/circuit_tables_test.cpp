@@ -65,8 +65,8 @@ TEST_F(CircuitTables, ElementIdsAreRegisteredOnlyInsideTheMap) {
   const struct {
     int32_t Id;
     bool Registered;
-  } cases[] = {{1, true},      {9'000'000, true},     {9'000'001, false},
-               {0, false},     {-851212, false},      {INT32_MIN, false}};
+  } cases[] = {{1, true},  {9'000'000, true}, {9'000'001, false},
+               {0, false}, {-851212, false},  {INT32_MIN, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Id);
     ResetModelTables();
@@ -150,7 +150,7 @@ TEST_F(CircuitTables, LinkTableHoldsAtMost32767Links) {
 TEST_F(CircuitTables, SchemeLineFormsCarryTheirKind) {
   using TForm = void (*)(int32_t, uint8_t, int16_t, int16_t, int16_t, int16_t);
   const std::pair<TForm, uint8_t> forms[] = {
-      {AddSchemeLine0, lkShownOpen}, {AddSchemeLine1, lkShownClosed},
+      {AddSchemeLine0, lkShownOpen},  {AddSchemeLine1, lkShownClosed},
       {AddSchemeLine3, lkCrossedBox}, {AddSchemeLine4, lkCrossedCircle},
       {AddSchemeLine5, lkBox},        {AddSchemeLine6, lkCircle},
   };

@@ -25,8 +25,8 @@ TEST_F(GearTables, SectionGetsItsFieldsAndAnEmptyAirDistributor) {
   const struct {
     const TAirVolume& V;
     float Litres;
-  } volumes[] = {{d.BrakePipe, 15.0f},     {d.AuxReservoir, 57.0f},  {d.ReferenceChamber, 1.0f},
-                 {d.ValveChamber, 0.5f},   {d.WorkingChamber, 1.5f}, {d.BrakeCylinder, 19.0f}};
+  } volumes[] = {{d.BrakePipe, 15.0f},   {d.AuxReservoir, 57.0f},  {d.ReferenceChamber, 1.0f},
+                 {d.ValveChamber, 0.5f}, {d.WorkingChamber, 1.5f}, {d.BrakeCylinder, 19.0f}};
   for (const auto& v : volumes) {
     EXPECT_EQ(v.V.Volume, v.Litres);
     EXPECT_EQ(v.V.Pressure, 0.0f);
@@ -130,7 +130,8 @@ TEST_F(GearTables, HandBrakeStateWheelsetAndPictures) {
 }
 
 TEST_F(GearTables, HandBrakeOnAWheelsetNumberOutsideOneToEighteenIsRefused) {
-  for (uint8_t wheelset : {uint8_t{0}, uint8_t{19}, uint8_t{255}}) AddHandBrake(0, wheelset, 0, 0, 1, 1);
+  for (uint8_t wheelset : {uint8_t{0}, uint8_t{19}, uint8_t{255}})
+    AddHandBrake(0, wheelset, 0, 0, 1, 1);
   AddHandBrake(0, 18, 0, 0, 1, 1);
   EXPECT_EQ(Gear.HandBrakes.Count(), 1);
   EXPECT_EQ(Gear.WheelsetHandBrake[18], 1);

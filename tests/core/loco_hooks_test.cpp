@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
 #include "core/load_errors.h"
 #include "core/model_tables.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -159,8 +159,7 @@ TEST_F(LocoHooks, CallersTestTheModelsInTheirOrder) {
       {"pneumatics", LocoStepPneumatics, {slChs8, slVl82, slVl80t, slChs4, slChs4kvr, slM62}},
       {"per tick", LocoStepPerTick, {slChs8, slVl82, slVl80t, slChs4, slChs4kvr, slM62}},
       {"cab", [] { LocoDrawCab(0, 0); }, {slChs8, slVl82, slVl80t, slChs4, slChs4kvr, slM62}},
-      {"page overlays", LocoDrawPageOverlays,
-       {slChs8, slVl82, slVl80t, slChs4, slChs4kvr, slM62}},
+      {"page overlays", LocoDrawPageOverlays, {slChs8, slVl82, slVl80t, slChs4, slChs4kvr, slM62}},
       {"running gear", [] { LocoDrawRunningGear(1); }, {slChs8, slVl82, slVl80t}},
   };
   constexpr int16_t Shared = 700;
