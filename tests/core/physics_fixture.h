@@ -11,6 +11,7 @@
 #include "core/breakers.h"
 #include "core/brake_valves.h"
 #include "core/circuit_solver.h"
+#include "core/pascal.h"
 #include "core/physics_links.h"
 #include "core/settings.h"
 #include "core/traction.h"
