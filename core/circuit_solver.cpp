@@ -18,8 +18,6 @@
 
 TCircuitState CircuitState;
 
-void ResetCircuitState() { CircuitState = TCircuitState{}; }
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -480,6 +478,11 @@ void StepLineVoltage() {
 }
 
 }  // namespace
+
+void ResetCircuitState() {
+  CircuitState = TCircuitState{};
+  Solver.Valid = false;  // a new netlist may have the same counts as the last one
+}
 
 void PrepareCircuits() {
   TSolver& s = Solver;

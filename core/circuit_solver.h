@@ -34,6 +34,7 @@ struct TCircuitState {
 
 extern TCircuitState CircuitState;
 
+// Start-of-run values; also forgets the resolved netlist.
 void ResetCircuitState();
 
 // Resolves the netlist's ids to indexes and sizes the solver's work arrays. Called after loading
