@@ -21,6 +21,7 @@ struct TRandomNetlist {
   std::vector<int32_t> Coils;     // elements with load
   std::vector<int32_t> Controls;  // control ids
   std::vector<int32_t> Volumes;   // volume ids with pressure switches
+  bool MoveJumpers = true;        // Perturb places and removes jumpers
 
   explicit TRandomNetlist(uint32_t Seed) : Rng(Seed) {}
 
@@ -169,8 +170,8 @@ struct TRandomNetlist {
     if (Cab.Indicators.Count() > 0) {
       Cab.Indicators[1 + Pick(Cab.Indicators.Count())].UserState = static_cast<uint8_t>(Pick(3));
     }
-    if (Chance(30) && Cab.Jumpers.Count() > 0) RemoveLastJumper();
-    if (Chance(30) && Cab.Terminals.Count() > 0) {
+    if (MoveJumpers && Chance(30) && Cab.Jumpers.Count() > 0) RemoveLastJumper();
+    if (MoveJumpers && Chance(30) && Cab.Terminals.Count() > 0) {
       AddJumper(1 + Pick(Cab.Terminals.Count()), 1 + Pick(Cab.Terminals.Count()), 1);
     }
     PhysicsLinks.CatenaryUnderTrain = Chance(90) ? 1 : 0;
