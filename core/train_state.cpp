@@ -1,0 +1,5 @@
+#include "core/train_state.h"
+
+TTrainState Train;
+
+void ResetTrainState() { Train = TTrainState{}; }

@@ -1,0 +1,213 @@
+#include "stripview/strip_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/cp1251.h"
+#include "core/text_utils.h"
+
+namespace {
+
+constexpr unsigned char EnergyLineByte = 0xD0;  // "Р" of "Расход эл.эн."
+constexpr unsigned char FaultsLineByte = 0xCD;  // "Н" of "Неисправности:"
+constexpr int RowFieldCount = 8;
+
+// The platform's input-output error texts, by the reason the system gives.
+std::string InOutErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "File not found";
+    case ENOTDIR: return "Path not found";
+    case EACCES:
+    case EPERM:
+    case EISDIR: return "File access denied";
+    case EMFILE:
+    case ENFILE: return "Too many open files";
+    case ENAMETOOLONG: return "Invalid filename";
+    default: return "I/O error " + std::to_string(error);
+  }
+}
+
+class TFileHandle {
+ public:
+  explicit TFileHandle(int fd) : Fd(fd) {}
+  ~TFileHandle() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  int Get() const { return Fd; }
+
+ private:
+  int Fd;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& FileName) {
+  // Non-blocking open: a FIFO chosen by mistake must not hang the window waiting for a writer.
+  TFileHandle file(::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) throw EStripError(InOutErrorText(errno));
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw EStripError(InOutErrorText(errno));
+  if (!S_ISREG(info.st_mode)) throw EStripError(InOutErrorText(S_ISDIR(info.st_mode) ? EISDIR : EACCES));
+  if (static_cast<std::uintmax_t>(info.st_size) > MaxStripFileBytes)
+    throw EStripError("Strip file too large");
+
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  // A run may still be writing the file: read what is there by now, within the limit.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EStripError(InOutErrorText(errno));
+    if (got == 0) break;
+    if (bytes.size() + static_cast<size_t>(got) > MaxStripFileBytes) throw EStripError("Strip file too large");
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return bytes;
+}
+
+// Lines end at LF; the CR before it is part of the line end. The last line may lack its line end.
+class TLineReader {
+ public:
+  explicit TLineReader(std::string_view bytes) : Rest(bytes) {}
+
+  bool AtEnd() const { return Rest.empty(); }
+
+  // Next line without its line end; Terminated tells whether a line end followed it.
+  std::string_view Next(bool& Terminated) {
+    const size_t lf = Rest.find('\n');
+    std::string_view line = Rest.substr(0, lf);
+    Terminated = lf != std::string_view::npos;
+    Rest.remove_prefix(Terminated ? lf + 1 : Rest.size());
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+ private:
+  std::string_view Rest;
+};
+
+std::string_view SkipBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+[[noreturn]] void FailInteger(std::string_view field) {
+  throw EStripError("'" + Cp1251ToUtf8(field) + "' is not a valid integer value");
+}
+
+// A decimal 32-bit integer with optional leading blanks and sign, and nothing else.
+int32_t StrictInteger(std::string_view field) {
+  std::string_view s = SkipBlanks(field);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  // Unsigned parsing takes digits only, so no second sign gets through.
+  uint64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
+  const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || magnitude > limit)
+    FailInteger(field);
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+}
+
+// The integer that the text starts with; anything unreadable counts as 0, and nothing is reported.
+int64_t LenientInteger(std::string_view field) {
+  std::string_view s = SkipBlanks(field);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  uint64_t magnitude = 0;
+  std::from_chars(s.data(), s.data() + s.size(), magnitude);  // leaves 0 when there is no digit
+  // Out of range (or over 2^63) saturates: only the low 16 bits are kept anyway.
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const int64_t value = static_cast<int64_t>(std::min(magnitude, limit));
+  return negative ? -value : value;
+}
+
+// The real number the text starts with, "." as decimal point whatever the locale; unreadable or
+// non-finite text counts as 0.
+double LenientReal(std::string_view field) {
+  std::string_view s = SkipBlanks(field);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  // from_chars would also take "inf" and "nan"; a strip holds plain numbers only.
+  if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return 0.0;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return negative ? -value : value;
+}
+
+// The low bits of an integer, as the record's field holds them.
+template <class T>
+T LowBits(int64_t value) {
+  return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<uint64_t>(value)));
+}
+
+void ReadRow(std::string_view line, TStripPoint& row) {
+  int32_t pos = 1;
+  std::string fields[RowFieldCount];
+  for (std::string& field : fields) field = GetToken(line, ';', pos);
+
+  row.Distance = LenientReal(fields[0]);
+  row.Speed = LowBits<int16_t>(LenientInteger(fields[1]));
+  row.EpkHold = LowBits<int8_t>(StrictInteger(fields[2]));
+  row.AlsnLamp = LowBits<uint8_t>(StrictInteger(fields[3]));
+  row.Time = StrictInteger(fields[4]);
+  row.Pressure = static_cast<float>(LenientReal(fields[5]));
+  row.Mark = LowBits<int8_t>(StrictInteger(fields[6]));
+  const int16_t limit = LowBits<int16_t>(LenientInteger(fields[7]));
+  row.SpeedLimit = static_cast<int16_t>(std::trunc(limit / 5.0) * 5.0);
+}
+
+bool IsTrailerLine(std::string_view line, unsigned char firstByte) {
+  return !line.empty() && static_cast<unsigned char>(line.front()) == firstByte;
+}
+
+// A run that died while writing leaves its last row cut short: no line end and not all eight
+// fields closed by their ";". That row is dropped; the strip reads as one without trailer.
+bool IsCutShortRow(std::string_view line, bool terminated, bool last) {
+  return last && !terminated && std::count(line.begin(), line.end(), ';') < RowFieldCount;
+}
+
+}  // namespace
+
+TStrip ReadStripBytes(std::string_view Bytes) {
+  TStrip strip;
+  TLineReader lines(Bytes);
+  bool terminated = false;
+  for (std::string& header : strip.Header) {
+    if (lines.AtEnd()) break;
+    header = Cp1251ToUtf8(lines.Next(terminated));
+  }
+  while (!lines.AtEnd()) {
+    const std::string_view line = lines.Next(terminated);
+    if (IsTrailerLine(line, EnergyLineByte)) {
+      strip.EnergyLine = Cp1251ToUtf8(line);
+    } else if (IsTrailerLine(line, FaultsLineByte)) {
+      strip.FaultsLine = Cp1251ToUtf8(line);
+    } else if (!IsCutShortRow(line, terminated, lines.AtEnd())) {
+      ReadRow(line, strip.StripPoints.Append());
+    }
+  }
+  return strip;
+}
+
+TStrip ReadStripFile(const std::filesystem::path& FileName) {
+  return ReadStripBytes(ReadWholeFile(FileName));
+}

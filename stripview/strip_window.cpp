@@ -1,0 +1,191 @@
+#include "stripview/strip_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <exception>
+
+#include "stripview/tape_drawing.h"
+
+namespace {
+
+constexpr int InitialImageSize = 105;
+
+// The cursor lines: where each stands and how far from the pointer, so that all four cross the row
+// under the speed and time pen.
+struct TCursorLine {
+  int Top, Height;
+  QColor Colour;
+  int OffsetFromMouse;
+};
+constexpr int CursorLineCount = 4;
+const TCursorLine CursorLines[CursorLineCount] = {
+    {0, 320, QColor(0, 0, 187), 0},        // speed and time
+    {110, 20, QColor(136, 170, 0), -108},  // lamp trace C
+    {10, 247, QColor(187, 0, 0), 80},      // pressure, lamp traces A and B
+    {90, 20, QColor(0, 0, 187), 170},      // safety-device holding
+};
+
+QString ChooseWithDialog(QWidget* parent, const QString& initialFolder) {
+  return QFileDialog::getOpenFileName(parent, QString(), initialFolder, QStringLiteral("ленты (*.dat)"));
+}
+
+void ShowErrorBox(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+std::unique_ptr<QPrinter> SystemPrinter() { return DefaultPrinter(QPrinterInfo::defaultPrinter()); }
+
+}  // namespace
+
+TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
+  setCursor(Qt::CrossCursor);
+  resize(InitialImageSize, InitialImageSize);
+}
+
+void TImageControl::SetPicture(const QImage& picture) {
+  Pic = picture;
+  resize(picture.size());
+  update();
+}
+
+void TImageControl::paintEvent(QPaintEvent*) {
+  if (Pic.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, Pic);
+}
+
+void TImageControl::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) {
+    const QPoint at = event->position().toPoint();
+    OnMouseMove(at.x(), at.y());
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+QImage CursorLinePicture(int height, const QColor& colour) {
+  // A line from (0, 0) to (0, height) fills the whole one-pixel-wide picture.
+  QImage picture(1, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  return picture;
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().isLetterOrNumber()) return message + '.';
+  return message;
+}
+
+QString InitialStripFolder() {
+  const QDir current = QDir::current();
+  const QString besideViewer = current.absoluteFilePath(QStringLiteral("../strips"));
+  if (!QDir(besideViewer).exists() && current.exists(QStringLiteral("strips")))
+    return current.absoluteFilePath(QStringLiteral("strips"));
+  return QDir::cleanPath(besideViewer);
+}
+
+TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrinter)
+    : ChooseFile(chooseFile ? std::move(chooseFile) : ChooseWithDialog),
+      ShowError(showError ? std::move(showError) : ShowErrorBox),
+      GetPrinter(getPrinter ? std::move(getPrinter) : SystemPrinter) {
+  setWindowTitle(QStringLiteral("Расшифровка параметров движения Quindarel"));
+  setFont(TapeFont());
+  move(143, 114);
+  resize(680, 481);  // 696 x 520 with the frame
+
+  ClientArea = new QScrollArea(this);
+  ClientArea->setWidgetResizable(false);
+  ClientArea->setFrameShape(QFrame::NoFrame);
+  Content = new QWidget;
+  Image1 = new TImageControl(Content);
+  Image2 = new TImageControl(Content);
+  Image3 = new TImageControl(Content);
+  Image4 = new TImageControl(Content);
+  Image5 = new TImageControl(Content);
+  Image1->move(0, 0);
+  Image2->move(152, 120);
+  Image3->move(264, 120);
+  Image4->move(376, 120);
+  Image5->move(488, 120);
+  Image1->setMouseTracking(true);
+  Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
+  Content->resize(Image1->size());
+  ClientArea->setWidget(Content);
+  setCentralWidget(ClientArea);
+
+  N1 = menuBar()->addMenu(QStringLiteral("Файл"));
+  N2 = N1->addAction(QStringLiteral("Загрузить ленту"), this, [this] { N2Click(); });
+  N3 = N1->addAction(QStringLiteral("Сохранить ленту как картинку"), this, [this] { N3Click(); });
+  N4 = N1->addAction(QStringLiteral("Печать ленты на принтере (Лазерный)"), this, [this] { N4Click(); });
+  N5 = N1->addAction(QStringLiteral("Печать ленты на принтере (Струйный)"), this, [this] { N5Click(); });
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowError(this, ErrorBoxText(QString::fromUtf8(error.what())));
+  }
+}
+
+void TForm1::N2Click() {
+  RunCommand([this] {
+    const QString fileName = ChooseFile(this, InitialStripFolder());
+    if (!fileName.isEmpty()) ReadAndShow(fileName);
+  });
+}
+
+void TForm1::OpenStrip(const QString& fileName) {
+  RunCommand([&] { ReadAndShow(fileName); });
+}
+
+void TForm1::ReadAndShow(const QString& fileName) {
+  // Everything is read and drawn first and only then shown, so a bad file leaves the screen, the
+  // rows and the file that Save writes beside exactly as they were.
+  TStrip strip = ReadStripFile(std::filesystem::path(QFile::encodeName(fileName).toStdString()));
+  const QImage tape = DrawTape(strip);
+
+  CurrentStrip = std::move(strip);
+  CurrentFileName = fileName;
+  Image1->SetPicture(tape);
+  Content->resize(Image1->size());
+  TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
+  for (int k = 0; k < CursorLineCount; ++k) {
+    lines[k]->SetPicture(CursorLinePicture(CursorLines[k].Height, CursorLines[k].Colour));
+    lines[k]->move(lines[k]->x(), CursorLines[k].Top);
+  }
+}
+
+void TForm1::Image1MouseMove(int X, [[maybe_unused]] int Y) {
+  // The lines live beside Image1 in the scrolled area, so Image1's left edge there plus X is the
+  // pointer's place whatever the scroll position.
+  const int x = Image1->x() + X;
+  TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
+  for (int k = 0; k < CursorLineCount; ++k) lines[k]->move(x + CursorLines[k].OffsetFromMouse, lines[k]->y());
+  Image2->move(Image2->x(), 0);
+}
+
+void TForm1::N3Click() {
+  RunCommand([this] {
+    if (CurrentStrip.StripPointCount() > 0) SaveTapePicture(Image1->Picture(), CurrentFileName);
+  });
+}
+
+void TForm1::N4Click() { Print(TPrinterKind::Laser); }
+void TForm1::N5Click() { Print(TPrinterKind::Inkjet); }
+
+void TForm1::Print(TPrinterKind kind) {
+  RunCommand([this, kind] {
+    if (CurrentStrip.StripPointCount() == 0) return;
+    const std::unique_ptr<QPrinter> printer = GetPrinter();
+    PrintTape(*printer, Image1->Picture(), kind);
+  });
+}

@@ -1,0 +1,96 @@
+// The strip viewer's one window: the "Файл" menu, the tape in a scrolling client area and the four
+// cursor lines that follow the mouse across it.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "stripview/strip_reader.h"
+#include "stripview/tape_output.h"
+
+class QAction;
+class QMenu;
+class QPrinter;
+class QScrollArea;
+
+// An image control: shows its picture at its own size (nothing before it has one) with the cross
+// cursor, and reports mouse moves when asked to.
+class TImageControl : public QWidget {
+ public:
+  explicit TImageControl(QWidget* parent);
+
+  const QImage& Picture() const { return Pic; }
+  // Takes the picture and the picture's size.
+  void SetPicture(const QImage& picture);
+
+  std::function<void(int X, int Y)> OnMouseMove;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QImage Pic;
+};
+
+// Pictures of the cursor lines: one pixel wide, the line over the full height.
+QImage CursorLinePicture(int height, const QColor& colour);
+
+// The text the standard error box shows: "." is added after a final letter or digit.
+QString ErrorBoxText(const QString& message);
+
+// Where the open dialog starts: the strips folder beside the simulator, that is "../strips" from the
+// current folder, or "strips" in it when the viewer was started from the simulator's own folder.
+QString InitialStripFolder();
+
+class TForm1 : public QMainWindow {
+ public:
+  // Returns the chosen file, or an empty text when the user cancels.
+  using TChooseFile = std::function<QString(QWidget* parent, const QString& initialFolder)>;
+  using TShowError = std::function<void(QWidget* parent, const QString& text)>;
+  using TGetPrinter = std::function<std::unique_ptr<QPrinter>()>;
+
+  // The defaults are the platform's open dialog, error box and default printer; tests pass their own.
+  explicit TForm1(TChooseFile chooseFile = {}, TShowError showError = {}, TGetPrinter getPrinter = {});
+
+  // Menu commands.
+  void N2Click();  // "Загрузить ленту"
+  void N3Click();  // "Сохранить ленту как картинку"
+  void N4Click();  // "Печать ленты на принтере (Лазерный)"
+  void N5Click();  // "Печать ленты на принтере (Струйный)"
+  void Image1MouseMove(int X, int Y);
+
+  // Reads and shows the named strip, as the open command does once a file is chosen.
+  void OpenStrip(const QString& fileName);
+
+  const TStrip& Strip() const { return CurrentStrip; }
+  const QString& StripFileName() const { return CurrentFileName; }
+
+  TImageControl* Image1;
+  TImageControl* Image2;
+  TImageControl* Image3;
+  TImageControl* Image4;
+  TImageControl* Image5;
+  QMenu* N1;
+  QAction* N2;
+  QAction* N3;
+  QAction* N4;
+  QAction* N5;
+
+ private:
+  // Runs a menu command; an error ends it in the error box and the program goes on.
+  void RunCommand(const std::function<void()>& command);
+  void ReadAndShow(const QString& fileName);
+  void Print(TPrinterKind kind);
+
+  TChooseFile ChooseFile;
+  TShowError ShowError;
+  TGetPrinter GetPrinter;
+  QScrollArea* ClientArea;
+  QWidget* Content;
+  TStrip CurrentStrip;
+  QString CurrentFileName;
+};

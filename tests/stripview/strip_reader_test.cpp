@@ -1,0 +1,136 @@
+#include "stripview/strip_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "tests/stripview/strip_fixtures.h"
+
+void PrintTo(const TStripPoint& p, std::ostream* os) {
+  *os << "{" << p.Distance << ", " << p.Speed << ", " << int(p.EpkHold) << ", " << int(p.AlsnLamp) << ", " << p.Time
+      << ", " << p.Pressure << ", " << int(p.Mark) << ", " << p.SpeedLimit << "}";
+}
+
+namespace {
+
+using testing::ElementsAreArray;
+
+std::vector<TStripPoint> Rows(const TStrip& strip) { return {strip.StripPoints.begin(), strip.StripPoints.end()}; }
+
+const std::string FullRun = StripText({"0.004;0;0;0;37267;5.000;0;80;", "123.456;60;1;2;720;5.100;0;67;",
+                                       "250.000;72;1;1;37300;4.550;2;60;", EnergyText}) +
+                            std::string(FaultsText);  // the faults line ends the file without CR LF
+
+const TStripPoint Start{0.004, 0, 0, 0, 37267, 5.0f, 0, 80};
+const TStripPoint Example{123.456, 60, 1, 2, 720, 5.1f, 0, 65};
+const TStripPoint Braking{250.0, 72, 1, 1, 37300, 4.55f, 2, 60};
+
+struct TReaderCase {
+  const char* Name;
+  std::string Text;  // UTF-8, stored as Windows-1251
+  std::string Error;  // empty when the read completes
+  std::vector<TStripPoint> Rows = {};
+  std::string Energy = {};
+  std::string Faults = {};
+};
+
+const TReaderCase ReaderCases[] = {
+    {"FullRunWithTrailer", FullRun, "", {Start, Example, Braking}, std::string(EnergyText), std::string(FaultsText)},
+    {"HeaderOnly", HeaderText(), "", {}},
+    {"HeaderWithoutLineEnd", HeaderText().substr(0, HeaderText().size() - 2), "", {}},
+    {"NoTrailer", StripText({"0.004;0;0;0;37267;5.000;0;80;", "123.456;60;1;2;720;5.100;0;67;"}), "", {Start, Example}},
+    {"TruncatedLastRowIsDropped", StripText({"123.456;60;1;2;720;5.100;0;67;"}) + "250.000;72;1;1;373", "", {Example}},
+    {"LastFieldCutShortIsDropped", StripText({"123.456;60;1;2;720;5.100;0;67;"}) + "250.000;72;1;1;37300;4.550;2;6",
+     "", {Example}},
+    {"CompleteLastRowWithoutLineEnd", StripText({"123.456;60;1;2;720;5.100;0;67;"}) + "250.000;72;1;1;37300;4.550;2;60;",
+     "", {Example, Braking}},
+    {"BadStrictField", StripText({"123.456;60;1;2;720;5.100;0;67;", "250.000;72;x1;1;37300;4.550;2;60;"}),
+     "'x1' is not a valid integer value"},
+    {"CyrillicInBadField", StripText({"250.000;72;1;1;37300;4.550;ж;60;"}), "'ж' is not a valid integer value"},
+    {"StrictFieldOutOfRange", StripText({"250.000;72;1;1;2147483648;4.550;2;60;"}),
+     "'2147483648' is not a valid integer value"},
+    {"EmptyLineAmongRows", StripText({"123.456;60;1;2;720;5.100;0;67;", "", "250.000;72;1;1;37300;4.550;2;60;"}),
+     "'' is not a valid integer value"},
+    {"ShortRowLacksStrictField", StripText({"123.456;60;1;2"}), "'' is not a valid integer value"},
+    {"SevenFields", StripText({"1;2;3;4;5;6;7"}), "", {{1, 2, 3, 4, 5, 6, 7, 0}}},
+    {"TwoEnergyLinesLastWins", StripText({"Расход эл.эн. 100 кВт/ч", "123.456;60;1;2;720;5.100;0;67;", EnergyText}),
+     "", {Example}, std::string(EnergyText)},
+    {"RowAfterTrailerIsARow", StripText({EnergyText, FaultsText, "123.456;60;1;2;720;5.100;0;67;"}), "", {Example},
+     std::string(EnergyText), std::string(FaultsText)},
+    {"LenientFieldsAndStoredWidths",
+     StripText({"  -12.5e1;70000; -1;+255;-5;junk;300;-7;", ";;0;0;0;;0;4;", "7.;-32768;127;256;0;.5;-128;32767;"}),
+     "",
+     {{-125.0, 4464, -1, 255, -5, 0.0f, 44, -5}, {0, 0, 0, 0, 0, 0, 0, 0}, {7.0, -32768, 127, 0, 0, 0.5f, -128, 32765}}},
+    {"NonNumbersReadAsZero", StripText({"inf;nan;0;0;0;1e999;0;abc;"}), "", {{0, 0, 0, 0, 0, 0, 0, 0}}},
+    {"BareLineFeeds", "1\n2\n3\n4\n5\n6\n123.456;60;1;2;720;5.100;0;67;\n", "", {Example}},
+};
+
+class ReaderTable : public testing::TestWithParam<TReaderCase> {};
+
+TEST_P(ReaderTable, ReadsRowsHeaderAndTrailerOrFailsWithItsText) {
+  const TReaderCase& c = GetParam();
+  const std::string bytes = Utf8ToCp1251(c.Text);
+  if (!c.Error.empty()) {
+    try {
+      ReadStripBytes(bytes);
+      FAIL() << "the read completed";
+    } catch (const EStripError& error) {
+      EXPECT_EQ(error.what(), c.Error);
+    }
+    return;
+  }
+  const TStrip strip = ReadStripBytes(bytes);
+  EXPECT_EQ(strip.StripPointCount(), static_cast<int32_t>(c.Rows.size()));
+  EXPECT_THAT(Rows(strip), ElementsAreArray(c.Rows));
+  EXPECT_EQ(strip.EnergyLine, c.Energy);
+  EXPECT_EQ(strip.FaultsLine, c.Faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, testing::ValuesIn(ReaderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(StripReader, HeaderLinesAreTakenByPositionWhateverTheyHold) {
+  const TStrip strip = ReadStripBytes(Utf8ToCp1251(FullRun));
+  EXPECT_EQ(strip.Header[0], "Дата 14.03.2024 10.21.07");
+  EXPECT_EQ(strip.Header[2], "Локомотив ЧС4");
+  // Line 6 begins with the faults line's byte and still is the sixth header line.
+  EXPECT_EQ(strip.Header[5], "Начало 12500 Сц.:НЕТ");
+
+  const TStrip shortFile = ReadStripBytes(Utf8ToCp1251("Дата\r\nКурсант\r\n"));
+  EXPECT_EQ(shortFile.Header[1], "Курсант");
+  EXPECT_EQ(shortFile.Header[2], "");
+  EXPECT_EQ(shortFile.StripPointCount(), 0);
+}
+
+TEST(StripReader, ReadsTheBundledSampleWhole) {
+  const TStrip strip = ReadStripFile(STRIPVIEW_SAMPLE_DIR "/14.03.2024_10.21.07.dat");
+  EXPECT_GT(strip.StripPointCount(), 1000);
+  EXPECT_EQ(strip.Header[2], "Локомотив ЧС4");
+  EXPECT_EQ(strip.EnergyLine, EnergyText);
+  EXPECT_EQ(strip.FaultsLine, FaultsText);
+  EXPECT_GT(strip.StripPoints[strip.StripPointCount()].Distance, 30000);
+}
+
+TEST(StripReader, FileErrorsCarryThePlatformTexts) {
+  TTempFolder folder;
+  const auto expectError = [](const std::filesystem::path& file, const std::string& text) {
+    try {
+      ReadStripFile(file);
+      ADD_FAILURE() << file << " was read";
+    } catch (const EStripError& error) {
+      EXPECT_EQ(error.what(), text) << file;
+    }
+  };
+  expectError(folder.Path / "missing.dat", "File not found");
+  expectError(folder.Path / "missing" / "x.dat", "File not found");
+  expectError(folder.Path, "File access denied");
+
+  // Refused before anything is read into memory; the file is sparse, so this costs no disk.
+  const std::filesystem::path huge = folder.Write("huge.dat", HeaderText());
+  std::filesystem::resize_file(huge, MaxStripFileBytes + 1);
+  expectError(huge, "Strip file too large");
+}
+
+}  // namespace

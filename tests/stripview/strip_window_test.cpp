@@ -1,0 +1,193 @@
+#include "stripview/strip_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <gtest/gtest.h>
+
+#include "stripview/tape_drawing.h"
+#include "tests/stripview/strip_fixtures.h"
+
+namespace {
+
+QString Name(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The window with its dialogs replaced: the chooser hands out queued answers, errors are collected
+// and printing goes into a PDF file.
+class StripWindow : public testing::Test {
+ protected:
+  StripWindow()
+      : Form(
+            [this](QWidget*, const QString& initialFolder) {
+              ChooserFolder = initialFolder;
+              return Answer;
+            },
+            [this](QWidget*, const QString& text) { Errors.push_back(text); },
+            [this] {
+              ++PrintersAsked;
+              auto printer = std::make_unique<QPrinter>();
+              printer->setOutputFormat(QPrinter::PdfFormat);
+              printer->setOutputFileName(Name(Folder.Path / "print.pdf"));
+              return printer;
+            }) {}
+
+  void Open(const std::filesystem::path& file) {
+    Answer = Name(file);
+    Form.N2->trigger();
+  }
+
+  TTempFolder Folder;
+  QString Answer;
+  QString ChooserFolder;
+  std::vector<QString> Errors;
+  int PrintersAsked = 0;
+  TForm1 Form;
+};
+
+const char* const GoodRows[] = {"0.000;0;1;1;37267;5.000;0;80;", "5000.000;60;1;1;37560;5.000;2;80;",
+                                "10000.000;80;1;3;37800;4.500;0;80;"};
+
+TEST_F(StripWindow, MenuCarriesTheCommandsInOrder) {
+  EXPECT_EQ(Form.windowTitle(), "Расшифровка параметров движения Quindarel");
+  EXPECT_EQ(Form.N1->title(), "Файл");
+  const QList<QAction*> items = Form.N1->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->text(), "Загрузить ленту");
+  EXPECT_EQ(items[1]->text(), "Сохранить ленту как картинку");
+  EXPECT_EQ(items[2]->text(), "Печать ленты на принтере (Лазерный)");
+  EXPECT_EQ(items[3]->text(), "Печать ленты на принтере (Струйный)");
+}
+
+TEST_F(StripWindow, OpensAChosenStripAndSetsUpTheCursorLines) {
+  const auto file = Folder.Write("run.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]}));
+  Open(file);
+
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(ChooserFolder, InitialStripFolder());
+  EXPECT_EQ(Form.Strip().StripPointCount(), 3);
+  EXPECT_EQ(Form.StripFileName(), Name(file));
+  EXPECT_TRUE(Form.Image1->Picture() == DrawTape(ReadStripFile(file)));
+  EXPECT_EQ(Form.Image1->size(), QSize(740, 320));
+
+  struct {
+    TImageControl* Line;
+    QRect Geometry;
+    QColor Colour;
+  } lines[] = {{Form.Image2, {152, 0, 1, 320}, {0, 0, 187}},
+               {Form.Image3, {264, 110, 1, 20}, {136, 170, 0}},
+               {Form.Image4, {376, 10, 1, 247}, {187, 0, 0}},
+               {Form.Image5, {488, 90, 1, 20}, {0, 0, 187}}};
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.Line->geometry(), line.Geometry);
+    EXPECT_EQ(line.Line->Picture().pixelColor(0, line.Geometry.height() - 1), line.Colour);
+  }
+
+  // The mouse over the tape takes all four lines to the row under the speed pen.
+  QMouseEvent move(QEvent::MouseMove, QPointF(500, 200), Form.Image1->mapToGlobal(QPointF(500, 200)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form.Image1, &move);
+  EXPECT_EQ(Form.Image2->pos(), QPoint(500, 0));
+  EXPECT_EQ(Form.Image3->pos(), QPoint(392, 110));
+  EXPECT_EQ(Form.Image4->pos(), QPoint(580, 10));
+  EXPECT_EQ(Form.Image5->pos(), QPoint(670, 90));
+}
+
+TEST_F(StripWindow, BadFileShowsOneErrorAndLeavesTheScreenAsItWas) {
+  const auto good = Folder.Write("good.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]}));
+  Open(good);
+  const QImage shown = Form.Image1->Picture();
+
+  const struct {
+    std::filesystem::path File;
+    QString Error;
+  } bad[] = {
+      {Folder.Write("bad.dat", StripText({GoodRows[0], "12.000;1;1;x;37300;5.000;0;80;"})),
+       "'x' is not a valid integer value."},
+      {Folder.Path / "missing.dat", "File not found."},
+  };
+  for (const auto& b : bad) {
+    Errors.clear();
+    Open(b.File);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], b.Error);
+    EXPECT_TRUE(Form.Image1->Picture() == shown);
+    EXPECT_EQ(Form.Strip().StripPointCount(), 3);
+    EXPECT_EQ(Form.StripFileName(), Name(good));
+  }
+
+  // Save still writes the tape on screen beside the strip it came from.
+  Form.N3->trigger();
+  QImage saved;
+  ASSERT_TRUE(saved.load(Name(good) + ".bmp"));
+  EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == shown);
+}
+
+TEST_F(StripWindow, CancelledDialogChangesNothing) {
+  Open(Folder.Write("run.dat", StripText({GoodRows[0], GoodRows[1]})));
+  const QImage shown = Form.Image1->Picture();
+  const QPoint line = Form.Image2->pos();
+  Answer.clear();
+  Form.N2->trigger();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_TRUE(Form.Image1->Picture() == shown);
+  EXPECT_EQ(Form.Image2->pos(), line);
+  EXPECT_EQ(Form.Strip().StripPointCount(), 2);
+}
+
+TEST_F(StripWindow, ShorterStripShrinksTheTape) {
+  Open(Folder.Write("long.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]})));
+  Open(Folder.Write("short.dat", StripText({GoodRows[0], GoodRows[1]})));
+  EXPECT_EQ(Form.Image1->size(), QSize(640, 320));
+  EXPECT_EQ(Form.Strip().StripPointCount(), 2);
+}
+
+TEST_F(StripWindow, SaveAndPrintDoNothingWithoutRows) {
+  const auto tryAll = [this] {
+    Form.N3->trigger();
+    Form.N4->trigger();
+    Form.N5->trigger();
+  };
+  tryAll();  // before the first read
+  Open(Folder.Write("empty.dat", HeaderText()));
+  EXPECT_EQ(Form.Image1->size(), QSize(540, 320));  // the tape is still drawn
+  tryAll();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(PrintersAsked, 0);
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path / "empty.dat.bmp"));
+}
+
+TEST_F(StripWindow, PrintsWithALoadedStripAndReportsAMissingPrinter) {
+  Open(Folder.Write("run.dat", StripText({GoodRows[0], GoodRows[1]})));
+  Form.N4->trigger();
+  EXPECT_EQ(PrintersAsked, 1);
+  EXPECT_TRUE(std::filesystem::exists(Folder.Path / "print.pdf"));
+  EXPECT_TRUE(Errors.empty());
+
+  TForm1 noPrinter([this](QWidget*, const QString&) { return Answer; },
+                   [this](QWidget*, const QString& text) { Errors.push_back(text); },
+                   [] { return DefaultPrinter(QPrinterInfo()); });
+  noPrinter.OpenStrip(Answer);
+  noPrinter.N5->trigger();
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "There is no default printer currently selected.");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit) {
+  const std::pair<QString, QString> cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 5", "I/O error 5."},
+      {"Готово", "Готово."},
+      {"'' is not a valid integer value", "'' is not a valid integer value."},
+      {"Ends with a stop.", "Ends with a stop."},
+      {"'x'", "'x'"},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorBoxText(message), shown);
+}
+
+}  // namespace

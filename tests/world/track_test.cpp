@@ -1,0 +1,242 @@
+#include "world/track.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/load_errors.h"
+#include "tests/world/temp_data_root.h"
+#include "world/world_state.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const double Deg = 180.0 / std::numbers::pi;
+const double Base53 = std::acos(0.6) * Deg;  // 53.13 degrees: the 3-4-5 triangle
+
+// Track 1 turns through every heading quadrant; track 2 runs beside it, climbs down and turns.
+//   1: (0,0,0)->(100,0,0)       heading 0
+//   2: (100,0,0)->(100,50,5)    heading 90, climbing
+//   3: (100,50,5)->(70,90,5)    -X +Y
+//   4: (70,90,5)->(40,50,5)     -X -Y
+//   5: (40,50,5)->(70,10,5)     +X -Y, end of track
+const char* const Route1 =
+    "0,0,0,100,0,0,-1,2,0,3,1000;\r\n"
+    "100,0,0,100,50,5,1,3,750,3,\r\n"
+    "100,50,5,70,90,5,2,4,1-2,25,\r\n"
+    "70,90,5,40,50,5,3,5,0,25,\r\n"
+    "40,50,5,70,10,5,4,-2,0,25,\r\n";
+const char* const Route2 =
+    "0,5,0,100,5,0,-1,2,0,3,\r\n"
+    "100,5,0,200,5,-10,1,3,0,3,\r\n"
+    "200,5,-10,170,-35,-10,2,4,0,3,\r\n"
+    "170,-35,-10,170,-85,-10,3,5,0,3,\r\n"
+    "170,-85,-10,170,-135,-10,4,-2,0,3,\r\n";
+
+// n straight 10 m segments along +X.
+std::string Straight(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    text += std::to_string((i - 1) * 10) + ",0,0," + std::to_string(i * 10) + ",0,0," +
+            std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i == n ? -2 : i + 1) +
+            ",0,3,\r\n";
+  }
+  return text;
+}
+
+class TrackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWorldState();
+    ClearLoadErrors();
+  }
+  void Load(const std::string& R1, const std::string& R2) {
+    Root.WriteText("routes/line/route1.trk", R1);
+    Root.WriteText("routes/line/route2.trk", R2);
+    LoadTracks("routes\\line");
+  }
+  TempDataRoot Root;
+};
+
+struct MoveCase {
+  const char* Name;
+  double X, Y, Z;
+  int32_t Seg;
+  double Distance;
+  uint8_t Route, Crossover;
+  double ExpX, ExpY, ExpZ;
+  int32_t ExpSeg;
+  double ExpHeading, ExpPitch;
+};
+
+TEST_F(TrackTest, MovesFollowTheTrackGeometry) {
+  Load(Route1, Route2);
+  ASSERT_THAT(LoadErrorList(), ElementsAre());
+  const double seg2Len = std::sqrt(2525.0);
+  const double seg2Pitch = std::asin(5.0 / seg2Len);
+  const double down = std::asin(-10.0 / std::sqrt(10100.0));
+  const MoveCase cases[] = {
+      {"inside a segment", 0, 0, 0, 1, 30, 1, 0, 30, 0, 0, 1, 0, 0},
+      {"onto the far end, inclusive", 90, 0, 0, 1, 10, 1, 0, 100, 0, 0, 1, 0, 0},
+      {"across an end: angles of the start segment", 90, 0, 0, 1, 20, 1, 0, 100, 10,
+       10 * 5 / seg2Len, 2, 0, 0},
+      {"boundary within the tolerance", 90, 0, 0, 1, 10.00005, 1, 0, 100, 0, 0, 2, 0, 0},
+      {"several segments in one move", 0, 0, 0, 1, 100 + seg2Len + 50 + 50 + 25, 1, 0, 55, 30, 5,
+       5, 0, 0},
+      {"past the last segment", 40, 50, 5, 5, 60, 1, 0, 40, 50, 5, 5, 360 - Base53, 0},
+      {"back past the first segment", 10, 0, 0, 1, -20, 1, 0, 10, 0, 0, 1, 0, 0},
+      {"backwards across an end", 100, 0, 0, 2, -10, 1, 0, 90, 0, 0, 1, 90, seg2Pitch},
+      {"heading +X +Y, climbing", 100, 0, 0, 2, 0, 1, 0, 100, 0, 0, 2, 90, seg2Pitch},
+      {"heading -X +Y", 100, 50, 5, 3, 0, 1, 0, 100, 50, 5, 3, 180 - Base53, 0},
+      {"heading -X -Y", 70, 90, 5, 4, 0, 1, 0, 70, 90, 5, 4, 180 + Base53, 0},
+      {"heading +X -Y", 40, 50, 5, 5, 0, 1, 0, 40, 50, 5, 5, 360 - Base53, 0},
+      {"route 2 walks track 2, turned round", 150, 5, -5, 2, -10, 2, 0, 140, 5,
+       -5 + 10 * 10 / std::sqrt(10100.0), 2, 180, -down},
+      {"route 2 on -X -Y gives 360 + base", 200, 5, -10, 3, 0, 2, 0, 200, 5, -10, 3, 360 + Base53,
+       0},
+      {"route 2 backwards onto track 2's first segment", 100, 5, 0, 2, -30, 2, 0, 70, 5, 0, 1,
+       180, -down},
+      {"crossover on route 1 walks track 2", 0, 5, 0, 1, 10, 1, 1, 10, 5, 0, 1, 0, 0},
+      {"crossover on route 2 walks track 1", 50, 0, 0, 1, -10, 2, 1, 40, 0, 0, 1, 180, 0},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    double x = c.X, y = c.Y, z = c.Z, heading = -1, pitch = -1;
+    int32_t seg = c.Seg;
+    MoveAlongTrack(x, y, z, c.Distance, heading, pitch, seg, c.Route, c.Crossover);
+    EXPECT_NEAR(x, c.ExpX, 1e-4);
+    EXPECT_NEAR(y, c.ExpY, 1e-4);
+    EXPECT_NEAR(z, c.ExpZ, 1e-4);
+    EXPECT_EQ(seg, c.ExpSeg);
+    EXPECT_NEAR(heading, c.ExpHeading, 1e-9);
+    EXPECT_NEAR(pitch, c.ExpPitch, 1e-9);
+  }
+}
+
+TEST_F(TrackTest, AMoveOfZeroRefreshesTheAnglesOfTheNewSegment) {
+  Load(Route1, Route2);
+  double x = 90, y = 0, z = 0, heading = 0, pitch = 0;
+  int32_t seg = 1;
+  MoveAlongTrack(x, y, z, 20, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(heading, 0);
+  MoveAlongTrack(x, y, z, 0, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 2);
+  EXPECT_NEAR(heading, 90, 1e-9);
+  EXPECT_GT(pitch, 0);
+}
+
+TEST_F(TrackTest, SegmentsOutsideTheTrackMoveNothing) {
+  Load(Route1, "0,5,0,100,5,0,-1,-2,0,3,\r\n");  // track 2 shorter than track 1
+  for (int32_t start : {0, 4, 99, -7}) {
+    double x = 3, y = 4, z = 5, heading = 77, pitch = 0.5;
+    int32_t seg = start;
+    MoveAlongTrack(x, y, z, 10, heading, pitch, seg, 2, 0);
+    EXPECT_EQ(seg, start);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(heading, 77);
+    EXPECT_EQ(pitch, 0.5);
+  }
+  EXPECT_EQ(World.Track2[4].Radius, "");  // reads past the end give the zero record
+  EXPECT_THAT(LoadErrorList(), ElementsAre(HasSubstr("route2.trk короче route1.trk")));
+}
+
+TEST_F(TrackTest, AFifteenKilometreMoveIsWalkedInOneCall) {
+  Load(Straight(1500), Straight(1500));
+  double x = 0, y = 0, z = 0, heading = 0, pitch = 0;
+  int32_t seg = 1;
+  MoveAlongTrack(x, y, z, 14995, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 1500);
+  EXPECT_NEAR(x, 14995, 1e-3);
+  MoveAlongTrack(x, y, z, -14990, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 1);
+  EXPECT_NEAR(x, 5, 1e-3);
+}
+
+TEST_F(TrackTest, ReadsTheFieldsOfALine) {
+  Load("0,0,0,10,0,0,-1,2,0,3,\r\n"
+       "10,0,0,20,0,0,1,3,-1000,1,1250;\r\n"
+       "20;0;0;30.5;0;-1.25;2;4;2-1,25;77;ignored;\r\n"
+       "30.5,0,-1.25,40,0,0,3,-2,1+22xyz,3\r\n",
+       "0,0,0,10,0,0,-1,2,,,\r\n" + Straight(4).substr(Straight(4).find('\n') + 1));
+  ASSERT_THAT(LoadErrorList(), ElementsAre());
+  ASSERT_EQ(World.Track1.Count(), 4);
+  const TTrackSegment& s1 = World.Track1[1];
+  EXPECT_EQ(s1.X2, 10.0f);
+  EXPECT_EQ(s1.Prev, -1);
+  EXPECT_EQ(s1.Next, 2);
+  EXPECT_EQ(s1.Radius, "0");
+  EXPECT_EQ(s1.CatenaryType, 3);
+  EXPECT_EQ(s1.Coordinate, 0);
+  EXPECT_EQ(World.Track1[2].Coordinate, 1250);
+  EXPECT_EQ(World.Track1[2].Radius, "-1000");
+  const TTrackSegment& s3 = World.Track1[3];
+  EXPECT_EQ(s3.X2, 30.5f);
+  EXPECT_EQ(s3.Z2, -1.25f);
+  EXPECT_EQ(s3.Radius, "2-1");
+  EXPECT_EQ(s3.CatenaryType, 25);
+  EXPECT_EQ(s3.Coordinate, 77);
+  // The last field has no separator after it and is lost; the radius keeps five characters.
+  EXPECT_EQ(World.Track1[4].CatenaryType, 0);
+  EXPECT_EQ(World.Track1[4].Radius, "1+22x");
+  EXPECT_EQ(World.Track2[1].CatenaryType, 0);
+}
+
+TEST_F(TrackTest, BrokenLinesAreReportedAndKeepTheNumbering) {
+  Load("0,0,0,10,0,0,-1,2,0,3,\r\n"
+       "x,0,0,20,0,0,1,3,0,3,\r\n"
+       "\r\n"
+       "20,0,0,30,0,0,3,5,0,3,\r\n"
+       "30,0,0,40,0,0,4,9,0,3,\r\n",
+       "0,0,0,10,0,0,-1,2,0,3,\r\n"
+       "0,0,0,10,0,0,1,-2,0,3,7.5,\r\n"
+       "0,0,0,10,0,0,1,-2,0,3,1,2,3,\r\n"
+       "0,0,0,10,0,0,-1,-2,0,3,\r\n"
+       "0,0,0,10,0,0,-1,-2,0,3,\r\n");
+  EXPECT_THAT(LoadErrorList(),
+              ElementsAre("routes\\line\\route1.trk, строка 2: неверное поле 1",
+                          "routes\\line\\route1.trk, строка 3: мало полей",
+                          "routes\\line\\route1.trk, строка 5: нет отрезка 9",
+                          "routes\\line\\route2.trk, строка 2: неверное поле 11",
+                          "routes\\line\\route2.trk, строка 3: лишние поля"));
+  EXPECT_EQ(World.Track1.Count(), 5);
+  EXPECT_EQ(World.Track1[4].X1, 20.0f);  // still line 4
+  EXPECT_EQ(World.Track1[1].Next, -2);   // a broken neighbour ends the track
+  EXPECT_EQ(World.Track1[5].Next, -2);
+  EXPECT_EQ(World.Track2.Count(), 5);
+}
+
+TEST_F(TrackTest, ZeroLengthSegmentsAreLeftOutOfTheChain) {
+  Load("0,0,0,10,0,0,-1,2,0,3,\r\n"
+       "10,0,0,10,0,4,1,3,0,3,\r\n"
+       "10,0,4,10,0,4,2,4,0,3,\r\n"
+       "10,0,4,20,0,4,3,-2,0,3,\r\n",
+       Straight(4));
+  EXPECT_THAT(LoadErrorList(),
+              ElementsAre("routes\\line\\route1.trk, строка 2: отрезок нулевой длины",
+                          "routes\\line\\route1.trk, строка 3: отрезок нулевой длины"));
+  EXPECT_EQ(World.Track1[1].Next, 4);
+  EXPECT_EQ(World.Track1[4].Prev, 1);
+  double x = 5, y = 0, z = 0, heading = 0, pitch = 0;
+  int32_t seg = 1;
+  MoveAlongTrack(x, y, z, 10, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 4);
+  EXPECT_NEAR(x, 15, 1e-6);
+  EXPECT_NEAR(z, 4, 1e-6);
+  EXPECT_FALSE(std::isnan(heading) || std::isnan(pitch));
+}
+
+TEST_F(TrackTest, MissingFilesAreLoadErrors) {
+  Root.WriteText("routes/line/route1.trk", Route1);
+  LoadTracks("routes\\line");
+  EXPECT_EQ(World.Track1.Count(), 5);
+  EXPECT_EQ(World.Track2.Count(), 0);
+  EXPECT_THAT(LoadErrorList(), ElementsAre("не найден файл routes\\line\\route2.trk"));
+}
+
+}  // namespace

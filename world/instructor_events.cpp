@@ -1,0 +1,389 @@
+#include "world/instructor_events.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/air_tables.h"
+#include "core/circuit_tables.h"
+#include "core/cp1251.h"
+#include "core/fault_tables.h"
+#include "core/gear_tables.h"
+#include "core/loco_hooks.h"
+#include "core/run_state.h"
+#include "core/settings.h"
+#include "core/tessaroth_header.h"
+#include "core/train_state.h"
+
+TInstructorKeyState InstructorKeys;
+
+void ResetInstructorKeys() { InstructorKeys = TInstructorKeyState{}; }
+
+namespace {
+
+// Windows virtual-key codes. Digits are those of the main keyboard.
+constexpr uint8_t VkCtrl = 17;
+constexpr uint8_t VkPageUp = 33;
+constexpr uint8_t VkPageDown = 34;
+constexpr uint8_t VkEnd = 35;
+constexpr uint8_t VkHome = 36;
+constexpr uint8_t VkDelete = 46;
+constexpr uint8_t VkNumpad0 = 96;
+constexpr uint8_t VkEquals = 187;
+constexpr uint8_t VkMinus = 189;
+constexpr uint8_t VkBackslash = 220;
+constexpr uint8_t Vk(char Digit) { return static_cast<uint8_t>(Digit); }  // '0'..'9' are 48..57
+
+// A key action locks every event key for this many ticks (a quarter of a second).
+constexpr int32_t KeyActionDelay = 10;
+// In a network game the delay is held above what one tick takes off, so no key ever acts.
+constexpr int32_t NetworkKeyDelay = 20;
+
+struct TEventRow {
+  const char* Name;
+  uint8_t Key1;
+  uint8_t Key2;
+};
+
+// Registered in this order; the position is the event's number everywhere.
+constexpr TEventRow EventRows[] = {
+    {"strelka", Vk('1'), Vk('2')},
+    {"ks_rock", Vk('1'), Vk('3')},
+    {"rail_1500", Vk('1'), Vk('4')},
+    {"rail_750", VkCtrl, Vk('4')},
+    {"V_KS_down", Vk('1'), Vk('5')},
+    {"V_KS_up", Vk('1'), Vk('6')},
+    {"avto", Vk('1'), Vk('7')},
+    {"human", Vk('1'), Vk('8')},
+    {"puteec", VkCtrl, Vk('8')},
+    {"wagon_1500", Vk('1'), Vk('9')},
+    {"wagon_750", VkCtrl, Vk('9')},
+    {"yellow_board", Vk('1'), Vk('0')},
+    {"nachalo", Vk('1'), VkMinus},
+    {"konec", Vk('1'), VkEquals},
+    {"ponab", Vk('1'), VkBackslash},
+    {"no_signal", 0, 0},
+    {"signal_red", 0, 0},
+    {"signal_yellow", 0, 0},
+    {"signal_green", 0, 0},
+    {"epk", Vk('2'), VkBackslash},
+    {"no_code", 0, 0},
+    {"code_red", 0, 0},
+    {"code_yellow", 0, 0},
+    {"code_green", 0, 0},
+    {"kran_over_pressure", Vk('3'), Vk('4')},
+    {"kran_slow_down_p", Vk('3'), Vk('5')},
+    {"kran_quick_down_p", Vk('3'), Vk('6')},
+    {"brake_release", Vk('3'), Vk('7')},
+    {"ept_down", Vk('3'), Vk('8')},
+    {"brake_wags", Vk('3'), Vk('9')},
+    {"konc_kran", Vk('3'), Vk('0')},
+    {"low_brake_pressure", Vk('3'), VkMinus},
+    {"fog-", Vk('4'), Vk('6')},
+    {"fog+", Vk('4'), Vk('5')},
+    {"adhesion", Vk('4'), Vk('7')},
+    {"tolk_nz", Vk('4'), Vk('8')},
+    {"tolk_vp", Vk('4'), Vk('9')},
+    {"bok_tolk", Vk('4'), Vk('0')},
+    {"reset_traffic", Vk('5'), Vk('6')},
+    {"traffic_speed+20", Vk('5'), Vk('7')},
+    {"traffic_speed-20", Vk('5'), Vk('8')},
+    {"traf_iskrenie", Vk('5'), Vk('9')},
+    {"mvps_navstrechu", Vk('5'), Vk('0')},
+    {"td_prig_down_up", Vk('5'), VkMinus},
+    {"tp_down", Vk('5'), VkEquals},
+    {"tp_up", Vk('5'), VkBackslash},
+    {"petarda", Vk('6'), Vk('7')},
+    {"signalist_yel_fl", Vk('6'), Vk('8')},
+    {"signalist_red_fl", Vk('6'), Vk('9')},
+    {"signalist_stop", Vk('6'), Vk('0')},
+    {"zaraza", Vk('6'), VkMinus},
+    {"polzun", Vk('6'), VkEquals},
+    {"privod_skor", Vk('6'), VkBackslash},
+    {"ugol_ogr", Vk('7'), Vk('8')},
+    {"ugol", Vk('7'), Vk('9')},
+    {"ugol_sosed", Vk('7'), Vk('0')},
+    {"enter_signal", Vk('7'), VkMinus},
+    {"exit_signal", Vk('7'), VkEquals},
+    {"abnormal_signal", Vk('7'), VkBackslash},
+    {"poezd_iskren", Vk('8'), Vk('9')},
+    {"rain -", Vk('8'), Vk('0')},
+    {"rain +", Vk('8'), VkMinus},
+    {"tp1 propyl", Vk('8'), VkEquals},
+    {"tp2 propyl", Vk('8'), VkBackslash},
+    {"perekos opor", Vk('9'), Vk('0')},
+    {"priglasitelniy", Vk('9'), VkMinus},
+    {"znak_svistok", Vk('9'), VkEquals},
+    {"runaway_wagons", Vk('9'), VkBackslash},
+    {"udalenie", Vk('0'), VkMinus},
+    {"probka_TM", Vk('0'), VkEquals},
+};
+static_assert(std::size(EventRows) == 70);
+
+// The events this unit acts on.
+constexpr int32_t EvStrelka = 1;
+constexpr int32_t EvVoltageDown = 5;
+constexpr int32_t EvVoltageUp = 6;
+constexpr int32_t EvNoSignal = 16;  // 16..19: the forced signal aspects
+constexpr int32_t EvNoCode = 21;    // 21..24: the forced cab-signal codes
+constexpr int32_t EvSlowLeak = 26;
+constexpr int32_t EvQuickLeak = 27;
+constexpr int32_t EvBrakeRelease = 28;
+constexpr int32_t EvEptDown = 29;
+constexpr int32_t EvEndCock = 31;
+constexpr int32_t EvFogLess = 33;
+constexpr int32_t EvFogMore = 34;
+constexpr int32_t EvTrainSparks = 60;
+constexpr int32_t EvRainLess = 61;
+constexpr int32_t EvRainMore = 62;
+constexpr int32_t EvPantograph1Burn = 63;
+constexpr int32_t EvPantograph2Burn = 64;
+
+constexpr double ClearFogDistance = 2000.0;
+constexpr double BurnThroughDistance = 2000.0;  // m run with a worn pantograph raised
+
+bool Held(uint8_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+bool BothHeld(uint8_t Key1, uint8_t Key2) { return Held(Key1) && Held(Key2); }
+
+int8_t& State(int32_t Number) { return InstructorEventState(Number); }
+
+// A signal or code key: acts when both keys are held and no key is locked, then locks them.
+bool KeyAction(uint8_t Key1, uint8_t Key2) {
+  if (InstructorKeys.InstructorKeyDelay != 0 || !BothHeld(Key1, Key2)) return false;
+  InstructorKeys.InstructorKeyDelay = KeyActionDelay;
+  return true;
+}
+
+// Sets the four consecutive events From..From+3: the one at On to 1 (none when On < 0), the
+// others to 0.
+void SetOneOfFour(int32_t From, int32_t On) {
+  for (int32_t k = 0; k < 4; ++k) State(From + k) = k == On ? 1 : 0;
+}
+
+void StepCrossover() {
+  const std::string& mark = World.Track1[Train.TrackPos].Radius;
+  const bool onCrossover = (Cfg.Route == 1 && (mark == "1-2" || mark == "1+2")) ||
+                           (Cfg.Route == 2 && (mark == "2-1" || mark == "2+1"));
+  if (onCrossover) World.TrackCrossover = static_cast<uint8_t>(State(EvStrelka));
+}
+
+void StepToggles() {
+  for (int32_t i = 1; i <= World.InstructorEvents.Count(); ++i) {
+    TInstructorEvent& e = World.InstructorEvents[i];
+    if (e.Key1 == 0 || e.Key2 == 0) continue;
+    if (InstructorKeys.InstructorKeyDelay == 0 && BothHeld(e.Key1, e.Key2)) {
+      // 0 becomes 1; 1 and anything a reader stored above it become 0.
+      e.State = e.State >= 1 ? 0 : static_cast<int8_t>(e.State + 1);
+      InstructorKeys.InstructorKeyDelay = KeyActionDelay;
+    }
+  }
+}
+
+void StepContactVoltage() {
+  double& v = World.ContactVoltage;
+  if (State(EvVoltageDown) == 1) {
+    if (v > 10.0) {
+      v -= 3.0;
+    } else if (v > 0.0) {
+      v -= 0.5;
+    }
+    State(EvVoltageDown) = 0;
+  }
+  if (State(EvVoltageUp) == 1) {
+    v += v > 10.0 ? 3.0 : 0.5;
+    State(EvVoltageUp) = 0;
+  }
+}
+
+void StepSignalKeys() {
+  const uint8_t two = Vk('2');
+  // Forced aspects: none, red, yellow, green; 2+7 lifts the forcing.
+  if (KeyAction(two, Vk('3'))) {
+    SetOneOfFour(EvNoSignal, 0);
+  } else if (KeyAction(two, Vk('4'))) {
+    SetOneOfFour(EvNoSignal, 1);
+  } else if (KeyAction(two, Vk('5'))) {
+    SetOneOfFour(EvNoSignal, 2);
+  } else if (KeyAction(two, Vk('6'))) {
+    SetOneOfFour(EvNoSignal, 3);
+  } else if (KeyAction(two, Vk('7'))) {
+    SetOneOfFour(EvNoSignal, -1);
+  }
+  // Forced cab-signal codes: none, red-yellow, yellow, green; 2+= lifts the forcing.
+  if (KeyAction(two, Vk('8'))) {
+    SetOneOfFour(EvNoCode, 0);
+  } else if (KeyAction(two, Vk('9'))) {
+    SetOneOfFour(EvNoCode, 1);
+  } else if (KeyAction(two, Vk('0'))) {
+    SetOneOfFour(EvNoCode, 2);
+  } else if (KeyAction(two, VkMinus)) {
+    SetOneOfFour(EvNoCode, 3);
+  } else if (KeyAction(two, VkEquals)) {
+    SetOneOfFour(EvNoCode, -1);
+  }
+}
+
+void StepFogTarget() {
+  double& target = World.FogTarget;
+  if (State(EvFogLess) == 1) {
+    if (target < ClearFogDistance) target += 50.0;
+    State(EvFogLess) = 0;
+  }
+  if (State(EvFogMore) == 1) {
+    if (target > 50.0) target -= 50.0;
+    State(EvFogMore) = 0;
+  }
+}
+
+// The brake-pipe troubles stay on until switched off; a leak stops at an empty pipe.
+void StepBrakePipe() {
+  TAirDistributor& train = Air.TrainAirDistributor;
+  float& pipe = train.BrakePipe.Pressure;
+  if (State(EvSlowLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.005f);
+  if (State(EvQuickLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.05f);
+  if (State(EvBrakeRelease) == 1) train.BrakeCylinder.Pressure = 0.0f;
+}
+
+void StepRainTarget() {
+  int16_t& target = World.RainTarget;
+  if (State(EvRainLess) == 1) {
+    target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
+    State(EvRainLess) = 0;
+  }
+  if (State(EvRainMore) == 1) {
+    if (target < 240) target = static_cast<int16_t>(target + 40);
+    State(EvRainMore) = 0;
+  }
+}
+
+// The typed number as a fault id: an element id, or an air volume id for a leak. A number that
+// is no such id (too many digits among them) adds nothing.
+bool FaultIdFromText(const std::string& Text, uint8_t Kind, int32_t& Id) {
+  int64_t n = 0;
+  const char* end = Text.data() + Text.size();
+  const auto [ptr, ec] = std::from_chars(Text.data(), end, n);
+  if (ec != std::errc{} || ptr != end) return false;
+  const int64_t limit = Kind == tkLeak ? MaxVolumeId : MaxElementId;
+  if (n < 1 || n > limit) return false;
+  Id = static_cast<int32_t>(n);
+  return true;
+}
+
+// Home, Page Up, End or Page Down held: a break, short, earth fault or leak of the element or
+// volume whose number is typed on the numpad meanwhile, added when the kind key is let go.
+void StepFaultEntry() {
+  TInstructorKeyState& k = InstructorKeys;
+  const bool pageUp = Held(VkPageUp);
+  const bool home = Held(VkHome);
+  const bool end = Held(VkEnd);
+  const bool pageDown = Held(VkPageDown);
+  if (pageUp || home || end || pageDown) {
+    // Tested in this order: the last held one wins.
+    if (pageUp) k.FaultKindSelect = 1;
+    if (home) k.FaultKindSelect = 10;
+    if (end) k.FaultKindSelect = 2;
+    if (pageDown) k.FaultKindSelect = 3;
+    for (uint8_t d = 0; d < 10; ++d) {
+      if (Held(static_cast<uint8_t>(VkNumpad0 + d)) && k.FaultDigitDelay[d] == 0) {
+        k.FaultDigitDelay[d] = KeyActionDelay;
+        k.FaultNumberText.push_back(static_cast<char>('0' + d));
+      }
+    }
+  } else {
+    if (!k.FaultNumberText.empty() && k.FaultKindSelect > 0) {
+      const uint8_t kind = k.FaultKindSelect == 10 ? uint8_t{tkBreak} : k.FaultKindSelect;
+      int32_t id = 0;
+      if (FaultIdFromText(k.FaultNumberText, kind, id)) AddTrouble(id, kind, 0);
+    }
+    k.FaultKindSelect = 0;
+    k.FaultNumberText.clear();
+  }
+  for (uint8_t& delay : k.FaultDigitDelay) {
+    if (delay > 0) --delay;
+  }
+}
+
+void StepResetKeys() {
+  if (Held(VkDelete) && Held(VkCtrl)) {
+    State(EvEptDown) = 0;
+    LocoPrepareToRun();
+  } else if (Held(VkDelete) && Cfg.MultiPlayer == 0 && World.NoTroubleReset == 0) {
+    ClearTroubles();
+  }
+}
+
+void SetFogDistance() {
+  if (SetFog) SetFog(World.Night == 1 ? 0x333333u : 0xAAAAAAu, 0.0, World.FogDistance);
+}
+
+void StepFog() {
+  if (World.FogDistance < World.FogTarget) {
+    World.FogDistance += 2.0;
+    SetFogDistance();
+    if (World.FogDistance >= ClearFogDistance && DeactiveFog) DeactiveFog();
+  } else if (World.FogDistance > World.FogTarget) {
+    World.FogDistance -= 2.0;
+    SetFogDistance();
+  }
+}
+
+// A worn pantograph burns through after 2000 m run raised, and drops.
+void WearPantograph(double& RaiseCommand, float& Distance) {
+  if (RaiseCommand <= 0.9) return;
+  Distance += static_cast<float>(Train.SpeedMs / Run.TicksPerSecond);
+  if (Distance > BurnThroughDistance) RaiseCommand = -1.0;
+}
+
+void StepPantographWear() {
+  if (State(EvPantograph1Burn) == 1) {
+    TSection& s = Gear.Sections[1];
+    WearPantograph(s.Pantograph1Target, s.Pantograph1Distance);
+  }
+  if (State(EvPantograph2Burn) == 1) {
+    const int32_t count = Gear.Sections.Count();
+    if (count > 1) {
+      TSection& s = Gear.Sections[count];
+      WearPantograph(s.Pantograph1Target, s.Pantograph1Distance);
+    } else {
+      TSection& s = Gear.Sections[1];
+      WearPantograph(s.Pantograph2Target, s.Pantograph2Distance);
+    }
+  }
+}
+
+}  // namespace
+
+void AddInstructorEvent(std::string_view Name, uint8_t Key1, uint8_t Key2) {
+  TInstructorEvent& e = World.InstructorEvents.Append();
+  e.Key1 = Key1;
+  e.Key2 = Key2;
+  e.State = 0;
+  e.Name = Utf8Left(Name, 20);
+}
+
+void RegisterInstructorEvents() {
+  for (const TEventRow& row : EventRows) AddInstructorEvent(row.Name, row.Key1, row.Key2);
+}
+
+void ProcessInstructorKeys() {
+  TInstructorKeyState& k = InstructorKeys;
+  StepCrossover();
+  // The instructor's keys are locked in a network game (the ready-to-run preset and the fault
+  // entry still work).
+  if (Cfg.MultiPlayer) k.InstructorKeyDelay = NetworkKeyDelay;
+  StepToggles();
+  if (k.InstructorKeyDelay > 0) --k.InstructorKeyDelay;
+  StepContactVoltage();
+  StepSignalKeys();
+  if (State(EvEndCock) == 1) {
+    TrainEndCock().Position = 0;
+    State(EvEndCock) = 0;
+  }
+  StepFogTarget();
+  StepBrakePipe();
+  if (Train.SpeedKmh < 1.0) State(EvTrainSparks) = 0;
+  StepRainTarget();
+  StepFaultEntry();
+  StepResetKeys();
+  StepFog();
+  StepPantographWear();
+}

@@ -1,0 +1,42 @@
+// The instructor's events: 70 numbered situations (faults, signal and cab-signal aspects, weather,
+// obstacles, brake-pipe troubles, traffic) that the instructor switches with two-key combinations
+// on the trainee's keyboard. The table lives in `World.InstructorEvents`; every other part reads an
+// event's state by its number. This unit fills the table, handles the keys once per process tick
+// and carries out the effects the keys act on directly (contact voltage, fog, rain, brake-pipe
+// leaks, faults by number, the ready-to-run preset, pantograph wear).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "world/world_state.h"
+
+// Key handling state, kept between process ticks.
+struct TInstructorKeyState {
+  // One countdown in ticks shared by every event key; 0 lets the next key act.
+  int32_t InstructorKeyDelay = 0;
+  // The fault kind chosen while its key is held: 0 none, 1 short, 2 earth, 3 leak, 10 break.
+  uint8_t FaultKindSelect = 0;
+  // One countdown per numpad digit, so a held digit is typed once per 10 ticks.
+  std::array<uint8_t, 10> FaultDigitDelay{};
+  std::string FaultNumberText;  // the digits typed so far
+};
+
+extern TInstructorKeyState InstructorKeys;
+
+void ResetInstructorKeys();
+
+// Appends an event with state 0; the name is cut to 20 characters.
+void AddInstructorEvent(std::string_view Name, uint8_t Key1, uint8_t Key2);
+
+// The 70 events in their fixed order. Called once by the init procedure, before anything reads an
+// event.
+void RegisterInstructorEvents();
+
+// Once per process tick on the engine thread, after the other keyboard handling.
+void ProcessInstructorKeys();
+
+// The state of event Number; an unknown number reaches the table's zero record.
+inline int8_t& InstructorEventState(int32_t Number) { return World.InstructorEvents[Number].State; }

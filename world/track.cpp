@@ -1,0 +1,240 @@
+#include "world/track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "core/load_errors.h"
+#include "world/world_files.h"
+#include "world/world_state.h"
+
+namespace {
+
+constexpr size_t RadiusLength = 5;
+// The end points and the two links must be there; the radius, the catenary type and the
+// coordinate of a line cut short read as empty and 0.
+constexpr size_t RequiredFields = 8;
+constexpr size_t MaxFields = 12;
+constexpr double EndTolerance = 1e-4;  // metres: a rest this small ends the move on the boundary
+// A guard against a chain that never lets a move finish (a loop of tiny segments): no real move
+// of a tick, however fast, comes near it.
+constexpr int32_t MaxSegmentSteps = 1'000'000;
+
+void LineError(std::string_view File, size_t Line, std::string_view What) {
+  AddLoadError(std::string(File) + ", строка " + std::to_string(Line) + ": " + std::string(What));
+}
+
+// One line of a track file; nullopt (with its load error) when it cannot be read.
+std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_view File,
+                                          size_t LineNo) {
+  const std::vector<std::string> f = SplitTerminatedFields(Line);
+  if (f.size() < RequiredFields) {
+    LineError(File, LineNo, "мало полей");
+    return std::nullopt;
+  }
+  if (f.size() > MaxFields) LineError(File, LineNo, "лишние поля");
+
+  TTrackSegment s;
+  float* coords[] = {&s.X1, &s.Y1, &s.Z1, &s.X2, &s.Y2, &s.Z2};
+  for (size_t i = 0; i < 6; ++i) {
+    const std::optional<double> v = ParseReal(f[i]);
+    if (!v) {
+      LineError(File, LineNo, "неверное поле " + std::to_string(i + 1));
+      return std::nullopt;
+    }
+    *coords[i] = static_cast<float>(*v);
+  }
+  auto optionalInt = [&](size_t i) {
+    return f.size() > i && !f[i].empty() ? ParseInt(f[i]) : std::optional<int32_t>(0);
+  };
+  const std::optional<int32_t> prev = ParseInt(f[6]), next = ParseInt(f[7]),
+                               catenary = optionalInt(9), coordinate = optionalInt(10);
+  const std::optional<int32_t>* ints[] = {&prev, &next, &catenary, &coordinate};
+  const size_t intFields[] = {7, 8, 10, 11};
+  for (size_t i = 0; i < 4; ++i) {
+    if (!*ints[i]) {
+      LineError(File, LineNo, "неверное поле " + std::to_string(intFields[i]));
+      return std::nullopt;
+    }
+  }
+  s.Prev = *prev;
+  s.Next = *next;
+  if (f.size() > 8) s.Radius = Utf8Left(f[8], RadiusLength);
+  s.CatenaryType = static_cast<uint8_t>(*catenary & 0xFF);
+  s.Coordinate = *coordinate;
+  return s;
+}
+
+bool HasLength(const TTrackSegment& s) {
+  const double dx = static_cast<double>(s.X2) - s.X1, dy = static_cast<double>(s.Y2) - s.Y1;
+  return dx != 0.0 || dy != 0.0;
+}
+
+// Links must name segments of the same file; a segment that was kept out of the chain is
+// stepped over so that its neighbours meet.
+void CheckLinks(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept,
+                std::string_view File) {
+  const int32_t count = Track.Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!Kept[i]) continue;
+    TTrackSegment& s = Track[i];
+    if (s.Next != TrackEnd && !Track.Contains(s.Next)) {
+      LineError(File, i, "нет отрезка " + std::to_string(s.Next));
+      s.Next = TrackEnd;
+    }
+    if (s.Prev != TrackStart && !Track.Contains(s.Prev)) {
+      LineError(File, i, "нет отрезка " + std::to_string(s.Prev));
+      s.Prev = TrackStart;
+    }
+  }
+  // The first kept segment along the links from k, or the end of the track.
+  auto follow = [&](int32_t k, bool forward) {
+    const int32_t end = forward ? TrackEnd : TrackStart;
+    for (int32_t steps = 0; Track.Contains(k) && !Kept[k]; ++steps) {
+      if (steps > count) return end;  // a ring of left-out segments
+      k = forward ? Track[k].Next : Track[k].Prev;
+      if (!Track.Contains(k)) k = end;
+    }
+    return k;
+  };
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!Kept[i]) continue;
+    Track[i].Next = follow(Track[i].Next, true);
+    Track[i].Prev = follow(Track[i].Prev, false);
+  }
+}
+
+void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
+  Track.Reset();
+  const std::optional<std::vector<std::string>> lines = ReadTextLines(File);
+  if (!lines) {
+    AddLoadError("не найден файл " + File);
+    return;
+  }
+  std::vector<bool> kept(1, false);
+  for (size_t n = 0; n < lines->size(); ++n) {
+    const std::optional<TTrackSegment> s = ParseSegment((*lines)[n], File, n + 1);
+    TTrackSegment& rec = Track.Append();
+    if (!s) {
+      // The empty record stays in its place: the lines after it keep their numbers.
+      rec.Next = TrackEnd;
+      rec.Prev = TrackStart;
+      kept.push_back(false);
+      continue;
+    }
+    rec = *s;
+    if (!HasLength(rec)) LineError(File, n + 1, "отрезок нулевой длины");
+    kept.push_back(HasLength(rec));
+  }
+  CheckLinks(Track, kept, File);
+}
+
+// The measures of a segment that a move works with.
+struct TSegmentMeasures {
+  double MinX, MaxX, MinY, MaxY;
+  double Dx, Dy, Dz;
+  double H;  // horizontal length
+  double L;  // length
+};
+
+const TTrackSegment& FetchSegment(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+  const bool second = (Route == 2) != (Crossover != 0);
+  return second ? World.Track2[SegIndex] : World.Track1[SegIndex];
+}
+
+TSegmentMeasures CalcSegment(const TTrackSegment& s) {
+  TSegmentMeasures m;
+  m.MinX = std::min(s.X1, s.X2);
+  m.MaxX = std::max(s.X1, s.X2);
+  m.MinY = std::min(s.Y1, s.Y2);
+  m.MaxY = std::max(s.Y1, s.Y2);
+  m.Dx = static_cast<double>(s.X2) - s.X1;
+  m.Dy = static_cast<double>(s.Y2) - s.Y1;
+  m.Dz = static_cast<double>(s.Z2) - s.Z1;
+  m.H = std::sqrt(m.Dx * m.Dx + m.Dy * m.Dy);
+  m.L = std::sqrt(m.H * m.H + m.Dz * m.Dz);
+  return m;
+}
+
+// A segment a point can stand on: the zero record (an index outside the track) and a segment
+// kept out of the chain have no horizontal length.
+bool CanCarry(const TSegmentMeasures& m) { return m.H > 0.0 && std::isfinite(m.L); }
+
+double Distance3D(double X, double Y, double Z, float X2, float Y2, float Z2) {
+  const double dx = X2 - X, dy = Y2 - Y, dz = Z2 - Z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+void LoadTracks(std::string_view RouteDir) {
+  const std::string dir(RouteDir);
+  LoadTrackFile(dir + "\\route1.trk", World.Track1);
+  LoadTrackFile(dir + "\\route2.trk", World.Track2);
+  // Code that walks one track by the other's segment numbers reads the zero record past the end.
+  if (World.Track2.Count() > 0 && World.Track2.Count() < World.Track1.Count())
+    AddLoadError(dir + "\\route2.trk короче route1.trk");
+}
+
+void MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& Heading,
+                    double& Pitch, int32_t& SegIndex, uint8_t Route, uint8_t Crossover) {
+  const TSegmentMeasures start = CalcSegment(FetchSegment(SegIndex, Route, Crossover));
+  if (!CanCarry(start)) return;
+
+  // The move goes on segment by segment until the rest is used up, without recursion: one call
+  // may cross a whole line.
+  const TTrackSegment* seg = &FetchSegment(SegIndex, Route, Crossover);
+  TSegmentMeasures m = start;
+  double d = Distance;
+  for (int32_t step = 0; step < MaxSegmentSteps; ++step) {
+    const double cx = X + d * m.Dx / m.H;
+    const double cy = Y + d * m.Dy / m.H;
+    if (cx >= m.MinX && cx <= m.MaxX && cy >= m.MinY && cy <= m.MaxY) {
+      X = cx;
+      Y = cy;
+      Z += d * m.Dz / m.L;
+      break;
+    }
+    const bool forward = d > 0 && seg->Next != TrackEnd;
+    const bool backward = d < 0 && seg->Prev != TrackStart;
+    if (!forward && !backward) break;  // the end of the track, or no move at all
+
+    const int32_t nextIndex = forward ? seg->Next : seg->Prev;
+    const TTrackSegment& next = FetchSegment(nextIndex, Route, Crossover);
+    const TSegmentMeasures nextM = CalcSegment(next);
+    if (!CanCarry(nextM)) break;
+    double rest;
+    if (forward) {
+      rest = static_cast<float>(Distance3D(X, Y, Z, seg->X2, seg->Y2, seg->Z2));
+      X = next.X1, Y = next.Y1, Z = next.Z1;
+    } else {
+      rest = -static_cast<float>(Distance3D(X, Y, Z, seg->X1, seg->Y1, seg->Z1));
+      X = next.X2, Y = next.Y2, Z = next.Z2;
+    }
+    SegIndex = nextIndex;
+    if (std::abs(d - rest) <= EndTolerance) break;
+    d -= rest;
+    seg = &next;
+    m = nextM;
+  }
+
+  const double base = std::acos(std::min(1.0, std::abs(start.Dx) / start.H)) * 180.0 / std::numbers::pi;
+  if (start.Dx >= 0 && start.Dy >= 0)
+    Heading = base;
+  else if (start.Dx < 0 && start.Dy >= 0)
+    Heading = 180.0 - base;
+  else if (start.Dx < 0)
+    Heading = 180.0 + base;
+  else
+    Heading = 360.0 - base;
+  const double slope = std::asin(std::clamp(start.Dz / start.L, -1.0, 1.0));
+  Pitch = slope;
+  if (Route == 2) {
+    Heading += 180.0;  // not brought back below 360
+    Pitch = -slope;
+  }
+}

@@ -1,0 +1,103 @@
+#include "world/world_files.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/cp1251.h"
+#include "core/load_errors.h"
+#include "core/paths.h"
+#include "core/settings.h"
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> OpenableFile(std::string_view Path) {
+  const std::optional<fs::path> file = ResolvePath(Path);
+  if (!file) return std::nullopt;
+  std::error_code ec;
+  if (!fs::is_regular_file(*file, ec)) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return file;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path) {
+  const std::optional<fs::path> file = OpenableFile(Path);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    if (end > start && bytes[end - 1] == '\r') --end;
+    lines.push_back(Cp1251ToUtf8(std::string_view(bytes).substr(start, end - start)));
+    start = next;
+  }
+  return lines;
+}
+
+bool IsSafeDataName(std::string_view Name) {
+  if (Name.empty() || Name.front() == '\\' || Name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= Name.size()) {
+    size_t end = Name.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = Name.size();
+    if (!IsPlainComponent(Name.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> RouteFolder() {
+  if (!IsPlainComponent(Cfg.RoutePath)) {
+    AddLoadError("недопустимое имя маршрута " + Cfg.RoutePath);
+    return std::nullopt;
+  }
+  return "routes\\" + Cfg.RoutePath;
+}
+
+std::vector<std::string> SplitTerminatedFields(std::string_view Line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t i = 0; i < Line.size(); ++i) {
+    if (Line[i] == ',' || Line[i] == ';') {
+      fields.emplace_back(Line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+namespace {
+
+// from_chars takes no leading "+"; a second sign after it is not a number.
+std::string_view WithoutPlus(std::string_view Text) {
+  if (Text.size() > 1 && Text.front() == '+' && Text[1] != '-') Text.remove_prefix(1);
+  return Text;
+}
+
+}  // namespace
+
+std::optional<double> ParseReal(std::string_view Text) {
+  Text = WithoutPlus(Text);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+  if (Text.empty() || ec != std::errc() || end != Text.data() + Text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> ParseInt(std::string_view Text) {
+  Text = WithoutPlus(Text);
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+  if (Text.empty() || ec != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
+  return value;
+}

@@ -1,0 +1,34 @@
+// Reading the world's text files: paths as the data writes them (`routes\<RoutePath>\route1.trk`),
+// Windows-1251 lines, and the field cutting the track and map files share.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of a Windows-1251 text file as UTF-8 texts, without their line ends (CR LF, or a
+// lone LF). A last line without a line end counts; nothing follows the last line end. nullopt
+// when the path does not resolve under the data root or the file cannot be read.
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path);
+
+// The file on disk when Path resolves and names a regular file that can be opened for reading.
+std::optional<std::filesystem::path> OpenableFile(std::string_view Path);
+
+// A file name taken from a data file, relative to that file's folder: one or more plain
+// components (no "..", no root, no drive), separated by "\" or "/".
+bool IsSafeDataName(std::string_view Name);
+
+// "routes\" + RoutePath of the settings, or nullopt with a load error when RoutePath is not one
+// plain folder name.
+std::optional<std::string> RouteFolder();
+
+// The fields of a line of the track and map files: each field ends at a "," or ";"; text after
+// the last separator is not a field.
+std::vector<std::string> SplitTerminatedFields(std::string_view Line);
+
+// Strict number parsing for the world files: the whole text must be the number ("." decimal
+// point, an optional leading "+"), otherwise nullopt.
+std::optional<double> ParseReal(std::string_view Text);
+std::optional<int32_t> ParseInt(std::string_view Text);

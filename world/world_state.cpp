@@ -1,0 +1,5 @@
+#include "world/world_state.h"
+
+TWorldState World;
+
+void ResetWorldState() { World = TWorldState{}; }
