@@ -15,6 +15,8 @@ void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jump
   ResetModelTables();
   ResetCircuitState();
   ResetPhysicsLinks();
+  ResetTrainState();
+  ResetWorldState();
   Cfg.WagonsAmount = 12;
   SetRandSeed(0);
   Net.Build(Elements, Links, Jumpers);

@@ -3,11 +3,12 @@
 // the cab-signal code, the instructor events, the page shown, the cab pictures and the sounds.
 //
 // Everything crosses here, in one small file, so that the physics does not depend on how those
-// parts store their state. `PhysicsLinks` holds stand-ins until the train-state, world, sound and
-// stage code are part of this build; the functions below then read and call the real thing.
+// parts store their state. The train state, the world and the sounds are read and called directly;
+// `PhysicsLinks` holds what is still to come from other parts of the program (the cab-signal code,
+// the page shown, the cock picture, the label drawing and the stage hand-over byte), and lets a
+// test watch the sound calls.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,25 +17,15 @@ inline constexpr int32_t EventEpk = 20;               // "epk": the safety devic
 inline constexpr int32_t EventKranOverPressure = 25;  // "kran_over_pressure": the brake valve overcharges
 inline constexpr int32_t EventBrakeWags = 30;         // "brake_wags": the cars' brakes drag
 inline constexpr int32_t EventAdhesion = 35;          // "adhesion": poor rail adhesion
-inline constexpr int32_t InstructorEventCount = 70;
 
 struct TPhysicsLinks {
-  // Train motion (process tick and stage C).
-  double Velocity = 0.0;  // m/s, signed
-  double SpeedKmh = 0.0;  // |km/h|
-  // The track segment under the head of the train has a contact wire.
-  uint8_t CatenaryUnderTrain = 0;
-  double ContactVoltage = 0.0;  // kV
-  int32_t AlsnCode = 0;         // cab-signal code received
-  std::array<int8_t, InstructorEventCount + 1> EventStates{};
-  int32_t CurrentPage = 0;     // 0 the 3D cab, -1 outside, 1.. walk pages
-  uint32_t CockPicture = 0;    // common texture 2, "data\loc\kran.jpg"
-  // Results handed to the dynamics.
-  double TractionForce = 0.0;
-  double LocoBrakeForce = 0.0;
-  uint8_t CircuitsReady = 1;
+  int32_t AlsnCode = 0;       // cab-signal code received
+  int32_t CurrentPage = 0;    // 0 the 3D cab, -1 outside, 1.. walk pages
+  uint32_t CockPicture = 0;   // common texture 2, "data\loc\kran.jpg"
+  uint8_t CircuitsReady = 1;  // 0 while a solve runs
 
-  // Sound and label calls; null: silent (tests put recorders here).
+  // Sound calls: null calls the sound slots; a test may put recorders here. The label drawing:
+  // null draws nothing.
   void (*SetSound)(int32_t State, int32_t Slot, double Gain) = nullptr;
   void (*PlaySound)(int32_t Slot) = nullptr;
   void (*PlayRelayClick)(double Gain) = nullptr;

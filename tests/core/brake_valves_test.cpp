@@ -104,7 +104,7 @@ TEST_F(BrakeValve, RelaySoundsAndTheOverchargeFault) {
   EXPECT_EQ(vent.A, 160);  // slot 16 off
 
   Equalizing = Vol(20, 5.0f);
-  PhysicsLinks.EventStates[EventKranOverPressure] = 1;
+  InstructorEventState(EventKranOverPressure) = 1;
   Step(Valve395LapNoFeed);
   EXPECT_GT(Equalizing.Pressure, 5.0f);  // fed from the supply in any position
 }
@@ -303,7 +303,7 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
   // The instructor's "epk" drops the hold.
   hold = 1;
   Safety.EpkChamberPressure = 8.0;
-  PhysicsLinks.EventStates[EventEpk] = 1;
+  InstructorEventState(EventEpk) = 1;
   StepEpkValve(1, hold, Pipe, Reservoir, 0, 1);
   EXPECT_EQ(hold, 0);
 }

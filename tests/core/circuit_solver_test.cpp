@@ -22,8 +22,8 @@ class Chain : public PhysicsTest {
   // What the initialisation appends after the load hook, with a live contact wire.
   static void AppendContactWire() {
     AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-    PhysicsLinks.CatenaryUnderTrain = 1;
-    PhysicsLinks.ContactVoltage = 25.0;
+    SetWireUnderTrain(1);
+    World.ContactVoltage = 25.0;
   }
   static TCircuitElement& E(int32_t Id) { return ElementById(Id); }
 };
@@ -63,7 +63,7 @@ TEST_F(Chain, ACurrentSensorClosesWhileCurrentFlows) {
   EXPECT_EQ(E(103).Closed, 1);
   EXPECT_EQ(E(103).Potential, 1);
   EXPECT_EQ(E(103).ReturnState, rsLoad);
-  PhysicsLinks.CatenaryUnderTrain = 0;
+  SetWireUnderTrain(0);
   StepCircuits();
   EXPECT_EQ(E(103).Closed, 0);
   EXPECT_EQ(E(103).Potential, 0);
@@ -228,12 +228,12 @@ TEST_F(Chain, LineVoltageNeedsTheContactWireAndTheMainSwitch) {
   AddSection(2, 102, 0, 0, 5'760'000, 0, 0);
   AddSection(2, 4711, 0, 0, 5'760'000, 0, 0);
   AppendContactWire();
-  PhysicsLinks.ContactVoltage = 29.0;
+  World.ContactVoltage = 29.0;
   CircuitState.VoltageFactor = 0.9f;
   StepCircuits();
   EXPECT_NEAR(Gear.Sections[1].LineVoltage, 29.0 * 0.9, 1e-6);
   EXPECT_EQ(Gear.Sections[2].LineVoltage, 0.0);
-  PhysicsLinks.ContactVoltage = 0.5;  // too low to feed
+  World.ContactVoltage = 0.5;  // too low to feed
   StepCircuits();
   EXPECT_EQ(Gear.Sections[1].LineVoltage, 0.0);
 }

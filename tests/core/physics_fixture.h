@@ -15,7 +15,11 @@
 #include "core/physics_links.h"
 #include "core/settings.h"
 #include "core/traction.h"
+#include "core/train_state.h"
 #include "model_tables_fixture.h"
+#include "random_netlist.h"
+#include "world/instructor_events.h"
+#include "world/world_state.h"
 
 struct TSoundCall {
   int32_t Kind;  // 0 SetSound, 1 relay click, 2 EPK, 3 brake valve, 4 wheel brake
@@ -67,6 +71,9 @@ class PhysicsTest : public ModelTablesTest {
   }
 
   static void ResetPhysicsState() {
+    ResetTrainState();
+    ResetWorldState();
+    RegisterInstructorEvents();
     ResetPhysicsLinks();
     ResetAirState();
     ResetCircuitState();

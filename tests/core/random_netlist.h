@@ -14,6 +14,15 @@
 #include "core/model_tables.h"
 #include "core/physics_links.h"
 #include "core/settings.h"
+#include "core/train_state.h"
+#include "world/world_state.h"
+
+// Puts the head of the train on a track segment with or without contact wire.
+inline void SetWireUnderTrain(bool On) {
+  if (World.Track1.Count() == 0) World.Track1.Append();
+  Train.TrackPos = 1;
+  World.Track1[1].CatenaryType = On ? 1 : 0;
+}
 
 struct TRandomNetlist {
   std::mt19937 Rng;
@@ -151,8 +160,8 @@ struct TRandomNetlist {
 
     // What the initialisation appends after the load hook.
     AddCircuitElement(100, 100, 0, 1, 0, 0, 0, 0);
-    PhysicsLinks.CatenaryUnderTrain = 1;
-    PhysicsLinks.ContactVoltage = 25.0;
+    SetWireUnderTrain(true);
+    World.ContactVoltage = 25.0;
   }
 
   // Between two solves, what the driver, the models and the instructor change.
@@ -174,6 +183,6 @@ struct TRandomNetlist {
     if (MoveJumpers && Chance(30) && Cab.Terminals.Count() > 0) {
       AddJumper(1 + Pick(Cab.Terminals.Count()), 1 + Pick(Cab.Terminals.Count()), 1);
     }
-    PhysicsLinks.CatenaryUnderTrain = Chance(90) ? 1 : 0;
+    SetWireUnderTrain(Chance(90));
   }
 };

@@ -12,7 +12,7 @@ class TractionTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
-    PhysicsLinks.ContactVoltage = 29.0;
+    World.ContactVoltage = 29.0;
     Cfg.WheelRatio = 1.0;
   }
 };
@@ -113,7 +113,7 @@ TEST_F(Wheelset, ChS4AtTap32AtStandstill) {
   StepTractionMotors();
   EXPECT_NEAR(W().MotorForce, 600 * 29.0 / 25 / 6, 1e-3);  // 116 kN
   EXPECT_NEAR(W().MotorCurrent, 400 + (696 - 35) * 900 / 172.0, 1e-2);
-  EXPECT_NEAR(PhysicsLinks.TractionForce, 116, 1e-3);
+  EXPECT_NEAR(Train.TractionForce, 116, 1e-3);
   EXPECT_EQ(ElementById(3001).Closed, 1);  // 1590 A > 1000 A
   const TBogie& b = Gear.Bogies[1];
   EXPECT_NEAR(b.Current, W().MotorCurrent, 1e-3);
@@ -144,14 +144,14 @@ TEST_F(Wheelset, AirAndHandBrakeForceAndShoeHeat) {
   for (const auto& c : cases) {
     VolumeById(51).Pressure = c.Cylinder;
     Gear.HandBrakes[1].Applied = c.Hand;
-    PhysicsLinks.Velocity = c.Kmh / 3.6;
+    Train.Velocity = c.Kmh / 3.6;
     StepTractionMotors();
     EXPECT_NEAR(W().BrakeForce, c.Force, 1e-4) << c.Cylinder << " at " << c.Kmh;
   }
   W().BrakeHeat = 100.0f;
   FireState.AlarmCount = 0;
   VolumeById(51).Pressure = 4.0f;
-  PhysicsLinks.Velocity = 20;
+  Train.Velocity = 20;
   StepTractionMotors();
   EXPECT_FLOAT_EQ(W().BrakeHeat, 100.025f);  // heats while at most 100
   EXPECT_EQ(FireState.AlarmCount, 1);
@@ -160,7 +160,7 @@ TEST_F(Wheelset, AirAndHandBrakeForceAndShoeHeat) {
 }
 
 TEST_F(Wheelset, OtherMotorTypesAndTheElectricBrake) {
-  PhysicsLinks.Velocity = 0;
+  Train.Velocity = 0;
   W().MotorType = MotorType880;
   Gear.Sections[1].TapPosition = 6;  // running position 5
   Gear.Bogies[1].Direction = 2;      // forward, first field-weakening step
@@ -181,8 +181,8 @@ TEST_F(Wheelset, OtherMotorTypesAndTheElectricBrake) {
   Gear.Sections[1].TapPosition = 32;
   Gear.Bogies[1].MotorsOff = 1;
   Gear.Bogies[1].BrakeExcitation = 0.5f;
-  PhysicsLinks.SpeedKmh = 60;
-  PhysicsLinks.Velocity = 60 / 3.6;
+  Train.SpeedKmh = 60;
+  Train.Velocity = 60 / 3.6;
   AddCircuitElement(3591, 3591, 0, 1, 0, 0, 0, 0).Potential = 1;
   StepTractionMotors();
   EXPECT_EQ(W().MotorForce, 0);  // off traction
@@ -233,13 +233,13 @@ TEST_F(TractionTest, CarBrakeForce) {
   EXPECT_EQ(Traction.WagonSkid, 1);
   EXPECT_NEAR(skid, 3780 / 3.0, 1e-6);
   // The instructor's dragging brakes.
-  PhysicsLinks.EventStates[EventBrakeWags] = 1;
+  InstructorEventState(EventBrakeWags) = 1;
   EXPECT_NEAR(BrakeForce(40, 0.0, 60, 1.0, 0.0), 160 * 270 / 400.0, 1e-9);
 }
 
 TEST_F(TractionTest, AdhesionAndEptCurrent) {
   EXPECT_EQ(CurrentAdhesion(0.25), 0.25);
-  PhysicsLinks.EventStates[EventAdhesion] = 1;
+  InstructorEventState(EventAdhesion) = 1;
   EXPECT_EQ(CurrentAdhesion(0.25), 0.06);
   AddSection(2, 0, 0, 0, 5'760'000, 0, 0);
   AddSection(2, 0, 0, 0, 5'760'000, 0, 0).Sanding = 1;
