@@ -1,13 +1,76 @@
-// The driver's brake valves, the air distributors and the safety device.
+// The train brake every locomotive shares: the driver's brake valve No. 395 with its equalizing
+// relay, the air distributors (one per section, one standing for all cars), and the safety device
+// (the cab-signal lamp, the vigilance checks and the EPK valve that vents the brake pipe when the
+// driver does not react). The locomotives' pneumatic steps call them once per stage-B solve with
+// their own volumes and cocks. The auxiliary brake valve No. 254 is `StepFeedValve` (core/air.h).
+//
+// Timers count stage-B steps: 900 = 90 s, 200 = 20 s, 80 = 8 s.
 #pragma once
 
 #include <cstdint>
 
-struct TSafetyDeviceState {
-  uint8_t EpkHold = 0;   // 1 while the safety device holds the brake pipe
-  uint8_t AlsnLamp = 0;  // cab-signal lamp 0..5
+#include "core/air_tables.h"
+
+// Brake valve No. 395 positions.
+inline constexpr uint8_t Valve395Release = 1;
+inline constexpr uint8_t Valve395Train = 2;
+inline constexpr uint8_t Valve395Lap = 3;
+inline constexpr uint8_t Valve395LapNoFeed = 4;
+inline constexpr uint8_t Valve395SlowService = 50;  // 5A
+inline constexpr uint8_t Valve395Service = 5;
+inline constexpr uint8_t Valve395Emergency = 6;
+
+struct TSafetyState {
+  uint8_t EpkHold = 0;                // 1 while the EPK valve is held (no emergency)
+  double EpkChamberPressure = 8.0;    // the EPK's timing chamber
+  int32_t VigilanceTimer = 0;         // steps until the next vigilance alarm
+  int32_t VigilanceCountdown = 80;    // steps left after the alarm before the hold is lost
+  int32_t AcceptedCode = 0;           // cab-signal code accepted after settling
+  double CodeChangeTimer = 6.0;       // settling timer of a changed code
+  uint8_t SafetyStarted = 1;          // the train has moved above 2 km/h or M was pressed
+  int16_t WhiteLampAllowed = 0;       // the lamp may show white instead of red at code 0
 };
 
-extern TSafetyDeviceState SafetyDevice;
+extern TSafetyState Safety;
 
-void ResetSafetyDevice();
+void ResetBrakeValveState();
+
+// Brake valve No. 395 for one solve. PipeCock 1 connects the valve to the brake pipe (the
+// equalizing relay acts only then), SupplyCock 1 to its supply. Writes EptCommand (0 release,
+// 1 lap, 2 brake) and drives the valve sounds.
+void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, int8_t& EptCommand,
+                       TAirVolume& BrakePipe, TAirVolume& Supply, TAirVolume& Equalizing);
+// The same on the brake pipe of the leading section's air distributor.
+void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, int8_t& EptCommand,
+                       TAirDistributor& Distributor, TAirVolume& Supply, TAirVolume& Equalizing);
+
+// One step of an air distributor; EptOn is 1 while the electro-pneumatic brake has supply. Sets
+// the cars' brake wave rate (the last call of a solve wins).
+void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD);
+
+// The EPK valve: with the key on and the hold lost its chamber drains with a whistle, then the
+// brake pipe is vented while above 2.0.
+void StepEpkValve(uint8_t Key, uint8_t& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
+                  uint8_t RecoveryCock, uint8_t VentCock);
+
+// Safety device of the ChS4, ChS4KVR, ChS8 and M62. Neutral is 1 while the reverser is in its
+// neutral position; VentCock and RecoveryCock are cock positions.
+void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
+                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      TAirVolume& BrakePipe, TAirVolume& Source, uint8_t VentCock,
+                      uint8_t RecoveryCock);
+void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
+                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      TAirDistributor& Distributor, TAirVolume& Source, uint8_t VentCock,
+                      uint8_t RecoveryCock);
+
+// Safety device of the VL82 and VL80t: the vigilance check runs only while moving on a
+// restrictive code, and rolling off at controller zero without acknowledgement drops the hold.
+void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
+                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       TAirVolume& BrakePipe, TAirVolume& Source, const TCock& VentCock,
+                       const TCock& RecoveryCock);
+void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
+                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       TAirDistributor& Distributor, TAirVolume& Source, const TCock& VentCock,
+                       const TCock& RecoveryCock);

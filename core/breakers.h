@@ -1,5 +1,26 @@
-// Breakers, heated machines and fires.
+// Apparatus that overheats: circuit breakers, stepped at the end of every circuit solve, and the
+// machines (traction motors, chargers and the like) that heat while powered and can catch fire,
+// stepped once per simulated second.
 #pragma once
 
-// Once a second (stage A): machines heat, cool and catch fire.
+#include <cstdint>
+
+struct TFireState {
+  // Burning machines counted by StepFires plus overheated brake shoes counted by the traction
+  // step; zeroed at the start of stage A.
+  uint16_t AlarmCount = 0;
+  int32_t AlarmLevel = 0;  // 100 while AlarmCount > 0 (set in stage C)
+  int32_t SmokeLevel = 0;  // smoke of a fire, moved 10 per second toward AlarmLevel
+};
+
+extern TFireState FireState;
+
+void ResetBreakerState();
+
+// The last step of every solve: mouse clicks on the breakers of the shown page (debounced over
+// three solves), heat while the breaker's element carries load current, trip above 120, and the
+// breaker's element follows its handle (and latch, for kind 2).
+void StepBreakers();
+
+// Stage A, before the locomotive's per-second step.
 void StepFires();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/breakers.h"
 #include "core/cab_pages.h"
 #include "core/engine_procs.h"
 #include "core/loco_hooks.h"
@@ -145,13 +146,13 @@ void DrawFires() {
     if (m.FireState != 1) continue;
     const int32_t size = m.X2 - m.X1;
     DrawPicture(CommonTexture(TexFire1 + f), m.X1 + plan.OffsetX, m.Y2 - size + plan.OffsetY, size, size,
-                Alpha(2 * View.SmokeLevel + 50));
+                Alpha(2 * FireState.SmokeLevel + 50));
   }
 }
 
 void DrawPageLayer() {
   DrawCabView();
-  if (View.CurrentPage == 1 && View.SmokeLevel > 10) DrawFires();
+  if (View.CurrentPage == 1 && FireState.SmokeLevel > 10) DrawFires();
   LocoDrawPageOverlays();
   if (World.Night == 1) {
     int32_t x = 0, y = 0;
@@ -163,7 +164,7 @@ void DrawPageLayer() {
 
 void DrawSmoke() {
   const double y = -Round(Train.FrameCounter * Cfg.ScreenHeight / Run.TicksPerSecond);
-  const int32_t alpha = Alpha(View.SmokeLevel);
+  const int32_t alpha = Alpha(FireState.SmokeLevel);
   DrawPicture(CommonTexture(TexSmoke), 0, y, Cfg.ScreenWidth, Cfg.ScreenHeight, alpha);
   DrawPicture(CommonTexture(TexSmoke), 0, Cfg.ScreenHeight + y, Cfg.ScreenWidth, Cfg.ScreenHeight, alpha);
 }
@@ -217,7 +218,7 @@ void Draw2D() {
   DrawOverlay();
   DrawConsole();
   if (View.CurrentPage > 0) DrawPageLayer();
-  if (View.SmokeLevel > 10) DrawSmoke();
+  if (FireState.SmokeLevel > 10) DrawSmoke();
   DrawSchemeSheet();
   if (View.BriefingShown && !Scenario.BriefingLines.empty()) DrawBriefing();
   if (View.QuitDialogState == 1) DrawQuitDialog();

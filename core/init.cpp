@@ -4,12 +4,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/circuit_solver.h"
 #include "core/circuit_tables.h"
 #include "core/engine_procs.h"
 #include "core/load_errors.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/paths.h"
+#include "core/physics_links.h"
 #include "core/process.h"
 #include "core/resources.h"
 #include "core/run_state.h"
@@ -132,7 +134,6 @@ void InitProc() {
   Sim.DrawDistance = Cfg.WeakComputer ? 500 : 750;
   Sim.WagonsMass = Cfg.WagonsAmount * WagonInertiaMass;
   Sim.TrainPipeVolume = Cfg.WagonsAmount * 10.0;
-  Sim.WagonBrakePressures.assign(static_cast<size_t>(Cfg.WagonsAmount) + 1, 0.0f);
   const TLocoModel* model = FindLocoModel(Cfg.LocomotiveType);
   Sim.LocoMassPerSection = model != nullptr ? model->MassPerSection : 0;
 
@@ -143,6 +144,7 @@ void InitProc() {
   Res.Font2D = LoadFontFromFile("Data\\font.dft");
   Res.Font3D = CreateFont3D("Times New Roman");
   LoadCommonResources(Rp, F);
+  PhysicsLinks.CockPicture = Res.CommonTextures[2];
 
   // 6-8: instructor events, signal lamps, the route.
   RegisterInstructorEvents();
@@ -212,6 +214,7 @@ void InitProc() {
   Sim.TrainDiagramCellWidth = std::min(cell, Cfg.ScreenWidth / 12);
   Cab.Jumpers.Reset();
   AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  PrepareCircuits();
 
   // 20-22: the strip header, the eye, the scenario.
   if (Run.StripEnabled) WriteStripHeader();

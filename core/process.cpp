@@ -6,12 +6,13 @@
 
 #include <cmath>
 
-#include "core/brake_valves.h"
+#include "core/circuit_solver.h"
 #include "core/engine_procs.h"
 #include "core/input.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
+#include "core/physics_links.h"
 #include "core/run_state.h"
 #include "core/settings.h"
 #include "core/sim_state.h"
@@ -90,9 +91,7 @@ void MovePantographs() {
 void CarBrakes() {
   double force = 0.0;
   for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w) {
-    const float pressure = w < static_cast<int32_t>(Sim.WagonBrakePressures.size())
-                               ? Sim.WagonBrakePressures[static_cast<size_t>(w)]
-                               : 0.0f;
+    const float pressure = CircuitState.WagonBrakePressures[static_cast<size_t>(w)];
     force += BrakeForce(Sim.WagonBrakeMass / Cfg.WagonsAmount, pressure, Train.SpeedKmh,
                         Cfg.CompoundRest, Cfg.CompoundPercent);
   }
@@ -162,7 +161,7 @@ void AccidentEffects() {
     pipe.Pressure = static_cast<float>(std::max(0.0, p));
   }
   Gear.Sections[1].LineVoltage = 0;
-  Signalling.AlsnCode = 0;
+  ClearAlsnCode();
 }
 
 }  // namespace
@@ -331,13 +330,13 @@ void ProcessProc() {
   StepTrainDynamics();
 
   const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * InstructorEventState(EventEptOneCar);
-  SmoothTowards(Train.EptCurrent, 0.2 * View.EptCommand * ept, 3);
+  SmoothTowards(Train.EptCurrent, EptCurrentTarget(View.EptCommand, static_cast<int32_t>(ept)), 3);
   SmoothTowards(Train.ControlVoltmeter, 1.15 * s1.BatteryVoltage * View.VoltmeterOn - 2.0 * Train.EptCurrent, 3);
 
   ProcessConsole();
   ApplyConsoleGoto();
   for (int32_t code = 0; code <= 3; ++code)
-    if (InstructorEventState(EventAlsnNone + code) == 1) Signalling.AlsnCode = code;
+    if (InstructorEventState(EventAlsnNone + code) == 1) PhysicsLinks.AlsnCode = code;
   ProcessInstructorKeys();
   if (Train.Crashed != Train.LastCrashed) {
     Train.LastCrashed = Train.Crashed;

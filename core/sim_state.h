@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct TSimState {
   // Set once by the init procedure.
   int32_t WagonsMass = 0;           // t, 55 per car (inertia and brake mass)
   int32_t LocoMassPerSection = 0;   // t, by model; 0 for an unknown model
   double TrainPipeVolume = 0.0;     // 10 per car
-  std::vector<float> WagonBrakePressures = std::vector<float>(1, 0.0f);  // cars 1..WagonsAmount
   int32_t DrawDistance = 750;       // m, 500 on a weak computer
   int32_t DuplicateElementId = 0;   // the last element id registered twice
   int32_t ExcessElementId = 0;      // the last element id above 9,000,000
@@ -30,9 +28,6 @@ struct TSimState {
   double WagonBrakeMass = 0.0;      // t
   uint8_t LastCatenaryType = 0;
   double CurrentCoordinate = 0.0;   // line coordinate of the head's segment
-  // Written by stage C.
-  int32_t AlarmLevel = 0;           // 100 while a machine burns or a wheelset overheats
-  uint16_t AlarmCount = 0;
 };
 
 extern TSimState Sim;

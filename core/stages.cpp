@@ -67,7 +67,7 @@ void StepWheelSlip() {
     const double e = std::fabs(w.MotorForce) - w.BrakeForce;
     if (n + l < e) {
       w.SlipState = 2;
-    } else if (l / 5 > e && WagonSkid != 1) {
+    } else if (l / 5 > e && Traction.WagonSkid != 1) {
       w.SlipState = 0;
     }
   }
@@ -84,7 +84,7 @@ void BreakPantographsAtSpeed() {
 }  // namespace
 
 void StepPerSecond() {
-  Sim.AlarmCount = 0;
+  FireState.AlarmCount = 0;
   StepFires();
   LocoStepPerSecond();
   World.Night = (Cfg.ClockHour >= 22 && Cfg.ClockHour <= 24) || (Cfg.ClockHour >= 0 && Cfg.ClockHour <= 5) ? 1 : 0;
@@ -118,7 +118,7 @@ void StepStageC() {
     FollowPerTick(s.BatteryCurrentShown, s.BatteryCurrent, 3);
     FollowPerTick(s.BatteryVoltageShown, s.BatteryVoltage, 3);
   }
-  Sim.AlarmLevel = Sim.AlarmCount > 0 ? 100 : 0;
+  FireState.AlarmLevel = FireState.AlarmCount > 0 ? 100 : 0;
   Train.SpeedMs = std::fabs(Train.Velocity);
   Train.VelocityKmh = 3.6 * Train.Velocity;
   Train.SpeedKmh = std::fabs(Train.VelocityKmh);

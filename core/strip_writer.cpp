@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
+#include "core/view_state.h"
 #include "world/world_state.h"
 
 TStripState Strip;
@@ -212,8 +213,8 @@ void WriteStripRecord() {
   const double k = Cfg.LocomotiveType == LocoVl80t || Cfg.LocomotiveType == LocoVl82 ? 1.5 : 1.0;
   TStripSample now;
   now.Speed = k * Gear.Wheelsets[1].WheelSpeedKmh;
-  now.EpkHold = SafetyDevice.EpkHold;
-  now.AlsnLamp = SafetyDevice.AlsnLamp;
+  now.EpkHold = Safety.EpkHold;
+  now.AlsnLamp = static_cast<uint8_t>(View.AlsnLamp);
   now.Pressure = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;
   now.Mark = Train.StripMark;
   now.SpeedLimit = World.Track1[Train.TrackPos].SpeedLimit;

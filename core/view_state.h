@@ -19,7 +19,6 @@ struct TViewState {
   double SwayPitchTarget = 0.0, SwayPitch = 0.0;  // degrees
 
   int16_t RainLevel = 0;  // follows the world's RainTarget
-  int32_t SmokeLevel = 0;
 
   // Cab input.
   int32_t CurrentPage = 0;   // 0 the 3D cab, -1 the outside view, above 0 a walk-around page
@@ -35,7 +34,8 @@ struct TViewState {
   int32_t Valve254Position = 0;
   int32_t Valve395Handle = 0;  // 0..6
   double HeadlightTarget = 0.0;
-  double EptCommand = 0.0;
+  int8_t EptCommand = 0;   // electro-pneumatic brake: 0 release, 1 lap, 2 brake
+  int16_t AlsnLamp = 0;    // cab-signal lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green
   double VoltmeterOn = 0.0;
 };
 

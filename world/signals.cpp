@@ -2,9 +2,6 @@
 
 // The signals arrive with their own loader and block rules; until then the line has none and the
 // cab signal shows nothing.
-TSignalState Signalling;
-
-void ResetSignalState() { Signalling = TSignalState{}; }
 void LoadSignals(std::string_view /*RouteDir*/) {}
 void UpdateSignalAspects() {}
 void UpdateSignalLamps() {}

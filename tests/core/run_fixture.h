@@ -27,11 +27,15 @@
 #include "core/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/air.h"
 #include "core/brake_valves.h"
+#include "core/breakers.h"
+#include "core/circuit_solver.h"
+#include "core/physics_links.h"
+#include "core/traction.h"
 #include "devices/sound.h"
 #include "world/instructor_events.h"
 #include "world/scenario.h"
-#include "world/signals.h"
 #include "world/traffic.h"
 #include "world/world_draw.h"
 #include "world/world_state.h"
@@ -81,9 +85,13 @@ inline void ResetEverything() {
   ResetStageStates();
   ResetTrafficState();
   ResetObstacles();
-  ResetSignalState();
   ResetScenarioState();
-  ResetSafetyDevice();
+  ResetPhysicsLinks();
+  ResetAirState();
+  ResetCircuitState();
+  ResetBreakerState();
+  ResetBrakeValveState();
+  ResetTractionState();
   ResetSoundSlots();
   ResetInstructorKeys();
 }

@@ -1,0 +1,188 @@
+// Random netlists shaped like the locomotives' own: a battery and the contact wire feeding trees of
+// wires and contacts that end in coils and lamps, links across the trees and into the return node,
+// contacts worked by coils (some with delays and supplies), by cab controls and by pressure
+// switches, current sensors, element ranges swept again, air valves, indicators, jumpers and
+// faults. Shared by the tests and the benchmark; registered through the real registries.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/circuit_solver.h"
+#include "core/model_tables.h"
+#include "core/physics_links.h"
+#include "core/settings.h"
+#include "core/train_state.h"
+#include "world/world_state.h"
+
+// Puts the head of the train on a track segment with or without contact wire.
+inline void SetWireUnderTrain(bool On) {
+  if (World.Track1.Count() == 0) World.Track1.Append();
+  Train.TrackPos = 1;
+  World.Track1[1].CatenaryType = On ? 1 : 0;
+}
+
+struct TRandomNetlist {
+  std::mt19937 Rng;
+  std::vector<int32_t> Ids;       // every element id, in registration order
+  std::vector<int32_t> Coils;     // elements with load
+  std::vector<int32_t> Controls;  // control ids
+  std::vector<int32_t> Volumes;   // volume ids with pressure switches
+  bool MoveJumpers = true;        // Perturb places and removes jumpers
+
+  explicit TRandomNetlist(uint32_t Seed) : Rng(Seed) {}
+
+  int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(Rng); }
+  bool Chance(int32_t Percent) { return Pick(100) < Percent; }
+  int32_t AnyId() { return Ids[static_cast<size_t>(Pick(static_cast<int32_t>(Ids.size())))]; }
+  // Mostly a recent element: real netlists hang their branches on what was just registered.
+  int32_t RecentId() {
+    const int32_t n = static_cast<int32_t>(Ids.size());
+    return Ids[static_cast<size_t>(std::max(0, n - 1 - Pick(std::min(n, 12))))];
+  }
+
+  // Builds Elements elements (the contact wire's core element 100 comes on top), Links links and
+  // Jumpers jumpers. Sections, switches, volumes, valves, indicators, ranges and faults are added
+  // in proportion.
+  void Build(int32_t Elements, int32_t Links, int32_t Jumpers) {
+    Circuit.GroundId = 999;
+    const int32_t controls = std::max(2, Elements / 60);
+    for (int32_t c = 0; c < controls; ++c) {
+      const int32_t id = 5000 + c;
+      AddSwitch(id, static_cast<int8_t>(Pick(4)), 0, 5, 1, 0, 0, 1.0f);
+      Controls.push_back(id);
+    }
+    // Sources: two batteries and a charger, as a two-section model has.
+    AddCircuitElement(50, 50, 0, 1, 0, 0, 0, 0);
+    AddCircuitElement(51, 51, 0, 1, 0, 0, 0, 0);
+    Ids = {50, 51};
+    int32_t next = 1000;
+    const int32_t body = Elements - 3;  // the batteries and the return node
+    for (int32_t i = 0; i < body; ++i) {
+      const int32_t id = Chance(5) ? 200000 + next : next;  // some coils without relay entries
+      next += 1 + Pick(9);
+      int32_t parent = Chance(4) ? id : RecentId();
+      if (i % 97 == 13) parent = 100;  // a branch on the contact wire
+      uint8_t load = 0;
+      uint8_t closed = Chance(80) ? 1 : 0;
+      int32_t closeCoil = 0, openCoil = 0, control = 0;
+      const int32_t kind = Pick(100);
+      if (kind < 18) {
+        load = static_cast<uint8_t>(1 + Pick(20));
+        closed = 1;
+      } else if (kind < 30 && !Coils.empty()) {
+        closeCoil = Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))];
+      } else if (kind < 36 && !Coils.empty()) {
+        openCoil = Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))];
+      } else if (kind < 42) {
+        control = Controls[static_cast<size_t>(Pick(controls))];
+      } else if (kind < 50 && Ids.size() > 3) {
+        parent = -AnyId();  // a current sensor
+      }
+      if (kind >= 18 && kind < 36 && Coils.empty()) closed = 1;
+      TCircuitElement& e = AddCircuitElement(id, parent, load, closed, closeCoil, openCoil,
+                                             static_cast<uint8_t>(Pick(3)), control);
+      if (control > 0) {
+        for (int32_t p = -2; p <= 9; ++p) e.PositionMask[p] = Chance(40) ? 1 : 0;
+      }
+      if (load > 0) {
+        Coils.push_back(id);
+        if (id <= MaxRelayCoilId && Chance(30)) {
+          SetRelayTimer(id, static_cast<int8_t>(Pick(8)), Chance(30) ? AnyId() : 0);
+        }
+      }
+      Ids.push_back(id);
+      if (i == body / 3) AddElementRange(static_cast<int16_t>(Circuit.Elements.Count() - 40),
+                                         static_cast<int16_t>(Circuit.Elements.Count()));
+    }
+    // The return node hangs on the last consumer, as the netlists end.
+    AddCircuitElement(999, Coils.empty() ? 50 : Coils.back(), 0, 1, 0, 0, 0, 0);
+    Ids.push_back(999);
+    AddElementRange(static_cast<int16_t>(Circuit.Elements.Count() / 2),
+                    static_cast<int16_t>(Circuit.Elements.Count() / 2 + 60));
+    AddElementRange(0, 3);  // a range reaching the zero record
+
+    for (int32_t k = 0; k < Links; ++k) {
+      const int32_t a = Chance(2) ? 777777 : AnyId();  // a few unregistered ends
+      const int32_t kind = Pick(100);
+      if (kind < 30 && !Coils.empty()) {
+        AddCircuitLink(Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))], 999, 0);
+      } else {
+        AddCircuitLink(a, AnyId(), kind < 45 ? 1 : 0);
+      }
+    }
+
+    // Two sections with their batteries, chargers and main switches.
+    for (int32_t s = 0; s < 2; ++s) {
+      TSection& section = AddSection(2, AnyId(), 50 + s, AnyId(), 5'760'000, 0, 0);
+      section.BatteryCharge = 0.98f * 5'760'000.0f * (s == 0 ? 1.0f : 0.3f);
+    }
+
+    // Pressure switches and valves.
+    for (int32_t v = 0; v < std::max(2, Elements / 100); ++v) {
+      TAirVolume& volume = AddAirVolume(7000 + v, 20.0f, static_cast<float>(Pick(10)));
+      volume.SwitchElement = AnyId();
+      volume.OnPressure = static_cast<float>(Pick(8));
+      volume.OffPressure = Chance(50) ? static_cast<float>(4 + Pick(6)) : 0.0f;
+      Volumes.push_back(7000 + v);
+    }
+    AddAirVolume(8, 1000.0f, 9.0f);
+    AddCock(1, 0, 0, 1, 0, 1, 1.0, 1);
+    AddCock(2, 0, 0, 0, 0, 1, 1.0, 1);
+    for (int32_t v = 0; v < std::max(2, Elements / 150) && !Coils.empty(); ++v) {
+      const int32_t coil = Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))];
+      AddAirPipe(Chance(30) ? -coil : coil, 8, Pick(3), 1, 0, 0, 0, 1.0);
+    }
+
+    // Indicators the user may force.
+    for (int32_t k = 0; k < std::max(2, Elements / 120); ++k) {
+      TIndicator& ind = AddIndicator(Chance(30) ? -AnyId() : AnyId(), 1, 1, 1, 0, 0, 0, 1.0f);
+      ind.UserState = static_cast<uint8_t>(Pick(3));
+    }
+
+    // Terminals on wires and the ground, and the jumpers between them.
+    const int32_t terminals = std::max(4, Jumpers * 2);
+    for (int32_t t = 0; t < terminals; ++t) {
+      AddTerminal(0, 0, t % 11 == 0 ? 999 : (Chance(3) ? 888888 : AnyId()), 1, 5);
+    }
+    for (int32_t j = 0; j < Jumpers; ++j) {
+      AddJumper(1 + Pick(terminals), j % 13 == 12 ? 0 : 1 + Pick(terminals), 1);
+    }
+
+    // Faults: a break, a short, an earth fault and a leak, one of them not yet acting.
+    AddTrouble(AnyId(), tkBreak, 0);
+    AddTrouble(AnyId(), tkShort, 0);
+    AddTrouble(AnyId(), tkEarth, 0);
+    AddTrouble(AnyId(), tkShort, 30);
+    AddTrouble(Volumes.front(), tkLeak, 0);
+
+    // What the initialisation appends after the load hook.
+    AddCircuitElement(100, 100, 0, 1, 0, 0, 0, 0);
+    SetWireUnderTrain(true);
+    World.ContactVoltage = 25.0;
+  }
+
+  // Between two solves, what the driver, the models and the instructor change.
+  void Perturb() {
+    for (int32_t k = 0; k < 3; ++k) {
+      SwitchById(Controls[static_cast<size_t>(Pick(static_cast<int32_t>(Controls.size())))])
+          .Position = static_cast<int8_t>(Pick(12) - 2);
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      TCircuitElement& e = ElementById(AnyId());
+      e.Closed = static_cast<uint8_t>(1 - e.Closed);
+    }
+    VolumeById(Volumes[static_cast<size_t>(Pick(static_cast<int32_t>(Volumes.size())))])
+        .Pressure = static_cast<float>(Pick(10));
+    if (Cab.Indicators.Count() > 0) {
+      Cab.Indicators[1 + Pick(Cab.Indicators.Count())].UserState = static_cast<uint8_t>(Pick(3));
+    }
+    if (MoveJumpers && Chance(30) && Cab.Jumpers.Count() > 0) RemoveLastJumper();
+    if (MoveJumpers && Chance(30) && Cab.Terminals.Count() > 0) {
+      AddJumper(1 + Pick(Cab.Terminals.Count()), 1 + Pick(Cab.Terminals.Count()), 1);
+    }
+    SetWireUnderTrain(Chance(90));
+  }
+};
