@@ -102,7 +102,7 @@ inline std::string ReadBytes(const std::filesystem::path& File) {
 }
 
 // A straight route along +X: Count segments of 100 m falling by PerMille, track 2 beside it.
-struct TTrackSpec {
+struct TTestTrack {
   int Count = 30;
   double PerMille = 0.0;
   std::vector<std::pair<int, std::string>> Radii;  // segment, radius text
@@ -142,7 +142,7 @@ class WholeRun : public ::testing::Test {
   }
 
   // A world in which every file the run loads exists, except what a test leaves out.
-  void WriteWorld(const TTrackSpec& Track, bool WithCupWagon = true) const {
+  void WriteWorld(const TTestTrack& Track, bool WithCupWagon = true) const {
     for (int t = 1; t <= 2; ++t) {
       std::string lines;
       for (int i = 1; i <= Track.Count; ++i) {
