@@ -1,7 +1,11 @@
-// The four procedures cabsim hands the engine: draw (kind 0), process (1), init (2) and free (3).
+// The four procedures cabsim hands the engine: draw (kind 0, core/frame.cpp), process (1,
+// core/process.cpp), init (2) and free (3) (core/init.cpp).
 #pragma once
 
 void DrawProc();
 void ProcessProc();
 void InitProc();
 void FreeProc();
+
+// Pitches the current transform with the train's acceleration (the cab sway of the frame).
+void ApplyCabSway();

@@ -1,5 +1,6 @@
 #include "core/physics_links.h"
 
+#include "core/sim_thread.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
 #include "world/instructor_events.h"
@@ -20,7 +21,10 @@ bool InstructorEventOn(int32_t Number) { return World.InstructorEvents[Number].S
 int32_t CurrentPage() { return PhysicsLinks.CurrentPage; }
 uint32_t CockPicture() { return PhysicsLinks.CockPicture; }
 
-void SetCircuitsReady(uint8_t Ready) { PhysicsLinks.CircuitsReady = Ready; }
+void SetCircuitsReady(uint8_t Ready) {
+  PhysicsLinks.CircuitsReady = Ready;
+  Stages.CircuitsReady.store(Ready, std::memory_order_release);  // the threads' hand-over byte
+}
 
 void SetLocoForces(double Traction, double Brake) {
   Train.TractionForce = Traction;

@@ -4,6 +4,7 @@
 // touching memory it does not own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,96 @@
+// A headless run on the sample world with 20 cars: how many simulated seconds pass per second of
+// wall-clock time, and what one process tick costs. The engine's entry points do nothing and the
+// simulation thread runs in lockstep, so what is measured is the simulator itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/engine_procs.h"
+#include "core/loco_hooks.h"
+#include "core/model_tables.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/sim_thread.h"
+#include "core/tessaroth_header.h"
+#include "devices/sound.h"
+
+namespace {
+
+template <class F>
+struct TNoOp;
+template <class R, class... A>
+struct TNoOp<R (*)(A...)> {
+  static R Call(A...) { return R(); }
+};
+
+const TSoundBackend NoAudioDevice{
+    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
+    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
+    [](int32_t) {}};
+
+constexpr int TicksPerHour = 3600 * 40;
+
+// One run for the whole program, as in the simulator: init once, then ticks.
+bool StartRun() {
+  static bool started = false;
+  if (started) return true;
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "cabsim-bench-world";
+  std::filesystem::remove_all(root);
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  std::ofstream(root / "Settings.ini", std::ios::app) << "WagonsAmount=20\r\nIsWriteStrip=0\r\n";
+  SetDataRoot(root);
+  if (!ReadSettings(root / "Settings.ini")) return false;
+#define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
+  TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
+#undef BENCH_BIND_NOOP
+  GetFPS = []() -> int32_t { return 60; };
+  SetSoundBackend(&NoAudioDevice);
+  // A plain one-section locomotive stands in until the models exist.
+  LocoModels[slChs4].Hooks.Load = [] { AddSection(2, 0, 0, 0, 0, 0, 0); };
+  SetRunThreadMode(TSimThreadMode::Lockstep);
+  InitProc();
+  Sim.ConsoleSpeed = 80;
+  started = true;
+  return true;
+}
+
+void Tick() {
+  ProcessProc();
+  DrawProc();
+}
+
+void BM_OneSimulatedHour(benchmark::State& state) {
+  if (!StartRun()) {
+    state.SkipWithError("the sample world could not be made or read");
+    return;
+  }
+  for (auto _ : state)
+    for (int i = 0; i < TicksPerHour; ++i) Tick();
+  state.counters["sim_seconds_per_second"] = benchmark::Counter(3600, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OneSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProcessTick(benchmark::State& state) {
+  if (!StartRun()) {
+    state.SkipWithError("the sample world could not be made or read");
+    return;
+  }
+  for (auto _ : state) ProcessProc();
+}
+BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  StopSimulationThread();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The engine resources the core loads and every drawing procedure finds by index: the common
+// models and textures (34 each, their indexes fixed by the load order), the locomotive's cab models
+// and textures, the fonts and the signal lamps. Handles are the engine's 16-bit ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/table.h"
+
+struct TResources {
+  TTable<uint16_t> CommonModels;
+  TTable<uint16_t> CommonTextures;
+  TTable<uint16_t> CabModels;
+  TTable<uint16_t> CabTextures;
+  uint32_t Font2D = 0;
+  uint32_t Font3D = 0;
+  int32_t SignalLampModel = 0;
+  std::array<int32_t, 5> SignalLampTextures{};  // 1 red, 2 yellow, 3 green, 4 white
+};
+
+extern TResources Res;
+
+void ResetResources();
+
+// Indexes into CommonTextures that the core draws itself.
+inline constexpr int32_t TexNightSky = 1;
+inline constexpr int32_t TexSmoke = 7;
+inline constexpr int32_t TexPageDark = 8;
+inline constexpr int32_t TexFire1 = 18;
+inline constexpr int32_t TexRain = 21;
+inline constexpr int32_t TexQuitDialog = 22;
+inline constexpr int32_t TexSunriseSky = 32;
+inline constexpr int32_t TexDaySky = 33;
+inline constexpr int32_t TexSunsetSky = 34;
+inline constexpr int32_t ModelSky = 1;
+
+// A ".tga" file (the third character from the end is "t") goes through the engine's TGA loader,
+// anything else through its picture loader with the colour key.
+uint32_t LoadTextureAuto(std::string_view FileName, int32_t A, int32_t ColourKey);
+
+void LoadCommonModel(std::string_view FileName);
+void LoadCommonTexture(std::string_view FileName, int32_t ColourKey);
+// An empty FileName keeps an empty entry so that the later indexes stay fixed.
+void LoadCabModel(std::string_view FileName);
+void LoadCabTexture(std::string_view FileName, int32_t ColourKey);
+void FreeCommonTextures();
+
+// True when FileName is not empty and names a file that can be opened for reading.
+bool FileCanOpen(std::string_view FileName);

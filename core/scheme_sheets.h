@@ -1,0 +1,4 @@
+// The schematic sheets drawn over the view.
+#pragma once
+
+void DrawSchemeSheet();

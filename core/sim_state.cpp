@@ -1,0 +1,5 @@
+#include "core/sim_state.h"
+
+TSimState Sim;
+
+void ResetSimState() { Sim = TSimState{}; }

@@ -1,0 +1,5 @@
+#include "core/view_state.h"
+
+TViewState View;
+
+void ResetViewState() { View = TViewState{}; }

@@ -1,0 +1,5 @@
+// The cab panel on the parallel port.
+#pragma once
+
+void ScanLptCab();
+void FreeLptCab();

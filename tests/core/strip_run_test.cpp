@@ -1,0 +1,54 @@
+// The strip's rows as a run writes them: what the recorder reads and when a row is due.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+
+namespace run_test {
+namespace {
+
+// The rows of the one strip file of the run (between the header and the trailer).
+std::vector<std::string> StripRows(const std::filesystem::path& Root) {
+  std::vector<std::string> rows;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
+    const std::string bytes = ReadBytes(e.path());
+    size_t start = 0;
+    for (int line = 0; start < bytes.size(); ++line) {
+      const size_t end = bytes.find("\r\n", start);
+      if (end == std::string::npos) break;
+      const std::string text = bytes.substr(start, end - start);
+      const auto first = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+      if (line >= 6 && first != 0xD0 && first != 0xCD) rows.push_back(text);
+      start = end + 2;
+    }
+  }
+  return rows;
+}
+
+TEST_F(WholeRun, Vl82RecorderAtASteady60KmhWritesOnlyWhenForced) {
+  WriteWorld({30, 0.0, {}});
+  // Wheels of 1200 mm: the wheel speed is the train's speed.
+  Start("LocomotiveType=882\r\nWheelDiametr=1200\r\nWagonsAmount=2\r\nStartMeter=10\r\nHour=10\r\nIsWriteStrip=1\r\n");
+  // A wheelset for the recorder to read; the traction step turns it with the train.
+  ASSERT_NE(Gear.Wheelsets.Append(), nullptr);
+  Sim.ConsoleSpeed = 60;
+  Ticks(43);
+  // The VL82's recorder shows 1.5 times the wheel speed: one row when the train got going, none
+  // while it keeps its speed (it slows by far less than the wheel ratio in a second).
+  std::vector<std::string> rows = StripRows(Root);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(rows[0].find(';')), ";90;0;0;36000;0.000;0;0;");
+  // Tab: 500 m more on the distance column from the next row on, and that row forced.
+  const double distance = Train.Distance;
+  Strip.StripDistanceOffset += 500;
+  Strip.StripForceRow = 1;
+  Ticks(1);
+  FreeProc();
+  rows = StripRows(Root);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], FixedThree(500 + distance) + ";90;0;0;36001;0.000;0;0;");
+}
+
+}  // namespace
+}  // namespace run_test

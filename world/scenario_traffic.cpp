@@ -1,0 +1,4 @@
+#include "world/scenario_traffic.h"
+
+// No scenario traffic runs until it is built.
+void StepScenarioTraffic() {}

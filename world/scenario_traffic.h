@@ -1,0 +1,4 @@
+// The scenario's traffic and random events, once a second.
+#pragma once
+
+void StepScenarioTraffic();

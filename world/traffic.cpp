@@ -1,0 +1,10 @@
+#include "world/traffic.h"
+
+TTrafficState Traffic;
+
+void ResetTrafficState() { Traffic = TTrafficState{}; }
+
+// The other trains come with their own step; until then the line is clear of them.
+void PlaceTrafficTrain() {}
+void MoveTrafficTrain() {}
+void UpdateNetworkTrain() {}
