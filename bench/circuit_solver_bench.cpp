@@ -14,7 +14,6 @@ namespace {
 void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {
   ResetModelTables();
   ResetCircuitState();
-  ResetPhysicsLinks();
   ResetTrainState();
   ResetWorldState();
   Cfg.WagonsAmount = 12;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/cab_pages.h"
 #include "core/cab_tables.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
 #include "core/registry_support.h"
+#include "core/resources.h"
 #include "core/tessaroth_header.h"
+#include "core/view_state.h"
 
 TEqualizingRelay EqualizingRelay;
 int32_t CockClickDelay = 0;
@@ -161,9 +163,9 @@ TCursor ReadCursor() {
 }  // namespace
 
 void ClickCocks() {
-  const int32_t page = CurrentPage();
+  const int32_t page = View.CurrentPage;
   const TWalkPage& shown = Cab.WalkPages[page];
-  const TPictureSize picture = TablePictureSize(static_cast<uint16_t>(CockPicture()));
+  const TPictureSize picture = TablePictureSize(Res.CommonTextures[TexCock]);
   const TCursor cursor = ReadCursor();
   for (TCock& cock : Air.Cocks) {
     if (cock.Page != page) continue;
@@ -179,9 +181,9 @@ void ClickCocks() {
 
 void DrawCocks(int16_t OffsetX, int16_t OffsetY) {
   if (!DrawTexture2D) return;
-  const int32_t page = CurrentPage();
-  const uint32_t texture = CockPicture();
-  const TPictureSize picture = TablePictureSize(static_cast<uint16_t>(texture));
+  const int32_t page = View.CurrentPage;
+  const uint16_t texture = Res.CommonTextures[TexCock];
+  const TPictureSize picture = TablePictureSize(texture);
   const TCursor cursor = ReadCursor();
   for (const TCock& cock : Air.Cocks) {
     if (cock.Page != page) continue;
@@ -189,8 +191,8 @@ void DrawCocks(int16_t OffsetX, int16_t OffsetY) {
     uint32_t colour = 0xCCCCCC;
     if (Inside(box, cursor.X, cursor.Y)) {
       colour = 0xFFFFFF;
-      PhysDrawLabel(std::to_string(cock.Id), static_cast<int16_t>(cursor.X + 10),
-                    static_cast<int16_t>(cursor.Y + 10), 0, 0.5);
+      DrawLabel(std::to_string(cock.Id), static_cast<int16_t>(cursor.X + 10),
+                static_cast<int16_t>(cursor.Y + 10), 0, 0.5);
     }
     DrawTexture2D(texture, box.Left, box.Top, box.Width, box.Height, CockAngle(cock), 255, colour,
                   0, 0, 0);

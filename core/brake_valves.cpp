@@ -4,8 +4,9 @@
 
 #include "core/air.h"
 #include "core/circuit_solver.h"
-#include "core/physics_links.h"
 #include "core/settings.h"
+#include "devices/sound.h"
+#include "world/instructor_events.h"
 
 TSafetyState Safety;
 
@@ -39,7 +40,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
       if (SupplyCock == 1) TransferAir(S, ER, 2.3);
       LeakEqualizing(ER);
       EptCommand = 0;
-      PhysSetBrakeValveSound(0, S.Pressure / 9.0);
+      SetBrakeValveSound(0, S.Pressure / 9.0);
       break;
     case Valve395Train: {
       if (ER.Pressure < charging && SupplyCock == 1) {
@@ -54,7 +55,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
       if (PipeCock == 1) StepEqualizingRelay(target + Cfg.WagonsAmount * 0.004);
       EptCommand = 0;
       LeakEqualizing(ER);
-      PhysSetBrakeValveSound(1, 1.0);
+      SetBrakeValveSound(1, 1.0);
       break;
     }
     case Valve395Lap:
@@ -63,24 +64,24 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
         StepEqualizingRelay(ER.Pressure);
       }
       EptCommand = 1;
-      PhysSetBrakeValveSound(2, 1.0);
+      SetBrakeValveSound(2, 1.0);
       break;
     case Valve395LapNoFeed:
       EptCommand = 1;
       if (PipeCock == 1) StepEqualizingRelay(ER.Pressure);
-      PhysSetBrakeValveSound(3, 1.0);
+      SetBrakeValveSound(3, 1.0);
       break;
     case Valve395SlowService:
       VentVolume(ER, 0.75);
       if (PipeCock == 1) StepEqualizingRelay(ER.Pressure);
       EptCommand = 2;
-      PhysSetBrakeValveSound(4, ER.Pressure / 9.0);
+      SetBrakeValveSound(4, ER.Pressure / 9.0);
       break;
     case Valve395Service:
       VentVolume(ER, 2.3);
       if (PipeCock == 1) StepEqualizingRelay(ER.Pressure);
       EptCommand = 2;
-      PhysSetBrakeValveSound(5, ER.Pressure / 9.0);
+      SetBrakeValveSound(5, ER.Pressure / 9.0);
       break;
     case Valve395Emergency:
       VentVolume(ER, 4.0);
@@ -89,16 +90,16 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
         StepEqualizingRelay(ER.Pressure);
       }
       EptCommand = 2;
-      PhysSetBrakeValveSound(6, ER.Pressure / 9.0);
+      SetBrakeValveSound(6, ER.Pressure / 9.0);
       break;
     default:
       break;
   }
 
   const double d = relay.Orifice;
-  PhysSetSound(relay.FillSound, 15, (d - 1.0) / 30.0);
-  PhysSetSound(relay.VentSound, 16, (d - 0.5) / 7.0);
-  if (InstructorEventOn(EventKranOverPressure)) TransferAir(S, ER, 0.5);
+  SetSound(relay.FillSound, 15, (d - 1.0) / 30.0);
+  SetSound(relay.VentSound, 16, (d - 0.5) / 7.0);
+  if (InstructorEventState(EventKranOverPressure) == 1) TransferAir(S, ER, 0.5);
   // The relay works on these volumes only during this call.
   relay.BrakePipe = nullptr;
   relay.Supply = nullptr;
@@ -191,7 +192,7 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD) {
 void StepEpkValve(uint8_t Key, uint8_t& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock) {
   double& chamber = Safety.EpkChamberPressure;
-  if (InstructorEventOn(EventEpk) || chamber < 1.5) Hold = 0;
+  if (InstructorEventState(EventEpk) == 1 || chamber < 1.5) Hold = 0;
   if (RecoveryCock == 1) chamber += chamber >= Source.Pressure ? -0.07 : 0.07;
   int32_t mode = 0;
   double gain = 0.0;
@@ -208,7 +209,7 @@ void StepEpkValve(uint8_t Key, uint8_t& Hold, TAirVolume& BrakePipe, TAirVolume&
       mode = 0;
     }
   }
-  PhysSetEpkSound(mode, gain);
+  SetEpkSound(mode, gain);
 }
 
 namespace {

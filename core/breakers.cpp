@@ -4,8 +4,8 @@
 
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
-#include "core/physics_links.h"
 #include "core/tessaroth_header.h"
+#include "core/view_state.h"
 
 TFireState FireState;
 
@@ -16,7 +16,7 @@ void StepBreakers() {
   int32_t y = 0;
   if (GetMousePos) GetMousePos(&x, &y);
   const bool pressed = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
-  const int32_t page = CurrentPage();
+  const int32_t page = View.CurrentPage;
   const TWalkPage& shown = Cab.WalkPages[page];
 
   for (TBreaker& b : Cab.Breakers) {

@@ -1,4 +1,16 @@
 #include "core/cab_pages.h"
 
+#include "core/resources.h"
+#include "core/tessaroth_header.h"
+
 // The pages come with the cab display; nothing is drawn until then.
 void DrawCabView() {}
+
+void DrawLabel(const std::string& Text, int16_t X, int16_t Y, int32_t Colour, double Scale) {
+  if (!DrawText2D || !DrawRectangle2D || !GetTextWidth || !GetTextHeight) return;
+  const int32_t w = GetTextWidth(Res.Font2D, Text.c_str(), Scale);
+  const int32_t h = GetTextHeight(Res.Font2D, Text.c_str(), Scale);
+  DrawRectangle2D(X - 1, Y + 6, w + 12, h + 2, 0x000000, 255, 1);  // the frame
+  DrawRectangle2D(X, Y + 7, w + 10, h, 0xFFFFFF, 255, 1);          // the background
+  DrawText2D(Res.Font2D, X, Y, Text.c_str(), static_cast<uint32_t>(Colour), 255, Scale);
+}

@@ -14,7 +14,10 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
+#include "core/sim_thread.h"
+#include "core/train_state.h"
+#include "devices/sound.h"
+#include "world/world_state.h"
 
 TCircuitState CircuitState;
 
@@ -348,7 +351,8 @@ void ClearCircuitState() {
 }
 
 void SeedSources() {
-  if (CatenaryUnderTrain() && ContactVoltage() > 1.0) {
+  // Track 1's entry is used on either track.
+  if (World.Track1[Train.TrackPos].CatenaryType > 0 && World.ContactVoltage > 1.0) {
     TCircuitElement& wire = ElementById(CatenaryElement);
     wire.Potential = 1;
     wire.ReturnState = rsLoad;
@@ -381,7 +385,7 @@ bool SupplyDead(const TRelayTimer& R) {
 }
 
 void Click(const TCircuitElement& E) {
-  if (E.ClickVolume > 0 && E.Manual == 0) PhysPlayRelayClick(E.ClickVolume / 10.0);
+  if (E.ClickVolume > 0 && E.Manual == 0) PlayRelayClick(E.ClickVolume / 10.0);
 }
 
 // A contact follows its coil's current: Rest is its state without current.
@@ -434,7 +438,7 @@ void StepPressureSwitches() {
 
 void ReceiverPowerCheck() {
   const TSection& s = Gear.Sections[1];
-  if (Random(10) + s.BatteryVoltage < 31.0 && s.BatteryCurrent < 0.0) ClearAlsnCode();
+  if (Random(10) + s.BatteryVoltage < 31.0 && s.BatteryCurrent < 0.0) World.AlsnCode = 0;
 }
 
 void StepBatteries() {
@@ -473,7 +477,7 @@ void StepLineVoltage() {
   const bool wireLive = ElementById(CatenaryElement).Potential == 1;
   for (TSection& s : Gear.Sections) {
     const bool fed = wireLive && ElementById(s.FeedElement).Potential == 1;
-    s.LineVoltage = fed ? ContactVoltage() * CircuitState.VoltageFactor : 0.0;
+    s.LineVoltage = fed ? World.ContactVoltage * CircuitState.VoltageFactor : 0.0;
   }
 }
 
@@ -527,7 +531,7 @@ void PrepareCircuits() {
 }
 
 void StepCircuits() {
-  SetCircuitsReady(0);
+  Stages.CircuitsReady.store(0, std::memory_order_release);
   LocoStepApparatus();
   LocoStepPneumatics();
   PropagateBrakeWave();
@@ -547,7 +551,7 @@ void StepCircuits() {
   FlowAirValves();
   StepLineVoltage();
   StepBreakers();
-  SetCircuitsReady(1);
+  Stages.CircuitsReady.store(1, std::memory_order_release);
 }
 
 void PropagateLinks() {

@@ -11,7 +11,6 @@
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/paths.h"
-#include "core/physics_links.h"
 #include "core/process.h"
 #include "core/resources.h"
 #include "core/run_state.h"
@@ -144,7 +143,6 @@ void InitProc() {
   Res.Font2D = LoadFontFromFile("Data\\font.dft");
   Res.Font3D = CreateFont3D("Times New Roman");
   LoadCommonResources(Rp, F);
-  PhysicsLinks.CockPicture = Res.CommonTextures[2];
 
   // 6-8: instructor events, signal lamps, the route.
   RegisterInstructorEvents();

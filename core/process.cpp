@@ -12,7 +12,6 @@
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
 #include "core/run_state.h"
 #include "core/settings.h"
 #include "core/sim_state.h"
@@ -161,7 +160,7 @@ void AccidentEffects() {
     pipe.Pressure = static_cast<float>(std::max(0.0, p));
   }
   Gear.Sections[1].LineVoltage = 0;
-  ClearAlsnCode();
+  World.AlsnCode = 0;
 }
 
 }  // namespace
@@ -336,7 +335,7 @@ void ProcessProc() {
   ProcessConsole();
   ApplyConsoleGoto();
   for (int32_t code = 0; code <= 3; ++code)
-    if (InstructorEventState(EventAlsnNone + code) == 1) PhysicsLinks.AlsnCode = code;
+    if (InstructorEventState(EventAlsnNone + code) == 1) World.AlsnCode = code;
   ProcessInstructorKeys();
   if (Train.Crashed != Train.LastCrashed) {
     Train.LastCrashed = Train.Crashed;

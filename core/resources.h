@@ -26,6 +26,7 @@ void ResetResources();
 
 // Indexes into CommonTextures that the core draws itself.
 inline constexpr int32_t TexNightSky = 1;
+inline constexpr int32_t TexCock = 2;  // "data\loc\kran.jpg", the walk pages' cocks
 inline constexpr int32_t TexSmoke = 7;
 inline constexpr int32_t TexPageDark = 8;
 inline constexpr int32_t TexFire1 = 18;

@@ -10,10 +10,13 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
 #include "core/run_state.h"
 #include "core/settings.h"
+#include "core/train_state.h"
+#include "devices/sound.h"
 #include "locos/vl80t/vl80t_running.h"
+#include "world/instructor_events.h"
+#include "world/world_state.h"
 
 TTractionState Traction;
 
@@ -115,7 +118,7 @@ float TractionForceAc(float Position, float Speed, float FieldStep) {
     if (pos == p1) return column(row, p1);
     return (column(row, p0) + column(row, p1)) / 2.0;
   };
-  const double F = Between(AcSpeeds, lo, force(lo), force(lo + 1), v) * ContactVoltage() / 25.0;
+  const double F = Between(AcSpeeds, lo, force(lo), force(lo + 1), v) * World.ContactVoltage / 25.0;
   return static_cast<float>(F * AcFieldFactor(Round(FieldStep)));
 }
 
@@ -136,7 +139,7 @@ float TractionForceVl80t(float RunningPosition, float SpeedKmh, float /*FieldSte
     const double left = j1 == 0 ? Vl80tSpeeds[row] : Vl80tTractionTable[row][j1 - 1];
     return left + std::fabs(right - left) * (p - p0) / d;
   };
-  const double F = Between(Vl80tSpeeds, lo, force(lo), force(lo + 1), v) * ContactVoltage() / 25.0;
+  const double F = Between(Vl80tSpeeds, lo, force(lo), force(lo + 1), v) * World.ContactVoltage / 25.0;
   return static_cast<float>(F);
 }
 
@@ -205,7 +208,7 @@ float ElectricBrakeForce(uint8_t Wheelset, float& Current, float SpeedKmh, float
 void StepTractionMotors() {
   for (TBogie& b : Gear.Bogies) b.Current = 0.0f;
 
-  const double velocity = TrainVelocity();
+  const double velocity = Train.Velocity;
   double traction = 0.0;
   double braking = 0.0;
   for (int32_t w = 1; w <= Gear.Wheelsets.Count(); ++w) {
@@ -287,14 +290,15 @@ void StepTractionMotors() {
 
     if (ws.MotorType == MotorType207 && b.MotorsOff == 1) {
       ws.BrakeForce += ElectricBrakeForce(static_cast<uint8_t>(w), ws.MotorCurrent,
-                                          static_cast<float>(TrainSpeedKmh()), b.BrakeExcitation);
+                                          static_cast<float>(Train.SpeedKmh), b.BrakeExcitation);
     }
     if (ws.BrakeHeat >= 100.0f && FireState.AlarmCount < UINT16_MAX) ++FireState.AlarmCount;
 
     traction += ws.MotorForce;
     braking += ws.BrakeForce;
   }
-  SetLocoForces(traction, braking);
+  Train.TractionForce = traction;
+  Train.LocoBrakeForce = braking;
 
   const bool voltageFromTap = Cfg.LocomotiveType == 523 || Cfg.LocomotiveType == 524 ||
                               Cfg.LocomotiveType == 812;
@@ -323,7 +327,7 @@ void StepTractionMotors() {
 
   if (Gear.Wheelsets.Count() > 0) {
     const TWheelset& first = Gear.Wheelsets[1];
-    PhysSetWheelBrakeSound(
+    SetWheelBrakeSound(
         (VolumeById(first.BrakeCylinder).Pressure + Air.TrainAirDistributor.BrakeCylinder.Pressure) /
             2.0,
         std::fabs(first.WheelSpeed));
@@ -353,13 +357,13 @@ double BrakeForce(double BrakeMass, double Pressure, double SpeedKmh, double Cas
     t.WagonSkid = 0;
   }
   if (t.WagonSkid == 1) F /= 3.0;
-  if (InstructorEventOn(EventBrakeWags)) F += (v + 100.0) * 270.0 / (5.0 * v + 100.0);
+  if (InstructorEventState(EventBrakeWags) == 1) F += (v + 100.0) * 270.0 / (5.0 * v + 100.0);
   return F;
 }
 
 double CurrentAdhesion(double Base) {
   double a = Base;
-  if (InstructorEventOn(EventAdhesion)) a = 0.06;
+  if (InstructorEventState(EventAdhesion) == 1) a = 0.06;
   for (const TSection& s : Gear.Sections) {
     if (s.Sanding == 1) a = 0.6;  // sand wins
   }

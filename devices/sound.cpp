@@ -12,6 +12,7 @@
 #include "core/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/gear_tables.h"
+#include "world/instructor_events.h"
 #include "world/world_files.h"
 #include "world/world_state.h"
 

@@ -38,5 +38,14 @@ void RegisterInstructorEvents();
 // Once per process tick on the engine thread, after the other keyboard handling.
 void ProcessInstructorKeys();
 
+// Numbers of the instructor events that other parts read (state 1 = on).
+inline constexpr int32_t EventEpk = 20;               // "epk": the safety device drops its hold
+inline constexpr int32_t EventKranOverPressure = 25;  // "kran_over_pressure": the brake valve overcharges
+inline constexpr int32_t EventBrakeWags = 30;         // "brake_wags": the cars' brakes drag
+inline constexpr int32_t EventAdhesion = 35;          // "adhesion": poor rail adhesion
+inline constexpr int32_t EventPetarda = 47;           // detonator on the rail
+inline constexpr int32_t EventPolzun = 52;            // wheel flat
+inline constexpr int32_t EventPrivodSkor = 53;        // speedometer drive failed
+
 // The state of event Number; an unknown number reaches the table's zero record.
 inline int8_t& InstructorEventState(int32_t Number) { return World.InstructorEvents[Number].State; }

@@ -53,11 +53,6 @@ struct TInstructorEvent {
   std::string Name;  // at most 20 characters
 };
 
-// Numbers of the instructor events the world's own steps read.
-inline constexpr int32_t EventPetarda = 47;     // detonator on the rail
-inline constexpr int32_t EventPolzun = 52;      // wheel flat
-inline constexpr int32_t EventPrivodSkor = 53;  // speedometer drive failed
-
 struct TWorldState {
   TTable<TTrackSegment> Track1;  // route1.trk
   TTable<TTrackSegment> Track2;  // route2.trk; segment i lies beside segment i of track 1
@@ -87,6 +82,9 @@ struct TWorldState {
   int16_t RainTarget = 0;  // the rain level on screen moves towards it
   // Set by the scenario: the instructor's Delete key does not clear the faults.
   uint8_t NoTroubleReset = 0;
+  // The cab-signal code the own train receives: 0 none, 1 red-yellow, 2 yellow, 3 green. The
+  // instructor forces it; a failing receiver supply and an accident clear it.
+  int32_t AlsnCode = 0;
 };
 
 extern TWorldState World;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -162,8 +164,10 @@ class Cocks : public PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     AddWalkPage(0, 0, 0, 10, 10, "data\\page.bmp", "page");  // picture 1
-    PhysicsLinks.CockPicture = LoadTextureFromFile("data\\loc\\kran.jpg", 0, -1);  // 64 x 32
-    PhysicsLinks.CurrentPage = 1;
+    while (Res.CommonTextures.Count() < TexCock) Res.CommonTextures.Append();
+    Res.CommonTextures[TexCock] =
+        static_cast<uint16_t>(LoadTextureFromFile("data\\loc\\kran.jpg", 0, -1));  // 64 x 32
+    View.CurrentPage = 1;
   }
   static void ClickAt(int32_t x, int32_t y) {
     TFakeMouse::X = x;
@@ -201,6 +205,52 @@ TEST_F(Cocks, TheBoxIncludesItsBordersAndFollowsScrollAndPage) {
   CockClickDelay = 0;
   ClickAt(300, 300);
   EXPECT_EQ(CockById(2).Position, 0);
+}
+
+TEST_F(Cocks, AHoveredCockIsLitAndLabelledWithItsNumber) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  const auto savedPicture = DrawTexture2D;
+  const auto savedRectangle = DrawRectangle2D;
+  const auto savedText = DrawText2D;
+  const auto savedWidth = GetTextWidth;
+  const auto savedHeight = GetTextHeight;
+  DrawTexture2D = [](uint32_t, double x, double y, double, double, double, int32_t, uint32_t colour,
+                     int32_t, int32_t, int32_t) {
+    calls.push_back("picture " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+                    std::to_string(colour));
+  };
+  DrawRectangle2D = [](double x, double y, double w, double h, uint32_t colour, int32_t, int32_t) {
+    calls.push_back("box " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+                    std::to_string(int(w)) + " " + std::to_string(int(h)) + " " +
+                    std::to_string(colour));
+  };
+  DrawText2D = [](uint32_t, double x, double y, const char* text, uint32_t colour, int32_t,
+                  double scale) {
+    calls.push_back("text " + std::string(text) + " " + std::to_string(int(x)) + " " +
+                    std::to_string(int(y)) + " " + std::to_string(colour) + " " +
+                    std::to_string(scale));
+  };
+  GetTextWidth = [](uint32_t, const char*, double) { return 8; };
+  GetTextHeight = [](uint32_t, const char*, double) { return 6; };
+
+  AddCock(7, 100, 100, 0, 0, 1, 1.0, 1);  // 64 x 32: x 68..132, y 84..116
+  TFakeMouse::X = 105;
+  TFakeMouse::Y = 100;
+  DrawCocks(0, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"box 114 116 20 8 0", "box 115 117 18 6 16777215",
+                                             "text 7 115 110 0 0.500000",
+                                             "picture 68 84 16777215"}));
+  calls.clear();
+  TFakeMouse::X = 200;
+  DrawCocks(0, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"picture 68 84 13421772"});  // grey, no label
+
+  DrawTexture2D = savedPicture;
+  DrawRectangle2D = savedRectangle;
+  DrawText2D = savedText;
+  GetTextWidth = savedWidth;
+  GetTextHeight = savedHeight;
 }
 
 TEST_F(Cocks, PictureAngleByKindAndPosition) {

@@ -23,12 +23,9 @@ class BrakeValve : public PhysicsTest {
   void Step(uint8_t Position, uint8_t PipeCock = 1, uint8_t SupplyCock = 1) {
     StepBrakeValve395(Position, PipeCock, SupplyCock, Ept, Pipe, Supply, Equalizing);
   }
-  int32_t LastValveSound() const {
-    for (auto it = Sounds.rbegin(); it != Sounds.rend(); ++it) {
-      if (it->Kind == 3) return it->A;
-    }
-    return -1;
-  }
+  // The brake valve's sound mode lives in slot 1's state; -1 until the valve sets it.
+  static void ForgetValveSound() { Sounds.SoundState[1] = -1; }
+  static int32_t LastValveSound() { return Sounds.SoundState[1]; }
 };
 
 TEST_F(BrakeValve, EachPositionCommandsTheEptAndMovesTheAir) {
@@ -48,7 +45,7 @@ TEST_F(BrakeValve, EachPositionCommandsTheEptAndMovesTheAir) {
     Pipe = Vol(15, 5.0f);
     Equalizing = Vol(20, 5.0f);
     Supply = Vol(1000, 9.0f);
-    Sounds.clear();
+    ForgetValveSound();
     for (int i = 0; i < 10; ++i) Step(c.Position);
     EXPECT_EQ(Ept, c.Ept);
     const double dp = Pipe.Pressure - 5.0;
@@ -95,13 +92,11 @@ TEST_F(BrakeValve, TrainPositionAimsAboveALowSupplyByTheReservoirsShortfallAndTh
 
 TEST_F(BrakeValve, RelaySoundsAndTheOverchargeFault) {
   Pipe = Vol(15, 4.0f);
+  Sounds.SoundState[16] = -1;  // set by the step, or left at -1
   Step(Valve395LapNoFeed);  // the pipe fills toward the reservoir through 10
-  ASSERT_GE(Sounds.size(), 3u);
-  const TSoundCall fill = Sounds[Sounds.size() - 2];
-  const TSoundCall vent = Sounds[Sounds.size() - 1];
-  EXPECT_EQ(fill.A, 151);  // slot 15 on
-  EXPECT_NEAR(fill.B, (10.0 - 1.0) / 30.0, 1e-9);
-  EXPECT_EQ(vent.A, 160);  // slot 16 off
+  EXPECT_EQ(Sounds.SoundState[15], 1);  // filling on
+  EXPECT_FLOAT_EQ(TFakeSoundDevice::Gain[15], (10.0 - 1.0) / 30.0);
+  EXPECT_EQ(Sounds.SoundState[16], 0);  // venting off
 
   Equalizing = Vol(20, 5.0f);
   InstructorEventState(EventKranOverPressure) = 1;
@@ -280,13 +275,14 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
     int whistle = 0;
     int firstVent = 0;
     for (int i = 1; i <= 100 && !firstVent; ++i) {
-      Sounds.clear();
+      int32_t& mode = Sounds.SoundState[3];  // the safety device's sound mode
+      mode = -1;
       StepEpkValve(1, hold, Pipe, Reservoir, c.Recovery, 1);
-      ASSERT_EQ(Sounds.size(), 1u);
-      if (Sounds[0].A == 1) ++whistle;
-      if (Sounds[0].A == 2) {
+      ASSERT_NE(mode, -1);
+      if (mode == 1) ++whistle;
+      if (mode == 2) {
         firstVent = i;
-        EXPECT_NEAR(Sounds[0].B, Pipe.Pressure / 5.0, 1e-6);
+        EXPECT_NEAR(TFakeSoundDevice::Gain[14], Pipe.Pressure / 5.0, 1e-6);  // the venting
       }
     }
     EXPECT_NEAR(whistle, c.Steps, 1);

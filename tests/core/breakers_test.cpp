@@ -11,7 +11,7 @@ class Breakers : public PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     AddCircuitElement(35, 35, 0, 1, 0, 0, 0, 0);
-    PhysicsLinks.CurrentPage = 1;
+    View.CurrentPage = 1;
   }
   // One solve's breaker step with the breaker element carrying load current or not.
   static void Step(bool Loaded) {
@@ -87,11 +87,11 @@ TEST_F(Breakers, HoldingTheButtonTogglesEveryThirdSolveOnlyOnTheShownPage) {
     states += char('0' + b.On);
   }
   EXPECT_EQ(states, "0001110");
-  PhysicsLinks.CurrentPage = 2;
+  View.CurrentPage = 2;
   for (int solve = 0; solve < 7; ++solve) Step(false);
   EXPECT_EQ(b.On, 0);
   // The box is strict: its border misses.
-  PhysicsLinks.CurrentPage = 1;
+  View.CurrentPage = 1;
   TFakeMouse::X = 100;
   for (int solve = 0; solve < 4; ++solve) Step(false);
   EXPECT_EQ(b.On, 0);

@@ -13,8 +13,11 @@
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
 #include "core/settings.h"
+#include "core/sim_thread.h"
+#include "core/train_state.h"
+#include "devices/sound.h"
+#include "world/world_state.h"
 
 namespace reference {
 
@@ -104,7 +107,7 @@ inline void Indicators() {
 inline void StepCircuits() {
   TCircuitState& c = CircuitState;
   const int32_t n = Circuit.Elements.Count();
-  SetCircuitsReady(0);
+  Stages.CircuitsReady.store(0, std::memory_order_release);
   LocoStepApparatus();
   LocoStepPneumatics();
 
@@ -143,7 +146,8 @@ inline void StepCircuits() {
   if (c.LoadSum > 150) c.LoadSum = 150;
 
   // Sources.
-  if (CatenaryUnderTrain() && ContactVoltage() > 1.0) {
+  // Track 1's entry is used on either track.
+  if (World.Track1[Train.TrackPos].CatenaryType > 0 && World.ContactVoltage > 1.0) {
     E(100).Potential = 1;
     E(100).ReturnState = 1;
   }
@@ -178,28 +182,28 @@ inline void StepCircuits() {
     if (e.CloseCoil > 0) {
       TRelayTimer& r = Relay(e.CloseCoil);
       if (E(e.CloseCoil).ReturnState >= 1) {
-        if (e.Closed == 0 && e.ClickVolume > 0 && e.Manual == 0) PhysPlayRelayClick(e.ClickVolume / 10.0);
+        if (e.Closed == 0 && e.ClickVolume > 0 && e.Manual == 0) PlayRelayClick(e.ClickVolume / 10.0);
         e.Closed = 1;
         if (r.Delay > r.Countdown) r.Countdown = r.Delay;
         if (r.Supply > 0 && E(r.Supply).Potential == 0) e.Closed = 0;
       } else {
         if (r.Supply > 0 && E(r.Supply).Potential == 0) r.Countdown = 0;
         if (r.Countdown > 0) r.Countdown--;
-        if (e.Closed == 1 && r.Countdown == 0 && e.ClickVolume > 0 && e.Manual == 0) PhysPlayRelayClick(e.ClickVolume / 10.0);
+        if (e.Closed == 1 && r.Countdown == 0 && e.ClickVolume > 0 && e.Manual == 0) PlayRelayClick(e.ClickVolume / 10.0);
         if (r.Countdown == 0) e.Closed = 0;
       }
     }
     if (e.OpenCoil > 0) {
       TRelayTimer& r = Relay(e.OpenCoil);
       if (E(e.OpenCoil).ReturnState >= 1) {
-        if (e.Closed == 1 && e.ClickVolume > 0 && e.Manual == 0) PhysPlayRelayClick(e.ClickVolume / 10.0);
+        if (e.Closed == 1 && e.ClickVolume > 0 && e.Manual == 0) PlayRelayClick(e.ClickVolume / 10.0);
         e.Closed = 0;
         if (r.Delay > r.Countdown) r.Countdown = r.Delay;
         if (r.Supply > 0 && E(r.Supply).Potential == 0) e.Closed = 1;
       } else {
         if (r.Supply > 0 && E(r.Supply).Potential == 0) r.Countdown = 0;
         if (r.Countdown > 0) r.Countdown--;
-        if (e.Closed == 0 && r.Countdown == 0 && e.ClickVolume > 0 && e.Manual == 0) PhysPlayRelayClick(e.ClickVolume / 10.0);
+        if (e.Closed == 0 && r.Countdown == 0 && e.ClickVolume > 0 && e.Manual == 0) PlayRelayClick(e.ClickVolume / 10.0);
         if (r.Countdown == 0) e.Closed = 1;
       }
     }
@@ -230,7 +234,7 @@ inline void StepCircuits() {
 
   // Receiver power.
   if (Random(10) + Gear.Sections[1].BatteryVoltage < 31 && Gear.Sections[1].BatteryCurrent < 0) {
-    ClearAlsnCode();
+    World.AlsnCode = 0;
   }
 
   // Batteries.
@@ -266,14 +270,14 @@ inline void StepCircuits() {
   for (int32_t i = 1; i <= Gear.Sections.Count(); ++i) {
     TSection& s = Gear.Sections[i];
     if (E(100).Potential == 1 && E(s.FeedElement).Potential == 1) {
-      s.LineVoltage = ContactVoltage() * c.VoltageFactor;
+      s.LineVoltage = World.ContactVoltage * c.VoltageFactor;
     } else {
       s.LineVoltage = 0;
     }
   }
 
   StepBreakers();
-  SetCircuitsReady(1);
+  Stages.CircuitsReady.store(1, std::memory_order_release);
 }
 
 }  // namespace reference

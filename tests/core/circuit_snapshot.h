@@ -11,7 +11,7 @@
 #include "core/circuit_solver.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
+#include "world/world_state.h"
 
 struct TCircuitSnapshot {
   std::vector<TCircuitElement> Elements;  // 0..count
@@ -37,7 +37,7 @@ struct TCircuitSnapshot {
     for (int32_t i = 0; i <= Air.AirPipes.Count(); ++i) s.Pipes.push_back(Air.AirPipes[i]);
     for (int32_t i = 0; i <= Cab.Breakers.Count(); ++i) s.Breakers.push_back(Cab.Breakers[i]);
     s.State = CircuitState;
-    s.Alsn = PhysicsLinks.AlsnCode;
+    s.Alsn = World.AlsnCode;
     s.Seed = GetRandSeed();
     return s;
   }
@@ -54,7 +54,7 @@ struct TCircuitSnapshot {
     for (size_t i = 1; i < Pipes.size(); ++i) Air.AirPipes[static_cast<int64_t>(i)] = Pipes[i];
     for (size_t i = 1; i < Breakers.size(); ++i) Cab.Breakers[static_cast<int64_t>(i)] = Breakers[i];
     CircuitState = State;
-    PhysicsLinks.AlsnCode = Alsn;
+    World.AlsnCode = Alsn;
     SetRandSeed(Seed);
   }
 };

@@ -42,7 +42,7 @@ TEST_F(Chain, PotentialSpreadsEverywhereAndTheReturnStopsAtTheConsumer) {
   EXPECT_EQ(CircuitState.LoadSum, 0.0f);
   StepCircuits();
   EXPECT_EQ(CircuitState.LoadSum, 5.0f);  // the consumers of the previous solve
-  EXPECT_EQ(PhysicsLinks.CircuitsReady, 1);
+  EXPECT_EQ(Stages.CircuitsReady.load(), 1);
 }
 
 TEST_F(Chain, OpeningAContactTakesThePotentialAwayDownstream) {
@@ -133,14 +133,15 @@ TEST_F(Chain, ContactsClickWhenTheyMoveUnlessOperatedByHand) {
   AddCircuitElement(600, 600, 0, 0, 102, 0, 5, 0);
   AddCircuitElement(601, 601, 0, 0, 102, 0, 5, 0).Manual = 1;
   AppendContactWire();
+  const int32_t& clicks = TFakeSoundDevice::Plays[11];  // the relay-click slot
   StepCircuits();
-  ASSERT_EQ(CountSounds(1), 1u);
-  EXPECT_DOUBLE_EQ(Sounds[0].B, 0.5);
+  ASSERT_EQ(clicks, 1);
+  EXPECT_DOUBLE_EQ(TFakeSoundDevice::Gain[11], 0.5);
   StepCircuits();
-  EXPECT_EQ(CountSounds(1), 1u);  // no click while it stays closed
+  EXPECT_EQ(clicks, 1);  // no click while it stays closed
   E(101).Closed = 0;
   StepCircuits();
-  EXPECT_EQ(CountSounds(1), 2u);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(Chain, AShortClosesAContactForTheSweepsThatItsCoilOpensAgain) {

@@ -1,31 +1,63 @@
-// Clean model tables and physics state for each test, a fake mouse, and recorders for the sounds
-// the physics plays.
+// Clean model tables and physics state for each test, a fake mouse, and an audio device that
+// remembers what the physics' sounds asked of it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "core/air.h"
 #include "core/breakers.h"
 #include "core/brake_valves.h"
 #include "core/circuit_solver.h"
 #include "core/pascal.h"
-#include "core/physics_links.h"
+#include "core/resources.h"
 #include "core/settings.h"
+#include "core/sim_thread.h"
 #include "core/traction.h"
 #include "core/train_state.h"
+#include "core/view_state.h"
+#include "devices/sound.h"
 #include "model_tables_fixture.h"
 #include "random_netlist.h"
 #include "world/instructor_events.h"
 #include "world/world_state.h"
 
-struct TSoundCall {
-  int32_t Kind;  // 0 SetSound, 1 relay click, 2 EPK, 3 brake valve, 4 wheel brake
-  int32_t A;     // state / mode / slot
-  double B;      // gain
-  double C;
+// Per slot: how often it was started, how often its gain was set, and the last gain. The sound
+// procedures keep their modes in `Sounds.SoundState`; the gains and starts only reach the device.
+struct TFakeSoundDevice {
+  static inline std::array<int32_t, SoundSlotCount + 1> Plays{};
+  static inline std::array<int32_t, SoundSlotCount + 1> GainSets{};
+  static inline std::array<float, SoundSlotCount + 1> Gain{};
+
+  static bool IsSlot(int32_t Slot) { return Slot >= 0 && Slot <= SoundSlotCount; }
+  static void Clear() {
+    Plays.fill(0);
+    GainSets.fill(0);
+    Gain.fill(0.0f);
+  }
+  static void SetGain(int32_t Slot, float Value) {
+    if (!IsSlot(Slot)) return;
+    ++GainSets[static_cast<size_t>(Slot)];
+    Gain[static_cast<size_t>(Slot)] = Value;
+  }
+  static void Play(int32_t Slot) {
+    if (IsSlot(Slot)) ++Plays[static_cast<size_t>(Slot)];
+  }
+  static inline const TSoundBackend Backend = {
+      .Open = [] { return true; },
+      .Close = [] {},
+      .CreateSlots = [](int32_t) {},
+      .DeleteSlots = [] {},
+      .FillBuffer = [](int32_t, const char*) { return true; },
+      .AttachBuffer = [](int32_t) {},
+      .SetGain = SetGain,
+      .SetLooping = [](int32_t) {},
+      .ResetMotion = [](int32_t, bool) {},
+      .Play = Play,
+      .Stop = [](int32_t) {},
+  };
 };
 
 struct TFakeMouse {
@@ -41,8 +73,6 @@ struct TFakeMouse {
 
 class PhysicsTest : public ModelTablesTest {
  protected:
-  static inline std::vector<TSoundCall> Sounds;
-
   void SetUp() override {
     ModelTablesTest::SetUp();
     SavedMousePos = GetMousePos;
@@ -52,20 +82,18 @@ class PhysicsTest : public ModelTablesTest {
     TFakeMouse::X = TFakeMouse::Y = TFakeMouse::Pressed = 0;
     SavedCfg = Cfg;
     ResetPhysicsState();
-    Sounds.clear();
-    PhysicsLinks.SetSound = [](int32_t s, int32_t slot, double g) {
-      Sounds.push_back({0, slot * 10 + s, g, 0});
-    };
-    PhysicsLinks.PlayRelayClick = [](double g) { Sounds.push_back({1, 0, g, 0}); };
-    PhysicsLinks.SetEpkSound = [](int32_t m, double g) { Sounds.push_back({2, m, g, 0}); };
-    PhysicsLinks.SetBrakeValveSound = [](int32_t m, double g) { Sounds.push_back({3, m, g, 0}); };
-    PhysicsLinks.SetWheelBrakeSound = [](double p, double v) { Sounds.push_back({4, 0, p, v}); };
+    SetSoundBackend(&TFakeSoundDevice::Backend);
+    InitSound();
+    ClearLoadErrors();  // no test here has the sound files
+    TFakeSoundDevice::Clear();
     SetRandSeed(0);
   }
   void TearDown() override {
     GetMousePos = SavedMousePos;
     IsLeftMouseButtonPressed = SavedLeft;
     Cfg = SavedCfg;
+    DoneSound();
+    SetSoundBackend(nullptr);
     ResetPhysicsState();
     ModelTablesTest::TearDown();
   }
@@ -74,18 +102,15 @@ class PhysicsTest : public ModelTablesTest {
     ResetTrainState();
     ResetWorldState();
     RegisterInstructorEvents();
-    ResetPhysicsLinks();
+    ResetViewState();
+    ResetResources();
+    ResetStageStates();
+    ResetSoundSlots();
     ResetAirState();
     ResetCircuitState();
     ResetBreakerState();
     ResetBrakeValveState();
     ResetTractionState();
-  }
-
-  static size_t CountSounds(int32_t Kind) {
-    size_t n = 0;
-    for (const TSoundCall& s : Sounds) n += s.Kind == Kind;
-    return n;
   }
 
  private:

@@ -12,7 +12,6 @@
 
 #include "core/circuit_solver.h"
 #include "core/model_tables.h"
-#include "core/physics_links.h"
 #include "core/settings.h"
 #include "core/train_state.h"
 #include "world/world_state.h"

@@ -31,7 +31,6 @@
 #include "core/brake_valves.h"
 #include "core/breakers.h"
 #include "core/circuit_solver.h"
-#include "core/physics_links.h"
 #include "core/traction.h"
 #include "devices/sound.h"
 #include "world/instructor_events.h"
@@ -86,7 +85,6 @@ inline void ResetEverything() {
   ResetTrafficState();
   ResetObstacles();
   ResetScenarioState();
-  ResetPhysicsLinks();
   ResetAirState();
   ResetCircuitState();
   ResetBreakerState();

@@ -211,7 +211,7 @@ TEST_F(Wheelset, SlippingWheelsRaceAndPantographsFollowTheirDrives) {
   s.Pantograph1Target = -1.0;  // burnt: stays down
   StepTractionMotors();
   EXPECT_EQ(s.Pantograph1Target, -1.0);
-  ASSERT_EQ(CountSounds(4), 3u);
+  ASSERT_EQ(TFakeSoundDevice::GainSets[12], 3);  // the brake shoes' sound, once a step
 }
 
 TEST_F(TractionTest, CarBrakeForce) {

@@ -13,6 +13,7 @@
 #include "tests/devices/sound_recorder.h"
 #include "tests/world/temp_data_root.h"
 #include "core/gear_tables.h"
+#include "world/instructor_events.h"
 #include "world/world_state.h"
 
 namespace {
