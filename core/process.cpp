@@ -36,11 +36,6 @@ namespace {
 constexpr double Gravity = 9.8;
 constexpr double Pi = 3.14159265358979323846;
 
-// Instructor events the tick reads.
-constexpr int32_t EventPitchUp = 36, EventPitchDown = 37, EventTurn = 38;
-constexpr int32_t EventEptOneCar = 29;
-constexpr int32_t EventAlsnNone = 21;  // 21..24 set the cab-signal code 0..3
-
 uint8_t RouteByte() { return static_cast<uint8_t>(Cfg.Route); }
 
 // Heading smoothing that jumps when the two are more than half a turn apart (across 0/360).
@@ -328,14 +323,14 @@ void ProcessProc() {
 
   StepTrainDynamics();
 
-  const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * InstructorEventState(EventEptOneCar);
+  const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * InstructorEventState(EventEptDown);
   SmoothTowards(Train.EptCurrent, EptCurrentTarget(View.EptCommand, static_cast<int32_t>(ept)), 3);
   SmoothTowards(Train.ControlVoltmeter, 1.15 * s1.BatteryVoltage * View.VoltmeterOn - 2.0 * Train.EptCurrent, 3);
 
   ProcessConsole();
   ApplyConsoleGoto();
   for (int32_t code = 0; code <= 3; ++code)
-    if (InstructorEventState(EventAlsnNone + code) == 1) World.AlsnCode = code;
+    if (InstructorEventState(EventNoCode + code) == 1) World.AlsnCode = code;
   ProcessInstructorKeys();
   if (Train.Crashed != Train.LastCrashed) {
     Train.LastCrashed = Train.Crashed;

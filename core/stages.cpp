@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t EventWeakCarBrakes = 32;
-
 TSimThreadMode RunThreadMode = TSimThreadMode::RealTime;
 
 void FollowPerTick(double& X, double Target, double Factor) {
@@ -89,7 +87,7 @@ void StepPerSecond() {
   LocoStepPerSecond();
   World.Night = (Cfg.ClockHour >= 22 && Cfg.ClockHour <= 24) || (Cfg.ClockHour >= 0 && Cfg.ClockHour <= 5) ? 1 : 0;
   Sim.WagonBrakeMass = Cfg.BrakePressureOn100 * static_cast<double>(Sim.WagonsMass) /
-                       (InstructorEventState(EventWeakCarBrakes) == 1 ? 300 : 100);
+                       (InstructorEventState(EventLowBrakePressure) == 1 ? 300 : 100);
   CountDownTroubles();
   TAirDistributor& cars = Air.TrainAirDistributor;
   if (cars.Mode == 2 && cars.AuxReservoir.Pressure > 0)

@@ -119,25 +119,6 @@ constexpr TEventRow EventRows[] = {
 };
 static_assert(std::size(EventRows) == 70);
 
-// The events this unit acts on.
-constexpr int32_t EvStrelka = 1;
-constexpr int32_t EvVoltageDown = 5;
-constexpr int32_t EvVoltageUp = 6;
-constexpr int32_t EvNoSignal = 16;  // 16..19: the forced signal aspects
-constexpr int32_t EvNoCode = 21;    // 21..24: the forced cab-signal codes
-constexpr int32_t EvSlowLeak = 26;
-constexpr int32_t EvQuickLeak = 27;
-constexpr int32_t EvBrakeRelease = 28;
-constexpr int32_t EvEptDown = 29;
-constexpr int32_t EvEndCock = 31;
-constexpr int32_t EvFogLess = 33;
-constexpr int32_t EvFogMore = 34;
-constexpr int32_t EvTrainSparks = 60;
-constexpr int32_t EvRainLess = 61;
-constexpr int32_t EvRainMore = 62;
-constexpr int32_t EvPantograph1Burn = 63;
-constexpr int32_t EvPantograph2Burn = 64;
-
 constexpr double ClearFogDistance = 2000.0;
 constexpr double BurnThroughDistance = 2000.0;  // m run with a worn pantograph raised
 
@@ -163,7 +144,7 @@ void StepCrossover() {
   const std::string& mark = World.Track1[Train.TrackPos].Radius;
   const bool onCrossover = (Cfg.Route == 1 && (mark == "1-2" || mark == "1+2")) ||
                            (Cfg.Route == 2 && (mark == "2-1" || mark == "2+1"));
-  if (onCrossover) World.TrackCrossover = static_cast<uint8_t>(State(EvStrelka));
+  if (onCrossover) World.TrackCrossover = static_cast<uint8_t>(State(EventStrelka));
 }
 
 void StepToggles() {
@@ -180,17 +161,17 @@ void StepToggles() {
 
 void StepContactVoltage() {
   double& v = World.ContactVoltage;
-  if (State(EvVoltageDown) == 1) {
+  if (State(EventVoltageDown) == 1) {
     if (v > 10.0) {
       v -= 3.0;
     } else if (v > 0.0) {
       v -= 0.5;
     }
-    State(EvVoltageDown) = 0;
+    State(EventVoltageDown) = 0;
   }
-  if (State(EvVoltageUp) == 1) {
+  if (State(EventVoltageUp) == 1) {
     v += v > 10.0 ? 3.0 : 0.5;
-    State(EvVoltageUp) = 0;
+    State(EventVoltageUp) = 0;
   }
 }
 
@@ -198,39 +179,39 @@ void StepSignalKeys() {
   const uint8_t two = Vk('2');
   // Forced aspects: none, red, yellow, green; 2+7 lifts the forcing.
   if (KeyAction(two, Vk('3'))) {
-    SetOneOfFour(EvNoSignal, 0);
+    SetOneOfFour(EventNoSignal, 0);
   } else if (KeyAction(two, Vk('4'))) {
-    SetOneOfFour(EvNoSignal, 1);
+    SetOneOfFour(EventNoSignal, 1);
   } else if (KeyAction(two, Vk('5'))) {
-    SetOneOfFour(EvNoSignal, 2);
+    SetOneOfFour(EventNoSignal, 2);
   } else if (KeyAction(two, Vk('6'))) {
-    SetOneOfFour(EvNoSignal, 3);
+    SetOneOfFour(EventNoSignal, 3);
   } else if (KeyAction(two, Vk('7'))) {
-    SetOneOfFour(EvNoSignal, -1);
+    SetOneOfFour(EventNoSignal, -1);
   }
   // Forced cab-signal codes: none, red-yellow, yellow, green; 2+= lifts the forcing.
   if (KeyAction(two, Vk('8'))) {
-    SetOneOfFour(EvNoCode, 0);
+    SetOneOfFour(EventNoCode, 0);
   } else if (KeyAction(two, Vk('9'))) {
-    SetOneOfFour(EvNoCode, 1);
+    SetOneOfFour(EventNoCode, 1);
   } else if (KeyAction(two, Vk('0'))) {
-    SetOneOfFour(EvNoCode, 2);
+    SetOneOfFour(EventNoCode, 2);
   } else if (KeyAction(two, VkMinus)) {
-    SetOneOfFour(EvNoCode, 3);
+    SetOneOfFour(EventNoCode, 3);
   } else if (KeyAction(two, VkEquals)) {
-    SetOneOfFour(EvNoCode, -1);
+    SetOneOfFour(EventNoCode, -1);
   }
 }
 
 void StepFogTarget() {
   double& target = World.FogTarget;
-  if (State(EvFogLess) == 1) {
+  if (State(EventFogLess) == 1) {
     if (target < ClearFogDistance) target += 50.0;
-    State(EvFogLess) = 0;
+    State(EventFogLess) = 0;
   }
-  if (State(EvFogMore) == 1) {
+  if (State(EventFogMore) == 1) {
     if (target > 50.0) target -= 50.0;
-    State(EvFogMore) = 0;
+    State(EventFogMore) = 0;
   }
 }
 
@@ -238,20 +219,20 @@ void StepFogTarget() {
 void StepBrakePipe() {
   TAirDistributor& train = Air.TrainAirDistributor;
   float& pipe = train.BrakePipe.Pressure;
-  if (State(EvSlowLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.005f);
-  if (State(EvQuickLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.05f);
-  if (State(EvBrakeRelease) == 1) train.BrakeCylinder.Pressure = 0.0f;
+  if (State(EventSlowLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.005f);
+  if (State(EventQuickLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.05f);
+  if (State(EventBrakeRelease) == 1) train.BrakeCylinder.Pressure = 0.0f;
 }
 
 void StepRainTarget() {
   int16_t& target = World.RainTarget;
-  if (State(EvRainLess) == 1) {
+  if (State(EventRainLess) == 1) {
     target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
-    State(EvRainLess) = 0;
+    State(EventRainLess) = 0;
   }
-  if (State(EvRainMore) == 1) {
+  if (State(EventRainMore) == 1) {
     if (target < 240) target = static_cast<int16_t>(target + 40);
-    State(EvRainMore) = 0;
+    State(EventRainMore) = 0;
   }
 }
 
@@ -304,7 +285,7 @@ void StepFaultEntry() {
 
 void StepResetKeys() {
   if (Held(VkDelete) && Held(VkCtrl)) {
-    State(EvEptDown) = 0;
+    State(EventEptDown) = 0;
     LocoPrepareToRun();
   } else if (Held(VkDelete) && Cfg.MultiPlayer == 0 && World.NoTroubleReset == 0) {
     ClearTroubles();
@@ -334,11 +315,11 @@ void WearPantograph(double& RaiseCommand, float& Distance) {
 }
 
 void StepPantographWear() {
-  if (State(EvPantograph1Burn) == 1) {
+  if (State(EventPantograph1Burn) == 1) {
     TSection& s = Gear.Sections[1];
     WearPantograph(s.Pantograph1Target, s.Pantograph1Distance);
   }
-  if (State(EvPantograph2Burn) == 1) {
+  if (State(EventPantograph2Burn) == 1) {
     const int32_t count = Gear.Sections.Count();
     if (count > 1) {
       TSection& s = Gear.Sections[count];
@@ -374,13 +355,13 @@ void ProcessInstructorKeys() {
   if (k.InstructorKeyDelay > 0) --k.InstructorKeyDelay;
   StepContactVoltage();
   StepSignalKeys();
-  if (State(EvEndCock) == 1) {
+  if (State(EventEndCock) == 1) {
     TrainEndCock().Position = 0;
-    State(EvEndCock) = 0;
+    State(EventEndCock) = 0;
   }
   StepFogTarget();
   StepBrakePipe();
-  if (Train.SpeedKmh < 1.0) State(EvTrainSparks) = 0;
+  if (Train.SpeedKmh < 1.0) State(EventTrainSparks) = 0;
   StepRainTarget();
   StepFaultEntry();
   StepResetKeys();
