@@ -152,7 +152,7 @@ TEST_F(Loaders, ModelsLoadByContentAndBrokenOnesGiveHandleZero) {
   } cases[] = {
       {"Data/loc/boxes.dmd", TwoBoxes, true},
       {"Data/loc/boxes.obj", TwoBoxes, true},
-      {"Data/loc/garbage.dmd", std::string("\x01\x02garbage\xff\xfe not a model", 26), false},
+      {"Data/loc/garbage.dmd", std::string("\x01\x02garbage\xff\xfe not a model"), false},
       {"Data/loc/empty.dmd", "", false},
       {"Data/loc/no_faces.dmd", "o nothing\n", false},
       {"Data/loc/bad_index.dmd", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 99\n", false},
