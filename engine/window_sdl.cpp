@@ -68,16 +68,20 @@ void MouseToScreen(int x, int y) {
 
 void KeyEvent(const SDL_KeyboardEvent& key, bool down) {
   const SDL_Scancode s = key.keysym.scancode;
+  // A press that works the console is the console's: held on after it closes the console (Esc, the
+  // console key), the cab must not take it for its own.
+  bool forConsole = down && ConsoleIsOpen();
   if (down && s == SDL_SCANCODE_GRAVE) {
     if (key.repeat == 0) ConsoleToggle();
     W.SwallowText = true;
+    forConsole = forConsole || ConsoleIsOpen();
   }
-  if (down && ConsoleIsOpen()) {
+  if (forConsole) {
     if (s == SDL_SCANCODE_BACKSPACE) ConsoleBackspace();
     if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) ConsoleEnter();
     if (s == SDL_SCANCODE_ESCAPE) ConsoleClose();
   }
-  if (const int vk = VirtualKeyOfScancode(s); vk != 0) W.Input.Keys.set(vk, down);
+  if (const int vk = VirtualKeyOfScancode(s); vk != 0 && !forConsole) W.Input.Keys.set(vk, down);
 }
 
 }  // namespace

@@ -243,6 +243,44 @@ TEST_F(RealEngine, TypedConsoleLinesSetValuesAndQuitAndKeysReachTheQueries) {
   EXPECT_LT(Tick, 400);
 }
 
+// Esc closes the console; the cab must not see that press as its own Esc (the quit dialog).
+int EscTick = 0, EscStep = 0;
+std::vector<std::string> EscSeen;
+
+void CloseConsoleWithEsc() {
+  const bool a = IsKeyPressed('A') != 0;
+  if (++EscTick == 400) QuitEngine();
+  if (EscStep == 0) {
+    PushKey(SDL_SCANCODE_A, true);
+  } else if (EscStep == 1 && a) {
+    PushKey(SDL_SCANCODE_GRAVE, true);
+    PushKey(SDL_SCANCODE_GRAVE, false);
+  } else if (EscStep == 2 && !a) {
+    PushKey(SDL_SCANCODE_ESCAPE, true);  // held on
+  } else if (EscStep == 3 && a) {
+    EscSeen.push_back(IsKeyPressed(0x1B) ? "Esc reached the cab" : "Esc kept by the console");
+    PushKey(SDL_SCANCODE_ESCAPE, false);
+    PushKey(SDL_SCANCODE_ESCAPE, true);
+  } else if (EscStep == 4 && IsKeyPressed(0x1B)) {
+    EscSeen.push_back("a later Esc reaches the cab");
+    QuitEngine();
+  } else {
+    return;
+  }
+  ++EscStep;
+}
+
+TEST_F(RealEngine, KeysThatWorkTheConsoleNeverReachTheCab) {
+  RegProcedure(0, nullptr);
+  RegProcedure(1, CloseConsoleWithEsc);
+  RegProcedure(2, [] { CreateConsole(0, 0.5, 0); });
+  RegProcedure(3, nullptr);
+  SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  EXPECT_EQ(EscSeen, (std::vector<std::string>{"Esc kept by the console", "a later Esc reaches the cab"}));
+  EXPECT_LT(EscTick, 400);
+}
+
 // Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
 // screen is stretched over whatever the window got.
 std::array<uint8_t, 3> InsideQuarter{}, OutsideQuarter{};
