@@ -71,7 +71,7 @@ void StepFires() {
       m.Heat -= 0.5f;
     }
     if (m.CoolingElement > 0 && m.Heat > 0.0f && ElementById(m.CoolingElement).Potential == 1 &&
-        (m.FireState == 0 || m.FireState == 2)) {
+        idle) {
       m.Heat -= m.CoolRate;
     }
     if (m.Heat >= 100.0f && m.FireState == 0) m.FireState = 1;

@@ -14,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/pascal.h"
+#include "core/registry_support.h"
 #include "core/sim_thread.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
@@ -372,12 +373,11 @@ void SeedSources() {
   ElementById(Circuit.GroundId).ReturnState = rsReturn;
 }
 
-// A coil above 100,000 has no relay entry: no delay, no supply.
+// A coil above 100,000 has no relay entry: no delay, no supply, and no countdown shared with
+// the other such coils.
 TRelayTimer& RelayOf(int32_t CoilId) {
-  static TRelayTimer none;
   if (CoilId >= 1 && CoilId <= MaxRelayCoilId) return Circuit.RelayTable[CoilId];
-  none = TRelayTimer{};
-  return none;
+  return RefusedRecord<TRelayTimer>();
 }
 
 bool SupplyDead(const TRelayTimer& R) {
