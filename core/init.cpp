@@ -213,7 +213,6 @@ void InitProc() {
   }
 
   // 23-24: the simulation thread, then the network.
-  ResetStageStates();  // every stage runs once as the thread starts
   StartSimulationThread();
   if (Cfg.MultiPlayer) NetConnect();
 }
