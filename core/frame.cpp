@@ -16,6 +16,7 @@
 #include "core/model_tables.h"
 #include "core/overlays.h"
 #include "core/pascal.h"
+#include "core/process.h"
 #include "core/resources.h"
 #include "core/run_state.h"
 #include "core/scheme_sheets.h"
@@ -246,14 +247,14 @@ void ApplyCabSway() {
   if (Train.Acceleration < 0 && tension < slack - 0.01) f = slack / (slack - tension);
   f = std::min(f, 2.0);
   View.SwayPitchTarget = Train.Acceleration * 5 * f;
-  View.SwayPitch += (View.SwayPitchTarget - View.SwayPitch) * 2 / Run.TicksPerSecond;
+  SmoothTowards(View.SwayPitch, View.SwayPitchTarget, 2);
   RotateX(View.SwayPitch);
 }
 
 void DrawProc() {
   TSection& s1 = Gear.Sections[1];
-  s1.DrawX += (s1.X - s1.DrawX) * 10 / Run.TicksPerSecond;
-  s1.DrawY += (s1.Y - s1.DrawY) * 10 / Run.TicksPerSecond;
+  SmoothTowards(s1.DrawX, s1.X, 10);
+  SmoothTowards(s1.DrawY, s1.Y, 10);
   if (!(View.CurrentPage > 0 && View.DrawWorldBehindPages == 0)) Draw3D();
   Draw2D();
 }

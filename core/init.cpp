@@ -98,25 +98,6 @@ void LoadCommonResources(const std::string& Rp, const std::string& F) {
   for (const auto& t : textures) LoadCommonTexture(t.File, t.Key);
 }
 
-// The first kind named Name with a model, its texture and night texture.
-void SetCarKind(TWagon& Car, const std::string& Name) {
-  int32_t texture = 0, night = 0, model = 0;
-  bool nightDecided = false;
-  for (const TObjectType& kind : World.ObjectTypes) {
-    if (kind.Name != Name) continue;
-    if (texture == 0 && kind.Texture != 0) texture = kind.Texture == -1 ? 0 : kind.Texture;
-    if (!nightDecided) {
-      night = kind.NightTexture > 0 ? kind.NightTexture : 0;
-      nightDecided = true;
-    }
-    if (model == 0 && kind.Model != 0) model = kind.Model;
-  }
-  if (model == 0) AddLoadError("не найдена модель " + Name);
-  Car.Texture = texture;
-  Car.NightTexture = night;
-  Car.Model = model;
-}
-
 void CheckElementIds() {
   std::unordered_map<int32_t, int32_t> seen;
   for (int32_t i = 1; i <= Circuit.Elements.Count(); ++i) {
@@ -164,8 +145,13 @@ void InitProc() {
   RegisterCommandValue("goto", &Sim.ConsoleGoto, 10000, 0);
 
   // 10: the cars' models, air-conditioned cars first.
-  for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w)
-    SetCarKind(Traffic.Wagons[w], w <= Cfg.WagonsWithCondition ? "cup_wagon" : "plac_wagon");
+  for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w) {
+    const char* kind = w <= Cfg.WagonsWithCondition ? "cup_wagon" : "plac_wagon";
+    TWagon& car = Traffic.Wagons[w];
+    car.Texture = KindTexture(kind);
+    car.NightTexture = KindNightTexture(kind);
+    car.Model = KindModel(kind);  // a kind without a model is reported once, however many cars
+  }
 
   // 11-12: couplers, signals, sounds, fog, the cars' air distributor.
   Train.CouplerSlackMax = static_cast<float>((Cfg.WagonsAmount + 1) * 0.1);
@@ -227,7 +213,6 @@ void InitProc() {
   }
 
   // 23-24: the simulation thread, then the network.
-  ResetStageStates();  // every stage runs once as the thread starts
   StartSimulationThread();
   if (Cfg.MultiPlayer) NetConnect();
 }

@@ -1,6 +1,6 @@
 // Number rules the whole simulator shares: rounding, truncation and the program-wide random
-// generator. They reproduce the behaviour of the original toolchain, which the data and the
-// behaviour of the models depend on.
+// generator. They follow Pascal's rules, which the data and the behaviour of the models depend
+// on.
 #pragma once
 
 #include <cmath>

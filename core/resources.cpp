@@ -1,10 +1,7 @@
 #include "core/resources.h"
 
-#include <fstream>
 #include <string>
 
-#include "core/paths.h"
-#include "core/pascal.h"
 #include "core/tessaroth_header.h"
 
 TResources Res;
@@ -47,12 +44,4 @@ void LoadCabTexture(std::string_view FileName, int32_t ColourKey) {
 
 void FreeCommonTextures() {
   for (uint16_t handle : Res.CommonTextures) FreeTexture(handle);
-}
-
-bool FileCanOpen(std::string_view FileName) {
-  if (FileName.empty()) return false;
-  const auto path = ResolvePath(FileName);
-  if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  return in.is_open();
 }

@@ -47,6 +47,3 @@ void LoadCommonTexture(std::string_view FileName, int32_t ColourKey);
 void LoadCabModel(std::string_view FileName);
 void LoadCabTexture(std::string_view FileName, int32_t ColourKey);
 void FreeCommonTextures();
-
-// True when FileName is not empty and names a file that can be opened for reading.
-bool FileCanOpen(std::string_view FileName);

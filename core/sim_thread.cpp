@@ -98,6 +98,9 @@ void StartSimulationThread(TSimThreadMode NewMode, TStageProcs NewProcs) {
     EndSignal.wait(lock, [] { return Ended; });
     Detached = false;
   }
+  // Only now that no old thread can touch the state bytes: every stage requested, so each runs
+  // once as the thread starts (a stop leaves them "running", a late stage "done").
+  ResetStageStates();
   Mode = NewMode;
   Procs = NewProcs;
   Stopping.store(false);

@@ -45,7 +45,8 @@ enum class TSimThreadMode {
              // waits for them: a run is deterministic and equal to a real-time run without overruns
 };
 
-// Starts the thread. In lockstep mode the first pass (every stage once) runs before this returns.
+// Starts the thread (stopping a running one first) with the state bytes back at their start
+// values, so every stage runs once. In lockstep mode that first pass runs before this returns.
 void StartSimulationThread(TSimThreadMode Mode, TStageProcs Procs);
 // The simulator's stages, in the mode set with SetRunThreadMode (real time unless told).
 void StartSimulationThread();

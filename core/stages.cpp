@@ -9,7 +9,7 @@
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
 #include "core/pascal.h"
-#include "core/run_state.h"
+#include "core/process.h"
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "core/sim_thread.h"
@@ -22,10 +22,6 @@
 namespace {
 
 TSimThreadMode RunThreadMode = TSimThreadMode::RealTime;
-
-void FollowPerTick(double& X, double Target, double Factor) {
-  if (X != Target) X += (Target - X) * Factor / Run.TicksPerSecond;
-}
 
 void CountDownTroubles() {
   Faults.Troubles.ForEach([](TTrouble& t) {
@@ -113,8 +109,8 @@ void StepStageB() {
 void StepStageC() {
   LocoStepPerTick();
   for (TSection& s : Gear.Sections) {
-    FollowPerTick(s.BatteryCurrentShown, s.BatteryCurrent, 3);
-    FollowPerTick(s.BatteryVoltageShown, s.BatteryVoltage, 3);
+    SmoothTowards(s.BatteryCurrentShown, s.BatteryCurrent, 3);
+    SmoothTowards(s.BatteryVoltageShown, s.BatteryVoltage, 3);
   }
   FireState.AlarmLevel = FireState.AlarmCount > 0 ? 100 : 0;
   Train.SpeedMs = std::fabs(Train.Velocity);

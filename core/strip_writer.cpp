@@ -60,16 +60,6 @@ std::string StripFileName(const std::tm& Now) {
 }
 
 std::vector<std::string> StripHeaderLines(const TStripHeader& H) {
-  std::string loco;
-  switch (H.LocomotiveType) {
-    case 523: loco = "ЧС4"; break;
-    case 524: loco = "ЧС4 КВР"; break;
-    case 812: loco = "ЧС8"; break;
-    case 882: loco = "ВЛ82м"; break;
-    case 880: loco = "ВЛ80т"; break;
-    case 1462: loco = "М62"; break;
-    default: loco = "___"; break;
-  }
   std::string scenery;
   switch (H.Scenery) {
     case 0: scenery = "НЕТ"; break;
@@ -82,7 +72,7 @@ std::vector<std::string> StripHeaderLines(const TStripHeader& H) {
   return {
       "Дата " + H.Date + " " + H.Time,
       "Курсант " + H.StudentName,
-      "Локомотив " + loco,
+      StripLocomotiveLine(H.LocomotiveType),
       std::to_string(n) + " Вагонов,Вес " + std::to_string(n * 60) + "," + std::to_string(n * 4) +
           " осей",
       H.RoutePath + (H.Route == 1 ? ",нечётное" : ",чётное"),

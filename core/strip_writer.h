@@ -50,7 +50,7 @@ std::string StripFileName(const std::tm& Now);
 struct TStripHeader {
   std::string Date, Time;  // as StripDateText, StripTimeText
   std::string StudentName;
-  int32_t LocomotiveType = 0;
+  int16_t LocomotiveType = 0;
   int32_t WagonsAmount = 0;
   std::string RoutePath;
   int32_t Route = 0;

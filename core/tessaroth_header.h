@@ -14,7 +14,7 @@ TESSAROTH_ENTRY_POINTS(TESSAROTH_DECLARE_SLOT)
 
 extern void* EngineHandle;
 
-// The library file name cabsim binds (it stands where the original took its DLL).
+// The file name of the engine library, looked for beside the program.
 inline constexpr const char* EngineLibraryName = "Tessaroth.so";
 
 // Loads DllName from the folder of the running program (never from the current directory), checks

@@ -62,25 +62,21 @@ void LoadRefFile(const std::string& File, std::string_view Folder, std::string_v
   }
 }
 
-void LineError(std::string_view File, size_t Line, std::string_view What) {
-  AddLoadError(std::string(File) + ", строка " + std::to_string(Line) + ": " + std::string(What));
-}
-
 // One object of route1.map from its two lines; false (with its load error) when the first line
 // cannot be read.
 bool ReadMapObject(const std::string& First, const std::string& Second, std::string_view File,
                    size_t LineNo) {
   const std::vector<std::string> f = SplitTerminatedFields(First);
   if (f.size() < MapFields) {
-    LineError(File, LineNo, "мало полей");
+    AddLineError(File, LineNo, "мало полей");
     return false;
   }
-  if (f.size() > MapFields) LineError(File, LineNo, "лишние поля");
+  if (f.size() > MapFields) AddLineError(File, LineNo, "лишние поля");
   float values[6];
   for (size_t i = 0; i < 6; ++i) {
     const std::optional<double> v = ParseReal(f[i + 1]);
     if (!v) {
-      LineError(File, LineNo, "неверное поле " + std::to_string(i + 2));
+      AddLineError(File, LineNo, "неверное поле " + std::to_string(i + 2));
       return false;
     }
     values[i] = static_cast<float>(*v);

@@ -24,26 +24,22 @@ constexpr double EndTolerance = 1e-4;  // metres: a rest this small ends the mov
 // of a tick, however fast, comes near it.
 constexpr int32_t MaxSegmentSteps = 1'000'000;
 
-void LineError(std::string_view File, size_t Line, std::string_view What) {
-  AddLoadError(std::string(File) + ", строка " + std::to_string(Line) + ": " + std::string(What));
-}
-
 // One line of a track file; nullopt (with its load error) when it cannot be read.
 std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_view File,
                                           size_t LineNo) {
   const std::vector<std::string> f = SplitTerminatedFields(Line);
   if (f.size() < RequiredFields) {
-    LineError(File, LineNo, "мало полей");
+    AddLineError(File, LineNo, "мало полей");
     return std::nullopt;
   }
-  if (f.size() > MaxFields) LineError(File, LineNo, "лишние поля");
+  if (f.size() > MaxFields) AddLineError(File, LineNo, "лишние поля");
 
   TTrackSegment s;
   float* coords[] = {&s.X1, &s.Y1, &s.Z1, &s.X2, &s.Y2, &s.Z2};
   for (size_t i = 0; i < 6; ++i) {
     const std::optional<double> v = ParseReal(f[i]);
     if (!v) {
-      LineError(File, LineNo, "неверное поле " + std::to_string(i + 1));
+      AddLineError(File, LineNo, "неверное поле " + std::to_string(i + 1));
       return std::nullopt;
     }
     *coords[i] = static_cast<float>(*v);
@@ -57,7 +53,7 @@ std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_vie
   const size_t intFields[] = {7, 8, 10, 11};
   for (size_t i = 0; i < 4; ++i) {
     if (!*ints[i]) {
-      LineError(File, LineNo, "неверное поле " + std::to_string(intFields[i]));
+      AddLineError(File, LineNo, "неверное поле " + std::to_string(intFields[i]));
       return std::nullopt;
     }
   }
@@ -83,11 +79,11 @@ void CheckLinks(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept,
     if (!Kept[i]) continue;
     TTrackSegment& s = Track[i];
     if (s.Next != TrackEnd && !Track.Contains(s.Next)) {
-      LineError(File, i, "нет отрезка " + std::to_string(s.Next));
+      AddLineError(File, i, "нет отрезка " + std::to_string(s.Next));
       s.Next = TrackEnd;
     }
     if (s.Prev != TrackStart && !Track.Contains(s.Prev)) {
-      LineError(File, i, "нет отрезка " + std::to_string(s.Prev));
+      AddLineError(File, i, "нет отрезка " + std::to_string(s.Prev));
       s.Prev = TrackStart;
     }
   }
@@ -127,7 +123,7 @@ void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
       continue;
     }
     rec = *s;
-    if (!HasLength(rec)) LineError(File, n + 1, "отрезок нулевой длины");
+    if (!HasLength(rec)) AddLineError(File, n + 1, "отрезок нулевой длины");
     kept.push_back(HasLength(rec));
   }
   CheckLinks(Track, kept, File);

@@ -63,6 +63,10 @@ std::optional<std::string> RouteFolder() {
   return "routes\\" + Cfg.RoutePath;
 }
 
+void AddLineError(std::string_view File, size_t Line, std::string_view What) {
+  AddLoadError(std::string(File) + ", строка " + std::to_string(Line) + ": " + std::string(What));
+}
+
 std::vector<std::string> SplitTerminatedFields(std::string_view Line) {
   std::vector<std::string> fields;
   size_t start = 0;

@@ -24,6 +24,9 @@ bool IsSafeDataName(std::string_view Name);
 // plain folder name.
 std::optional<std::string> RouteFolder();
 
+// A load error about line Line (from 1) of File: "<File>, строка <Line>: <What>".
+void AddLineError(std::string_view File, size_t Line, std::string_view What);
+
 // The fields of a line of the track and map files: each field ends at a "," or ";"; text after
 // the last separator is not a field.
 std::vector<std::string> SplitTerminatedFields(std::string_view Line);

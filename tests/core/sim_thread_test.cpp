@@ -179,6 +179,28 @@ TEST_F(SimThread, StopGivesUpOnAStuckStageAfterItsBound) {
   EXPECT_EQ(RunsC, 1);
 }
 
+// A new thread starts a new run: every stage runs once, whatever state the previous thread left
+// the bytes in (a stop turns them all to "running"; a stuck stage may still finish into "done").
+TEST_F(SimThread, RestartWhileRunningRunsEveryStageAgain) {
+  StartSimulationThread(TSimThreadMode::Lockstep, Counting);
+  StartSimulationThread(TSimThreadMode::Lockstep, Counting);
+  EXPECT_EQ(RunsA, 2);
+  EXPECT_EQ(RunsB, 2);
+  EXPECT_EQ(RunsC, 2);
+}
+
+TEST_F(SimThread, StartAfterAStuckStageRunsEveryStage) {
+  StageEntered = StageRelease = StageFinished = false;
+  StartSimulationThread(TSimThreadMode::RealTime, {nullptr, HoldingStage, nullptr});
+  while (!StageEntered) std::this_thread::yield();
+  EXPECT_FALSE(StopSimulationThread(30ms));
+  StageRelease = true;
+  StartSimulationThread(TSimThreadMode::Lockstep, Counting);
+  EXPECT_EQ(RunsA, 1);
+  EXPECT_EQ(RunsB, 1);
+  EXPECT_EQ(RunsC, 1);
+}
+
 TEST_F(SimThread, NoStageStartsAfterStop) {
   StartSimulationThread(TSimThreadMode::RealTime, Counting);
   WaitDone(Stages.StageStateC);
