@@ -5,6 +5,7 @@
 #include "core/load_errors.h"
 #include "core/pascal.h"
 #include "core/registry_support.h"
+#include "core/stage_requests.h"
 #include "core/tessaroth_header.h"
 
 void ResetModelTables() {
@@ -13,6 +14,8 @@ void ResetModelTables() {
   ResetGearTables();
   ResetAirTables();
   ResetFaultTables();
+  // A request posted for the tables of the last run must not reach the next one.
+  ResetStageRequests();
 }
 
 void RefuseRegistration(std::string_view Registry, const std::string& Why) {

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "core/sim_thread.h"
+#include "core/stage_requests.h"
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
@@ -78,6 +79,7 @@ void BreakPantographsAtSpeed() {
 }  // namespace
 
 void StepPerSecond() {
+  ApplyStageRequests(TStageQueue::A);
   FireState.AlarmCount = 0;
   StepFires();
   LocoStepPerSecond();
@@ -98,6 +100,7 @@ void StepPerSecond() {
 }
 
 void StepStageB() {
+  ApplyStageRequests(TStageQueue::B);
   StepCircuits();
   if (Stages.CircuitsReady.load(std::memory_order_acquire)) {
     Stages.MotorsReady.store(0, std::memory_order_release);

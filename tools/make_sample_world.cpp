@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
-#include "tools/sample_world_media.h"
+#include "tools/sample/media.h"
 
 namespace fs = std::filesystem;
 using namespace sample;

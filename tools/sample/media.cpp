@@ -1,4 +1,4 @@
-#include "tools/sample_world_media.h"
+#include "tools/sample/media.h"
 
 #include <algorithm>
 #include <cmath>
