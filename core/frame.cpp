@@ -25,6 +25,7 @@
 #include "core/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "devices/message_log.h"
 #include "devices/network.h"
 #include "world/scenario.h"
 #include "world/world_state.h"

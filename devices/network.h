@@ -1,4 +1,4 @@
-// The multiplayer link to the server and the on-screen message log.
+// The multiplayer link to the server.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,3 @@ void NetSendStatus();
 // The own train number and the other train's line of the network status.
 int32_t NetOwnTrainNumber();
 std::string NetOtherTrainText();
-// Lines 1..10 of the message log.
-std::vector<std::string> MessageLines();
