@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 namespace {
 

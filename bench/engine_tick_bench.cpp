@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 namespace {
 

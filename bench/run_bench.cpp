@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/engine_procs.h"
+#include "base/engine_procs.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "core/paths.h"
-#include "core/settings.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "core/sim_state.h"
-#include "core/sim_thread.h"
-#include "core/tessaroth_header.h"
+#include "app/sim_thread.h"
+#include "base/tessaroth_header.h"
 #include "devices/sound.h"
 
 namespace {

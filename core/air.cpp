@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "core/cab_pages.h"
+#include "core/draw_label.h"
 #include "core/cab_tables.h"
-#include "core/pascal.h"
+#include "base/pascal.h"
 #include "core/registry_support.h"
 #include "core/resources.h"
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 #include "core/view_state.h"
 
 TEqualizingRelay EqualizingRelay;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/id_map.h"
-#include "core/table.h"
+#include "base/id_map.h"
+#include "base/table.h"
 
 inline constexpr int32_t MaxVolumeId = 200'000;
 inline constexpr int32_t MaxCockId = 110'000;

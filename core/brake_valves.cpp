@@ -4,9 +4,9 @@
 
 #include "core/air.h"
 #include "core/circuit_solver.h"
-#include "core/settings.h"
+#include "base/settings.h"
 #include "devices/sound.h"
-#include "world/instructor_events.h"
+#include "core/instructor_event_states.h"
 
 TSafetyState Safety;
 

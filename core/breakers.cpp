@@ -4,7 +4,7 @@
 
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 #include "core/view_state.h"
 
 TFireState FireState;

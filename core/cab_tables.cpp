@@ -6,7 +6,7 @@
 
 #include "core/air_tables.h"
 #include "core/circuit_tables.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/registry_support.h"
 
 TCabTables Cab;

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/fixed_table.h"
-#include "core/id_map.h"
-#include "core/table.h"
+#include "base/fixed_table.h"
+#include "base/id_map.h"
+#include "base/table.h"
 
 inline constexpr int32_t MaxControlId = 900'000;
 inline constexpr int32_t MaxBreakerElementId = 100'000;

@@ -13,12 +13,12 @@
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
-#include "core/pascal.h"
+#include "base/pascal.h"
 #include "core/registry_support.h"
-#include "core/sim_thread.h"
+#include "core/stage_states.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 TCircuitState CircuitState;
 

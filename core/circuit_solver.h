@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/settings.h"
+#include "base/settings.h"
 
 struct TCircuitState {
   // Load of the circuits: the load weights of the consumers that carried current in the last

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/registry_support.h"
 
 TCircuitTables Circuit;

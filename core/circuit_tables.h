@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/fixed_table.h"
-#include "core/id_map.h"
-#include "core/table.h"
+#include "base/fixed_table.h"
+#include "base/id_map.h"
+#include "base/table.h"
 
 // Limits of the netlist data.
 inline constexpr int32_t MaxElementId = 9'000'000;

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/fixed_table.h"
-#include "core/table.h"
+#include "base/fixed_table.h"
+#include "base/table.h"
 
 inline constexpr int32_t MaxFaultCandidates = 200;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/pascal.h"
+#include "base/pascal.h"
 #include "core/registry_support.h"
 
 TGearTables Gear;

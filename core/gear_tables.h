@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/air_tables.h"
-#include "core/fixed_table.h"
+#include "base/fixed_table.h"
 
 inline constexpr int32_t MaxSections = 4;
 inline constexpr int32_t MaxBogies = 4;

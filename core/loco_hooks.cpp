@@ -2,71 +2,17 @@
 
 #include <initializer_list>
 
-#include "core/settings.h"
-#include "locos/chs4/chs4_hooks.h"
-#include "locos/chs4kvr/chs4kvr_hooks.h"
-#include "locos/chs8/chs8_hooks.h"
-#include "locos/m62/m62_hooks.h"
-#include "locos/vl80t/vl80t_hooks.h"
-#include "locos/vl82/vl82_hooks.h"
+#include "base/settings.h"
 
-namespace {
-
-template <void (*Hook)(float, float)>
-void RealViewCab(int32_t ViewYaw, int32_t ViewPitch) {
-  Hook(static_cast<float>(ViewYaw), static_cast<float>(ViewPitch));
-}
-
-}  // namespace
-
+// The hooks are empty here: the models fill them in at program start (InstallLocoHooks in
+// locos/loco_models.h), so the core calls a model without depending on it.
 std::array<TLocoModel, LocoSlotCount> LocoModels{{
-    {LocoChs4,
-     "ЧС4",
-     "chs4\\",
-     123,
-     1,
-     {Chs4Load, Chs4Free, Chs4PrepareToRun, Chs4ProcessControls, Chs4StepPerSecond,
-      Chs4StepApparatus, Chs4StepPneumatics, Chs4StepPerTick, nullptr, Chs4DrawCab,
-      Chs4DrawPageOverlays}},
-    {LocoChs4kvr,
-     "ЧС4 КВР",
-     "chs4kvr\\",
-     130,
-     1,
-     {Chs4kvrLoad, Chs4kvrFree, Chs4kvrPrepareToRun, Chs4kvrProcessControls, Chs4kvrStepPerSecond,
-      Chs4kvrStepApparatus, Chs4kvrStepPneumatics, Chs4kvrStepPerTick, nullptr, Chs4kvrDrawCab,
-      Chs4kvrDrawPageOverlays}},
-    {LocoChs8,
-     "ЧС8",
-     "chs8\\",
-     86,
-     2,
-     {Chs8Load, Chs8Free, Chs8PrepareToRun, Chs8ProcessControls, Chs8StepPerSecond,
-      Chs8StepApparatus, Chs8StepPneumatics, Chs8StepPerTick, Chs8DrawRunningGear,
-      RealViewCab<Chs8DrawCab>, Chs8DrawPageOverlays}},
-    {LocoVl82,
-     "ВЛ82м",
-     "vl82\\",
-     90,
-     2,
-     {Vl82Load, Vl82Free, Vl82PrepareToRun, Vl82ProcessControls, Vl82StepPerSecond,
-      Vl82StepApparatus, Vl82StepPneumatics, Vl82StepPerTick, Vl82DrawRunningGear,
-      RealViewCab<Vl82DrawCab>, Vl82DrawPageOverlays}},
-    {LocoVl80t,
-     "ВЛ80т",
-     "vl80t\\",
-     95,
-     2,
-     {Vl80tLoad, Vl80tFree, Vl80tPrepareToRun, Vl80tProcessControls, Vl80tStepPerSecond,
-      Vl80tStepApparatus, Vl80tStepPneumatics, Vl80tStepPerTick, Vl80tDrawRunningGear,
-      RealViewCab<Vl80tDrawCab>, Vl80tDrawPageOverlays}},
-    {LocoM62,
-     "М62",
-     "m62\\",
-     116,
-     1,
-     {M62Load, M62Free, M62PrepareToRun, M62ProcessControls, M62StepPerSecond, M62StepApparatus,
-      M62StepPneumatics, M62StepPerTick, nullptr, RealViewCab<M62DrawCab>, M62DrawPageOverlays}},
+    {LocoChs4, "ЧС4", "chs4\\", 123, 1, {}},
+    {LocoChs4kvr, "ЧС4 КВР", "chs4kvr\\", 130, 1, {}},
+    {LocoChs8, "ЧС8", "chs8\\", 86, 2, {}},
+    {LocoVl82, "ВЛ82м", "vl82\\", 90, 2, {}},
+    {LocoVl80t, "ВЛ80т", "vl80t\\", 95, 2, {}},
+    {LocoM62, "М62", "m62\\", 116, 1, {}},
 }};
 
 namespace {

@@ -42,8 +42,9 @@ struct TLocoModel {
 
 enum TLocoSlot : uint8_t { slChs4, slChs4kvr, slChs8, slVl82, slVl80t, slM62, LocoSlotCount };
 
-// The six models. The dispatchers read their hooks from here, so a test may put recording hooks
-// in their place (and must restore the table).
+// The six models. Their hooks are filled in by the models at program start (InstallLocoHooks,
+// locos/loco_models.h); the dispatchers read them from here, so a test may put recording hooks in
+// their place (and must restore the table).
 extern std::array<TLocoModel, LocoSlotCount> LocoModels;
 
 // The model of Type, or nullptr for a type that is none of the six.

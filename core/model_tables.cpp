@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/load_errors.h"
-#include "core/pascal.h"
+#include "base/load_errors.h"
+#include "base/pascal.h"
 #include "core/registry_support.h"
 #include "core/stage_requests.h"
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 void ResetModelTables() {
   ResetCircuitTables();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 TResources Res;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/table.h"
+#include "base/table.h"
 
 struct TResources {
   TTable<uint16_t> CommonModels;

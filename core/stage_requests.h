@@ -8,7 +8,7 @@
 // them as one request, so the stage sees all of them or none.
 //
 // Fields that no stage writes (handle and control positions, cock positions the stages only read)
-// are written directly as `TShared` values (core/shared_value.h).
+// are written directly as `TShared` values (base/shared_value.h).
 #pragma once
 
 #include <functional>

@@ -9,14 +9,14 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "core/pascal.h"
-#include "core/run_state.h"
-#include "core/settings.h"
+#include "base/pascal.h"
+#include "base/run_state.h"
+#include "base/settings.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
 #include "locos/vl80t/vl80t_running.h"
-#include "world/instructor_events.h"
-#include "world/world_state.h"
+#include "core/instructor_event_states.h"
+#include "core/world_state.h"
 
 TTractionState Traction;
 

@@ -3,7 +3,7 @@
 // other part (sounds, signals, the strip, the overlays).
 //
 // The two threads share these values without locks; each is written whole. The clock itself
-// (`TimeOfDay`) lives in core/run_state.h and the settings' `ClockHour`/`ClockMinute` in `Cfg`.
+// (`TimeOfDay`) lives in base/run_state.h and the settings' `ClockHour`/`ClockMinute` in `Cfg`.
 #pragma once
 
 #include <cstdint>

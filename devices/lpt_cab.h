@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shared_value.h"
+#include "base/shared_value.h"
 
 inline constexpr int LptInputCount = 40;
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/settings.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <set>
 #include <string>
 
-#include "core/load_errors.h"
-#include "core/pascal.h"
-#include "core/tessaroth_header.h"
+#include "base/load_errors.h"
+#include "base/pascal.h"
+#include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/gear_tables.h"
 #include "world/instructor_events.h"
 #include "world/world_files.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 TSoundSlots Sounds;
 

@@ -1,7 +1,7 @@
 // The entry points of the Tessaroth engine library, as one list.
 //
 // The library exports each of them with C linkage under the name given here; cabsim binds them by
-// name at start (core/tessaroth_header). Keeping the list in one place means the engine and its
+// name at start (base/tessaroth_header). Keeping the list in one place means the engine and its
 // caller can never disagree on a signature.
 //
 // Conventions at this boundary: colours are 0x00BBGGRR, alpha is 0..255, angles are degrees, texts

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/cp1251.h"
-#include "core/text_utils.h"
+#include "base/cp1251.h"
+#include "base/text_utils.h"
 
 namespace {
 

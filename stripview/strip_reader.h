@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/table.h"
+#include "base/table.h"
 
 // One data row, in field order.
 struct TStripPoint {

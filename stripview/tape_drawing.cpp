@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/pascal.h"
+#include "base/pascal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
-#include "core/pascal.h"
+#include "base/pascal.h"
 
 namespace {
 

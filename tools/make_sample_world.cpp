@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "tools/sample/media.h"
 
 namespace fs = std::filesystem;

@@ -5,13 +5,13 @@
 
 #include "core/air_tables.h"
 #include "core/circuit_tables.h"
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
-#include "core/run_state.h"
-#include "core/settings.h"
-#include "core/tessaroth_header.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "base/tessaroth_header.h"
 #include "core/train_state.h"
 
 TInstructorKeyState InstructorKeys;

@@ -5,17 +5,17 @@
 #include <numbers>
 #include <optional>
 
-#include "core/cp1251.h"
-#include "core/load_errors.h"
-#include "core/paths.h"
-#include "core/settings.h"
-#include "core/tessaroth_header.h"
-#include "core/text_utils.h"
+#include "base/cp1251.h"
+#include "base/load_errors.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "base/tessaroth_header.h"
+#include "base/text_utils.h"
 #include "core/train_state.h"
 #include "core/gear_tables.h"
 #include "world/track.h"
 #include "world/world_files.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/cp1251.h"
-#include "core/load_errors.h"
+#include "base/cp1251.h"
+#include "base/load_errors.h"
 #include "world/world_files.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/settings.h"
+#include "base/settings.h"
 
 struct TWagon {
   double X = 0, Y = 0, Z = 0;  // reference point on the track, m

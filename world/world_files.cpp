@@ -6,10 +6,10 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/cp1251.h"
-#include "core/load_errors.h"
-#include "core/paths.h"
-#include "core/settings.h"
+#include "base/cp1251.h"
+#include "base/load_errors.h"
+#include "base/paths.h"
+#include "base/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -12,12 +12,12 @@
 #include "core/circuit_solver.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "core/pascal.h"
-#include "core/settings.h"
-#include "core/sim_thread.h"
+#include "base/pascal.h"
+#include "base/settings.h"
+#include "app/sim_thread.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace reference {
 

@@ -10,8 +10,8 @@
 
 #include "core/circuit_solver.h"
 #include "core/model_tables.h"
-#include "core/pascal.h"
-#include "world/world_state.h"
+#include "base/pascal.h"
+#include "core/world_state.h"
 
 struct TCircuitSnapshot {
   std::vector<TCircuitElement> Elements;  // 0..count

@@ -1,4 +1,5 @@
 #include "core/loco_hooks.h"
+#include "locos/loco_models.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "core/model_tables.h"
-#include "core/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -227,6 +228,8 @@ TEST(LocoModelTable, PerModelValues) {
       {880, "vl80t\\", 95, 2, "Локомотив ВЛ80т", true},
       {1462, "m62\\", 116, 1, "Локомотив М62", false},
   };
+  const auto saved = LocoModels;
+  InstallLocoHooks();  // as the program main does
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Type);
     const TLocoModel* m = FindLocoModel(c.Type);
@@ -239,6 +242,7 @@ TEST(LocoModelTable, PerModelValues) {
   }
   EXPECT_EQ(FindLocoModel(0), nullptr);
   EXPECT_EQ(StripLocomotiveLine(0), "Локомотив ___");
+  LocoModels = saved;
 }
 
 TEST(LocoModelTable, EveryModelsHooksCanBeCalled) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "core/model_tables.h"
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 struct TFakePictureLoad {
   std::string FileName;

@@ -11,10 +11,10 @@
 #include "core/breakers.h"
 #include "core/brake_valves.h"
 #include "core/circuit_solver.h"
-#include "core/pascal.h"
+#include "base/pascal.h"
 #include "core/resources.h"
-#include "core/settings.h"
-#include "core/sim_thread.h"
+#include "base/settings.h"
+#include "app/sim_thread.h"
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
@@ -22,7 +22,7 @@
 #include "model_tables_fixture.h"
 #include "random_netlist.h"
 #include "world/instructor_events.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 // Per slot: how often it was started, how often its gain was set, and the last gain. The sound
 // procedures keep their modes in `Sounds.SoundState`; the gains and starts only reach the device.

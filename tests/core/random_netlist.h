@@ -12,9 +12,9 @@
 
 #include "core/circuit_solver.h"
 #include "core/model_tables.h"
-#include "core/settings.h"
+#include "base/settings.h"
 #include "core/train_state.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 // Puts the head of the train on a track segment with or without contact wire.
 inline void SetWireUnderTrain(bool On) {

@@ -1,4 +1,4 @@
-#include "core/shared_value.h"
+#include "base/shared_value.h"
 #include "core/stage_requests.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/settings.h"
+#include "base/settings.h"
 
 TEST(MessageLog, LinesCarryTheClockWithoutLeadingZerosUntilTheLogIsFull) {
   ResetMessageLog();

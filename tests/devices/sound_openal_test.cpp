@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "devices/sound.h"
 #include "tests/world/temp_data_root.h"
 

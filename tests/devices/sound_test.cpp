@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "core/train_state.h"
 #include "tests/devices/sound_recorder.h"
 #include "tests/world/temp_data_root.h"
 #include "core/gear_tables.h"
 #include "world/instructor_events.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tessaroth_header.h"
+#include "base/tessaroth_header.h"
 
 template <class F>
 F EngineExtra(const char* name) {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cp1251.h"
+#include "base/cp1251.h"
 
 // The six header lines of a run, each with its CR LF.
 inline std::string HeaderText() {

@@ -15,11 +15,11 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "core/run_state.h"
-#include "core/settings.h"
-#include "core/tessaroth_header.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "base/tessaroth_header.h"
 #include "core/train_state.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

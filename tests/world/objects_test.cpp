@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/tessaroth_header.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
 #include "core/gear_tables.h"
 #include "world/track.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp1251.h"
-#include "core/paths.h"
+#include "base/cp1251.h"
+#include "base/paths.h"
 
 class TempDataRoot {
  public:

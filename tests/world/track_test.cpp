@@ -7,9 +7,9 @@
 #include <numbers>
 #include <string>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "tests/world/temp_data_root.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/load_errors.h"
-#include "core/settings.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
 #include "tests/world/temp_data_root.h"
 
 namespace {

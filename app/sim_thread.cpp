@@ -1,0 +1,154 @@
+#include "app/sim_thread.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+
+namespace {
+
+std::thread Thread;
+TStageProcs Procs;
+TSimThreadMode Mode = TSimThreadMode::RealTime;
+bool Running = false;   // engine thread only
+bool Detached = false;  // a thread that did not stop in time may still be finishing its stage
+
+std::atomic<bool> Stopping{false};
+// Bumped whenever there may be new work, so an idle thread sleeps instead of spinning a core.
+std::atomic<uint32_t> Wake{0};
+// Lockstep: passes asked for by the process tick and passes the thread has finished.
+std::atomic<uint32_t> PassRequested{0};
+std::atomic<uint32_t> PassDone{0};
+
+std::mutex EndLock;
+std::condition_variable EndSignal;
+bool Ended = false;
+
+// Runs one stage when it is requested; true when it ran.
+bool RunStage(std::atomic<uint8_t>& State, void (*Body)()) {
+  if (Stopping.load()) return false;
+  if (State.load(std::memory_order_acquire) != StageRequested) return false;
+  State.store(StageRunning, std::memory_order_release);
+  if (Body != nullptr) Body();
+  State.store(StageDone, std::memory_order_release);
+  return true;
+}
+
+bool RunPass() {
+  bool ran = RunStage(Stages.StageStateA, Procs.StageA);
+  ran = RunStage(Stages.StageStateB, Procs.StageB) || ran;
+  ran = RunStage(Stages.StageStateC, Procs.StageC) || ran;
+  return ran;
+}
+
+void RealTimeLoop() {
+  while (!Stopping.load()) {
+    const uint32_t seen = Wake.load(std::memory_order_acquire);
+    if (!RunPass()) Wake.wait(seen, std::memory_order_acquire);
+  }
+}
+
+void LockstepLoop() {
+  uint32_t done = 0;
+  for (;;) {
+    PassRequested.wait(done, std::memory_order_acquire);
+    if (Stopping.load()) return;
+    done = PassRequested.load(std::memory_order_acquire);
+    RunPass();
+    PassDone.store(done, std::memory_order_release);
+    PassDone.notify_all();
+  }
+}
+
+void ThreadProc() {
+  if (Mode == TSimThreadMode::Lockstep) {
+    LockstepLoop();
+  } else {
+    RealTimeLoop();
+  }
+  std::lock_guard lock(EndLock);
+  Ended = true;
+  EndSignal.notify_all();
+}
+
+void WaitForPass(uint32_t Pass) {
+  for (uint32_t seen = PassDone.load(std::memory_order_acquire); seen != Pass;
+       seen = PassDone.load(std::memory_order_acquire)) {
+    PassDone.wait(seen, std::memory_order_acquire);
+  }
+}
+
+}  // namespace
+
+
+void StartSimulationThread(TSimThreadMode NewMode, TStageProcs NewProcs) {
+  if (Running) StopSimulationThread();
+  if (Detached) {
+    // Two threads must never run stages at once: wait for the old one to leave its stage.
+    std::unique_lock lock(EndLock);
+    EndSignal.wait(lock, [] { return Ended; });
+    Detached = false;
+  }
+  // Only now that no old thread can touch the state bytes: every stage requested, so each runs
+  // once as the thread starts (a stop leaves them "running", a late stage "done").
+  ResetStageStates();
+  Mode = NewMode;
+  Procs = NewProcs;
+  Stopping.store(false);
+  Ended = false;
+  PassDone.store(0);
+  // The first pass runs every stage once (all three start requested).
+  PassRequested.store(Mode == TSimThreadMode::Lockstep ? 1 : 0);
+  Thread = std::thread(ThreadProc);
+  Running = true;
+  if (Mode == TSimThreadMode::Lockstep) WaitForPass(1);
+}
+
+bool SimulationThreadRunning() { return Running; }
+
+TSimThreadMode SimulationThreadMode() { return Mode; }
+
+void RearmStage(std::atomic<uint8_t>& State) {
+  if (State.load(std::memory_order_acquire) != StageDone) return;
+  State.store(StageRequested, std::memory_order_release);
+  if (Running && Mode == TSimThreadMode::RealTime) {
+    Wake.fetch_add(1, std::memory_order_release);
+    Wake.notify_one();
+  }
+}
+
+void FinishTickStages() {
+  if (!Running || Mode != TSimThreadMode::Lockstep) return;
+  const uint32_t pass = PassRequested.fetch_add(1, std::memory_order_acq_rel) + 1;
+  PassRequested.notify_one();
+  WaitForPass(pass);
+}
+
+bool StopSimulationThread(std::chrono::milliseconds Bound) {
+  if (!Running) return true;
+  Stopping.store(true);
+  Stages.StageStateA.store(StageRunning, std::memory_order_release);
+  Stages.StageStateB.store(StageRunning, std::memory_order_release);
+  Stages.StageStateC.store(StageRunning, std::memory_order_release);
+  Wake.fetch_add(1);
+  Wake.notify_one();
+  PassRequested.fetch_add(1);
+  PassRequested.notify_one();
+
+  bool ended;
+  {
+    std::unique_lock lock(EndLock);
+    ended = EndSignal.wait_for(lock, Bound, [] { return Ended; });
+  }
+  Running = false;
+  if (ended) {
+    Thread.join();
+    return true;
+  }
+  // A stage is stuck: leave the thread to the process end rather than free what it uses.
+  std::fprintf(stderr, "cabsim: the simulation thread did not stop in time\n");
+  Thread.detach();
+  Detached = true;
+  return false;
+}

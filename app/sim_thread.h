@@ -1,0 +1,51 @@
+// The simulation thread: the slower parts of the simulation run here in three stages that the
+// process tick requests at fixed tick counts (A about once a second, B every fourth tick, C every
+// tick). Each stage has a state byte: the process tick turns 2 (done) into 0 (requested), the
+// thread turns 0 into 1 (running) and then 2. The bytes are the hand-over: a release store after a
+// stage and an acquire load before reading its results make the stage's writes visible whole.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "core/stage_states.h"
+
+// The three stage bodies the thread runs.
+struct TStageProcs {
+  void (*StageA)() = nullptr;
+  void (*StageB)() = nullptr;
+  void (*StageC)() = nullptr;
+};
+
+// The simulator's own stages: `StepPerSecond`, the solver with the traction step, and the per-tick
+// stage (app/stages.cpp).
+TStageProcs SimulatorStages();
+
+enum class TSimThreadMode {
+  RealTime,  // the thread runs a stage as soon as it is requested
+  Lockstep,  // the thread runs the requested stages only when the process tick ends, and the tick
+             // waits for them: a run is deterministic and equal to a real-time run without overruns
+};
+
+// Starts the thread (stopping a running one first) with the state bytes back at their start
+// values, so every stage runs once. In lockstep mode that first pass runs before this returns.
+void StartSimulationThread(TSimThreadMode Mode, TStageProcs Procs);
+// The simulator's stages, in the mode set with SetRunThreadMode (real time unless told).
+void StartSimulationThread();
+// How the init procedure starts the thread: real time, or lockstep for whole-run tests and
+// benchmarks.
+void SetRunThreadMode(TSimThreadMode Mode);
+bool SimulationThreadRunning();
+TSimThreadMode SimulationThreadMode();
+
+// Process side: a finished stage becomes requested again; a requested or running one is left.
+void RearmStage(std::atomic<uint8_t>& State);
+// Called once at the end of every process tick. In lockstep mode the stages this tick requested run
+// now and the call returns when they are done; in real time it does nothing.
+void FinishTickStages();
+
+// Shutdown: no stage starts any more (all state bytes become 1), and a stage that is running is
+// waited for, at most Bound. True when the thread has ended; false when a stage was still running
+// after Bound (the thread is then left to the process end, and what the stage uses must stay).
+bool StopSimulationThread(std::chrono::milliseconds Bound = std::chrono::milliseconds(2000));

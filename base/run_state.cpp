@@ -1,0 +1,5 @@
+#include "base/run_state.h"
+
+TRunState Run;
+
+void ResetRunState() { Run = TRunState{}; }

@@ -1,0 +1,68 @@
+// Settings.ini: the whole configuration of a run, read once at start. Every line is kept as a
+// record so that keys needed later can be looked up; the keys below are copied into `Cfg`.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/table.h"
+
+struct TSettingRec {
+  std::string Name;   // at most 25 characters
+  std::string Value;  // at most 25 characters
+  int32_t IntValue = 0;
+  double FloatValue = 0.0;
+};
+
+// The settings' own globals, named as the keys that fill them.
+struct TConfig {
+  int32_t WagonsAmount = 0;
+  int32_t WagonsWithCondition = 0;
+  int32_t BrakePressureOn100 = 0;
+  double Adhesion = 0.0;
+  double CompoundPercent = 0.0;
+  double CompoundRest = 1.0;
+  int32_t WheelDiametr = 0;  // mm
+  double WheelRatio = 0.0;   // 1200 / WheelDiametr
+  int32_t SpeedometerWearFactor = 0;
+  int32_t ClockHour = 0;
+  int32_t ClockMinute = 0;
+  int32_t ScreenWidth = 0;
+  int32_t ScreenHeight = 0;
+  int32_t ScreenFrequency = 0;
+  int32_t StartMeter = 0;  // index of the start segment, not metres
+  float ChargingPressure = 0.0f;
+  int16_t LocomotiveType = 0;
+  int32_t Route = 0;
+  std::string RoutePath;
+  uint8_t WeakComputer = 0;
+  float TMdensity = 0.0f;
+  uint8_t Scenery = 0;
+  std::string StudentName;
+  uint8_t FullScreen = 0;
+  uint8_t NoAir = 0;
+  std::string SceneryName;
+  uint8_t MultiPlayer = 0;
+};
+
+extern TConfig Cfg;
+extern TTable<TSettingRec> Settings;
+
+inline constexpr int32_t MaxWagons = 50;
+
+// Reads Settings.ini from the data root (or the given file). False when the file cannot be read;
+// the program cannot start without it.
+bool ReadSettings();
+bool ReadSettings(const std::filesystem::path& FileName);
+
+// The record of Key (exact, case-sensitive; the last line with the key wins), or the zero record.
+void GetSetting(std::string_view Key, TSettingRec& Rec);
+TSettingRec GetSetting(std::string_view Key);
+
+// Keeps the train within the car table: at most 50 cars, and no more air-conditioned cars than
+// cars. Whoever sets the two values (the settings, a scenario) calls it.
+void LimitTrainSize();
+
+uint16_t SettingCount();

@@ -1,5 +1,0 @@
-#include "core/run_state.h"
-
-TRunState Run;
-
-void ResetRunState() { Run = TRunState{}; }

@@ -1,4 +1,0 @@
-#include "core/scheme_sheets.h"
-
-// The sheets come with the cab display; nothing is drawn until then.
-void DrawSchemeSheet() {}

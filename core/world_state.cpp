@@ -1,0 +1,5 @@
+#include "core/world_state.h"
+
+TWorldState World;
+
+void ResetWorldState() { World = TWorldState{}; }

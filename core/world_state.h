@@ -1,0 +1,93 @@
+// The world of a run: the two tracks, the object kinds and placed objects, and the instructor
+// events' states that the world reacts to. Filled once by the init procedure (the scenario and the
+// instructor's effects add objects later) and read by everything that moves or draws.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/table.h"
+
+// One straight piece of track.
+struct TTrackSegment {
+  float X1 = 0, Y1 = 0, Z1 = 0;  // start point, metres; Z is the height
+  float X2 = 0, Y2 = 0, Z2 = 0;  // end point
+  int32_t Next = 0;              // following segment of the same track; -2 = end of track
+  int32_t Prev = 0;              // preceding segment; -1 = start of track
+  uint8_t SpeedLimit = 0;        // km/h, 0 = none; set by the scenario, read on track 1 only
+  std::string Radius;            // curve and crossover mark, at most 5 characters
+  uint8_t CatenaryType = 0;      // 1 and 25 AC, 3 DC
+  int32_t Coordinate = 0;        // line coordinate, 0 when the file gives none
+};
+
+inline constexpr int32_t TrackStart = -1;  // Prev of a first segment
+inline constexpr int32_t TrackEnd = -2;    // Next of a last segment
+
+// A kind of world object: a name bound to a model and its textures.
+struct TObjectType {
+  std::string Name;          // compared whole and case-sensitively
+  int32_t Model = 0;         // engine handle; 0 = none
+  int32_t Texture = 0;       // day texture; 0 = none
+  int32_t NightTexture = 0;  // used at night when above 0
+};
+
+// A placed world object.
+struct TWorldObject {
+  std::string Name;                  // kind name, at most 20 characters
+  float X = 0, Y = 0, Z = 0;         // metres, Z up
+  float RotX = 0, RotY = 0, RotZ = 0;  // degrees, applied about Z, then X, then Y
+  std::string Tag;                   // inscription, at most 5 characters
+  int16_t Model = 0;                 // 0 = not resolved
+  int16_t Texture = 0;               // 0 = not resolved
+  int16_t NightTexture = 0;          // 0 = none
+};
+
+// An instructor event: two hot keys (Windows virtual-key codes) and a state read by number
+// everywhere: 0 off, 1 on; readers may store other values once they have acted.
+struct TInstructorEvent {
+  uint8_t Key1 = 0;
+  uint8_t Key2 = 0;
+  int8_t State = 0;
+  std::string Name;  // at most 20 characters
+};
+
+struct TWorldState {
+  TTable<TTrackSegment> Track1;  // route1.trk
+  TTable<TTrackSegment> Track2;  // route2.trk; segment i lies beside segment i of track 1
+  // 1 while the own train runs on the other track than its route.
+  uint8_t TrackCrossover = 0;
+
+  TTable<TObjectType> ObjectTypes;         // traffic kinds, then the route's, then the scenario's
+  std::vector<TWorldObject> WorldObjects;  // indexed from 0, no zero record
+  // Kind names already reported as having no model: the drawing looks kinds up every frame, and
+  // the load-error list gets each missing one once.
+  std::set<std::string> MissingKinds;
+
+  // Where AddStaticObject or AddTracksideObject put its last object, before the side offset.
+  int32_t LastPlacedSegment = 0;
+  double LastPlacedX = 0.0;
+  double LastPlacedY = 0.0;
+
+  TTable<TInstructorEvent> InstructorEvents;
+
+  // The contact wire under the train, kV: 29.0 on AC sections, 3.0 on DC. The catenary type
+  // sets it; the instructor moves it up and down.
+  double ContactVoltage = 0.0;
+  int32_t Night = 0;  // 1 from 22:00 to 5:59
+  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear.
+  double FogDistance = 2000.0;
+  double FogTarget = 2000.0;
+  int16_t RainTarget = 0;  // the rain level on screen moves towards it
+  // Set by the scenario: the instructor's Delete key does not clear the faults.
+  uint8_t NoTroubleReset = 0;
+  // The cab-signal code the own train receives: 0 none, 1 red-yellow, 2 yellow, 3 green. The
+  // instructor forces it; a failing receiver supply and an accident clear it.
+  int32_t AlsnCode = 0;
+};
+
+extern TWorldState World;
+
+// Back to an empty world, as before the init procedure.
+void ResetWorldState();

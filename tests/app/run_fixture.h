@@ -1,0 +1,197 @@
+// Whole runs without a window: a small world in a throw-away data root, an engine whose every
+// entry point does nothing (models and textures load as handle 1), no audio device, and the
+// simulation thread in lockstep, so a run is deterministic tick by tick.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/cp1251.h"
+#include "base/engine_procs.h"
+#include "base/load_errors.h"
+#include "core/loco_hooks.h"
+#include "locos/loco_models.h"
+#include "core/model_tables.h"
+#include "base/paths.h"
+#include "core/resources.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "core/sim_state.h"
+#include "app/sim_thread.h"
+#include "app/strip_writer.h"
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "core/air.h"
+#include "core/brake_valves.h"
+#include "core/breakers.h"
+#include "core/circuit_solver.h"
+#include "core/traction.h"
+#include "devices/sound.h"
+#include "world/instructor_events.h"
+#include "world/scenario.h"
+#include "world/traffic.h"
+#include "world/world_draw.h"
+#include "core/world_state.h"
+
+namespace run_test {
+
+// An engine entry point that does nothing and returns zero.
+template <class F>
+struct TNoOp;
+template <class R, class... A>
+struct TNoOp<R (*)(A...)> {
+  static R Call(A...) { return R(); }
+};
+
+inline void BindNoOpEngine() {
+#define RUN_TEST_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
+  TESSAROTH_ENTRY_POINTS(RUN_TEST_BIND_NOOP)
+#undef RUN_TEST_BIND_NOOP
+  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
+  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
+  GetFPS = []() -> int32_t { return 60; };
+}
+
+inline void UnbindEngine() {
+#define RUN_TEST_UNBIND(ret, name, params) name = nullptr;
+  TESSAROTH_ENTRY_POINTS(RUN_TEST_UNBIND)
+#undef RUN_TEST_UNBIND
+}
+
+const TSoundBackend NoAudioDevice{
+    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
+    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
+    [](int32_t) {}};
+
+inline void ResetEverything() {
+  ResetRunState();
+  Cfg = TConfig{};
+  Settings.Reset();
+  ClearLoadErrors();
+  ResetTrainState();
+  ResetWorldState();
+  ResetModelTables();
+  ResetSimState();
+  ResetViewState();
+  ResetResources();
+  ResetStripState();
+  ResetStageStates();
+  ResetTrafficState();
+  ResetObstacles();
+  ResetScenarioState();
+  ResetAirState();
+  ResetCircuitState();
+  ResetBreakerState();
+  ResetBrakeValveState();
+  ResetTractionState();
+  ResetSoundSlots();
+  ResetInstructorKeys();
+}
+
+inline std::string ReadBytes(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A straight route along +X: Count segments of 100 m falling by PerMille, track 2 beside it.
+struct TTestTrack {
+  int Count = 30;
+  double PerMille = 0.0;
+  std::vector<std::pair<int, std::string>> Radii;  // segment, radius text
+};
+
+class WholeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEverything();
+    InstallLocoHooks();  // as the program main does
+    SavedModels = LocoModels;
+    // The ChS4 stands in as a plain one-section locomotive until its model exists.
+    LocoModels[slChs4].Hooks.Load = [] { AddSection(2, 0, 0, 0, 0, 0, 0); };
+    BindNoOpEngine();
+    SetSoundBackend(&NoAudioDevice);
+    SetRunThreadMode(TSimThreadMode::Lockstep);
+    std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-run-XXXXXX").string();
+    Root = mkdtemp(pattern.data());
+    SetDataRoot(Root);
+  }
+
+  void TearDown() override {
+    StopSimulationThread();
+    SetRunThreadMode(TSimThreadMode::RealTime);
+    SetSoundBackend(nullptr);
+    UnbindEngine();
+    LocoModels = SavedModels;
+    ResetEverything();
+    SetDataRoot(".");
+    std::error_code ec;
+    std::filesystem::remove_all(Root, ec);
+  }
+
+  void WriteText(const std::string& RelPath, const std::string& Utf8) const {
+    const std::filesystem::path file = Root / RelPath;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << Utf8ToCp1251(Utf8);
+  }
+
+  // A world in which every file the run loads exists, except what a test leaves out.
+  void WriteWorld(const TTestTrack& Track, bool WithCupWagon = true) const {
+    for (int t = 1; t <= 2; ++t) {
+      std::string lines;
+      for (int i = 1; i <= Track.Count; ++i) {
+        const double x1 = (i - 1) * 100.0, x2 = i * 100.0;
+        const double z1 = 100 - (i - 1) * Track.PerMille / 10, z2 = 100 - i * Track.PerMille / 10;
+        std::string radius = "0";
+        for (const auto& [seg, text] : Track.Radii)
+          if (seg == i) radius = text;
+        const double y = t == 1 ? 0.0 : 4.1;
+        char line[256];
+        std::snprintf(line, sizeof line, "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%d,%d,%s,25,%d,\r\n", x1, y, z1, x2, y, z2,
+                      i == 1 ? -1 : i - 1, i == Track.Count ? -2 : i + 1, radius.c_str(), 100000 + (i - 1) * 100);
+        lines += line;
+      }
+      WriteText("routes/t/route" + std::to_string(t) + ".trk", lines);
+    }
+    WriteText("routes/t/route1.map", "");
+    WriteText("routes/t/objects.ref", "");
+    std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";
+    if (WithCupWagon) kinds += "cup_wagon\twagon.dmd\twagon.bmp\r\n";
+    WriteText("data/traffic/traffic.ref", kinds);
+    WriteText("data/traffic/wagon.dmd", "o car\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    WriteText("data/traffic/wagon.bmp", "BM");
+    for (const char* wav : {"395_1", "395_2", "epk_svistok", "curve", "395_5", "skorostemer", "ezda", "Petarda",
+                            "Polzun", "Perestuk", "relay", "brake_slipp", "brake_scr", "395_vypusk", "395_vpusk"})
+      WriteText(std::string("Data/sound/") + wav + ".wav", "RIFF");
+  }
+
+  // Reads the settings (plus the lines every run needs) and runs the init procedure.
+  void Start(const std::string& ExtraSettings) {
+    WriteText("Settings.ini",
+              "LocomotiveType=523\r\nRoutePath=t\r\nRoute=1\r\nWheelDiametr=1250\r\nScreenWidth=1024\r\n"
+              "ScreenHeight=768\r\nstudent=Петров\r\n" +
+                  ExtraSettings);
+    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+    if (GetSetting("IsWriteStrip").IntValue == 1) ::Run.StripEnabled = 1;
+    InitProc();
+  }
+
+  // Ticks of the engine loop: process, then a frame.
+  void Ticks(int N) {
+    for (int i = 0; i < N; ++i) {
+      ProcessProc();
+      DrawProc();
+    }
+  }
+
+  std::filesystem::path Root;
+  decltype(LocoModels) SavedModels;
+};
+
+}  // namespace run_test

@@ -1,5 +1,0 @@
-#include "world/world_state.h"
-
-TWorldState World;
-
-void ResetWorldState() { World = TWorldState{}; }
