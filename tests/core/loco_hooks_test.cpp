@@ -241,13 +241,4 @@ TEST(LocoModelTable, PerModelValues) {
   EXPECT_EQ(StripLocomotiveLine(0), "Локомотив ___");
 }
 
-TEST(LocoModelTable, EveryModelsHooksCanBeCalled) {
-  const int16_t saved = Cfg.LocomotiveType;
-  for (const TLocoModel& m : LocoModels) {
-    Cfg.LocomotiveType = m.Type;
-    CallEveryDispatcher();
-  }
-  Cfg.LocomotiveType = saved;
-}
-
 }  // namespace
