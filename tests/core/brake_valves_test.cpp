@@ -283,7 +283,10 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
   const struct {
     uint8_t Recovery;
     int Steps;  // whistle steps before the pipe is vented
-  } cases[] = {{0, 37}, {1, 60}};
+  } cases[] = {
+      {0, 36},  // 8.0 - 0.18 x 36 = 1.52 still whistles; step 37 takes it to 1.34 and vents
+      {1, 59},  // 0.07 back from the reservoir at 9.0 each step: 8.0 - 0.11 x 59 = 1.51
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Recovery));
     ResetBrakeValveState();
@@ -299,11 +302,14 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
       if (mode == 1) ++whistle;
       if (mode == 2) {
         firstVent = i;
-        EXPECT_NEAR(TFakeSoundDevice::Gain[14], Pipe.Pressure / 5.0, 1e-6);  // the venting
+        // The pipe through 12: 5.0 - sqrt(5.0 x 6e-6) x 144 x 20 / 15 = 5.0 - 1.051627 = 3.948373;
+        // the venting sound's gain is that over 5.
+        EXPECT_NEAR(Pipe.Pressure, 3.948373f, 2e-6);
+        EXPECT_NEAR(TFakeSoundDevice::Gain[14], 0.789675, 2e-6);
       }
     }
-    EXPECT_NEAR(whistle, c.Steps, 1);
-    EXPECT_LT(Pipe.Pressure, 5.0f);
+    EXPECT_EQ(whistle, c.Steps);
+    EXPECT_EQ(firstVent, c.Steps + 1);
   }
   // The pipe is vented only down to 2.0, and only with the vent cock open.
   Pipe = Vol(15, 2.0f);
