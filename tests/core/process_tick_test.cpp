@@ -27,18 +27,27 @@ class ProcessTick : public WholeRun {
   TSection& Head() { return Gear.Sections[1]; }
 };
 
-TEST_F(ProcessTick, AnObstacleWithinFiveMetresCrashesTheTrain) {
+TEST_F(ProcessTick, AnObstacleWithinFiveMetresOrTheOtherTrainWithinTenCrashesTheTrain) {
   const struct {
+    bool Obstacle;  // else the first vehicle of the other train
     double Dx, Dy;
     uint8_t Crashed;
-  } cases[] = {{4.9, 0.0, 1}, {-4.9, 4.9, 1}, {5.0, 0.0, 0}, {0.0, -5.0, 0}};
+  } cases[] = {
+      {true, 4.9, 0.0, 1},  {true, -4.9, 4.9, 1},  {true, 5.0, 0.0, 0},  {true, 0.0, -5.0, 0},
+      {false, 9.9, 0.0, 1}, {false, -9.9, 9.9, 1}, {false, 10.0, 0.0, 0}, {false, 0.0, 10.0, 0},
+  };
   for (const auto& c : cases) {
-    Train.Crashed = 0;
-    Obstacles.ObstaclePlaced = 1;
+    SCOPED_TRACE(testing::Message() << (c.Obstacle ? "obstacle " : "train ") << c.Dx << ", " << c.Dy);
+    Train.Crashed = Train.LastCrashed = 0;
+    Obstacles.ObstaclePlaced = c.Obstacle ? 1 : 0;
     Obstacles.ObstacleX = Head().X + c.Dx;
     Obstacles.ObstacleY = Head().Y + c.Dy;
+    TTrafficTrain& other = Traffic.TrafficTrain;
+    other.VehicleCount = c.Obstacle ? 0 : 1;
+    other.Vehicles[1].X = Head().X + c.Dx;
+    other.Vehicles[1].Y = Head().Y + c.Dy;
     Ticks(1);
-    EXPECT_EQ(Train.Crashed, c.Crashed) << c.Dx << ", " << c.Dy;
+    EXPECT_EQ(Train.Crashed, c.Crashed);
   }
 }
 
