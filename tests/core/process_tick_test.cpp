@@ -236,6 +236,12 @@ struct TFreeOrder {
   static void Note(const std::string& Step) {
     if (Steps.empty() || Steps.back() != Step) Steps.push_back(Step);
   }
+  static std::string StageState() {
+    return Stages.StageStateA == StageRunning && Stages.StageStateB == StageRunning &&
+                   Stages.StageStateC == StageRunning
+               ? "stages stopped"
+               : "stages live";
+  }
   static std::string StripState() {
     for (const auto& e : std::filesystem::directory_iterator(Root / "strips"))
       return ReadBytes(e.path()).find(Utf8ToCp1251("Расход")) == std::string::npos ? "strip open" : "strip closed";
@@ -244,7 +250,12 @@ struct TFreeOrder {
 };
 
 const TSoundBackend RecordingAudioDevice{
-    [] { return true; }, [] { TFreeOrder::Note("sound closed"); }, [](int32_t) {}, [] {},
+    [] { return true; },
+    [] {
+      TFreeOrder::Note(TFreeOrder::StageState());
+      TFreeOrder::Note("sound closed");
+    },
+    [](int32_t) {}, [] {},
     [](int32_t, const char*) { return true; }, [](int32_t) {}, [](int32_t, float) {}, [](int32_t) {},
     [](int32_t, bool) {}, [](int32_t) {}, [](int32_t) {}};
 
@@ -253,10 +264,6 @@ TEST_F(WholeRun, FreeStopsTheStagesBeforeReleasingAndWritesTheFilesLast) {
   TFreeOrder::Steps.clear();
   TFreeOrder::Root = Root;
   LocoModels[slChs4].Hooks.Free = [] {
-    TFreeOrder::Note(Stages.StageStateA == StageRunning && Stages.StageStateB == StageRunning &&
-                             Stages.StageStateC == StageRunning
-                         ? "stages stopped"
-                         : "stages live");
     TFreeOrder::Note("loco free");
     TFreeOrder::Note(TFreeOrder::StripState());
     TFreeOrder::Note(std::filesystem::exists(TFreeOrder::Root / "errors.log") ? "errors.log" : "no errors.log");
@@ -267,7 +274,7 @@ TEST_F(WholeRun, FreeStopsTheStagesBeforeReleasingAndWritesTheFilesLast) {
   Ticks(4);
   FreeProc();
   TFreeOrder::Note(TFreeOrder::StripState());
-  EXPECT_EQ(TFreeOrder::Steps, (std::vector<std::string>{"sound closed", "stages stopped", "loco free", "strip open",
+  EXPECT_EQ(TFreeOrder::Steps, (std::vector<std::string>{"stages stopped", "sound closed", "loco free", "strip open",
                                                          "no errors.log", "texture", "strip closed"}));
   EXPECT_EQ(ReadBytes(Root / "errors.log"), Utf8ToCp1251("не найдена модель cup_wagon\r\n"));
 }
