@@ -10,6 +10,8 @@
 #include "core/circuit_tables.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
+#include "core/pascal.h"
+#include "random_replay.h"
 #include "run_fixture.h"
 
 namespace run_test {
@@ -62,6 +64,26 @@ TEST_F(ProcessTick, ATrackDefectUnderTheHeadTurnsItBySpeed) {
   ProcessProc();
   EXPECT_DOUBLE_EQ(Head().Heading, heading - 10.0);
   EXPECT_EQ(Train.Crashed, 0);
+}
+
+TEST_F(ProcessTick, ATrackDefectCrashesAFastTrainOnADrawOf13In750) {
+  Obstacles.TrackDefectPlaced = 1;
+  Obstacles.TrackDefectX = Head().X;
+  Obstacles.TrackDefectY = Head().Y;
+  const struct {
+    double Kmh;
+    int32_t Draw;  // what the tick's Random(750) gives
+    uint8_t Crashed;
+  } cases[] = {{61, 13, 1}, {61, 12, 0}, {60, 13, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Kmh << " km/h, draw " << c.Draw);
+    Train.Crashed = Train.LastCrashed = 0;
+    Train.SpeedKmh = c.Kmh;
+    Train.SpeedMs = c.Kmh / 3.6;
+    SetRandSeed(SeedBeforeDraw(750, c.Draw));
+    ProcessProc();
+    EXPECT_EQ(Train.Crashed, c.Crashed);
+  }
 }
 
 TEST_F(ProcessTick, ACrashOrDerailmentBrakesVentsThePipeAndCutsPowerAndCode) {
