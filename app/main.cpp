@@ -1,7 +1,11 @@
 // The program main of cabsim: read the settings, bind the engine, hand it the four procedures and
 // the screen mode, and run its loop. Everything else happens inside the loop.
+#include <SDL.h>
+
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "base/engine_procs.h"
 #include "base/run_state.h"
@@ -15,7 +19,13 @@ int main() {
   InstallLocoHooks();
 
   if (!ReadSettings()) {
-    std::fprintf(stderr, "cabsim: cannot read Settings.ini in the current directory\n");
+    // Also in a box: started from a file manager, nobody reads standard error.
+    std::error_code ec;
+    const std::string text =
+        "Не удалось прочитать Settings.ini в текущей папке " + std::filesystem::current_path(ec).string();
+    std::fprintf(stderr, "cabsim: %s\n", text.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", text.c_str(), nullptr);
     return 2;
   }
   if (GetSetting("IsWriteStrip").IntValue == 1) Run.StripEnabled = 1;

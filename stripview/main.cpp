@@ -4,11 +4,15 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "stripview/app_setup.h"
 #include "stripview/strip_window.h"
 
 int main(int argc, char* argv[]) {
+  QuietRuntimeDirNotice();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("stripview"));
+  // Without the package qt6-translations-l10n Qt's dialogs keep their English buttons.
+  LoadQtTranslations(app);
 
   TForm1 form;
   form.show();

@@ -18,6 +18,7 @@ namespace {
 constexpr unsigned char EnergyLineByte = 0xD0;  // "Р" of "Расход эл.эн."
 constexpr unsigned char FaultsLineByte = 0xCD;  // "Н" of "Неисправности:"
 constexpr int RowFieldCount = 8;
+constexpr std::string_view StripFirstLineStart = "\xC4\xE0\xF2\xE0 ";  // "Дата " in Windows-1251
 
 // The platform's input-output error texts, by the reason the system gives.
 std::string InOutErrorText(int error) {
@@ -185,29 +186,50 @@ bool IsCutShortRow(std::string_view line, bool terminated, bool last) {
   return last && !terminated && std::count(line.begin(), line.end(), ';') < RowFieldCount;
 }
 
+// Every strip the simulator writes opens with its date line; an empty file, a program or a picture
+// chosen by mistake does not.
+bool StartsLikeAStrip(std::string_view bytes) { return bytes.starts_with(StripFirstLineStart); }
+
 }  // namespace
 
-TStrip ReadStripBytes(std::string_view Bytes) {
+TStrip ReadStripBytes(std::string_view Bytes, const std::string& FileName) {
+  if (!StartsLikeAStrip(Bytes)) throw EStripError(NotAStripText(FileName));
   TStrip strip;
   TLineReader lines(Bytes);
   bool terminated = false;
+  int32_t lineNumber = 0;
   for (std::string& header : strip.Header) {
     if (lines.AtEnd()) break;
     header = Cp1251ToUtf8(lines.Next(terminated));
+    ++lineNumber;
   }
   while (!lines.AtEnd()) {
     const std::string_view line = lines.Next(terminated);
+    ++lineNumber;
     if (IsTrailerLine(line, EnergyLineByte)) {
       strip.EnergyLine = Cp1251ToUtf8(line);
     } else if (IsTrailerLine(line, FaultsLineByte)) {
       strip.FaultsLine = Cp1251ToUtf8(line);
     } else if (!IsCutShortRow(line, terminated, lines.AtEnd())) {
-      ReadRow(line, strip.StripPoints.Append());
+      try {
+        ReadRow(line, strip.StripPoints.Append());
+      } catch (const EStripError& error) {
+        throw EStripError(RowErrorText(FileName, lineNumber, error.what()));
+      }
     }
   }
   return strip;
 }
 
 TStrip ReadStripFile(const std::filesystem::path& FileName) {
-  return ReadStripBytes(ReadWholeFile(FileName));
+  return ReadStripBytes(ReadWholeFile(FileName), FileName.string());
+}
+
+std::string NotAStripText(const std::string& FileName) {
+  return (FileName.empty() ? std::string("Файл") : "Файл " + FileName) + " не является лентой скоростемера";
+}
+
+std::string RowErrorText(const std::string& FileName, int32_t LineNumber, const std::string& Text) {
+  const std::string where = "строка " + std::to_string(LineNumber) + ": " + Text;
+  return FileName.empty() ? where : FileName + ", " + where;
 }

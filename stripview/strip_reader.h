@@ -48,10 +48,17 @@ class EStripError : public std::runtime_error {
 // is refused rather than read into memory.
 inline constexpr std::uintmax_t MaxStripFileBytes = 64u * 1024u * 1024u;
 
-// Reads the named file. Throws EStripError when it cannot be opened or read, or when a strict field
-// does not convert. The result is complete or not returned at all, so a caller that keeps its previous
-// strip on an exception changes nothing.
+// Reads the named file. Throws EStripError when it cannot be opened or read, when it is not a strip
+// (its first line is not the date line: an empty file, a program, a picture), or when a strict field
+// does not convert (the text then names the file and the line). The result is complete or not
+// returned at all, so a caller that keeps its previous strip on an exception changes nothing. A strip
+// with its header and no rows (a run ended at once) reads as one without rows.
 TStrip ReadStripFile(const std::filesystem::path& FileName);
 
-// The same over the bytes of a file already in memory.
-TStrip ReadStripBytes(std::string_view Bytes);
+// The same over the bytes of a file already in memory; FileName only goes into the error texts.
+TStrip ReadStripBytes(std::string_view Bytes, const std::string& FileName = {});
+
+// The error texts: a file that is not a strip, and a row that does not convert (the reader's own
+// text, after the file name and the line number, counted from 1 with the header).
+std::string NotAStripText(const std::string& FileName);
+std::string RowErrorText(const std::string& FileName, int32_t LineNumber, const std::string& Text);

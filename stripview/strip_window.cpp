@@ -85,11 +85,15 @@ QString ErrorBoxText(const QString& message) {
 }
 
 QString InitialStripFolder() {
+  // Where the strips may be, in this order: beside the viewer's folder (the simulator's layout), the
+  // simulator's own folder, and the project folder in which tools/run-sim runs the sample world.
+  const char* const candidates[] = {"../strips", "strips", "sample/strips"};
   const QDir current = QDir::current();
-  const QString besideViewer = current.absoluteFilePath(QStringLiteral("../strips"));
-  if (!QDir(besideViewer).exists() && current.exists(QStringLiteral("strips")))
-    return current.absoluteFilePath(QStringLiteral("strips"));
-  return QDir::cleanPath(besideViewer);
+  for (const char* candidate : candidates) {
+    const QString folder = QDir::cleanPath(current.absoluteFilePath(QString::fromLatin1(candidate)));
+    if (QDir(folder).exists()) return folder;
+  }
+  return QDir::cleanPath(current.absolutePath());
 }
 
 TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrinter)

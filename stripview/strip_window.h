@@ -42,8 +42,9 @@ QImage CursorLinePicture(int height, const QColor& colour);
 // The text the standard error box shows: "." is added after a final letter or digit.
 QString ErrorBoxText(const QString& message);
 
-// Where the open dialog starts: the strips folder beside the simulator, that is "../strips" from the
-// current folder, or "strips" in it when the viewer was started from the simulator's own folder.
+// Where the open dialog starts: the first strips folder that exists of "../strips" (beside the
+// viewer's folder), "strips" (the viewer started in the simulator's folder) and "sample/strips"
+// (started in the project folder, where tools/run-sim writes them); else the current folder.
 QString InitialStripFolder();
 
 class TForm1 : public QMainWindow {

@@ -79,10 +79,17 @@ class TTapeCanvas {
       else t1 = std::min(t1, t);
     }
     if (t0 > t1) return false;
-    x2 = x1 + t1 * dx;
-    y2 = y1 + t1 * dy;
-    x1 = x1 + t0 * dx;
-    y1 = y1 + t0 * dy;
+    // An end inside the box stays exactly where it was: next to a far one, dx and dy have lost its
+    // low digits, and recomputing it from them would move it (to 0 for a trace from -1e300).
+    const double ox = x1, oy = y1;
+    if (t1 < 1) {
+      x2 = ox + t1 * dx;
+      y2 = oy + t1 * dy;
+    }
+    if (t0 > 0) {
+      x1 = ox + t0 * dx;
+      y1 = oy + t0 * dy;
+    }
     return true;
   }
 

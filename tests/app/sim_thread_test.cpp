@@ -71,26 +71,42 @@ TEST_F(SimThread, LockstepRunsEveryStageOnceAtStart) {
   EXPECT_EQ(Stages.StageStateC.load(), StageDone);
 }
 
-TEST_F(SimThread, LockstepStagesFollowTheTickCounters) {
-  StartSimulationThread(TSimThreadMode::Lockstep, Counting);
-  TTickSchedule schedule;
+// Counts include the first pass at start. In lockstep the tick runs what it armed; in real time the
+// test waits until every stage is done, so there are no overruns and the counts are the same.
+TEST_F(SimThread, StagesFollowTheTickCountersInBothModes) {
   struct Step {
     int Ticks;  // ticks run since the start
     int A, B, C;
   };
-  // Counts include the first pass at start.
   const Step steps[] = {{1, 1, 1, 2}, {4, 1, 2, 5}, {40, 1, 11, 41}, {41, 2, 11, 42},
                         {82, 3, 21, 83}, {400, 10, 101, 401}};
-  int ticks = 0;
-  for (const Step& s : steps) {
-    for (; ticks < s.Ticks; ++ticks) {
-      schedule.Tick();
-      FinishTickStages();
+  for (TSimThreadMode mode : {TSimThreadMode::Lockstep, TSimThreadMode::RealTime}) {
+    SCOPED_TRACE(mode == TSimThreadMode::Lockstep ? "lockstep" : "real time");
+    ASSERT_TRUE(StopSimulationThread());
+    SetUp();
+    StartSimulationThread(mode, Counting);
+    const auto finishTick = [mode] {
+      if (mode == TSimThreadMode::Lockstep) {
+        FinishTickStages();
+      } else {
+        WaitDone(Stages.StageStateA);
+        WaitDone(Stages.StageStateB);
+        WaitDone(Stages.StageStateC);
+      }
+    };
+    finishTick();
+    TTickSchedule schedule;
+    int ticks = 0;
+    for (const Step& s : steps) {
+      for (; ticks < s.Ticks; ++ticks) {
+        schedule.Tick();
+        finishTick();
+      }
+      SCOPED_TRACE(s.Ticks);
+      EXPECT_EQ(RunsA, s.A);
+      EXPECT_EQ(RunsB, s.B);
+      EXPECT_EQ(RunsC, s.C);
     }
-    SCOPED_TRACE(s.Ticks);
-    EXPECT_EQ(RunsA, s.A);
-    EXPECT_EQ(RunsB, s.B);
-    EXPECT_EQ(RunsC, s.C);
   }
 }
 
@@ -125,24 +141,6 @@ TEST_F(SimThread, RealTimeHandOverPublishesTheStageWrites) {
     ASSERT_EQ(Output, 2 * i);
   }
   EXPECT_EQ(RunsC, 2001);
-}
-
-TEST_F(SimThread, RealTimeStagesFollowTheTickCounters) {
-  StartSimulationThread(TSimThreadMode::RealTime, Counting);
-  TTickSchedule schedule;
-  auto settle = [] {
-    WaitDone(Stages.StageStateA);
-    WaitDone(Stages.StageStateB);
-    WaitDone(Stages.StageStateC);
-  };
-  settle();
-  for (int tick = 0; tick < 400; ++tick) {
-    schedule.Tick();
-    settle();  // no overruns: every stage finishes before the next tick
-  }
-  EXPECT_EQ(RunsA, 10);
-  EXPECT_EQ(RunsB, 101);
-  EXPECT_EQ(RunsC, 401);
 }
 
 // A stage that holds on until the test lets it go.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/cp1251.h"
 #include "base/load_errors.h"
 #include "base/paths.h"
@@ -194,10 +196,15 @@ TEST_F(StripFile, WholeFileByteForByte) {
       "Неисправности:земля 16; Перемычки:1x2;");
   const std::string bytes = ReadBytes(Root / "strips" / "14.12.2024_9.05.07.dat");
   EXPECT_EQ(bytes, expected);
-  // The markers the reader classifies lines by.
-  EXPECT_EQ(static_cast<unsigned char>(bytes[bytes.find("\r\n\xCD\xE0\xF7") + 2]), 0xCD);
-  EXPECT_NE(bytes.find("\r\n\xD0\xE0\xF1\xF5\xEE\xE4"), std::string::npos);
-  EXPECT_NE(bytes.find("\r\n\xCD\xE5\xE8\xF1\xEF"), std::string::npos);
+  // The first byte of each line, by which the reader sorts them: header line 6 and the faults line
+  // begin with 0xCD ("Н"), the energy line with 0xD0 ("Р"), the rows with a digit.
+  std::vector<unsigned char> firstBytes;
+  for (size_t start = 0; start < bytes.size();) {
+    firstBytes.push_back(static_cast<unsigned char>(bytes[start]));
+    const size_t end = bytes.find("\r\n", start);
+    start = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  EXPECT_EQ(firstBytes, (std::vector<unsigned char>{0xC4, 0xCA, 0xCB, '1', 's', 0xCD, '3', '4', 0xD0, 0xCD}));
   EXPECT_TRUE(LoadErrorList().empty());
 }
 

@@ -152,8 +152,11 @@ TEST_F(ProgramFolder, MissingSettingsStopTheProgramBeforeTheEngine) {
   PlaceEngine(FAKE_ENGINE_RECORDING, Root / "bin");
   fs::remove(Root / "work" / "Settings.ini");
   const RunResult r = Run();
-  EXPECT_NE(r.ExitCode, 0);
-  EXPECT_NE(r.Err.find("Settings.ini"), std::string::npos);
+  // The same text goes into a message box, which without a display cannot open.
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_NE(r.Err.find("cabsim: Не удалось прочитать Settings.ini в текущей папке " + (Root / "work").string() + "\n"),
+            std::string::npos)
+      << r.Err;
   EXPECT_EQ(r.Out, "");
 }
 

@@ -102,29 +102,30 @@ TEST_F(AirFlow, FeedToPressureFillsThroughItsCockAndAlwaysVents) {
   EXPECT_EQ(equal.Pressure, 5.0f);
 }
 
+// Source 1000 l at 9.0, target 19 l.
 TEST_F(AirFlow, FeedValveThresholds) {
   const struct {
     int32_t Enable, Feed;
     float Set, Start;
-    double ExpectedOrifice;  // 0 nothing, > 0 fill through it, < 0 vent through -it
+    float Target, Source;  // afterwards
   } cases[] = {
-      {1, 1, 3.0f, 2.85f, 0},     // 3.0 - 0.2 = 2.8 is not above 2.85
-      {1, 1, 3.0f, 2.7f, 4.0},    // fill through 1 + 3
-      {1, 0, 3.0f, 2.7f, 0},      // no feed cock
-      {0, 1, 3.0f, 2.7f, 0},      // valve cut out
-      {1, 1, 3.0f, 3.5f, -3.0},   // vent through 6 - 3
-      {1, 1, -1.0f, 0.5f, -6.0},  // release position vents through 6
+      {1, 1, 3.0f, 2.85f, 2.85f, 9.0f},  // 3.0 - 0.2 = 2.8 is not above 2.85
+      // Fill through 1 + 3 = 4: sqrt(6.3 x 6e-6) x 16 = 0.098371, x 20 / 19 = 0.103548 into the
+      // target; the source gives 0.103548 x 19 / 1000 = 0.001967.
+      {1, 1, 3.0f, 2.7f, 2.803548f, 8.998033f},
+      {1, 0, 3.0f, 2.7f, 2.7f, 9.0f},  // no feed cock
+      {0, 1, 3.0f, 2.7f, 2.7f, 9.0f},  // valve cut out
+      // Vent through 6 - 3: 3.5 - sqrt(3.5 x 6e-6) x 9 x 20 / 19 = 3.5 - 0.0045826 x 9.473684
+      {1, 1, 3.0f, 3.5f, 3.456586f, 9.0f},
+      // Release position vents through 6: 0.5 - sqrt(0.5 x 6e-6) x 36 x 20 / 19 = 0.5 - 0.065636
+      {1, 1, -1.0f, 0.5f, 0.434364f, 9.0f},
   };
   for (const auto& c : cases) {
     TAirVolume source = Vol(1000, 9.0f);
     TAirVolume target = Vol(19, c.Start);
     StepFeedValve(c.Enable, c.Feed, source, c.Set, target);
-    TAirVolume expectSource = Vol(1000, 9.0f);
-    TAirVolume expectTarget = Vol(19, c.Start);
-    if (c.ExpectedOrifice > 0) TransferAir(expectSource, expectTarget, c.ExpectedOrifice);
-    if (c.ExpectedOrifice < 0) VentVolume(expectTarget, -c.ExpectedOrifice);
-    EXPECT_EQ(target.Pressure, expectTarget.Pressure) << c.Set << " / " << c.Start;
-    EXPECT_EQ(source.Pressure, expectSource.Pressure) << c.Set << " / " << c.Start;
+    EXPECT_NEAR(target.Pressure, c.Target, 2e-6) << c.Set << " / " << c.Start;
+    EXPECT_NEAR(source.Pressure, c.Source, 2e-6) << c.Set << " / " << c.Start;
   }
 }
 

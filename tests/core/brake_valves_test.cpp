@@ -28,54 +28,49 @@ class BrakeValve : public PhysicsTest {
   static int32_t LastValveSound() { return Sounds.SoundState[1]; }
 };
 
-TEST_F(BrakeValve, EachPositionCommandsTheEptAndMovesTheAir) {
+// One step from the brake pipe (15 l) and the equalizing reservoir (20 l) at 5.0, the supply
+// (1000 l) at 9.0, charging pressure 5.0 and 10 cars. r(p) = sqrt(p x 6e-6): r(5) = 0.00547723,
+// r(4) = 0.00489898.
+TEST_F(BrakeValve, EachPositionOneStep) {
   const struct {
     uint8_t Position;
+    uint8_t PipeCock;
     int8_t Ept;
-    int Pipe;        // -1 falls, 0 stays, 1 rises over ten steps
-    int Equalizing;
+    float Pipe, Equalizing;
+    int32_t Sound;  // the valve's sound mode
   } cases[] = {
-      {Valve395Release, 0, 1, 1},      {Valve395Train, 0, 1, 1},  // the pipe is overcharged
-      {Valve395Lap, 1, 0, 0},          {Valve395LapNoFeed, 1, 0, 0},
-      {Valve395SlowService, 2, -1, -1}, {Valve395Service, 2, -1, -1},
-      {Valve395Emergency, 2, -1, -1},
+      // Supply into the pipe through 13: r(4) x 169 = 0.827928, x 20 / 15 -> 5 + 1.103904; into the
+      // reservoir through 2.3 from the supply at 8.983441: r(3.983441) x 5.29 = 0.025862, then - 0.0002.
+      {Valve395Release, 1, 0, 6.103903f, 5.025662f, 0},
+      // Target 5.0 + 10 x 0.004 = 5.04: orifice 0.04 x 10 / 0.5 = 0.8, at least 1:
+      // 5 + r(4) x 1 x 20 / 15 = 5.006532; the reservoir loses 0.0002.
+      {Valve395Train, 1, 0, 5.006532f, 4.9998f, 1},
+      {Valve395Lap, 1, 1, 5.0f, 5.0f, 2},        // pipe and reservoir equal: nothing moves
+      {Valve395LapNoFeed, 1, 1, 5.0f, 5.0f, 3},
+      // Reservoir through 0.75: 5 - r(5) x 0.5625 = 4.996919; the relay vents the pipe 0.003081
+      // over: orifice 0.0329, at least 0.5: 5 - r(5) x 0.25 x 20 / 15 = 4.998174.
+      {Valve395SlowService, 1, 2, 4.998174f, 4.996919f, 4},
+      // Reservoir through 2.3: 5 - r(5) x 5.29 = 4.971025; the pipe as above.
+      {Valve395Service, 1, 2, 4.998174f, 4.971025f, 5},
+      // Reservoir through 4: 5 - r(5) x 16 = 4.912364; pipe through 5: 5 - r(5) x 25 x 20 / 15 =
+      // 4.817426; the relay refills it toward 4.912364 through 0.094938 x 20 = 1.89876:
+      // r(9 - 4.817426) x 1.89876^2 x 20 / 15 = 0.024081 -> 4.841507.
+      {Valve395Emergency, 1, 2, 4.841507f, 4.912364f, 6},
+      {Valve395Emergency, 0, 2, 5.0f, 4.912364f, 6},  // pipe cock closed: only the reservoir vents
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(int(c.Position));
+    SCOPED_TRACE(testing::Message() << int(c.Position) << " pipe cock " << int(c.PipeCock));
     Pipe = Vol(15, 5.0f);
     Equalizing = Vol(20, 5.0f);
     Supply = Vol(1000, 9.0f);
+    Ept = -1;
     ForgetValveSound();
-    for (int i = 0; i < 10; ++i) Step(c.Position);
+    Step(c.Position, c.PipeCock);
     EXPECT_EQ(Ept, c.Ept);
-    const double dp = Pipe.Pressure - 5.0;
-    const double de = Equalizing.Pressure - 5.0;
-    EXPECT_EQ(dp > 1e-4 ? 1 : (dp < -1e-4 ? -1 : 0), c.Pipe) << dp;
-    EXPECT_EQ(de > 1e-4 ? 1 : (de < -1e-4 ? -1 : 0), c.Equalizing) << de;
-    const int32_t mode = c.Position == Valve395SlowService ? 4
-                         : c.Position <= Valve395LapNoFeed ? c.Position - 1
-                                                           : c.Position;
-    EXPECT_EQ(LastValveSound(), mode);
+    EXPECT_NEAR(Pipe.Pressure, c.Pipe, 2e-6);
+    EXPECT_NEAR(Equalizing.Pressure, c.Equalizing, 2e-6);
+    EXPECT_EQ(LastValveSound(), c.Sound);
   }
-}
-
-TEST_F(BrakeValve, EmergencyVentsThePipeAndTheRelayFollowsTheReservoir) {
-  Step(Valve395Emergency);
-  TAirVolume pipe = Vol(15, 5.0f);
-  TAirVolume er = Vol(20, 5.0f);
-  VentVolume(er, 4.0);
-  VentVolume(pipe, 5.0);
-  // The pipe, vented below the reservoir, is brought back to it by the relay.
-  ASSERT_LT(pipe.Pressure, er.Pressure);
-  TAirVolume supply = Vol(1000, 9.0f);
-  EqualizingRelay = TEqualizingRelay{&pipe, &supply, 1, 0, 0, 0.0};
-  StepEqualizingRelay(er.Pressure);
-  EXPECT_FLOAT_EQ(Equalizing.Pressure, er.Pressure);
-  EXPECT_FLOAT_EQ(Pipe.Pressure, pipe.Pressure);
-  // With the pipe cock closed only the reservoir vents.
-  Pipe = Vol(15, 5.0f);
-  Step(Valve395Emergency, 0);
-  EXPECT_EQ(Pipe.Pressure, 5.0f);
 }
 
 TEST_F(BrakeValve, TrainPositionAimsAboveALowSupplyByTheReservoirsShortfallAndTheCars) {
@@ -98,10 +93,13 @@ TEST_F(BrakeValve, RelaySoundsAndTheOverchargeFault) {
   EXPECT_FLOAT_EQ(TFakeSoundDevice::Gain[15], (10.0 - 1.0) / 30.0);
   EXPECT_EQ(Sounds.SoundState[16], 0);  // venting off
 
+  // Fed from the supply in any position: 5 + r(4) x 0.25 x 20 / 20 = 5 + 0.00122474.
+  Pipe = Vol(15, 5.0f);
   Equalizing = Vol(20, 5.0f);
+  Supply = Vol(1000, 9.0f);
   InstructorEventState(EventKranOverPressure) = 1;
   Step(Valve395LapNoFeed);
-  EXPECT_GT(Equalizing.Pressure, 5.0f);  // fed from the supply in any position
+  EXPECT_NEAR(Equalizing.Pressure, 5.001225f, 2e-6);
 }
 
 TEST(AirDistributorModes, FollowTheBrakePipeAgainstTheReferenceChamber) {
@@ -131,16 +129,35 @@ TEST_F(BrakeValve, TheEptBrakeFillsTheCylinderThroughTheWorkingChamber) {
   ad.ValveChamber = Vol(0.5, 5.0f);
   ad.WorkingChamber = Vol(1.5, 0);
   ad.BrakeCylinder = Vol(19, 0);
-  for (int i = 0; i < 30; ++i) StepAirDistributor(1, 2, ad);
+  StepAirDistributor(1, 2, ad);
+  // Pipe and reference equal: the mode stays 0. The relay is judged before the EPT acts (0 is not
+  // above 0: 1). EPT braking: the reservoir fills the working chamber through 1.5:
+  // sqrt(5 x 6e-6) x 2.25 = 0.0123238, x 20 / 1.5 = 0.164317; the reservoir loses
+  // 0.164317 x 1.5 / 57 = 0.004324.
+  EXPECT_EQ(ad.Mode, 0);
+  EXPECT_EQ(ad.RelayState, 1);
   EXPECT_EQ(ad.EptMode, 3);
-  EXPECT_GT(ad.WorkingChamber.Pressure, 1.0f);
-  EXPECT_GT(ad.BrakeCylinder.Pressure, 1.0f);
+  EXPECT_NEAR(ad.WorkingChamber.Pressure, 0.164317f, 2e-6);
+  EXPECT_NEAR(ad.AuxReservoir.Pressure, 4.995676f, 2e-6);
+  EXPECT_EQ(ad.BrakeCylinder.Pressure, 0.0f);
   EXPECT_EQ(CircuitState.BrakeWaveRate, 1.0f);
-  for (int i = 0; i < 300; ++i) StepAirDistributor(1, 1, ad);  // lap: the cylinder settles
-  EXPECT_EQ(ad.RelayState == 2 || ad.RelayState == 1, true);
-  EXPECT_LT(std::fabs(ad.WorkingChamber.Pressure - ad.BrakeCylinder.Pressure), 0.1);
-  StepAirDistributor(0, 2, ad);  // without supply the EPT releases
+  StepAirDistributor(1, 2, ad);
+  // Now the working chamber is above the cylinder: the relay acts and fills the cylinder.
+  EXPECT_EQ(ad.RelayState, 2);
+  EXPECT_EQ(ad.CylinderState, 3);
+  EXPECT_NEAR(ad.BrakeCylinder.Pressure, 0.144014f, 1e-5);
+  for (int i = 2; i < 30; ++i) StepAirDistributor(1, 2, ad);
+  for (int i = 0; i < 300; ++i) StepAirDistributor(1, 1, ad);  // lap: the chamber holds
+  // After 330 steps: the working chamber held at 3.3633, the cylinder settled a little above it
+  // (3.3806), so the relay has let go (1) and the cylinder stays.
+  EXPECT_EQ(ad.EptMode, 2);
+  EXPECT_EQ(ad.RelayState, 1);
+  EXPECT_NEAR(ad.WorkingChamber.Pressure, 3.3633f, 1e-3);
+  EXPECT_NEAR(ad.BrakeCylinder.Pressure, 3.3806f, 1e-3);
+  StepAirDistributor(0, 2, ad);  // without supply the EPT releases: the chamber vents through 1.3
   EXPECT_EQ(ad.EptMode, 1);
+  // 3.3633 - sqrt(3.3633 x 6e-6) x 1.69 x 20 / 1.5 = 3.3633 - 0.101224
+  EXPECT_NEAR(ad.WorkingChamber.Pressure, 3.2621f, 1e-3);
   EXPECT_EQ(CircuitState.BrakeWaveRate, 0.5f);
 }
 
@@ -266,7 +283,10 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
   const struct {
     uint8_t Recovery;
     int Steps;  // whistle steps before the pipe is vented
-  } cases[] = {{0, 37}, {1, 60}};
+  } cases[] = {
+      {0, 36},  // 8.0 - 0.18 x 36 = 1.52 still whistles; step 37 takes it to 1.34 and vents
+      {1, 59},  // 0.07 back from the reservoir at 9.0 each step: 8.0 - 0.11 x 59 = 1.51
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Recovery));
     ResetBrakeValveState();
@@ -282,11 +302,14 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
       if (mode == 1) ++whistle;
       if (mode == 2) {
         firstVent = i;
-        EXPECT_NEAR(TFakeSoundDevice::Gain[14], Pipe.Pressure / 5.0, 1e-6);  // the venting
+        // The pipe through 12: 5.0 - sqrt(5.0 x 6e-6) x 144 x 20 / 15 = 5.0 - 1.051627 = 3.948373;
+        // the venting sound's gain is that over 5.
+        EXPECT_NEAR(Pipe.Pressure, 3.948373f, 2e-6);
+        EXPECT_NEAR(TFakeSoundDevice::Gain[14], 0.789675, 2e-6);
       }
     }
-    EXPECT_NEAR(whistle, c.Steps, 1);
-    EXPECT_LT(Pipe.Pressure, 5.0f);
+    EXPECT_EQ(whistle, c.Steps);
+    EXPECT_EQ(firstVent, c.Steps + 1);
   }
   // The pipe is vented only down to 2.0, and only with the vent cock open.
   Pipe = Vol(15, 2.0f);

@@ -8,6 +8,7 @@
 
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
+#include "app/stages.h"
 #include "model_tables_fixture.h"
 
 namespace {
@@ -52,10 +53,26 @@ TEST_F(FaultTables, ClearTroublesRecloseBrokenElementsAndPutOutFires) {
   EXPECT_EQ(MachineById(51).FireState, 0);
 }
 
+// Stage A's own countdown on the simulation thread while the engine thread adds troubles: every
+// trouble is counted down whole, never lost, and never more often than stage A ran.
 TEST_F(FaultTables, CountdownRunsUnderTheLock) {
-  AddTrouble(35, tkBreak, 2);
-  Faults.Troubles.ForEach([](TTrouble& t) { --t.Delay; });
-  EXPECT_EQ(Faults.Troubles.Snapshot()[0].Delay, 1);
+  constexpr int Added = 2000;
+  constexpr int Runs = 50;
+  AddTrouble(1, tkBreak, 100);  // there from the start: exactly Runs seconds less
+  std::thread simulation([] {
+    for (int i = 0; i < Runs; ++i) StepPerSecond();
+  });
+  for (int i = 2; i <= Added + 1; ++i) AddTrouble(i, tkBreak, 1000);
+  simulation.join();
+
+  const std::vector<TTrouble> all = Faults.Troubles.Snapshot();
+  ASSERT_EQ(all.size(), static_cast<size_t>(Added + 1));
+  EXPECT_EQ(all[0].Delay, 100 - Runs);
+  for (size_t i = 1; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].Id, static_cast<int32_t>(i + 1));
+    ASSERT_GE(all[i].Delay, 1000 - Runs);
+    ASSERT_LE(all[i].Delay, 1000);
+  }
 }
 
 TEST_F(FaultTables, BothThreadsAppendWhileReadersSeeWholeLists) {

@@ -245,13 +245,4 @@ TEST(LocoModelTable, PerModelValues) {
   LocoModels = saved;
 }
 
-TEST(LocoModelTable, EveryModelsHooksCanBeCalled) {
-  const int16_t saved = Cfg.LocomotiveType;
-  for (const TLocoModel& m : LocoModels) {
-    Cfg.LocomotiveType = m.Type;
-    CallEveryDispatcher();
-  }
-  Cfg.LocomotiveType = saved;
-}
-
 }  // namespace

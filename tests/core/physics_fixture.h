@@ -19,7 +19,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "devices/sound.h"
-#include "model_tables_fixture.h"
+#include "tests/core/model_tables_fixture.h"
 #include "random_netlist.h"
 #include "world/instructor_events.h"
 #include "core/world_state.h"

@@ -112,14 +112,17 @@ class Wheelset : public TractionTest {
 TEST_F(Wheelset, ChS4AtTap32AtStandstill) {
   StepTractionMotors();
   EXPECT_NEAR(W().MotorForce, 600 * 29.0 / 25 / 6, 1e-3);  // 116 kN
-  EXPECT_NEAR(W().MotorCurrent, 400 + (696 - 35) * 900 / 172.0, 1e-2);
+  // 400 + (696 - 35) x 900 / 172 = 3858.7209 A
+  EXPECT_NEAR(W().MotorCurrent, 3858.7209, 1e-2);
   EXPECT_NEAR(Train.TractionForce, 116, 1e-3);
-  EXPECT_EQ(ElementById(3001).Closed, 1);  // 1590 A > 1000 A
+  EXPECT_EQ(ElementById(3001).Closed, 1);  // 3859 A > 1000 A
   const TBogie& b = Gear.Bogies[1];
-  EXPECT_NEAR(b.Current, W().MotorCurrent, 1e-3);
-  EXPECT_NEAR(b.MotorVoltage, BogieMotorVoltage(25, 32, b.Current), 1e-3);
-  EXPECT_EQ(ElementById(3101).Closed, b.MotorVoltage > 700 ? 1 : 0);
-  EXPECT_NEAR(Gear.Sections[1].Energy, b.Current * b.MotorVoltage / (1e6 * 40 * 2), 1e-9);
+  EXPECT_NEAR(b.Current, 3858.7209, 1e-2);  // the bogie's one wheelset
+  // 32 x 30 x 25 / 25 - 3858.7209 / ((32 - 32) / 10 + 5) = 960 - 771.7442 = 188.2558 V
+  EXPECT_NEAR(b.MotorVoltage, 188.2558, 1e-2);
+  EXPECT_EQ(ElementById(3101).Closed, 0);  // 188 V is below the relay's 700 V
+  // 3858.7209 x 188.2558 / (1e6 x 40 x 2) = 0.00908033 per step
+  EXPECT_NEAR(Gear.Sections[1].Energy, 0.00908033, 1e-7);
 
   // Motor dead, reversed, or the ChS8's motors off: no force.
   ElementById(2001).Potential = 0;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -47,13 +48,13 @@ const TReaderCase ReaderCases[] = {
     {"CompleteLastRowWithoutLineEnd", StripText({"123.456;60;1;2;720;5.100;0;67;"}) + "250.000;72;1;1;37300;4.550;2;60;",
      "", {Example, Braking}},
     {"BadStrictField", StripText({"123.456;60;1;2;720;5.100;0;67;", "250.000;72;x1;1;37300;4.550;2;60;"}),
-     "'x1' is not a valid integer value"},
-    {"CyrillicInBadField", StripText({"250.000;72;1;1;37300;4.550;ж;60;"}), "'ж' is not a valid integer value"},
+     "строка 8: 'x1' is not a valid integer value"},  // six header lines, then the rows
+    {"CyrillicInBadField", StripText({"250.000;72;1;1;37300;4.550;ж;60;"}), "строка 7: 'ж' is not a valid integer value"},
     {"StrictFieldOutOfRange", StripText({"250.000;72;1;1;2147483648;4.550;2;60;"}),
-     "'2147483648' is not a valid integer value"},
+     "строка 7: '2147483648' is not a valid integer value"},
     {"EmptyLineAmongRows", StripText({"123.456;60;1;2;720;5.100;0;67;", "", "250.000;72;1;1;37300;4.550;2;60;"}),
-     "'' is not a valid integer value"},
-    {"ShortRowLacksStrictField", StripText({"123.456;60;1;2"}), "'' is not a valid integer value"},
+     "строка 8: '' is not a valid integer value"},
+    {"ShortRowLacksStrictField", StripText({"123.456;60;1;2"}), "строка 7: '' is not a valid integer value"},
     {"SevenFields", StripText({"1;2;3;4;5;6;7"}), "", {{1, 2, 3, 4, 5, 6, 7, 0}}},
     {"TwoEnergyLinesLastWins", StripText({"Расход эл.эн. 100 кВт/ч", "123.456;60;1;2;720;5.100;0;67;", EnergyText}),
      "", {Example}, std::string(EnergyText)},
@@ -64,8 +65,15 @@ const TReaderCase ReaderCases[] = {
      "",
      {{-125.0, 4464, -1, 255, -5, 0.0f, 44, -5}, {0, 0, 0, 0, 0, 0, 0, 0}, {7.0, -32768, 127, 0, 0, 0.5f, -128, 32765}}},
     {"NonNumbersReadAsZero", StripText({"inf;nan;0;0;0;1e999;0;abc;"}), "", {{0, 0, 0, 0, 0, 0, 0, 0}}},
-    {"BareLineFeeds", "1\n2\n3\n4\n5\n6\n123.456;60;1;2;720;5.100;0;67;\n", "", {Example}},
+    {"BareLineFeeds", "Дата 1\n2\n3\n4\n5\n6\n123.456;60;1;2;720;5.100;0;67;\n", "", {Example}},
+    // Not a strip at all: refused before anything is read.
+    {"EmptyFile", "", "Файл не является лентой скоростемера"},
+    {"RowsWithoutHeader", "123.456;60;1;2;720;5.100;0;67;\r\n", "Файл не является лентой скоростемера"},
+    {"DateWordWithoutItsBlank", "Дата\r\nКурсант\r\n", "Файл не является лентой скоростемера"},
 };
+
+// The case's name, not its bytes, wherever a case is listed or reported.
+void PrintTo(const TReaderCase& c, std::ostream* os) { *os << c.Name; }
 
 class ReaderTable : public testing::TestWithParam<TReaderCase> {};
 
@@ -98,7 +106,7 @@ TEST(StripReader, HeaderLinesAreTakenByPositionWhateverTheyHold) {
   // Line 6 begins with the faults line's byte and still is the sixth header line.
   EXPECT_EQ(strip.Header[5], "Начало 12500 Сц.:НЕТ");
 
-  const TStrip shortFile = ReadStripBytes(Utf8ToCp1251("Дата\r\nКурсант\r\n"));
+  const TStrip shortFile = ReadStripBytes(Utf8ToCp1251("Дата 14.03.2024\r\nКурсант\r\n"));
   EXPECT_EQ(shortFile.Header[1], "Курсант");
   EXPECT_EQ(shortFile.Header[2], "");
   EXPECT_EQ(shortFile.StripPointCount(), 0);
@@ -131,6 +139,38 @@ TEST(StripReader, FileErrorsCarryThePlatformTexts) {
   const std::filesystem::path huge = folder.Write("huge.dat", HeaderText());
   std::filesystem::resize_file(huge, MaxStripFileBytes + 1);
   expectError(huge, "Strip file too large");
+}
+
+TEST(StripReader, FilesThatAreNoStripsAreRefusedByName) {
+  TTempFolder folder;
+  const std::filesystem::path empty = folder.Write("empty.dat", "");
+  const std::filesystem::path program = folder.Path / "program.dat";
+  std::ofstream(program, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+  const std::filesystem::path rowsOnly = folder.Write("rows.dat", "123.456;60;1;2;720;5.100;0;67;\r\n");
+  for (const std::filesystem::path& file : {empty, program, rowsOnly}) {
+    try {
+      ReadStripFile(file);
+      ADD_FAILURE() << file << " was read";
+    } catch (const EStripError& error) {
+      EXPECT_EQ(error.what(), "Файл " + file.string() + " не является лентой скоростемера");
+    }
+  }
+  // A run that ended before its first row still left a strip.
+  const TStrip headerOnly = ReadStripFile(folder.Write("short.dat", HeaderText()));
+  EXPECT_EQ(headerOnly.StripPointCount(), 0);
+  EXPECT_EQ(headerOnly.Header[1], "Курсант Иванов");
+}
+
+TEST(StripReader, ARowErrorNamesTheFileAndTheLine) {
+  TTempFolder folder;
+  const std::filesystem::path file =
+      folder.Write("bad.dat", StripText({"123.456;60;1;2;720;5.100;0;67;", "250.000;72;x1;1;37300;4.550;2;60;"}));
+  try {
+    ReadStripFile(file);
+    ADD_FAILURE() << "the read completed";
+  } catch (const EStripError& error) {
+    EXPECT_EQ(error.what(), file.string() + ", строка 8: 'x1' is not a valid integer value");
+  }
 }
 
 }  // namespace

@@ -106,8 +106,9 @@ TEST_F(StripWindow, BadFileShowsOneErrorAndLeavesTheScreenAsItWas) {
     QString Error;
   } bad[] = {
       {Folder.Write("bad.dat", StripText({GoodRows[0], "12.000;1;1;x;37300;5.000;0;80;"})),
-       "'x' is not a valid integer value."},
+       Name(Folder.Path / "bad.dat") + ", строка 8: 'x' is not a valid integer value."},
       {Folder.Path / "missing.dat", "File not found."},
+      {Folder.Write("empty.dat", ""), "Файл " + Name(Folder.Path / "empty.dat") + " не является лентой скоростемера."},
   };
   for (const auto& b : bad) {
     Errors.clear();
@@ -175,6 +176,31 @@ TEST_F(StripWindow, PrintsWithALoadedStripAndReportsAMissingPrinter) {
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_EQ(Errors[0], "There is no default printer currently selected.");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The dialog starts where strips are: "../strips" beside the viewer's folder, "strips" in the
+// simulator's own folder, or "sample/strips" where the project's sample run writes them; else here.
+TEST(OpenDialog, StartsInTheFirstStripsFolderThatExists) {
+  TTempFolder folder;
+  const QString saved = QDir::currentPath();
+  const std::filesystem::path work = folder.Path / "work";
+  std::filesystem::create_directories(work);
+  ASSERT_TRUE(QDir::setCurrent(Name(work)));
+  const QString here = QDir::cleanPath(Name(work));
+  EXPECT_EQ(InitialStripFolder(), here);
+  const struct {
+    std::filesystem::path Made;
+    QString Expected;
+  } steps[] = {
+      {work / "sample" / "strips", here + "/sample/strips"},  // the project folder after tools/run-sim
+      {work / "strips", here + "/strips"},                    // the simulator's folder
+      {folder.Path / "strips", QDir::cleanPath(Name(folder.Path / "strips"))},
+  };
+  for (const auto& step : steps) {
+    std::filesystem::create_directories(step.Made);
+    EXPECT_EQ(InitialStripFolder(), step.Expected);
+  }
+  QDir::setCurrent(saved);
 }
 
 TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit) {
