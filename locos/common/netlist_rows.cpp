@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <iterator>
 
 #include "core/circuit_tables.h"
 #include "core/load_errors.h"
@@ -132,6 +133,18 @@ bool ElementRow(const std::vector<std::string_view>& T, TNetElement& E, std::str
   return true;
 }
 
+// Wires through AddSchemeLine itself, the other kinds through their fixed-kind registries.
+void AddShape(int32_t Id, const TLayoutShape& S) {
+  using TFixedKind = void (*)(int32_t, uint8_t, int16_t, int16_t, int16_t, int16_t);
+  static constexpr TFixedKind Registry[] = {AddSchemeLine0, AddSchemeLine1, nullptr, AddSchemeLine3,
+                                            AddSchemeLine4, AddSchemeLine5, AddSchemeLine6};
+  if (S.Kind < std::size(Registry) && Registry[S.Kind]) {
+    Registry[S.Kind](Id, S.Sheet, S.X1, S.Y1, S.X2, S.Y2);
+  } else {
+    AddSchemeLine(Id, S.Sheet, S.X1, S.Y1, S.X2, S.Y2, S.Kind);
+  }
+}
+
 }  // namespace
 
 TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Model) {
@@ -204,16 +217,13 @@ TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Mo
 
 void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)()) {
   const auto markers = [&](int32_t Position) {
-    if (Position == Net.RangeFirst || Position == Net.RangeLast) {
-      const int16_t count = static_cast<int16_t>(Circuit.Elements.Count());
-      if (Position == Net.RangeFirst) {
-        AddElementRange(count, count);
-      } else if (Circuit.Ranges.Count() > 0) {
-        Circuit.Ranges[Circuit.Ranges.Count()].Last = count;
-      }
-    }
     for (const TNetPin& p : Net.Pins) {
       if (p.Before == Position) AddSchemeLine(p.ElementId, p.Sheet, p.X1, p.Y1, p.X2, p.Y2, lkWire);
+    }
+    const int16_t count = static_cast<int16_t>(Circuit.Elements.Count());
+    if (Position == Net.RangeFirst) AddElementRange(count, count);
+    if (Position == Net.RangeLast && Circuit.Ranges.Count() > 0) {
+      Circuit.Ranges[Circuit.Ranges.Count()].Last = count;
     }
   };
   for (size_t i = 0; i < Net.Elements.size(); ++i) {
@@ -227,9 +237,7 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
       e.PositionMask[p] = n.Mask[static_cast<size_t>(p - NetMaskLow)];
     }
     if (i < Layout.ElementShapes.size()) {
-      for (const TLayoutShape& s : Layout.ElementShapes[i]) {
-        AddSchemeLine(n.Id, s.Sheet, s.X1, s.Y1, s.X2, s.Y2, s.Kind);
-      }
+      for (const TLayoutShape& s : Layout.ElementShapes[i]) AddShape(n.Id, s);
     }
     for (const TNetLink& l : n.Links) {
       AddCircuitLink(n.Id, l.To, l.Kind == nlOneWay ? 1 : 0);

@@ -316,6 +316,89 @@ const struct {
     {34021, 3402156, "1 2"},  {34021, 3402191, "-2 -1"},
 };
 
+// The links as stated: into the return node, one-way, two-way.
+const char* const LinksToReturn = "3113 3213 3810 3800 61 3750 62 3782 3781 8100 8040 8120 3990 3980 2260 2230 2220 2250 2210 2240 4311 3710 4860 4850 4870 2616 8520 8890 81 82 1451 1452 1461 1462 8511 8513 8512 4060 2521 2621 2721 2722 2622 2522 8531 8533 2520 2510 8601 8602 8880 8611 8612 53612 5411 3121 13122 7121 17121 1571718 3562 3500 3490 3403 3413 7122 17122 3122 13121 3530 3510 3520 1580 1590 1571920 4711 4712 4600 4630 81901 81902 6130 2620 4240 2630 8030";
+const char* const OneWayLinks = "8212>8504 145212>8504 146212>8504 851212>8504 867>8504 868>8504 869>8504 876>8504 875>8504 874>8504 214>8511 396>3390 436>435 436>437 652>6130 80312>823";
+const char* const TwoWayLinks = "3212-3 25212-212 310232-8012 310332-5010 310632-8034 310732-5110 311032-8056 311132-5210 1311032-8156 1311132-5310 1310632-8134 1310732-5410 1310232-81120 1310332-5510 612-476 478-63 151113-481 81056-8100 22656-2260 22356-2230 41834-562 42034-564 22534-560 22256-2220 22556-2250 22134-559 22156-2210 22456-2240 41412-559 151112-560 42913-572 42912-583 44012-583 43912-583 43812-582 43712-553 43713-568 151115-568 8212-82 145212-1452 146212-1462 851212-8512 252112-867 262112-868 272112-869 272212-876 262212-875 252212-874 861212-831 340119-394 131312-384 1514-396 34634-423 34434-422 15756-437 157910-435 33112-445 445-33156 3402134-419 3402178-419 45612-516 27012-517 81902-896 819312-8963 63534-667 26256-2620 25412-331";
+
+// The contacts worked by coils: contact, closing coil, opening coil, click volume.
+const struct {
+  int32_t Contact, CloseCoil, OpenCoil, Click;
+} CoilContacts[] = {
+    {8112, 81, 0, 0},
+    {8212, 82, 0, 0},
+    {145112, 1451, 0, 0},
+    {145212, 1452, 0, 0},
+    {146112, 1461, 0, 0},
+    {146212, 1462, 0, 0},
+    {22112, 2210, 0, 10},
+    {22134, 2210, 0, 0},
+    {22156, 0, 2210, 0},
+    {22212, 2220, 0, 10},
+    {22234, 2220, 0, 0},
+    {22256, 0, 2220, 0},
+    {22312, 2230, 0, 10},
+    {22356, 0, 2230, 0},
+    {22412, 2240, 0, 10},
+    {22434, 2240, 0, 0},
+    {22456, 0, 2240, 0},
+    {22512, 2250, 0, 10},
+    {22534, 2250, 0, 0},
+    {22556, 0, 2250, 0},
+    {22612, 2260, 0, 10},
+    {22656, 0, 2260, 0},
+    {25112, 2510, 0, 10},
+    {25134, 0, 2510, 0},
+    {25212, 2520, 0, 10},
+    {25234, 0, 2520, 0},
+    {252112, 2521, 0, 0},
+    {252212, 2522, 0, 0},
+    {261612, 2616, 0, 0},
+    {26234, 2620, 0, 5},
+    {26212, 2620, 0, 0},
+    {26256, 0, 2620, 0},
+    {26278, 0, 2620, 0},
+    {262112, 2621, 0, 0},
+    {262212, 2622, 0, 0},
+    {26312, 0, 2630, 1},
+    {272112, 2721, 0, 0},
+    {272212, 2722, 0, 0},
+    {340312, 3403, 0, 10},
+    {35167, 3510, 0, 1},
+    {35169, 3510, 0, 0},
+    {35126, 0, 3510, 0},
+    {35245, 3520, 0, 1},
+    {352410, 3520, 0, 0},
+    {35234, 0, 3520, 0},
+    {35378, 3530, 0, 1},
+    {356134, 3561, 0, 0},
+    {356112, 0, 3561, 0},
+    {356212, 0, 3562, 0},
+    {37112, 3710, 0, 1},
+    {37556, 3750, 0, 1},
+    {37578, 3750, 0, 0},
+    {38034, 3800, 0, 0},
+    {38012, 0, 3800, 1},
+    {40612, 4060, 0, 5},
+    {40656, 4060, 0, 5},
+    {46312, 0, 4630, 0},
+    {80312, 8030, 0, 5},
+    {81034, 8100, 0, 0},
+    {81012, 8100, 0, 5},
+    {81056, 0, 8100, 0},
+    {851112, 8511, 0, 0},
+    {851212, 8512, 0, 0},
+    {851312, 8513, 0, 0},
+    {851334, 8513, 0, 0},
+    {851356, 0, 8513, 0},
+    {85234, 8520, 0, 0},
+    {85212, 0, 8520, 0},
+    {853334, 8533, 0, 0},
+    {853312, 0, 8533, 0},
+    {860112, 8601, 0, 0},
+    {861112, 8611, 0, 0},
+};
+
 std::vector<int32_t> Numbers(const char* Text) {
   std::vector<int32_t> out;
   std::istringstream in(Text);
@@ -434,6 +517,43 @@ TEST_F(Chs4Circuits, IdsByCircuitInBuildOrderAndEveryNamedIdExists) {
   EXPECT_EQ(ElementById(8).Parent, -15);
   EXPECT_EQ(ElementById(145).Parent, -20);
   EXPECT_EQ(ElementById(146).Parent, -22);
+}
+
+TEST_F(Chs4Circuits, LinksAndCoilContactsAreTheStatedOnes) {
+  BuildOnly();
+  std::multiset<std::string> stated, built;
+  for (int32_t a : Numbers(LinksToReturn)) stated.insert(std::to_string(a) + "-999");
+  std::istringstream one(OneWayLinks), two(TwoWayLinks);
+  for (std::string w; one >> w;) stated.insert(w);
+  for (std::string w; two >> w;) stated.insert(w);
+  for (const TCircuitLink& l : Circuit.Links) {
+    built.insert(std::to_string(l.A) + (l.Directed ? ">" : "-") + std::to_string(l.B));
+  }
+  EXPECT_EQ(built, stated);
+  std::set<std::vector<int32_t>> coilStated, coilBuilt;
+  for (const auto& c : CoilContacts) coilStated.insert({c.Contact, c.CloseCoil, c.OpenCoil, c.Click});
+  for (const TCircuitElement& e : Circuit.Elements) {
+    if (e.CloseCoil != 0 || e.OpenCoil != 0) {
+      coilBuilt.insert({e.Id, e.CloseCoil, e.OpenCoil, e.ClickVolume});
+    } else {
+      EXPECT_EQ(e.ClickVolume, 0) << e.Id;
+    }
+  }
+  EXPECT_EQ(coilBuilt, coilStated);
+  // Every coil that works a contact is a consumer of load 1.
+  for (const auto& c : CoilContacts) {
+    for (int32_t coil : {c.CloseCoil, c.OpenCoil}) {
+      if (coil != 0) {
+        EXPECT_EQ(ElementById(coil).LoadWeight, 1) << coil;
+      }
+    }
+  }
+  // The heavier loads, and the breaker element without load.
+  EXPECT_EQ(ElementById(81901).LoadWeight, 10);
+  EXPECT_EQ(ElementById(81902).LoadWeight, 10);
+  EXPECT_EQ(ElementById(6130).LoadWeight, 10);
+  EXPECT_EQ(ElementById(8120).LoadWeight, 20);
+  EXPECT_EQ(ElementById(3480).LoadWeight, 0);
 }
 
 TEST_F(Chs4Circuits, ShapesAndHoverNamesAreWhereTheyBelong) {
