@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/circuit_tables.h"
 #include "core/load_errors.h"
@@ -90,6 +92,39 @@ TEST(SheetLayout, TwinCopiesShapesWithTheirOffset) {
     EXPECT_EQ(b.X1, a.X1 + 5);
     EXPECT_EQ(b.Y2, a.Y2 + 300);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The ChS4KVR adds its elements where the ChS4's rows keep slots: laid out with real elements in
+// those places, the sheets keep every hover area of the ChS4, rectangle and name.
+TEST(Chs4Sheets, WhatTheKvrAddsTakesTheReservedPlaces) {
+  std::vector<std::string> texts;
+  for (const char* row : Chs4NetlistRowTexts()) {
+    std::string t = row;
+    if (t.rfind("slot ", 0) == 0) t = t.substr(5) + " 15 L1";  // any element drawn as a wire
+    texts.push_back(t);
+  }
+  std::vector<const char*> rows;
+  for (const std::string& t : texts) rows.push_back(t.c_str());
+  ClearLoadErrors();
+  const TSheetLayout kvr = LayoutSheets(ParseNetlistRows(rows, "ЧС4КВР"), Chs4SheetSpecs(), Chs4HoverRows());
+  const TSheetLayout chs4 = Chs4SheetLayout();
+  EXPECT_TRUE(LoadErrorList().empty());
+  ASSERT_EQ(kvr.Areas.size(), chs4.Areas.size());
+  int32_t nowDrawn = 0;
+  for (size_t i = 0; i < kvr.Areas.size(); ++i) {
+    const TLayoutArea& a = kvr.Areas[i];
+    const TLayoutArea& b = chs4.Areas[i];
+    EXPECT_EQ(std::vector<int>({a.Sheet, a.X1, a.Y1, a.X2, a.Y2}), std::vector<int>({b.Sheet, b.X1, b.Y1, b.X2, b.Y2}))
+        << b.Name;
+    EXPECT_EQ(a.Name, b.Name);
+    nowDrawn += b.PictureOnly && !a.PictureOnly;
+  }
+  // The heating winding and line, the STOP contacts, the current transformer and its two relays.
+  EXPECT_EQ(nowDrawn, 6);
 }
 
 }  // namespace
