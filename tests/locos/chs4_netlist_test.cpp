@@ -790,6 +790,34 @@ TEST_F(Chs4Circuits, CircuitOracle) {
   }
 }
 
+// The charger follows the oil pumps: 2620 picking up opens 26278, the stabilizer contactor 2630
+// drops and its single contact 26312 closes on the 30th solve after (delay 30), coil 8030 carries
+// in the next one and closes 80312 at its end: 31 solves after the first that 2620 carries current.
+// When 2620 drops, 26278 closes at once, 2630 opens 26312 one solve later and 80312 opens the
+// solve after: no delay but the chain's own.
+TEST_F(Chs4Circuits, ChargerClosesThirtySolvesAfterTheOilPumpContactor) {
+  BuildForSolving();
+  ApplyOracleSetUp(Chs4OracleBase);
+  // Settled without contact-wire voltage first: 2630 holds 26312 open, the charger is off.
+  for (int s = 0; s < 5; ++s) StepCircuits();
+  ASSERT_TRUE(OracleHolds("2630 !2620 !8030 !@80312"));
+  ApplyOracleSetUp(UNDER_WIRE);
+  int32_t picked = 0, charged = 0;
+  for (int32_t solve = 1; solve <= 60 && charged == 0; ++solve) {
+    StepCircuits();
+    if (picked == 0 && ElementById(2620).ReturnState == rsLoad) picked = solve;
+    if (ElementById(80312).Closed == 1) charged = solve;
+  }
+  ASSERT_GT(picked, 0);
+  EXPECT_EQ(charged - picked, 31);
+  ElementById(2680).Closed = 0;
+  StepCircuits();
+  StepCircuits();
+  EXPECT_EQ(ElementById(80312).Closed, 1);
+  StepCircuits();
+  EXPECT_EQ(ElementById(80312).Closed, 0);
+}
+
 // With the draw fixed to each outcome, relay 3710's single contact holds for its delay: it opens
 // on the d-th solve after the coil lost its current.
 TEST_F(Chs4Circuits, Relay3710HoldsByItsDrawnDelay) {
