@@ -17,6 +17,7 @@
 
 #include "base/cp1251.h"
 #include "tools/sample/media.h"
+#include "tools/sample/sheets.h"
 
 namespace fs = std::filesystem;
 using namespace sample;
@@ -860,6 +861,7 @@ int main(int argc, char** argv) {
       WriteCabInstruments(std::string("Data\\") + loco + "\\001\\");
     WriteModels();
     WriteSounds();
+    WriteChs4Sheets(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);
   } catch (const std::exception& e) {

@@ -153,6 +153,11 @@ double Canvas::TextWidth(std::string_view Utf8, double Size) const {
   return w;
 }
 
+Rgba Canvas::At(int X, int Y) const {
+  if (X < 0 || Y < 0 || X >= W || Y >= H) return Rgba{255, 255, 255, 255};
+  return Pixels[static_cast<size_t>(Y) * static_cast<size_t>(W) + static_cast<size_t>(X)];
+}
+
 void Canvas::Text(int X, int Y, std::string_view Utf8, double Size, Rgba C) {
   if (!FontLoaded) return;
   const float scale = stbtt_ScaleForPixelHeight(&Font, static_cast<float>(Size));

@@ -37,6 +37,8 @@ class Canvas {
   // Text centred on (Cx, Cy).
   void TextCentred(double Cx, double Cy, std::string_view Utf8, double Size, Rgba C);
   double TextWidth(std::string_view Utf8, double Size) const;
+  // The pixel at (X, Y); white outside the picture.
+  Rgba At(int X, int Y) const;
 
   void SaveBmp(const std::filesystem::path& File) const;  // 24-bit, alpha dropped
   void SaveTga(const std::filesystem::path& File) const;  // 32-bit with alpha

@@ -1,0 +1,104 @@
+// A locomotive's netlist written as rows of text, one row per element in build order, and the
+// builder that registers them in the circuit tables. Shared by every model with a netlist; each
+// model keeps its own rows in locos/<model>/<model>_netlist.cpp. Runs on the engine thread, in the
+// model's load hook, before anything else registers circuit elements.
+//
+// An element row: "id parent" followed by any of
+//   L<n>        load weight (0 when absent)
+//   o           built open (an element no coil or control works)
+//   x           built closed (a contact that a coil or a control works)
+//   +<id> -<id> the coil that closes, the coil that opens the contact
+//   k<n>        click volume in tenths
+//   c<id>:<positions>   the cab control and the positions it is closed in ("1", "0,2", "-2,0,2,5-9");
+//                       "c<id>" alone binds the control with an empty mask
+//   s<sheet>:<kinds>    a sheet symbol per kind digit ("s1:01" both blades on sheet 1, "s2:3" a coil)
+//   n           not drawn on any sheet
+//   =<id>  ><id>  g     a two-way link, a one-way link, a link into the return node 999
+//   d<n>        the coil's relay delay in stage-B steps
+//   D<n>:<a>:<b>        the random generator is reseeded before the coil is added; after it, a draw
+//                       Random(n) of 0 gives delay a, any other value b
+// A contact worked by a coil or a control is built open and drawn as a closed blade on the sheet of
+// its circuit unless it says otherwise; any other element is built closed and drawn as a wire.
+// Other rows: "# name | sheet" opens a circuit drawn on that sheet; "slot <id>" keeps a place on
+// the sheet for an element a variant of the model adds; "pin <id> <sheet> <x1> <y1> <x2> <y2>" a
+// wire segment at fixed coordinates; "range first", "range last" the bounds of the element range.
+// A malformed row adds a load error naming the model, the row and the fault, and is skipped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TSheetLayout;
+
+struct TNetSymbol {
+  uint8_t Sheet = 0;
+  uint8_t Kind = 0;  // TSchemeLineKind
+};
+
+enum TNetLinkKind : uint8_t { nlTwoWay, nlOneWay, nlReturn };
+
+struct TNetLink {
+  int32_t To = 0;
+  TNetLinkKind Kind = nlTwoWay;
+};
+
+inline constexpr int32_t NetMaskLow = -2;  // control positions -2..9
+inline constexpr int32_t NetMaskHigh = 9;
+inline constexpr int32_t NetReturnId = 999;
+
+struct TNetElement {
+  int32_t Id = 0;
+  int32_t Parent = 0;
+  uint8_t Load = 0;
+  uint8_t Closed = 1;
+  int32_t CloseCoil = 0;
+  int32_t OpenCoil = 0;
+  uint8_t Click = 0;
+  int32_t Control = 0;
+  std::array<uint8_t, NetMaskHigh - NetMaskLow + 1> Mask{};  // [p + 2]: closed in position p
+  std::vector<TNetSymbol> Symbols;
+  std::vector<TNetLink> Links;
+  int8_t Delay = 0;
+  // A drawn delay: Random(DrawRange) = 0 gives DrawnRare, any other value DrawnUsual.
+  int32_t DrawRange = 0;
+  int8_t DrawnRare = 0;
+  int8_t DrawnUsual = 0;
+  int32_t Circuit = 0;  // index into TNetlist::Circuits
+  bool Slot = false;    // only a place on the sheet: registers nothing
+};
+
+struct TNetCircuit {
+  std::string Name;
+  uint8_t Sheet = 0;
+};
+
+struct TNetPin {
+  int32_t Before = 0;  // the element position it is registered before
+  int32_t ElementId = 0;
+  uint8_t Sheet = 0;
+  int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+struct TNetlist {
+  std::vector<TNetElement> Elements;  // in build order, slots included
+  std::vector<TNetCircuit> Circuits;
+  std::vector<TNetPin> Pins;
+  int32_t RangeFirst = -1;  // element positions at which the range markers stand; -1 none
+  int32_t RangeLast = -1;
+};
+
+// Reads the rows; faults go to the load-error list as "Схема <Model>, строка <n>: ...".
+TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Model);
+
+// Registers the netlist in build order: before each element its pins, the reseed of a drawn delay;
+// after it its control mask, its shapes from the layout, its links, its relay delay. The range
+// markers record the element count where they stand. Reseed is the generator's reseed (Randomize
+// in a run; tests pass their own to fix the draw).
+void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)());
+
+// The positions of the mask as the row wrote them, e.g. "-2,0,2,5-9" (tests and messages).
+std::string MaskText(const TNetElement& E);

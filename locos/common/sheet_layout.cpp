@@ -1,0 +1,203 @@
+#include "locos/common/sheet_layout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <map>
+
+#include "core/circuit_tables.h"
+#include "base/cp1251.h"
+#include "base/load_errors.h"
+
+namespace {
+
+// The cell grid: each cell is a symbol part (indent, symbols, id) and a name part.
+constexpr int CellHeight = 16;
+constexpr int SymbolWidth = 16;  // one symbol and its gap
+constexpr int IndentStep = 6;
+constexpr int MaxIndent = 2;
+constexpr int IdWidth = 36;
+constexpr int NamePart = 4 + MaxIndent * IndentStep + 2 * SymbolWidth + 2 + IdWidth + 2;
+
+struct TGrid {
+  const TSheetSpec* Spec = nullptr;
+  int X0 = 0, Y0 = 0, CellWidth = 0, Columns = 0, Rows = 0;
+  int Used = 0;
+
+  void Init(const TSheetSpec& S) {
+    Spec = &S;
+    // Everything stays inside both stated bounds.
+    X0 = std::max(S.X1, S.AreaX1) + 1;
+    Y0 = std::max(S.Y1, S.AreaY1) + 12;  // leaves the top line to the fixed segments
+    const int x2 = std::min(S.X2, S.AreaX2) - 1;
+    const int y2 = std::min(S.Y2, S.AreaY2) - 1;
+    Rows = std::max(1, (y2 - Y0 + 1) / CellHeight);
+    Columns = std::max(1, (x2 - X0 + 1) / (NamePart + 90));
+    CellWidth = (x2 - X0 + 1) / Columns;
+  }
+  int Capacity() const { return Columns * Rows; }
+  int CellX(int Cell) const { return X0 + (Cell / Rows) * CellWidth; }
+  int CellY(int Cell) const { return Y0 + (Cell % Rows) * CellHeight; }
+  int Column(int Cell) const { return Cell / Rows; }
+};
+
+int16_t S16(int V) { return static_cast<int16_t>(std::clamp(V, -32768, 32767)); }
+
+std::vector<int32_t> Ids(const char* Text) {
+  std::vector<int32_t> out;
+  const std::string_view t = Text;
+  size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    size_t j = i;
+    while (j < t.size() && t[j] != ' ') ++j;
+    int32_t v = 0;
+    if (j > i) {
+      const auto [end, ec] = std::from_chars(t.data() + i, t.data() + j, v);
+      out.push_back(ec == std::errc{} && end == t.data() + j ? v : 0);
+    }
+    i = j;
+  }
+  return out;
+}
+
+uint8_t SheetOf(const TNetElement& E) { return E.Symbols.empty() ? 0 : E.Symbols.front().Sheet; }
+
+}  // namespace
+
+TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs,
+                          std::span<const THoverRow> Hovers, std::span<const TSheetTwin> Twins) {
+  TSheetLayout out;
+  out.ElementShapes.resize(Net.Elements.size());
+  std::map<uint8_t, TGrid> grids;
+  for (const TSheetSpec& s : Specs) grids[s.Sheet].Init(s);
+
+  // Cells of the elements and slots, per sheet in build order.
+  std::vector<int> cell(Net.Elements.size(), -1);
+  std::vector<int> level(Net.Elements.size(), 0);
+  std::map<std::pair<uint8_t, int32_t>, size_t> placed;  // (sheet, id) -> element position
+  for (size_t i = 0; i < Net.Elements.size(); ++i) {
+    const TNetElement& e = Net.Elements[i];
+    auto g = grids.find(SheetOf(e));
+    if (g == grids.end()) continue;
+    cell[i] = g->second.Used++;
+    const auto parent = placed.find({g->first, e.Parent});
+    if (parent != placed.end() && Net.Elements[parent->second].Circuit == e.Circuit) {
+      level[i] = std::min(MaxIndent, level[parent->second] + 1);
+    }
+    placed[{g->first, e.Id}] = i;
+  }
+
+  // Symbols, ids and the wire to the parent.
+  for (size_t i = 0; i < Net.Elements.size(); ++i) {
+    const TNetElement& e = Net.Elements[i];
+    if (cell[i] < 0 || e.Slot) continue;
+    const uint8_t sheet = SheetOf(e);
+    const TGrid& g = grids[sheet];
+    const int x = g.CellX(cell[i]);
+    const int cy = g.CellY(cell[i]) + CellHeight / 2;
+    const int cx = x + 4 + level[i] * IndentStep;
+    std::vector<TLayoutShape>& shapes = out.ElementShapes[i];
+    const auto parent = placed.find({sheet, e.Parent});
+    const size_t p = parent == placed.end() ? SIZE_MAX : parent->second;
+    if (p != SIZE_MAX && !Net.Elements[p].Slot && g.Column(cell[p]) == g.Column(cell[i]) &&
+        cell[p] < cell[i]) {
+      const int px = g.CellX(cell[p]) + 4 + level[p] * IndentStep;
+      const int py = g.CellY(cell[p]) + CellHeight / 2;
+      shapes.push_back({sheet, lkWire, S16(px), S16(py + 1), S16(px), S16(cy)});
+      if (cx > px) shapes.push_back({sheet, lkWire, S16(px), S16(cy), S16(cx), S16(cy)});
+    } else {
+      // A parent elsewhere (another column or sheet, or the contact wire): a lead-in stub.
+      shapes.push_back({sheet, lkWire, S16(x), S16(cy), S16(cx), S16(cy)});
+    }
+    int sx = cx;
+    for (size_t k = 0; k < e.Symbols.size(); ++k) {
+      const uint8_t kind = e.Symbols[k].Kind;
+      switch (kind) {
+        case lkShownOpen: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 13), S16(cy - 6)}); break;
+        case lkShownClosed:
+        case lkWire: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 14), S16(cy)}); break;
+        case lkCrossedBox:
+        case lkBox: shapes.push_back({sheet, kind, S16(sx), S16(cy - 5), S16(sx + 14), S16(cy + 5)}); break;
+        default: shapes.push_back({sheet, kind, S16(sx), S16(cy - 6), S16(sx + 12), S16(cy + 6)}); break;
+      }
+      // Both blades of a contact share one place.
+      const bool pair = k + 1 < e.Symbols.size() && kind == lkShownOpen &&
+                        e.Symbols[k + 1].Kind == lkShownClosed;
+      if (!pair) sx += SymbolWidth;
+    }
+    out.Ids.push_back({sheet, S16(sx + 2), S16(cy - 6), S16(IdWidth), 12, std::to_string(e.Id)});
+  }
+
+  // Hover areas over the cells they name; picture-only apparatus in cells after the circuits.
+  std::map<std::pair<uint8_t, int>, bool> labelled;  // (sheet, cell) whose name part is taken
+  for (const THoverRow& h : Hovers) {
+    auto g = grids.find(h.Sheet);
+    if (g == grids.end()) {
+      AddLoadError("Схема: область «" + std::string(h.Name) + "» на листе без описания");
+      continue;
+    }
+    TGrid& grid = g->second;
+    std::vector<int> cells;
+    bool shapes = false;
+    for (int32_t id : Ids(h.Elements)) {
+      const auto at = placed.find({h.Sheet, id});
+      if (at == placed.end()) {
+        AddLoadError("Схема: область «" + std::string(h.Name) + "»: нет элемента " +
+                     std::to_string(id) + " на листе " + std::to_string(h.Sheet));
+        continue;
+      }
+      cells.push_back(cell[at->second]);
+      shapes = shapes || !Net.Elements[at->second].Slot;
+    }
+    if (cells.empty()) cells.push_back(grid.Used++);
+    TLayoutArea a;
+    a.Sheet = h.Sheet;
+    a.Name = h.Name;
+    a.PictureOnly = !shapes;
+    int x1 = 32767, y1 = 32767, x2 = -32768, y2 = -32768;
+    for (int c : cells) {
+      x1 = std::min(x1, grid.CellX(c));
+      y1 = std::min(y1, grid.CellY(c));
+      x2 = std::max(x2, grid.CellX(c) + grid.CellWidth - 2);
+      y2 = std::max(y2, grid.CellY(c) + CellHeight - 1);
+    }
+    a.X1 = S16(x1), a.Y1 = S16(y1), a.X2 = S16(x2), a.Y2 = S16(y2);
+    int at = cells.front();
+    for (int c : cells) {
+      if (!labelled[{h.Sheet, c}]) {
+        at = c;
+        break;
+      }
+    }
+    labelled[{h.Sheet, at}] = true;
+    const int lx = grid.CellX(at);
+    const int ly = grid.CellY(at);
+    a.Label = {h.Sheet, S16(lx + NamePart), S16(ly + 2), S16(grid.CellWidth - NamePart - 3),
+               S16(CellHeight - 4), h.Name};
+    if (a.PictureOnly) a.Box = {h.Sheet, lkBox, S16(lx + 4), S16(ly + 2), S16(lx + NamePart - 4), S16(ly + CellHeight - 3)};
+    out.Areas.push_back(std::move(a));
+  }
+  for (const auto& [sheet, g] : grids) {
+    if (g.Used > g.Capacity()) {
+      AddLoadError("Схема: на листе " + std::to_string(sheet) + " " + std::to_string(g.Used) +
+                   " мест, а помещается " + std::to_string(g.Capacity()));
+    }
+  }
+
+  for (const TNetPin& p : Net.Pins) out.Pins.push_back({p.Sheet, lkWire, p.X1, p.Y1, p.X2, p.Y2});
+  for (const TSheetTwin& t : Twins) {
+    for (std::vector<TLayoutShape>& shapes : out.ElementShapes) {
+      const size_t n = shapes.size();
+      for (size_t k = 0; k < n; ++k) {
+        if (shapes[k].Sheet != t.FromSheet) continue;
+        TLayoutShape c = shapes[k];
+        c.Sheet = t.ToSheet;
+        c.X1 = S16(c.X1 + t.Dx), c.X2 = S16(c.X2 + t.Dx), c.Y1 = S16(c.Y1 + t.Dy), c.Y2 = S16(c.Y2 + t.Dy);
+        shapes.push_back(c);
+      }
+    }
+  }
+  return out;
+}

@@ -1,0 +1,112 @@
+// The netlist's oracle: a table of set-ups run on the real solver, each checked after a number of
+// solves for what carries current, what is live and which contacts are closed. Shared by the
+// models' circuit tests.
+//
+// A set-up is a line of words: "+id" closes an element, "-id" opens it, "c<id>=<p>" puts a cab
+// control in position p, "earth:id", "short:id", "break:id" place a fault, "wire" and "nowire"
+// energise or drop the contact wire, "flat" empties the batteries. An expectation is a line of
+// words: "id" carries current (return state 1), "!id" does not; "~id" is live, "!~id" is not;
+// "@id" is closed, "!@id" is open; "^id" is on the return side (return state 2). "clear" in a
+// set-up removes the faults.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cab_tables.h"
+#include "core/circuit_solver.h"
+#include "core/circuit_tables.h"
+#include "core/fault_tables.h"
+#include "core/gear_tables.h"
+#include "tests/core/random_netlist.h"
+#include "core/world_state.h"
+
+struct TOraclePhase {
+  const char* SetUp = "";
+  int32_t Solves = 0;
+  const char* Expect = "";
+};
+
+struct TOracleCase {
+  const char* Name = "";
+  std::vector<TOraclePhase> Phases;
+};
+
+inline std::vector<std::string> OracleWords(std::string_view Text) {
+  std::vector<std::string> out;
+  std::istringstream in{std::string(Text)};
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+inline void ApplyOracleSetUp(std::string_view Text) {
+  for (const std::string& w : OracleWords(Text)) {
+    if (w == "wire" || w == "nowire") {
+      SetWireUnderTrain(w == "wire");
+      World.ContactVoltage = w == "wire" ? 25.0 : 0.0;
+    } else if (w == "clear") {
+      ClearTroubles();
+    } else if (w == "flat") {
+      for (int32_t s = 1; s <= Gear.Sections.Count(); ++s) Gear.Sections[s].BatteryCharge = 0.0f;
+    } else if (w[0] == '+' || w[0] == '-') {
+      ASSERT_TRUE(ElementExists(std::stoi(w.substr(1)))) << w;
+      ElementById(std::stoi(w.substr(1))).Closed = w[0] == '+';
+    } else if (w[0] == 'c') {
+      const size_t eq = w.find('=');
+      const int32_t id = std::stoi(w.substr(1, eq - 1));
+      ASSERT_GT(Cab.SwitchIndex[id], 0) << w;
+      SwitchById(id).Position = static_cast<int8_t>(std::stoi(w.substr(eq + 1)));
+    } else {
+      const size_t colon = w.find(':');
+      const std::string kind = w.substr(0, colon);
+      const uint8_t k = kind == "earth" ? tkEarth : kind == "short" ? tkShort : tkBreak;
+      ASSERT_TRUE(kind == "earth" || kind == "short" || kind == "break") << w;
+      AddTrouble(std::stoi(w.substr(colon + 1)), k, 0);
+    }
+  }
+}
+
+// Checks the expectations against the tables; the failures are listed as words.
+inline ::testing::AssertionResult OracleHolds(std::string_view Expect) {
+  std::string bad;
+  for (const std::string& w : OracleWords(Expect)) {
+    const bool no = w[0] == '!';
+    std::string_view rest = std::string_view(w).substr(no ? 1 : 0);
+    const char what = rest[0] == '~' || rest[0] == '@' || rest[0] == '^' ? rest[0] : 'I';
+    if (what != 'I') rest.remove_prefix(1);
+    const int32_t id = std::stoi(std::string(rest));
+    if (!ElementExists(id)) {
+      bad += w + "(no element) ";
+      continue;
+    }
+    const TCircuitElement& e = ElementById(id);
+    const bool is = what == '~'   ? e.Potential == 1
+                    : what == '@' ? e.Closed == 1
+                    : what == '^' ? e.ReturnState == rsReturn
+                                  : e.ReturnState == rsLoad;
+    if (is == no) bad += w + " ";
+  }
+  if (bad.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not as expected: " << bad;
+}
+
+// Runs one case from a freshly built model: Build registers the netlist and whatever the solver
+// needs beside it (controls, sections, the contact wire), Base is the set-up every case starts
+// from.
+template <class TBuild>
+void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Base) {
+  SCOPED_TRACE(Case.Name);
+  Build();
+  ApplyOracleSetUp(Base);
+  int32_t phase = 0;
+  for (const TOraclePhase& p : Case.Phases) {
+    ++phase;
+    ApplyOracleSetUp(p.SetUp);
+    for (int32_t s = 0; s < p.Solves; ++s) StepCircuits();
+    EXPECT_TRUE(OracleHolds(p.Expect)) << "phase " << phase << " (" << p.SetUp << ")";
+  }
+}

@@ -1,0 +1,91 @@
+#include "tools/sample/sheets.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/circuit_tables.h"
+#include "locos/chs4/chs4_netlist.h"
+
+namespace sample {
+
+namespace {
+
+const Rgba Paper{255, 255, 255, 255}, Ink{0, 0, 0, 255}, IdInk{70, 70, 70, 255};
+
+void Shape(Canvas& C, const TLayoutShape& S, bool HasOpenBlade) {
+  const double x1 = S.X1, y1 = S.Y1, x2 = S.X2, y2 = S.Y2;
+  switch (S.Kind) {
+    case lkWire:
+    case lkShownOpen: C.Line(x1, y1, x2, y2, 1.6, Ink); break;
+    case lkShownClosed:
+      // The paper shows a contact at rest: its terminals and, for a blade drawn only closed, an
+      // open blade beside the live one.
+      C.FillCircle(x1, y1, 1.6, Ink);
+      C.FillCircle(x2, y2, 1.6, Ink);
+      if (!HasOpenBlade) C.Line(x1, y1, x2 - 1, y2 - 6, 1.4, Ink);
+      break;
+    case lkCrossedBox:
+      C.Frame(S.X1, S.Y1, S.X2 - S.X1 + 1, S.Y2 - S.Y1 + 1, 1, Ink);
+      C.Line(x1, y2, x2, y1, 1.2, Ink);
+      break;
+    case lkBox: C.Frame(S.X1, S.Y1, S.X2 - S.X1 + 1, S.Y2 - S.Y1 + 1, 1, Ink); break;
+    default: {
+      const double cx = (S.X1 + S.X2) / 2, cy = (S.Y1 + S.Y2) / 2, r = std::abs(S.X1 - S.X2) / 2;
+      C.Ring(cx, cy, r, 1.4, Ink);
+      if (S.Kind == lkCrossedCircle) {
+        const double k = 0.707 * r;
+        C.Line(cx - k, cy - k, cx + k, cy + k, 1.0, Ink);
+        C.Line(cx + k, cy - k, cx - k, cy + k, 1.0, Ink);
+      }
+    }
+  }
+}
+
+// Text made to fit its box: the size falls until the width fits.
+void FittedText(Canvas& C, const TLayoutText& T, Rgba Colour) {
+  double size = std::min(10.0, T.H + 1.0);
+  while (size > 5.0 && C.TextWidth(T.Text, size) > T.W) size -= 0.5;
+  C.Text(T.X, T.Y, T.Text, size, Colour);
+}
+
+std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path) {
+  std::replace(Path.begin(), Path.end(), '\\', '/');
+  if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
+  return Root / Path;
+}
+
+}  // namespace
+
+Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet) {
+  Canvas c(Sheet.Width, Sheet.Height, Paper);
+  for (const std::vector<TLayoutShape>& shapes : Layout.ElementShapes) {
+    const bool open = std::any_of(shapes.begin(), shapes.end(),
+                                  [](const TLayoutShape& s) { return s.Kind == lkShownOpen; });
+    for (const TLayoutShape& s : shapes) {
+      if (s.Sheet == Sheet.Sheet) Shape(c, s, open);
+    }
+  }
+  for (const TLayoutShape& s : Layout.Pins) {
+    if (s.Sheet == Sheet.Sheet) Shape(c, s, false);
+  }
+  for (const TLayoutText& t : Layout.Ids) {
+    if (t.Sheet == Sheet.Sheet) FittedText(c, t, IdInk);
+  }
+  for (const TLayoutArea& a : Layout.Areas) {
+    if (a.Sheet != Sheet.Sheet) continue;
+    if (a.PictureOnly) Shape(c, a.Box, false);
+    FittedText(c, a.Label, Ink);
+  }
+  return c;
+}
+
+void WriteChs4Sheets(const std::filesystem::path& Root) {
+  const TSheetLayout layout = Chs4SheetLayout();
+  for (const TSheetSpec& s : Chs4SheetSpecs()) {
+    const std::filesystem::path file = DataPath(Root, s.Picture);
+    std::filesystem::create_directories(file.parent_path());
+    RenderSheet(layout, s).SaveBmp(file);
+  }
+}
+
+}  // namespace sample

@@ -1,0 +1,19 @@
+// Sheet pictures: a model's schematic sheets drawn from the same layout that its load registers
+// (white paper, black wires and symbols, element ids, apparatus names in their hover areas), so
+// the live colours always sit on the drawing.
+#pragma once
+
+#include <filesystem>
+
+#include "locos/common/sheet_layout.h"
+#include "tools/sample/media.h"
+
+namespace sample {
+
+// The picture of one sheet of a layout, at the sheet's stated picture size.
+Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet);
+
+// data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
+void WriteChs4Sheets(const std::filesystem::path& Root);
+
+}  // namespace sample
