@@ -86,6 +86,34 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
 }
 
+#ifdef CABSIM_SAMPLE_WORLD_TOOL
+// The bundled sample world as the README runs it, on the headless engine: the world and the cars
+// are drawn from the first frame, an instructor's board is placed ahead, and errors.log stays empty.
+TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
+  const int64_t ticks = RunEngine(
+      "20-21 key 1 0\n"  // 1+0: a yellow board 1000 m beyond the train
+      "60 console speed 40\n"
+      "400 console quit\n",
+      1000);
+  EXPECT_EQ(ticks, 400);
+  const std::string log = Export<const char* (*)()>("HeadlessDrawLog")();
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(0);
+  size_t models = 0;
+  for (size_t at = log.find("DrawModel"); at != std::string::npos; at = log.find("DrawModel", at + 1)) ++models;
+  EXPECT_GT(models, 400u * 50);  // the sky, dozens of objects and 12 cars in each of the 400 frames
+  bool board = false;
+  for (const TWorldObject& o : World.WorldObjects) board = board || o.Name == "yellow_board";
+  EXPECT_TRUE(board);
+  EXPECT_EQ(InstructorEventState(12), 0);
+  EXPECT_GT(Train.Distance, 80.0);  // 40 km/h for 340 ticks is 94 m, less what rolling takes
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+}
+#endif
+
 }  // namespace
 }  // namespace run_test
 
