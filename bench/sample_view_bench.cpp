@@ -21,9 +21,13 @@ constexpr double WarmUpSeconds = 1.0, MeasuredSeconds = 3.0;
 
 Clock::time_point Start, MeasureFrom;
 int64_t Frames = 0;
-bool Measuring = false;
+bool Started = false, Measuring = false;
 
 void TimedDraw() {
+  if (!Started) {  // the clock starts with the first frame, after the init procedure
+    Started = true;
+    Start = Clock::now();
+  }
   DrawProc();
   const double seconds = std::chrono::duration<double>(Clock::now() - Start).count();
   if (!Measuring && seconds >= WarmUpSeconds) {
@@ -38,8 +42,7 @@ void TimedDraw() {
 void BM_SampleStartView(benchmark::State& state) {
   for (auto _ : state) {
     Frames = 0;
-    Measuring = false;
-    Start = Clock::now();
+    Started = Measuring = false;
     StartEngine();
     const double seconds = std::chrono::duration<double>(Clock::now() - MeasureFrom).count();
     state.SetIterationTime(seconds);

@@ -5,6 +5,7 @@
 // instruments' moving parts where their state puts them.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,17 @@ struct TPicture {
         ++n;
       }
     return n == 0 ? 0 : sum / static_cast<double>(n);
+  }
+  // Width and height of the box round the pixels for which Test holds.
+  std::array<int, 2> Extent(const std::function<bool(int, int, int)>& Test) const {
+    int x0 = Width, x1 = -1, y0 = Height, y1 = -1;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const auto c = At(x, y);
+        if (!Test(c[0], c[1], c[2])) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    return {x1 - x0 + 1, y1 - y0 + 1};
   }
   // The mean column and row of the pixels for which Test holds, -1 when none.
   std::array<double, 2> Centre(const std::function<bool(int, int, int)>& Test) const {
@@ -260,12 +272,11 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   ASSERT_GE(h1[0], 0);
   ASSERT_GE(h6[0], 0);
   EXPECT_GT(std::abs(h1[0] - h6[0]) + std::abs(h1[1] - h6[1]), 10);
-  // The EPK's key in its two positions differs.
+  // The EPK's key stands upright while held and lies across when turned.
   const auto isKey = [](int R, int G, int B) { return R > 200 && G > 160 && B < 90; };
-  EXPECT_GT(std::abs(picture("epk_held").Share(0, 0, Width, Height, isKey) -
-                     picture("epk_turned").Share(0, 0, Width, Height, isKey)) +
-                std::abs(picture("epk_held").Centre(isKey)[1] - picture("epk_turned").Centre(isKey)[1]),
-            0.0);
+  const auto held = picture("epk_held").Extent(isKey), turned = picture("epk_turned").Extent(isKey);
+  EXPECT_GT(held[1], held[0]);
+  EXPECT_GT(turned[0], turned[1]);
   EXPECT_GT(picture("wheelset_released").Share(0, 0, Width, Height, Metal), 0.02);
   // The raised pantograph reaches higher on the screen than the lowered one.
   const auto top = [](const TPicture& P) {

@@ -205,7 +205,7 @@ void WriteValves(const fs::path& Root, const std::string& Folder) {
     PatchBox(epk, {-0.08, 0.03, -0.3}, {0.05, 0.05, 0.56}, Patch(2, 4));
     epk.Box({-0.04, 0.0, -0.09}, {0.2, 0.12, 0.18}, 0, 1, FaceV, 1);
     const Vec3 key = frame == 0 ? Vec3{0.015, 0.035, 0.085} : Vec3{0.085, 0.035, 0.015};
-    PatchBox(epk, {-0.04, -0.075, -0.09}, key, Patch(3, 4));
+    PatchBox(epk, {0.02, -0.075, -0.13}, key, Patch(3, 4));  // below the label
   }
   epk.Save(Under(Root, Folder + "_epk.dmd"));
 }
