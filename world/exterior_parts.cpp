@@ -137,7 +137,7 @@ void DrawPantographOf(const TPantographType& T, float X, float Y, float Z, float
   EndObj3D();
 }
 
-void Cock(double X, double Y, double Z, double TurnZ, double TurnY, double Scale) {
+void IsolatingCock(double X, double Y, double Z, double TurnZ, double TurnY, double Scale) {
   BeginObj3D();
   Texture(TexValves);
   Position3D(X, Y, Z);
@@ -177,11 +177,11 @@ void StepRecorderNeedle() {
     r.RecorderNeedle += (r.RecorderTarget - r.RecorderNeedle) * 15 / Run.TicksPerSecond;
 }
 
-void Pen(int32_t Model_, double X, double Z) {
+void Pen(int32_t PenModel, double X, double Z) {
   BeginObj3D();
   Texture(TexRecorder150);
   Position3D(X, 0, Z);
-  Model(Model_);
+  Model(PenModel);
   EndObj3D();
 }
 
@@ -217,8 +217,8 @@ void DrawEpk(int32_t KeyState, int32_t Cock1, int32_t Cock2, float X, float Y, f
   Scale3D(Scale);
   Texture(TexEpk);
   Model(ModelEpk, KeyState);
-  Cock(-0.154, 0.032, -0.588, 0.0, (1 - Cock1) * 90.0, 0.7);
-  Cock(-0.003, 0.041, -0.588, 0.0, (1 - Cock2) * 90.0, 1.5);
+  IsolatingCock(-0.154, 0.032, -0.588, 0.0, (1 - Cock1) * 90.0, 0.7);
+  IsolatingCock(-0.003, 0.041, -0.588, 0.0, (1 - Cock2) * 90.0, 1.5);
   EndObj3D();
 }
 
@@ -229,14 +229,14 @@ void DrawBrakeValve395(int32_t Cock1, int32_t Cock2, float X, float Y, float Z, 
   Scale3D(Scale);
   Texture(TexValves);
   Model(ModelValve395);
-  Cock(0.014, 0.046, -0.517, -50.0, (1 - Cock1) * 90.0 + 180, 1.5);
-  Cock(-0.073, -0.027, -0.5, -82.0, (Cock2 - 1) * 90.0 + 180, 1.5);
+  IsolatingCock(0.014, 0.046, -0.517, -50.0, (1 - Cock1) * 90.0 + 180, 1.5);
+  IsolatingCock(-0.073, -0.027, -0.5, -82.0, (Cock2 - 1) * 90.0 + 180, 1.5);
   RotateZ(-20 - 12.5 * HandleAngle);
   Model(ModelValve395Handle);
   EndObj3D();
 }
 
-void DrawBrakeValve254(int32_t Cock_, float X, float Y, float Z, float Angle, float HandleAngle,
+void DrawBrakeValve254(int32_t Cock, float X, float Y, float Z, float Angle, float HandleAngle,
                        float Scale) {
   BeginObj3D();
   Place(X, Y, Z, Angle);
@@ -249,7 +249,7 @@ void DrawBrakeValve254(int32_t Cock_, float X, float Y, float Z, float Angle, fl
   EndObj3D();
   Position3D(-0.065, 0.006, -0.342);
   RotateZ(-75.3);
-  RotateY((1 - Cock_) * 90.0);
+  RotateY((1 - Cock) * 90.0);
   Model(ModelIsolatingCock);
   EndObj3D();
 }
