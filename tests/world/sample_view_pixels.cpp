@@ -198,6 +198,15 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
        },
        nullptr, 90},
       {"outside", [&] { eye(12.0, 315 - 40, View.DefaultViewYaw - 10); }, nullptr, 3},
+      // The instructor's yellow board, two track workers and a signalman, 1000 m beyond the 12
+      // cars; then the train put 40 m short of them.
+      {"instructor_objects",
+       [&] {
+         eye(View.DefaultEyeX, 495, View.DefaultViewYaw);
+         for (int e : {12, 9, 48}) InstructorEventState(e) = 1;
+       },
+       nullptr, 3},
+      {"instructor_objects_ahead", [] { Sim.ConsoleGoto = 45; }, nullptr, 5},
       {"recorder_0", nullptr, Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 3},
       {"recorder_100", [] { Gear.Wheelsets[1].WheelSpeedKmh = 100; },
        Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 120},
@@ -256,6 +265,11 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   // Leaning out, looking back: the first cars' blue.
   EXPECT_GT(picture("back_at_the_cars").Share(0, 0, Width, Height, Coupe), 0.005);
   EXPECT_GT(picture("outside").Share(0, Height / 2, Width, Height, Ground), 0.05);
+
+  // The workers' orange vests ahead, once the train has come near them.
+  const auto vest = [](int R, int G, int B) { return R > 200 && G > 90 && G < 150 && B < 60; };
+  EXPECT_LT(picture("instructor_objects").Share(0, 0, Width, Height, vest), 0.0001);
+  EXPECT_GT(picture("instructor_objects_ahead").Share(0, 0, Width, Height, vest), 0.0001);
 
   // The recorder's red needle moves from the left of the dial towards its top and right.
   const auto n0 = picture("recorder_0").Centre(Needle), n100 = picture("recorder_100").Centre(Needle);
