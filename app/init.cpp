@@ -24,6 +24,7 @@
 #include "devices/lpt_cab.h"
 #include "devices/network.h"
 #include "devices/sound.h"
+#include "world/exterior_parts.h"
 #include "world/instructor_events.h"
 #include "world/objects.h"
 #include "world/scenario.h"
@@ -110,7 +111,8 @@ void CheckElementIds() {
 }  // namespace
 
 void InitProc() {
-  // 1-2: draw distance, masses and the cars' brake tables.
+  // 1-2: draw distance, masses and the cars' brake tables; the recorder's needle at rest.
+  ResetRecorderState();
   Sim.DrawDistance = Cfg.WeakComputer ? 500 : 750;
   Sim.WagonsMass = Cfg.WagonsAmount * WagonInertiaMass;
   Sim.TrainPipeVolume = Cfg.WagonsAmount * 10.0;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "base/shared_value.h"
+
 struct TTrainState {
   // Tick counters of the process procedure.
   int32_t FrameCounter = 0;       // 0..40, drives rain, smoke and fire animation
@@ -63,6 +65,11 @@ struct TTrainState {
   int32_t StripMark = 0;
 
   float LampFadeRate = 0.0f;  // fading speed of the cab lamps
+
+  // 1 while the locomotive's whistle or typhon sounds: the models set them, the track workers
+  // beside the line turn to the train while either is on.
+  TShared<uint8_t> WhistleOn = 0;
+  TShared<uint8_t> TyphonOn = 0;
 };
 
 extern TTrainState Train;

@@ -33,6 +33,28 @@ struct TObjectType {
   int32_t NightTexture = 0;  // used at night when above 0
 };
 
+// How the drawing treats a placed object, found from its name once, on its first draw: the names
+// whose model or frame follows events, switches and counters, and those that carry inscriptions.
+enum class TObjectRole : uint8_t {
+  Unresolved,
+  Plain,
+  UkazPonab,      // "ukaz_ponab"
+  Track1Minus2,   // "1track1-2"
+  Track1Plus2,    // "1track1+2"
+  Track2Minus1,   // "1track2-1"
+  Track2Plus1,    // "1track2+1"
+  Track2Minus2,   // "2track2-2"
+  Track2Plus2,    // "2track2+2"
+  SignalistStop,  // "signalistStop"
+  Ks2,            // "ks2"
+  Puteec,         // "puteec"
+  Road100,        // "road100"
+  RoadCross,      // "road_cross"
+  PlateBlue,      // "plate_blue": a plain object with an inscription
+  Stolbik,        // "stolbik"
+  Piket,          // "piket"
+};
+
 // A placed world object.
 struct TWorldObject {
   std::string Name;                  // kind name, at most 20 characters
@@ -42,6 +64,7 @@ struct TWorldObject {
   int16_t Model = 0;                 // 0 = not resolved
   int16_t Texture = 0;               // 0 = not resolved
   int16_t NightTexture = 0;          // 0 = none
+  TObjectRole Role = TObjectRole::Unresolved;
 };
 
 // An instructor event: two hot keys (Windows virtual-key codes) and a state read by number

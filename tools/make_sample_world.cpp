@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "tools/sample/instruments.h"
 #include "tools/sample/media.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
 using namespace sample;
@@ -860,6 +862,9 @@ int main(int argc, char** argv) {
     for (const char* loco : {"chs4", "chs4kvr", "chs8", "vl82", "vl80t", "m62"})
       WriteCabInstruments(std::string("Data\\") + loco + "\\001\\");
     WriteModels();
+    WriteAnimatedObjects(Root);
+    WriteSharedInstruments(Root, {"Data\\chs4\\001\\", "Data\\chs4kvr\\001\\", "Data\\chs8\\001\\",
+                                  "Data\\vl82\\001\\", "Data\\vl80t\\001\\", "Data\\m62\\001\\"});
     WriteSounds();
     WriteChs4Sheets(Root);
     fs::create_directories(P("Data"));

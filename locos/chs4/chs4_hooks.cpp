@@ -1,8 +1,14 @@
 #include "locos/chs4/chs4_hooks.h"
 
-// Until the ChS4 model is built its hooks do nothing.
+#include "core/view_state.h"
 
-void Chs4Load() {}
+// Until the ChS4 model is built its hooks do nothing but set where the driver's eye starts.
+
+void Chs4Load() {
+  View.DefaultEyeX = 0.0;
+  View.DefaultEyeXWide = 0.15;
+  View.DefaultViewYaw = -280;
+}
 void Chs4Free() {}
 void Chs4PrepareToRun() {}
 void Chs4ProcessControls() {}

@@ -44,6 +44,7 @@ class Frame : public WholeRun {
   std::vector<std::string> SkyAt(int Hour, int Minute) {
     Cfg.ClockHour = Hour;
     Cfg.ClockMinute = Minute;
+    Cfg.WagonsAmount = 0;  // the cars' textures belong to the world, not to the sky
     Calls.clear();
     DrawProc();
     std::vector<std::string> sky;

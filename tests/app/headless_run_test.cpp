@@ -86,6 +86,76 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
 }
 
+// A kilometre post beside the line, as the headless engine's draw log has it: its transform,
+// texture, model and frame, then its two inscriptions (the back one the next kilometre), the same
+// in each frame. A post beyond the draw distance does not appear.
+TEST_F(HeadlessRun, APlacedPostDrawsAsASceneTableInTheDrawLog) {
+  WriteWorld({30, 0.0, {}});
+  WriteText("routes/t/objects.ref", "stolbik\tpost.dmd\tpost.bmp\r\n");
+  WriteText("routes/t/post.dmd", "o post\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+  WriteText("routes/t/post.bmp", "BM");  // not a picture: texture 0
+  // The head starts at x = 890 (segment 10, 10 m back); the second post is 1000 m away.
+  WriteText("routes/t/route1.map", "stolbik,950,-4,100,0,0,90,\r\n108\r\nstolbik,1890,-4,100,0,0,90,\r\n109\r\n");
+  ReadRunSettings("WagonsAmount=0\r\n");
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
+  RunEngine("3 console quit\n", 100);
+  const std::string log = Export<const char* (*)()>("HeadlessDrawLog")();
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(0);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < log.size();) {
+    const size_t end = log.find('\n', at);
+    lines.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? log.size() : end + 1;
+  }
+  const std::vector<std::string> post = {
+      "BeginObj3D", "Position3D 950 -4 100", "RotateZ 90", "RotateX 0", "RotateY 0", "Color3D 0xFFFFFF 254",
+      "SetTexture 0", "DrawModel " + std::to_string(World.WorldObjects[0].Model) + " 1 0",
+      "BeginObj3D", "Position3D 0 -0.2 1.55", "RotateX -90", "Color3D 0x000000 255", "Scale3D 0.45",
+      "Write3D " + std::to_string(Res.Font3D) + " \"108\"", "EndObj3D",
+      "BeginObj3D", "Position3D 0 0.2 1.55", "RotateX -90", "RotateY 180", "Color3D 0x000000 255", "Scale3D 0.45",
+      "Write3D " + std::to_string(Res.Font3D) + " \"109\"", "EndObj3D",
+      "DeactiveLight -1", "EndObj3D"};
+  int frames = 0;
+  for (size_t i = 0; i + post.size() <= lines.size(); ++i) {
+    if (lines[i + 1] != post[1]) continue;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                       lines.begin() + static_cast<std::ptrdiff_t>(i + post.size())),
+              post);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 2);  // the frames after ticks 1 and 2; quit ends the loop at tick 3
+  EXPECT_NE(World.WorldObjects[0].Model, 0);
+  EXPECT_EQ(log.find("Position3D 1890"), std::string::npos);
+}
+
+#ifdef CABSIM_SAMPLE_WORLD_TOOL
+// The bundled sample world as the README runs it, on the headless engine: the world and the cars
+// are drawn from the first frame, an instructor's board is placed ahead, and errors.log stays empty.
+TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
+  const int64_t ticks = RunEngine(
+      "20-21 key 1 0\n"  // 1+0: a yellow board 1000 m beyond the train
+      "60 console speed 40\n"
+      "400 console quit\n",
+      1000);
+  EXPECT_EQ(ticks, 400);
+  const std::string log = Export<const char* (*)()>("HeadlessDrawLog")();
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(0);
+  size_t models = 0;
+  for (size_t at = log.find("DrawModel"); at != std::string::npos; at = log.find("DrawModel", at + 1)) ++models;
+  EXPECT_GT(models, 400u * 50);  // the sky, dozens of objects and 12 cars in each of the 400 frames
+  bool board = false;
+  for (const TWorldObject& o : World.WorldObjects) board = board || o.Name == "yellow_board";
+  EXPECT_TRUE(board);
+  EXPECT_EQ(InstructorEventState(12), 0);
+  EXPECT_GT(Train.Distance, 80.0);  // 40 km/h for 340 ticks is 94 m, less what rolling takes
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+}
+#endif
+
 }  // namespace
 }  // namespace run_test
 

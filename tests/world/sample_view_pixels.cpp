@@ -1,0 +1,311 @@
+// The sample world through the real engine, in a real window (under Xvfb): the start view ahead by
+// day and by night, leaning out looking back at the cars, a view from outside, and the shared
+// instruments in a few states each. Every picture is saved as a PNG (to look at) and checked coarsely,
+// so a blank or missing world fails: track and ground colours ahead, the cars' colour behind, the
+// instruments' moving parts where their state puts them.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "base/engine_procs.h"
+#include "core/gear_tables.h"
+#include "base/load_errors.h"
+#include "base/paths.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "core/sim_state.h"
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "world/exterior_parts.h"
+#include "world/instructor_events.h"
+#include "core/world_state.h"
+#include "locos/loco_models.h"
+
+namespace {
+
+constexpr int Width = 1024, Height = 768;
+
+struct TPicture {
+  std::vector<uint8_t> Rgba;  // rows top first
+  std::array<int, 3> At(int X, int Y) const {
+    const size_t i = (static_cast<size_t>(Y) * Width + X) * 4;
+    return {Rgba[i], Rgba[i + 1], Rgba[i + 2]};
+  }
+  // Share of the pixels in the rectangle for which Test holds.
+  double Share(int X0, int Y0, int X1, int Y1, const std::function<bool(int, int, int)>& Test) const {
+    int64_t hit = 0, all = 0;
+    for (int y = Y0; y < Y1; y += 2)
+      for (int x = X0; x < X1; x += 2) {
+        const auto c = At(x, y);
+        hit += Test(c[0], c[1], c[2]) ? 1 : 0;
+        ++all;
+      }
+    return all == 0 ? 0.0 : static_cast<double>(hit) / static_cast<double>(all);
+  }
+  double Brightness(int X0, int Y0, int X1, int Y1) const {
+    double sum = 0;
+    int64_t n = 0;
+    for (int y = Y0; y < Y1; y += 4)
+      for (int x = X0; x < X1; x += 4) {
+        const auto c = At(x, y);
+        sum += (c[0] + c[1] + c[2]) / 3.0;
+        ++n;
+      }
+    return n == 0 ? 0 : sum / static_cast<double>(n);
+  }
+  // Width and height of the box round the pixels for which Test holds.
+  std::array<int, 2> Extent(const std::function<bool(int, int, int)>& Test) const {
+    int x0 = Width, x1 = -1, y0 = Height, y1 = -1;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        const auto c = At(x, y);
+        if (!Test(c[0], c[1], c[2])) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    return {x1 - x0 + 1, y1 - y0 + 1};
+  }
+  // The mean column and row of the pixels for which Test holds, -1 when none.
+  std::array<double, 2> Centre(const std::function<bool(int, int, int)>& Test) const {
+    double sx = 0, sy = 0;
+    int64_t n = 0;
+    for (int y = 0; y < Height; y += 2)
+      for (int x = 0; x < Width; x += 2) {
+        const auto c = At(x, y);
+        if (!Test(c[0], c[1], c[2])) continue;
+        sx += x, sy += y, ++n;
+      }
+    return n == 0 ? std::array<double, 2>{-1, -1} : std::array<double, 2>{sx / n, sy / n};
+  }
+};
+
+TPicture ReadFrame() {
+  TPicture p;
+  p.Rgba.resize(static_cast<size_t>(Width) * Height * 4);
+  std::vector<uint8_t> bottomUp(p.Rgba.size());
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  for (int y = 0; y < Height; ++y)
+    std::copy_n(&bottomUp[static_cast<size_t>(Height - 1 - y) * Width * 4], Width * 4,
+                &p.Rgba[static_cast<size_t>(y) * Width * 4]);
+  return p;
+}
+
+// A scene: what to set before its frames, how to draw them (the simulator's own frame, or one
+// instrument in front of the eye), and how many frames to let pass before the picture is taken.
+struct TScene {
+  std::string Name;
+  std::function<void()> Set;
+  std::function<void()> Draw;  // empty: the simulator's frame
+  int Frames = 3;
+};
+
+std::vector<TScene> Scenes;
+std::vector<TPicture> Pictures;
+size_t SceneIndex = 0;
+int SceneFrame = 0;
+
+void ShotDraw() {
+  if (SceneIndex >= Scenes.size()) return;
+  TScene& s = Scenes[SceneIndex];
+  if (SceneFrame == 0 && s.Set) s.Set();
+  if (s.Draw) {
+    s.Draw();
+  } else {
+    DrawProc();
+  }
+  if (++SceneFrame < s.Frames) return;
+  Pictures.push_back(ReadFrame());
+  SceneFrame = 0;
+  if (++SceneIndex == Scenes.size()) QuitEngine();
+}
+
+// One instrument Distance metres in front of the eye, its face (towards -Y) turned to the eye;
+// Side turns it further so that its +X side faces the eye.
+std::function<void()> Instrument(double Distance, bool Side, std::function<void()> Draw) {
+  return [=] {
+    BeginObj3D();
+    Position3D(0, 0, -Distance);
+    RotateX(90);
+    if (Side) RotateZ(90);
+    Color3D(0xFFFFFF, 255, 0, 0);
+    Draw();
+    EndObj3D();
+  };
+}
+
+bool Ground(int R, int G, int B) { return G > R + 15 && G > B + 15; }
+bool Ballast(int R, int G, int B) { return R > 80 && R < 200 && R >= G && G >= B && R - B < 70; }
+bool Coupe(int R, int G, int B) { return B > 100 && R < 70 && G < 110 && B > G + 30; }  // the cars' blue
+bool Needle(int R, int G, int B) { return R > 150 && G < 80 && B < 80; }
+bool LampGreen(int R, int G, int B) { return G > 150 && R < 90 && B < 120; }
+bool LampRed(int R, int G, int B) { return R > 180 && G < 80 && B < 80; }
+bool Metal(int R, int G, int B) { return std::abs(R - G) < 20 && std::abs(G - B) < 25 && R > 40 && R < 200; }
+
+class SampleView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Root = std::filesystem::temp_directory_path() / ("cabsim_sample_view_" + std::to_string(getpid()));
+    std::filesystem::remove_all(Root);
+    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Root);
+    SetDataRoot(".");
+    ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
+  }
+  void TearDown() override {
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Root);
+  }
+  std::filesystem::path Root, Previous;
+};
+
+TEST_F(SampleView, StartViewCarsAndInstruments) {
+  auto eye = [](double X, int AngleX, int AngleY) {
+    View.EyeX = X;
+    View.ViewAngleX = AngleX;
+    View.ViewAngleY = AngleY;
+  };
+  Scenes = {
+      {"forward_day", nullptr, nullptr, 5},
+      {"forward_night",
+       [] {
+         Sim.ConsoleHour = 23;  // as the console's "hour 23"
+         View.HeadlightTarget = 1;
+         Train.HeadlightLevel = 1;
+       },
+       nullptr, 90},
+      {"back_at_the_cars",
+       [&] {
+         Sim.ConsoleHour = 10;
+         eye(2.6, 315, View.DefaultViewYaw);
+       },
+       nullptr, 90},
+      {"outside", [&] { eye(12.0, 315 - 40, View.DefaultViewYaw - 10); }, nullptr, 3},
+      // The instructor's yellow board, two track workers and a signalman, 1000 m beyond the 12
+      // cars; then the train put 40 m short of them.
+      {"instructor_objects",
+       [&] {
+         eye(View.DefaultEyeX, 495, View.DefaultViewYaw);
+         for (int e : {12, 9, 48}) InstructorEventState(e) = 1;
+       },
+       nullptr, 3},
+      {"instructor_objects_ahead", [] { Sim.ConsoleGoto = 45; }, nullptr, 5},
+      {"recorder_0", nullptr, Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 3},
+      {"recorder_100", [] { Gear.Wheelsets[1].WheelSpeedKmh = 100; },
+       Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 120},
+      {"loco_signal_green", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(5, 0, 0, 0, 0, 0, 1); })},
+      {"loco_signal_red", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(2, 0, 0, 0, 0, 0, 1); })},
+      {"valve395_release", nullptr, Instrument(0.9, false, [] {
+         RotateX(-60);  // from above, as the driver sees it
+         DrawBrakeValve395(1, 1, 0, 0, 0, 0, 0, 1);
+       })},
+      {"valve395_emergency", nullptr, Instrument(0.9, false, [] {
+         RotateX(-60);
+         DrawBrakeValve395(1, 1, 0, 0, 0, 0, 6, 1);
+       })},
+      {"epk_held", nullptr, Instrument(1.0, false, [] { DrawEpk(0, 1, 1, 0, 0, 0.3f, 0, 1); })},
+      {"epk_turned", nullptr, Instrument(1.0, false, [] { DrawEpk(1, 1, 1, 0, 0, 0.3f, 0, 1); })},
+      {"wheelset_released", nullptr, Instrument(3.0, true, [] { DrawWheelset(0, 0, 0, 0, 0); })},
+      {"pantograph_low", nullptr, Instrument(7.0, true, [] { DrawPantograph(0, 0, -1.5f, 0, 0.3f, 1); })},
+      {"pantograph_high", nullptr, Instrument(7.0, true, [] { DrawPantograph(0, 0, -1.5f, 0, 2.0f, 1); })},
+      {"pantograph_l13u", nullptr, Instrument(7.0, true, [] { DrawPantographL13u(0, 0, -1.5f, 0, 1.2f, 1); })},
+  };
+  Pictures.clear();
+  SceneIndex = 0;
+  SceneFrame = 0;
+
+  InstallLocoHooks();  // as the program main does
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  SetViewAngle(57.0);
+  SetCutingPlanes(0.1, 1500.0);
+  SetGameProcessInterval(25);
+  RegProcedure(0, ShotDraw);
+  RegProcedure(1, ProcessProc);
+  RegProcedure(2, InitProc);
+  RegProcedure(3, FreeProc);
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  ASSERT_EQ(Pictures.size(), Scenes.size());
+
+  const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
+  std::filesystem::create_directories(saved);
+  auto picture = [&](const std::string& Name) -> const TPicture& {
+    for (size_t i = 0; i < Scenes.size(); ++i)
+      if (Scenes[i].Name == Name) return Pictures[i];
+    return Pictures[0];
+  };
+  for (size_t i = 0; i < Scenes.size(); ++i)
+    stbi_write_png((saved / (Scenes[i].Name + ".png")).c_str(), Width, Height, 4, Pictures[i].Rgba.data(), Width * 4);
+
+  // Ahead by day: ground and ballast in the lower half, a lighter sky above.
+  const TPicture& day = picture("forward_day");
+  EXPECT_GT(day.Share(0, Height / 2, Width, Height, Ground), 0.10);
+  EXPECT_GT(day.Share(Width / 3, Height / 2, 2 * Width / 3, Height, Ballast), 0.03);
+  EXPECT_GT(day.Brightness(0, 0, Width, Height / 4), 120);
+  // By night the sky is dark, and the head light still shows the line ahead.
+  const TPicture& night = picture("forward_night");
+  EXPECT_LT(night.Brightness(0, 0, Width, Height / 4), 60);
+  EXPECT_GT(night.Brightness(Width / 3, Height / 2, 2 * Width / 3, Height), 15);
+  // Leaning out, looking back: the first cars' blue.
+  EXPECT_GT(picture("back_at_the_cars").Share(0, 0, Width, Height, Coupe), 0.005);
+  EXPECT_GT(picture("outside").Share(0, Height / 2, Width, Height, Ground), 0.05);
+
+  // The workers' orange vests ahead, once the train has come near them.
+  const auto vest = [](int R, int G, int B) { return R > 200 && G > 90 && G < 150 && B < 60; };
+  EXPECT_LT(picture("instructor_objects").Share(0, 0, Width, Height, vest), 0.0001);
+  EXPECT_GT(picture("instructor_objects_ahead").Share(0, 0, Width, Height, vest), 0.0001);
+
+  // The recorder's red needle moves from the left of the dial towards its top and right.
+  const auto n0 = picture("recorder_0").Centre(Needle), n100 = picture("recorder_100").Centre(Needle);
+  ASSERT_GE(n0[0], 0);
+  ASSERT_GE(n100[0], 0);
+  EXPECT_LT(n0[0], Width / 2.0);
+  EXPECT_GT(n100[0], n0[0] + 20);
+  // The cab-signal unit lights the window of its lamp.
+  EXPECT_GT(picture("loco_signal_green").Share(0, 0, Width, Height, LampGreen), 0.002);
+  EXPECT_LT(picture("loco_signal_green").Share(0, 0, Width, Height, LampRed), 0.0005);
+  EXPECT_GT(picture("loco_signal_red").Share(0, 0, Width, Height, LampRed), 0.002);
+  // The valve handle (red) turns with the handle position.
+  const auto h1 = picture("valve395_release").Centre(LampRed), h6 = picture("valve395_emergency").Centre(LampRed);
+  ASSERT_GE(h1[0], 0);
+  ASSERT_GE(h6[0], 0);
+  EXPECT_GT(std::abs(h1[0] - h6[0]) + std::abs(h1[1] - h6[1]), 10);
+  // The EPK's key stands upright while held and lies across when turned.
+  const auto isKey = [](int R, int G, int B) { return R > 200 && G > 160 && B < 90; };
+  const auto held = picture("epk_held").Extent(isKey), turned = picture("epk_turned").Extent(isKey);
+  EXPECT_GT(held[1], held[0]);
+  EXPECT_GT(turned[0], turned[1]);
+  EXPECT_GT(picture("wheelset_released").Share(0, 0, Width, Height, Metal), 0.02);
+  // The raised pantograph reaches higher on the screen than the lowered one.
+  const auto top = [](const TPicture& P) {
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; x += 2)
+        if (P.At(x, y)[0] + P.At(x, y)[1] + P.At(x, y)[2] > 60) return y;
+    return Height;
+  };
+  EXPECT_LT(top(picture("pantograph_high")), top(picture("pantograph_low")) - 40);
+  EXPECT_LT(top(picture("pantograph_l13u")), Height);
+
+  // The run itself had nothing to report.
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+}
+
+}  // namespace
