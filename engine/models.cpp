@@ -63,7 +63,9 @@ std::optional<std::string> CheckedObjText(std::string_view text) {
   int64_t vertices = 0, triangles = 0, meshes = 0;
   bool sawGeometry = false;
   for (size_t pos = 0; pos < text.size();) {
-    size_t end = text.find('\n', pos);
+    // The parser ends a line at a CR as well: so does this check, or a CR-only file would pass as
+    // one line.
+    size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
@@ -190,7 +192,8 @@ std::unique_ptr<TModel> ReadModelText(std::string_view Text) {
     if (!ConvertShape(attrib, shape.mesh, mesh)) return nullptr;
     if (!mesh.Indices.empty()) model->Meshes.push_back(std::move(mesh));
   }
-  if (model->Meshes.empty()) return nullptr;
+  // Faces before the first `o` make a frame of their own: one more than the `o` lines counted.
+  if (model->Meshes.empty() || static_cast<int64_t>(model->Meshes.size()) > MaxModelMeshes) return nullptr;
   return model;
 }
 

@@ -1,5 +1,6 @@
 // Damaged and hostile model and picture files, each the smallest form of a case once seen to crash,
 // hang or bloat a run: every one is refused with handle 0, before the engine allocates for it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ TEST_F(HostileFiles, ModelsBeyondTheirCapsAreRefused) {
   } cases[] = {
       {"vertices_at_cap.dmd", vertices(1'000'000 - 2), true},
       {"vertices_over_cap.dmd", vertices(1'000'000 - 1), false},
+      // The same with CR line ends only, which the parser also takes as lines.
+      {"vertices_over_cap_cr.dmd", [&] { auto s = vertices(1'000'000 - 1); std::replace(s.begin(), s.end(), '\n', '\r'); return s; }(), false},
       {"meshes_at_cap.dmd", meshes(1024), true},
       {"meshes_over_cap.dmd", meshes(1025), false},
       {"corners_at_cap.dmd", polygon(255), true},
