@@ -1,6 +1,7 @@
 #include "engine/textures.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -24,7 +25,7 @@ struct TPictureKey {
 
 // Decoded pictures still held by some handle, and files that failed to decode.
 std::map<TPictureKey, std::weak_ptr<TTexture>> Decoded;
-std::map<TPictureKey, bool> Refused;
+std::set<TPictureKey> Refused;
 uint64_t DecodeCount = 0;
 
 std::shared_ptr<TTexture> Picture(const std::filesystem::path& file, int32_t colourKey) {
@@ -39,7 +40,7 @@ std::shared_ptr<TTexture> Picture(const std::filesystem::path& file, int32_t col
   ++DecodeCount;
   auto image = DecodeImageFile(file);
   if (!image) {
-    Refused.emplace(key, true);
+    Refused.insert(key);
     return nullptr;
   }
   ApplyColourKey(*image, colourKey);
