@@ -15,6 +15,7 @@
 #include "engine/key_script.h"
 #include "engine/loop.h"
 #include "engine/platform.h"
+#include "engine/textures.h"
 
 #define HEADLESS_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -159,3 +160,5 @@ HEADLESS_EXPORT void HeadlessRecordDraws(int32_t On) { H.Record = On != 0; }
 HEADLESS_EXPORT const char* HeadlessDrawLog() { return H.Log.c_str(); }
 HEADLESS_EXPORT int64_t HeadlessTicksRun() { return H.TicksRun; }
 HEADLESS_EXPORT int64_t HeadlessFramesDrawn() { return H.FramesDrawn; }
+// Pictures decoded since the library was loaded: each file and colour key once.
+HEADLESS_EXPORT uint64_t HeadlessPicturesDecoded() { return TextureDecodeCount(); }

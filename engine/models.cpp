@@ -1,10 +1,13 @@
 #include "engine/models.h"
 
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <algorithm>
-#include <assimp/Importer.hpp>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <tiny_obj_loader.h>
 
 #include "engine/exports.h"
 #include "engine/files.h"
@@ -13,48 +16,149 @@ THandleTable<TModel> Models;
 
 namespace {
 
-constexpr std::uintmax_t MaxFileBytes = 256u << 20;
+// What a line of an OBJ file may begin with. Anything else (a Collada or PLY header, binary
+// bytes) means the file is not OBJ and is refused before a parser sees it.
+constexpr std::array<std::string_view, 14> ObjKeywords = {
+    "v", "vt", "vn", "vp", "f", "l", "p", "o", "g", "s", "usemtl", "mtllib", "#", "mg"};
+// Lines handed on to the parser: the geometry and the `o` groups that make the frames. Groups
+// (`g`), materials and smoothing have no meaning for the engine and would split frames.
+constexpr std::array<std::string_view, 5> KeptKeywords = {"v", "vt", "vn", "f", "o"};
+constexpr size_t MaxFaceCorners = 255;  // the parser counts a face's corners in a byte
 
-// Node transforms are baked into the meshes, so a frame draws where the file puts it.
-void CollectTransforms(const aiNode* node, const aiMatrix4x4& parent, std::vector<aiMatrix4x4>& meshTransform,
-                       std::vector<bool>& seen) {
-  const aiMatrix4x4 global = parent * node->mTransformation;
-  for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-    const unsigned m = node->mMeshes[i];
-    if (m < seen.size() && !seen[m]) {
-      seen[m] = true;
-      meshTransform[m] = global;
-    }
-  }
-  for (unsigned i = 0; i < node->mNumChildren; ++i)
-    CollectTransforms(node->mChildren[i], global, meshTransform, seen);
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view FirstWord(std::string_view line) {
+  size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  size_t end = start;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  std::string_view word = line.substr(start, end - start);
+  if (!word.empty() && word.front() == '#') return "#";
+  return word;
 }
 
-TMesh ConvertMesh(const aiMesh& in, const aiMatrix4x4& transform) {
-  TMesh out;
-  aiMatrix3x3 normalTransform(transform);
-  normalTransform.Inverse().Transpose();
-  out.Positions.reserve(in.mNumVertices * 3);
-  out.Normals.reserve(in.mNumVertices * 3);
-  out.TexCoords.reserve(in.mNumVertices * 2);
-  for (unsigned v = 0; v < in.mNumVertices; ++v) {
-    const aiVector3D p = transform * in.mVertices[v];
-    out.Positions.insert(out.Positions.end(), {p.x, p.y, p.z});
-    aiVector3D n = in.mNormals != nullptr ? normalTransform * in.mNormals[v] : aiVector3D(0, 0, 1);
-    n.NormalizeSafe();
-    out.Normals.insert(out.Normals.end(), {n.x, n.y, n.z});
-    const aiVector3D uv = in.mTextureCoords[0] != nullptr ? in.mTextureCoords[0][v] : aiVector3D();
-    out.TexCoords.insert(out.TexCoords.end(), {uv.x, uv.y});
+size_t WordCount(std::string_view line) {
+  size_t count = 0;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    ++count;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
   }
-  for (unsigned f = 0; f < in.mNumFaces; ++f) {
-    const aiFace& face = in.mFaces[f];
-    if (face.mNumIndices != 3) continue;  // points and lines have no surface to draw
-    if (face.mIndices[0] >= in.mNumVertices || face.mIndices[1] >= in.mNumVertices ||
-        face.mIndices[2] >= in.mNumVertices)
-      continue;
-    out.Indices.insert(out.Indices.end(), {face.mIndices[0], face.mIndices[1], face.mIndices[2]});
+  return count;
+}
+
+template <size_t N>
+bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The OBJ lines the parser needs, or nothing when the text is not OBJ or breaks a cap.
+std::optional<std::string> CheckedObjText(std::string_view text) {
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F)
+      return std::nullopt;
+  std::string kept;
+  kept.reserve(text.size());
+  int64_t vertices = 0, triangles = 0, meshes = 0;
+  bool sawGeometry = false;
+  for (size_t pos = 0; pos < text.size();) {
+    // The parser ends a line at a CR as well: so does this check, or a CR-only file would pass as
+    // one line.
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const std::string_view word = FirstWord(line);
+    if (word.empty()) continue;
+    if (!OneOf(word, ObjKeywords)) return std::nullopt;
+    if (!OneOf(word, KeptKeywords)) continue;
+    if (word == "v" && ++vertices > MaxModelVertices) return std::nullopt;
+    if (word == "o" && ++meshes > MaxModelMeshes) return std::nullopt;
+    if (word == "f") {
+      const size_t corners = WordCount(line) - 1;
+      if (corners > MaxFaceCorners) return std::nullopt;
+      if (corners >= 3) triangles += static_cast<int64_t>(corners) - 2;
+      if (triangles > MaxModelTriangles) return std::nullopt;
+    }
+    sawGeometry = sawGeometry || word != "o";
+    kept.append(line);
+    kept.push_back('\n');
   }
-  return out;
+  if (!sawGeometry) return std::nullopt;
+  return kept;
+}
+
+void FaceNormal(const float* a, const float* b, const float* c, float* out) {
+  const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  out[0] = u[1] * v[2] - u[2] * v[1];
+  out[1] = u[2] * v[0] - u[0] * v[2];
+  out[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+void Normalise(float* n) {
+  const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (length > 0.0f && std::isfinite(length)) {
+    n[0] /= length, n[1] /= length, n[2] /= length;
+  } else {
+    n[0] = 0.0f, n[1] = 0.0f, n[2] = 1.0f;
+  }
+}
+
+// One shape as a mesh: every polygon cut into a fan of triangles, one vertex per corner. Corners
+// without a normal take the smooth normal of their position; an index outside the file's lists
+// refuses the whole model.
+bool ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& in, TMesh& out) {
+  const auto positions = static_cast<int>(attrib.vertices.size() / 3);
+  const auto normals = static_cast<int>(attrib.normals.size() / 3);
+  const auto texCoords = static_cast<int>(attrib.texcoords.size() / 2);
+  std::vector<tinyobj::index_t> corners;
+  size_t offset = 0;
+  for (const unsigned char count : in.num_face_vertices) {
+    if (offset + count > in.indices.size()) return false;
+    for (size_t k = 1; k + 1 < count; ++k)
+      for (const size_t c : {offset, offset + k, offset + k + 1}) corners.push_back(in.indices[c]);
+    offset += count;
+  }
+  if (offset != in.indices.size()) return false;
+  for (const tinyobj::index_t& c : corners) {
+    if (c.vertex_index < 0 || c.vertex_index >= positions || c.normal_index >= normals ||
+        c.texcoord_index >= texCoords)
+      return false;
+  }
+
+  std::vector<float> smooth;  // per position, only when some corner lacks its normal
+  if (std::any_of(corners.begin(), corners.end(), [](const auto& c) { return c.normal_index < 0; })) {
+    smooth.assign(attrib.vertices.size(), 0.0f);
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+      float n[3];
+      FaceNormal(&attrib.vertices[3 * corners[t].vertex_index], &attrib.vertices[3 * corners[t + 1].vertex_index],
+                 &attrib.vertices[3 * corners[t + 2].vertex_index], n);
+      for (size_t k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) smooth[3 * corners[t + k].vertex_index + i] += n[i];
+    }
+  }
+
+  out.Positions.reserve(corners.size() * 3);
+  out.Normals.reserve(corners.size() * 3);
+  out.TexCoords.reserve(corners.size() * 2);
+  out.Indices.reserve(corners.size());
+  for (const tinyobj::index_t& c : corners) {
+    const float* p = &attrib.vertices[3 * c.vertex_index];
+    out.Positions.insert(out.Positions.end(), {p[0], p[1], p[2]});
+    float n[3];
+    const float* source = c.normal_index >= 0 ? &attrib.normals[3 * c.normal_index] : &smooth[3 * c.vertex_index];
+    std::copy_n(source, 3, n);
+    Normalise(n);
+    out.Normals.insert(out.Normals.end(), {n[0], n[1], n[2]});
+    // Pictures are stored top row first; OBJ counts v from the bottom.
+    const float u = c.texcoord_index >= 0 ? attrib.texcoords[2 * c.texcoord_index] : 0.0f;
+    const float v = c.texcoord_index >= 0 ? attrib.texcoords[2 * c.texcoord_index + 1] : 0.0f;
+    out.TexCoords.insert(out.TexCoords.end(), {u, 1.0f - v});
+    out.Indices.push_back(static_cast<uint32_t>(out.Indices.size()));
+  }
+  return true;
 }
 
 }  // namespace
@@ -65,28 +169,42 @@ const TMesh* TModel::Frame(int32_t frame) const {
   return &Meshes[std::clamp(frame, 0, last)];
 }
 
-std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size == 0 || size > MaxFileBytes) return nullptr;
-  Assimp::Importer importer;
-  const aiScene* scene = nullptr;
+std::unique_ptr<TModel> ReadModelText(std::string_view Text) {
+  const std::optional<std::string> obj = CheckedObjText(Text);
+  if (!obj) return nullptr;
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warnings, errors;
+  std::istringstream stream(*obj);
+  // No material reader: nothing the file names is ever opened. Polygons stay whole and are cut
+  // into fans here, in time linear in their corners.
   try {
-    // The texture coordinates are flipped to match pictures stored top row first.
-    scene = importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_GenSmoothNormals |
-                                                 aiProcess_FlipUVs | aiProcess_ValidateDataStructure);
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &stream, nullptr, false))
+      return nullptr;
   } catch (...) {
     return nullptr;
   }
-  if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || scene->mNumMeshes == 0) return nullptr;
-
-  std::vector<aiMatrix4x4> transforms(scene->mNumMeshes);
-  std::vector<bool> seen(scene->mNumMeshes, false);
-  if (scene->mRootNode != nullptr) CollectTransforms(scene->mRootNode, aiMatrix4x4(), transforms, seen);
   auto model = std::make_unique<TModel>();
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-    if (scene->mMeshes[m] != nullptr) model->Meshes.push_back(ConvertMesh(*scene->mMeshes[m], transforms[m]));
+  for (const tinyobj::shape_t& shape : shapes) {
+    if (shape.mesh.indices.empty()) continue;
+    TMesh mesh;
+    if (!ConvertShape(attrib, shape.mesh, mesh)) return nullptr;
+    if (!mesh.Indices.empty()) model->Meshes.push_back(std::move(mesh));
+  }
+  // Faces before the first `o` make a frame of their own: one more than the `o` lines counted.
+  if (model->Meshes.empty() || static_cast<int64_t>(model->Meshes.size()) > MaxModelMeshes) return nullptr;
   return model;
+}
+
+std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size > MaxModelFileBytes) return nullptr;
+  std::ifstream in(file, std::ios::binary);
+  std::string text(size, '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) return nullptr;
+  return ReadModelText(text);
 }
 
 TESSAROTH_EXPORT uint32_t LoadModel(const char* FileName, int32_t, int32_t) {

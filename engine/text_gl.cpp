@@ -67,7 +67,7 @@ void ReleaseGpuTexture(uint32_t glTexture) {
 }
 
 GLuint TextureForDraw(uint32_t handle, bool repeat) {
-  TTexture* t = Textures.Get(handle);
+  TTexture* t = TextureOf(handle);
   if (t == nullptr) return 0;
   if (t->GpuId == 0) {
     if (t->Pending.Rgba.empty()) return 0;  // its pixels went with an earlier window
@@ -122,7 +122,8 @@ GLuint AtlasPage(const TFontSize& size, int32_t page) {
 
 void ReleaseGlResources() {
   Flush2D();
-  Textures.ForEach([](TTexture& t) {
+  Textures.ForEach([](TTextureRef& ref) {
+    TTexture& t = *ref.Texture;
     if (t.GpuId != 0) {
       const GLuint id = t.GpuId;
       glDeleteTextures(1, &id);

@@ -1,8 +1,11 @@
-// The texture table. Pixels are decoded at load and handed to the drawing layer the first time a
-// texture is drawn, so a load works before the window exists and costs no GPU memory until used.
+// The texture table (engine thread). Pixels are decoded at load and handed to the drawing layer the
+// first time a texture is drawn, so a load works before the window exists and costs no GPU memory
+// until used. A file is decoded once: every handle loaded from the same file with the same colour
+// key shares one picture and one GPU texture.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/handles.h"
 #include "engine/images.h"
@@ -14,4 +17,15 @@ struct TTexture {
   uint8_t GpuUse = 0;             // how it was last set up for drawing: 0 not yet, 1 in 2D, 2 in 3D
 };
 
-extern THandleTable<TTexture> Textures;
+// What a handle holds: its share of a decoded picture.
+struct TTextureRef {
+  std::shared_ptr<TTexture> Texture;
+};
+
+extern THandleTable<TTextureRef> Textures;
+
+// The picture behind a handle, nullptr for 0, a freed or an unknown handle.
+TTexture* TextureOf(uint32_t handle);
+
+// How many pictures were decoded since the library was loaded (each file and key once).
+uint64_t TextureDecodeCount();

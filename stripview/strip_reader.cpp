@@ -154,6 +154,13 @@ double LenientReal(std::string_view field) {
   return negative ? -value : value;
 }
 
+// The same for a field held in single precision: a value beyond its range counts as 0 too, as it
+// would otherwise become an infinity.
+float LenientSingle(std::string_view field) {
+  const double value = LenientReal(field);
+  return std::abs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
+}
+
 // The low bits of an integer, as the record's field holds them.
 template <class T>
 T LowBits(int64_t value) {
@@ -170,7 +177,7 @@ void ReadRow(std::string_view line, TStripPoint& row) {
   row.EpkHold = LowBits<int8_t>(StrictInteger(fields[2]));
   row.AlsnLamp = LowBits<uint8_t>(StrictInteger(fields[3]));
   row.Time = StrictInteger(fields[4]);
-  row.Pressure = static_cast<float>(LenientReal(fields[5]));
+  row.Pressure = LenientSingle(fields[5]);
   row.Mark = LowBits<int8_t>(StrictInteger(fields[6]));
   const int16_t limit = LowBits<int16_t>(LenientInteger(fields[7]));
   row.SpeedLimit = static_cast<int16_t>(std::trunc(limit / 5.0) * 5.0);

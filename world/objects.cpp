@@ -36,6 +36,12 @@ std::optional<std::filesystem::path> DataFile(std::string_view Folder, std::stri
   return OpenableFile(std::string(Folder) + std::string(Name));
 }
 
+// A file that is there but that the engine refuses (not a model or picture it reads, damaged, or
+// beyond its caps); the engine itself reports nothing.
+constexpr std::string_view BrokenModelError = "не удалось загрузить модель ";
+constexpr std::string_view BrokenTextureError = "не удалось загрузить текстуру ";
+
+// Handles of the engine; 0 also when no engine is bound (tests of the readers alone).
 int32_t EngineModel(const std::filesystem::path& File) {
   return LoadModel ? static_cast<int32_t>(LoadModel(File.string().c_str(), 0, 0)) : 0;
 }
@@ -74,12 +80,12 @@ bool ReadMapObject(const std::string& First, const std::string& Second, std::str
   if (f.size() > MapFields) AddLineError(File, LineNo, "лишние поля");
   float values[6];
   for (size_t i = 0; i < 6; ++i) {
-    const std::optional<double> v = ParseReal(f[i + 1]);
+    const std::optional<float> v = ParseSingle(f[i + 1]);
     if (!v) {
       AddLineError(File, LineNo, "неверное поле " + std::to_string(i + 2));
       return false;
     }
-    values[i] = static_cast<float>(*v);
+    values[i] = *v;
   }
   TWorldObject& o = World.WorldObjects.emplace_back();
   o.Name = Utf8Left(f[0], ObjectNameLength);
@@ -109,24 +115,31 @@ void AddObjectKind(const std::vector<std::string>& Fields, std::string_view Fold
   TObjectType& kind = World.ObjectTypes.Append();
   kind.Name = field(0);
 
-  if (const auto file = DataFile(folder, field(1)))
+  if (const auto file = DataFile(folder, field(1))) {
     kind.Model = EngineModel(*file);
-  else
+    if (kind.Model == 0 && LoadModel != nullptr) AddLoadError(std::string(BrokenModelError) + folder + field(1));
+  } else {
     AddLoadError(std::string(ModelError) + folder + field(1));
+  }
 
-  if (const auto file = DataFile(folder, field(2)))
+  if (const auto file = DataFile(folder, field(2))) {
     kind.Texture = EngineTexture(*file);
-  else
+    if (kind.Texture == 0 && LoadTextureFromFile != nullptr) AddLoadError(std::string(BrokenTextureError) + folder + field(2));
+  } else {
     AddLoadError(std::string(TextureError) + folder + field(2));
+  }
 
   // The night texture goes to the engine untested: a missing file gives what the engine returns.
   const std::string night = field(3);
   if (night.empty()) return;
   const std::optional<std::filesystem::path> file =
       IsSafeDataName(night) ? ResolvePath(folder + night) : std::nullopt;
-  if (file)
+  if (file) {
     kind.NightTexture = EngineTexture(*file);
-  else
+    std::error_code ec;
+    if (kind.NightTexture == 0 && LoadTextureFromFile != nullptr && std::filesystem::is_regular_file(*file, ec))
+      AddLoadError(std::string(BrokenTextureError) + folder + night);
+  } else
     AddLoadError(std::string(TextureError) + folder + night);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ constexpr size_t RadiusLength = 5;
 // coordinate of a line cut short read as empty and 0.
 constexpr size_t RequiredFields = 8;
 constexpr size_t MaxFields = 12;
+constexpr double MinSegmentLength = 1e-3;  // metres: anything shorter is no track a train runs on
 constexpr double EndTolerance = 1e-4;  // metres: a rest this small ends the move on the boundary
 // A guard against a chain that never lets a move finish (a loop of tiny segments): no real move
 // of a tick, however fast, comes near it.
@@ -37,12 +39,12 @@ std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_vie
   TTrackSegment s;
   float* coords[] = {&s.X1, &s.Y1, &s.Z1, &s.X2, &s.Y2, &s.Z2};
   for (size_t i = 0; i < 6; ++i) {
-    const std::optional<double> v = ParseReal(f[i]);
+    const std::optional<float> v = ParseSingle(f[i]);
     if (!v) {
       AddLineError(File, LineNo, "неверное поле " + std::to_string(i + 1));
       return std::nullopt;
     }
-    *coords[i] = static_cast<float>(*v);
+    *coords[i] = *v;
   }
   auto optionalInt = [&](size_t i) {
     return f.size() > i && !f[i].empty() ? ParseInt(f[i]) : std::optional<int32_t>(0);
@@ -65,9 +67,38 @@ std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_vie
   return s;
 }
 
-bool HasLength(const TTrackSegment& s) {
+double GroundLength(const TTrackSegment& s) {
   const double dx = static_cast<double>(s.X2) - s.X1, dy = static_cast<double>(s.Y2) - s.Y1;
-  return dx != 0.0 || dy != 0.0;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Cuts every ring that the links of one direction form among the kept segments: the link that
+// closes a ring is a load error and becomes the end of the track (and the segment it pointed to
+// loses its back link to it). Each segment is walked once, so this is linear in the track.
+void CutRings(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept, std::string_view File,
+              bool Forward) {
+  const int32_t count = Track.Count();
+  std::vector<uint8_t> state(static_cast<size_t>(count) + 1, 0);  // 0 new, 1 on this walk, 2 done
+  std::vector<int32_t> walk;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!Kept[i] || state[i] != 0) continue;
+    walk.clear();
+    int32_t k = i;
+    while (Track.Contains(k) && Kept[k] && state[k] == 0) {
+      state[k] = 1;
+      walk.push_back(k);
+      k = Forward ? Track[k].Next : Track[k].Prev;
+    }
+    if (Track.Contains(k) && state[k] == 1) {
+      const int32_t last = walk.back();
+      AddLineError(File, last, "цепь отрезков замыкается на отрезок " + std::to_string(k));
+      int32_t& link = Forward ? Track[last].Next : Track[last].Prev;
+      link = Forward ? TrackEnd : TrackStart;
+      int32_t& back = Forward ? Track[k].Prev : Track[k].Next;
+      if (back == last) back = Forward ? TrackStart : TrackEnd;
+    }
+    for (const int32_t w : walk) state[w] = 2;
+  }
 }
 
 // Links must name segments of the same file; a segment that was kept out of the chain is
@@ -102,6 +133,8 @@ void CheckLinks(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept,
     Track[i].Next = follow(Track[i].Next, true);
     Track[i].Prev = follow(Track[i].Prev, false);
   }
+  CutRings(Track, Kept, File, true);
+  CutRings(Track, Kept, File, false);
 }
 
 void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
@@ -123,8 +156,12 @@ void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
       continue;
     }
     rec = *s;
-    if (!HasLength(rec)) AddLineError(File, n + 1, "отрезок нулевой длины");
-    kept.push_back(HasLength(rec));
+    const double length = GroundLength(rec);
+    if (length == 0.0)
+      AddLineError(File, n + 1, "отрезок нулевой длины");
+    else if (length < MinSegmentLength)
+      AddLineError(File, n + 1, "отрезок короче 1 мм");
+    kept.push_back(length >= MinSegmentLength);
   }
   CheckLinks(Track, kept, File);
 }
@@ -166,6 +203,12 @@ double Distance3D(double X, double Y, double Z, float X2, float Y2, float Z2) {
 }
 
 }  // namespace
+
+std::optional<float> ParseSingle(std::string_view Text) {
+  const std::optional<double> v = ParseReal(Text);
+  if (!v || std::abs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*v);
+}
 
 void LoadTracks(std::string_view RouteDir) {
   const std::string dir(RouteDir);

@@ -4,7 +4,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,38 @@ TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
   EXPECT_EQ(InstructorEventState(12), 0);
   EXPECT_GT(Train.Distance, 80.0);  // 40 km/h for 340 ticks is 94 m, less what rolling takes
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+}
+
+// The sample world with one model that is no OBJ (a cut PLY header), one picture whose header claims
+// 8192 x 8192 pixels in 18 bytes, and one track line with a coordinate beyond single precision:
+// the run starts, errors.log names all three, and the train runs on.
+TEST_F(HeadlessRun, ABrokenModelPictureAndTrackLineAreLoadErrorsAndTheRunGoesOn) {
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  auto replace = [&](const char* file, const std::string& bytes) {
+    ASSERT_TRUE(std::filesystem::exists(Root / file)) << file;
+    std::ofstream(Root / file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  replace("routes/sample/models/house.dmd", "ply\nformat ascii");
+  std::string tga(18, '\0');
+  tga[2] = 2, tga[12] = 0x00, tga[13] = 0x20, tga[14] = 0x00, tga[15] = 0x20, tga[16] = 32;  // 8192 x 8192
+  replace("routes/sample/textures/tree.bmp", tga);
+  std::string track = ReadBytes(Root / "routes/sample/route1.trk");
+  size_t line300 = 0;
+  for (int n = 1; n < 300; ++n) line300 = track.find('\n', line300) + 1;
+  track.replace(line300, track.find(',', line300) - line300, "1e39");
+  replace("routes/sample/route1.trk", track);
+
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  const int64_t ticks = RunEngine("2 console speed 36\n", 200);
+  EXPECT_EQ(ticks, 200);
+  EXPECT_GT(Train.Distance, 45.0);  // 200 ticks of 25 ms at about 10 m/s: close to 50 m
+
+  const std::string errors = Cp1251ToUtf8(ReadBytes(Root / "errors.log"));
+  for (const char* expected : {"не удалось загрузить модель routes\\sample\\models\\house.dmd\r\n",
+                               "не удалось загрузить текстуру routes\\sample\\textures\\tree.bmp\r\n",
+                               "routes\\sample\\route1.trk, строка 300: неверное поле 1\r\n"})
+    EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in\n" << errors;
 }
 #endif
 

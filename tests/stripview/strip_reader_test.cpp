@@ -65,6 +65,8 @@ const TReaderCase ReaderCases[] = {
      "",
      {{-125.0, 4464, -1, 255, -5, 0.0f, 44, -5}, {0, 0, 0, 0, 0, 0, 0, 0}, {7.0, -32768, 127, 0, 0, 0.5f, -128, 32765}}},
     {"NonNumbersReadAsZero", StripText({"inf;nan;0;0;0;1e999;0;abc;"}), "", {{0, 0, 0, 0, 0, 0, 0, 0}}},
+    // 1e39 fits a double but is an infinity in single precision: the pressure reads as 0 too.
+    {"PressureBeyondSinglePrecisionReadsAsZero", StripText({"1e39;0;0;0;0;1e39;0;0;"}), "", {{1e39, 0, 0, 0, 0, 0, 0, 0}}},
     {"BareLineFeeds", "Дата 1\n2\n3\n4\n5\n6\n123.456;60;1;2;720;5.100;0;67;\n", "", {Example}},
     // Not a strip at all: refused before anything is read.
     {"EmptyFile", "", "Файл не является лентой скоростемера"},

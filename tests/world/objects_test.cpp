@@ -30,7 +30,8 @@ std::vector<std::string> EnginePaths;
 uint32_t FakeLoad(const char* FileName) {
   EnginePaths.emplace_back(FileName);
   const std::filesystem::path file(FileName);
-  if (!std::filesystem::exists(file)) return 0;
+  // A file the real engine would refuse (not OBJ, a damaged picture) is there but gives 0.
+  if (!std::filesystem::exists(file) || file.filename().string().starts_with("broken")) return 0;
   auto [it, added] = Handles.try_emplace(file.filename().string(), Handles.size() + 1);
   return it->second;
 }
@@ -164,6 +165,26 @@ TEST_F(ObjectsTest, BrokenMapLinesAndMissingFilesAreLoadErrors) {
   ClearLoadErrors();
   LoadTrafficRef("data\\traffic\\");
   EXPECT_THAT(LoadErrorList(), ElementsAre("не найден файл data\\traffic\\traffic.ref"));
+}
+
+// A coordinate beyond single precision would become an infinity; a file that is there but that
+// the engine refuses names itself, apart from a file that is missing.
+TEST_F(ObjectsTest, OverlargeNumbersAndRefusedFilesAreLoadErrors) {
+  Root.WriteText("routes/r/route1.map",
+                 "tree,1,2,1e39,0,0,0,\r\ntag\r\n"
+                 "tree,1,2,3,0,-inf,0,\r\ntag\r\n"
+                 "tree,1,2,3.4e38,0,0,0,\r\nok\r\n");
+  Root.WriteText("routes/r/objects.ref", "tree\tbroken.dmd\tbroken.bmp\tbroken_night.bmp\r\n");
+  Touch({"routes/r/broken.dmd", "routes/r/broken.bmp", "routes/r/broken_night.bmp"});
+  LoadRouteMap("routes\\r");
+  EXPECT_THAT(LoadErrorList(), ElementsAre("routes\\r\\route1.map, строка 1: неверное поле 4",
+                                           "routes\\r\\route1.map, строка 3: неверное поле 6",
+                                           "не удалось загрузить модель routes\\r\\broken.dmd",
+                                           "не удалось загрузить текстуру routes\\r\\broken.bmp",
+                                           "не удалось загрузить текстуру routes\\r\\broken_night.bmp",
+                                           "не найдена модель tree"));
+  ASSERT_EQ(World.WorldObjects.size(), 1u);
+  EXPECT_FLOAT_EQ(World.WorldObjects[0].Z, 3.4e38f);
 }
 
 TEST_F(ObjectsTest, AMissingKindIsReportedOnce) {

@@ -231,6 +231,45 @@ TEST_F(TrackTest, ZeroLengthSegmentsAreLeftOutOfTheChain) {
   EXPECT_FALSE(std::isnan(heading) || std::isnan(pitch));
 }
 
+// Two segments of 1e-30 m joined in a ring once made every move walk a million steps; a
+// coordinate of 1e39 became an infinity in single precision and stopped the train before it.
+TEST_F(TrackTest, TinySegmentsRingsAndOverlargeCoordinatesAreLoadErrors) {
+  Load("0,0,0,10,0,0,-1,2,0,3,\r\n"
+       "0,0,0,1e-30,0,0,1,3,0,3,\r\n"       // the ring of two 1e-30 m segments, 2 <-> 3
+       "1e-30,0,0,0,0,0,2,2,0,3,\r\n"
+       "10,0,0,10.0009,0,0,3,5,0,3,\r\n"    // 0.9 mm: short of the 1 mm a segment needs
+       "10,0,0,1e39,0,0,4,6,0,3,\r\n"       // beyond single precision
+       "10,0,0,inf,0,0,5,7,0,3,\r\n"        // not finite
+       "10,0,0,20,0,nan,6,8,0,3,\r\n"
+       "10,0,0,20,0,0,7,9,0,3,\r\n"
+       "20,0,0,30,0,0,8,10,0,3,\r\n"
+       "30,0,0,40,0,0,9,8,0,3,\r\n",       // 8 -> 9 -> 10 -> 8: a ring of real segments
+       Straight(10));
+  const std::string f = "routes\\line\\route1.trk, строка ";
+  EXPECT_THAT(LoadErrorList(),
+              ElementsAre(f + "2: отрезок короче 1 мм", f + "3: отрезок короче 1 мм",
+                          f + "4: отрезок короче 1 мм", f + "5: неверное поле 4",
+                          f + "6: неверное поле 4", f + "7: неверное поле 6",
+                          f + "10: цепь отрезков замыкается на отрезок 8"));
+  // Every line keeps its number; what is left out of the chain is stepped over or cut.
+  EXPECT_EQ(World.Track1.Count(), 10);
+  EXPECT_EQ(World.Track1[1].Next, TrackEnd);  // everything after segment 1 up to 8 is gone
+  EXPECT_EQ(World.Track1[8].Prev, TrackStart);
+  EXPECT_EQ(World.Track1[10].Next, TrackEnd);
+  // A move of 1000 km from segment 8 ends at the end of segment 10 where the ring was cut.
+  double x = 10, y = 0, z = 0, heading = 0, pitch = 0;
+  int32_t seg = 8;
+  MoveAlongTrack(x, y, z, 1e6, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 10);
+  EXPECT_NEAR(x, 30, 1e-6);  // stopped on the start of segment 10: its box cannot hold the rest
+  // Segment 1 ends the track: the move stays on it.
+  x = 5, seg = 1;
+  MoveAlongTrack(x, y, z, 1e6, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 1);
+  EXPECT_EQ(x, 5);
+  for (int32_t i = 1; i <= 10; ++i) EXPECT_TRUE(std::isfinite(World.Track1[i].X2)) << i;
+}
+
 TEST_F(TrackTest, MissingFilesAreLoadErrors) {
   Root.WriteText("routes/line/route1.trk", Route1);
   LoadTracks("routes\\line");
