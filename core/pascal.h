@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 // Converts x to the integer type T, cutting toward zero; values outside T's range saturate and NaN
 // gives 0, so a runaway value can never become undefined behaviour.
@@ -45,7 +46,24 @@ inline double Frac(double x) { return x - std::trunc(x); }
 int32_t Random(int32_t n);
 // A real in [0, 1): seed / 2^32 after the step.
 double RandomReal();
-// Seeds from the high-resolution clock (its low 32 bits).
+// Seeds from the high-resolution clock (its low 32 bits), or with the fixed seed while the test
+// switch below is on.
 void Randomize();
 void SetRandSeed(uint32_t seed);
 uint32_t GetRandSeed();
+
+// Test switch: while on, Randomize seeds with Seed instead of the clock, so a run that reseeds
+// draws the same numbers every time.
+void SetRandomizeFixedSeed(bool On, uint32_t Seed = 0);
+
+// Test-only draw log: while on, every Random(n) records its n and result, and every Randomize its
+// seed, in the order they happen on either thread.
+struct TRandomLogEntry {
+  bool Reseed = false;
+  int32_t N = 0;       // the n of a draw
+  int32_t Result = 0;  // what the draw returned
+  uint32_t Seed = 0;   // the seed a reseed set
+};
+void SetRandomLog(bool On);
+// The entries logged since the log was switched on or last taken.
+std::vector<TRandomLogEntry> TakeRandomLog();
