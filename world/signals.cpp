@@ -1,5 +1,6 @@
 #include "world/signals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -187,11 +188,16 @@ int32_t DivergentAspect(int32_t State) {
   return State;
 }
 
-bool Occupies(const TSvetofor& S, int32_t Value) {
-  for (int32_t i = 1; i <= S.BlockSegmentCount; ++i)
-    if (S.BlockSegments[static_cast<size_t>(i)] == Value) return true;
-  return false;
+// A or B in the block. The whole block is scanned without an early exit, so that the loop runs
+// vectorised: the update walks up to 250 000 entries twice.
+bool OccupiesEither(const TSvetofor& S, int32_t A, int32_t B) {
+  const int32_t* b = S.BlockSegments.data() + 1;
+  const int32_t n = std::clamp(S.BlockSegmentCount, 0, MaxBlockSegments);
+  int32_t hits = 0;
+  for (int32_t i = 0; i < n; ++i) hits |= static_cast<int32_t>(b[i] == A) | static_cast<int32_t>(b[i] == B);
+  return hits != 0;
 }
+bool Occupies(const TSvetofor& S, int32_t Value) { return OccupiesEither(S, Value, Value); }
 
 void CloseSignal(TSvetofor& S, int32_t Code) {
   S.State = AspectRed;
@@ -223,6 +229,7 @@ void UpdateSignalAspects() {
   const bool exitHeld = InstructorEventState(58) == 1;
   const TTrafficTrain& traffic = Traffic.TrafficTrain;
   const int32_t trafficBlock = traffic.Segment - 1;
+  // Blocks hold segment numbers minus one, never below 0: -1 matches nothing.
   const int32_t obstacleBlock = Obstacles.ObstaclePlaced ? Obstacles.ObstacleSegment - 1 : -1;
   for (int32_t k = first + 1; k <= last; ++k) {
     TSvetofor& s = sig(k);
@@ -232,7 +239,7 @@ void UpdateSignalAspects() {
       s.Free = 0;
       CloseSignal(j, 1);
     }
-    if (Occupies(s, trafficBlock) || (obstacleBlock >= 0 && Occupies(s, obstacleBlock))) {
+    if (OccupiesEither(s, trafficBlock, obstacleBlock)) {
       s.Free = 0;
       CloseSignal(j, 1);
       s.Code = 0;
