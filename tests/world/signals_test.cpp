@@ -154,6 +154,19 @@ TEST_F(SignalFiles, CurvesAndGradientsTurnTheMast) {
   EXPECT_NEAR(Sig(1).Pitch, -std::asin(1.0 / std::sqrt(101.0)) * 180.0 / M_PI, 1e-3);
 }
 
+// At the route's ends: track 1's last segment (reached 5 m into it, at 395 m) and track 2's first
+// (its start, 0 m); the walks stop there.
+TEST_F(SignalFiles, SignalsAtTheRouteEnds) {
+  Load("40\tab_line\t1\r\n", "1\tab_entr\tЧ\tY\r\n", 40);
+  ASSERT_EQ(Signalling.SignalCount, 2);
+  EXPECT_NEAR(Sig(1).X, 395.0, 1e-4);
+  EXPECT_EQ(Sig(1).BlockSegmentCount, 39);
+  EXPECT_EQ(Sig(1).BlockSegments[39], 38);
+  EXPECT_NEAR(Sig(2).X, 0.0, 1e-4);
+  EXPECT_EQ(Sig(2).BlockSegmentCount, 39);  // segments 40 down to 2
+  EXPECT_EQ(Sig(2).BlockSegments[39], 1);
+}
+
 TEST_F(SignalFiles, BlockOfMoreThan500EntriesKeepsTheNewestInItsLast) {
   Load("600\tab_line\t1\r\n", "", 600);
   const TSvetofor& s = Sig(1);
