@@ -18,6 +18,7 @@
 #include "base/cp1251.h"
 #include "tools/sample/instruments.h"
 #include "tools/sample/media.h"
+#include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
 #include "tools/sample/world_objects.h"
 
@@ -225,27 +226,6 @@ void WriteRouteMap(const Route& r) {
   map.AtSegment("road100", r.Track1[158], 0, 3.5);
   map.AtSegment("plate_blue", r.Track1[120], 0, 3.5, 0, "120");
   WriteLines("routes\\sample\\route1.map", map.Lines);
-}
-
-void WriteSignals() {
-  // Track 1, increasing segment order: the exit of station A, the block signals (odd numbers), the
-  // pre-signal and the entrance of station B. Track 2, decreasing: the exit of station B, the block
-  // signals (even numbers), the pre-signal and the entrance of station A.
-  std::vector<std::string> t1 = {";segment\tkind\tplate\troute letter", "30\tab_exit\tН1\t"};
-  int number = 3;
-  for (int seg = 70; seg <= 330; seg += 40, number += 2)
-    t1.push_back(std::to_string(seg) + "\tab_line\t" + std::to_string(number) + "\t");
-  t1.push_back("360\tab_line\t1\t");
-  t1.push_back("375\tab_entr\tН\tY");
-  WriteLines("routes\\sample\\svetofor1.dat", t1);
-
-  std::vector<std::string> t2 = {";segment\tkind\tplate\troute letter", "372\tab_exit\tЧ2\t"};
-  number = 4;
-  for (int seg = 330; seg >= 70; seg -= 40, number += 2)
-    t2.push_back(std::to_string(seg) + "\tab_line\t" + std::to_string(number) + "\t");
-  t2.push_back("45\tab_line\t2\t");
-  t2.push_back("33\tab_entr\tЧ\tY");
-  WriteLines("routes\\sample\\svetofor2.dat", t2);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -856,7 +836,8 @@ int main(int argc, char** argv) {
     WriteTrack("routes\\sample\\route1.trk", route.Track1);
     WriteTrack("routes\\sample\\route2.trk", route.Track2);
     WriteRouteMap(route);
-    WriteSignals();
+    WriteRouteSignals(Root);
+    WriteSampleScenario(Root);
     WriteKinds();
     WritePictures();
     for (const char* loco : {"chs4", "chs4kvr", "chs8", "vl82", "vl80t", "m62"})

@@ -1,4 +1,321 @@
 #include "world/scenario_traffic.h"
 
-// No scenario traffic runs until it is built.
-void StepScenarioTraffic() {}
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/fault_tables.h"
+#include "base/load_errors.h"
+#include "base/pascal.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "core/train_state.h"
+#include "world/instructor_events.h"
+#include "world/scenario.h"
+#include "world/traffic.h"
+#include "core/world_state.h"
+
+TScenarioTrafficState ScenarioTraffic;
+
+void ResetScenarioTrafficState() { ScenarioTraffic = TScenarioTrafficState{}; }
+
+int32_t RandomEventThreshold(int32_t K) {
+  int32_t c = 10000;
+  for (int32_t k = 2; k <= K; ++k) {
+    c += 1000;
+    if (c > 10000) c -= 10000;
+  }
+  return c;
+}
+
+namespace {
+
+int16_t& Timer(int32_t N) { return ScenarioTraffic.RandomEventTimers[static_cast<size_t>(N)]; }
+void SetEvent(int32_t N, int8_t State) { InstructorEventState(N) = State; }
+
+// Counts timer N down when it runs; when it has run out, calls Expire (every second it stays out).
+template <class F>
+void RunTimer(int32_t N, F Expire) {
+  if (Timer(N) > 0)
+    --Timer(N);
+  else
+    Expire();
+}
+
+void RandomFault() {
+  const int32_t count = Faults.FaultCandidates.Count();
+  if (count < 1) return;
+  const int32_t i = 1 + Random(count - 1);
+  const TFaultCandidate& c = Faults.FaultCandidates[i];
+  AddTrouble(c.Id, c.Kind, static_cast<int16_t>(Random(2000)));
+}
+
+void StartRain() {
+  World.RainTarget = 180;
+  World.FogTarget = 1000;
+  if (Random(2) == 1) SetEvent(EventAdhesion, 1);
+  Timer(3) = static_cast<int16_t>(Random(360));
+}
+void EndRain() {
+  if (World.FogTarget == 1000) World.FogTarget = 2000;
+  SetEvent(EventAdhesion, 0);
+  World.RainTarget = 0;
+}
+void EndThickFog() {
+  if (World.FogTarget == 100) World.FogTarget = 2000;
+}
+
+struct TTrafficSpeeds {
+  double Slow, Fast;  // km/h
+};
+const TTrafficSpeeds KindSpeeds[] = {{0, 0}, {40, 70}, {70, 100}, {95, 125}};
+
+// One of the train kind's random events by the draw r.
+void KindRandomEvent(int32_t R) {
+  const double v = Train.SpeedKmh;
+  switch (R) {
+    case 13: RandomFault(); break;
+    case 14: if (v > 20) SetEvent(EventVoltageDown, 1); break;
+    case 15: if (World.ContactVoltage < 30) SetEvent(EventVoltageUp, 1); break;
+    case 16: if (v > 20) SetEvent(9, 1); break;
+    case 17:
+      if (v > 20 && Random(2) == 1) {
+        SetEvent(EventNoCode, 1);
+        Timer(1) = static_cast<int16_t>(Random(60));
+      }
+      break;
+    case 18:
+      if (v > 40 && Random(4) == 0) {
+        SetEvent(EventEptDown, 1);
+        Timer(2) = static_cast<int16_t>(Random(1800));
+      }
+      break;
+    case 19: StartRain(); break;
+    case 20:
+      SetEvent(EventLowBrakePressure, 1);
+      Timer(4) = static_cast<int16_t>(Random(60));
+      break;
+    case 21:  // only the exit-signal outcome is drawn
+      Randomize();
+      SetEvent(58, 1);
+      Timer(6) = static_cast<int16_t>(Random(120));
+      break;
+    case 22:
+      if (v > 1 && v < 15) {
+        SetEvent(EventQuickLeak, 1);
+        Timer(7) = static_cast<int16_t>(Random(30));
+      }
+      break;
+    case 24:
+      World.FogTarget = 100;
+      Timer(8) = static_cast<int16_t>(Random(300));
+      break;
+    case 25: if (Random(2) == 1 && v < 0.2) SetEvent(EventEndCock, 1); break;
+    case 26: if (Random(3) == 1 && v > 25) SetEvent(54, 1); break;
+    case 27: if (Random(10) == 1 && v > 25) SetEvent(EventPantograph2Burn, 1); break;
+    case 28:
+      if (v > 25) {
+        if (Random(20) == 1)
+          SetEvent(3, 1);
+        else if (Random(20) == 2)
+          SetEvent(4, 1);
+      }
+      break;
+    default: break;
+  }
+}
+
+void StepTrainKind() {
+  TTrafficTrain& traffic = Traffic.TrafficTrain;
+  if (Random(400) == 10 && OncomingEventAcquire() == 0) OncomingEventRelease(1);
+  const TTrafficSpeeds& speeds = KindSpeeds[Cfg.Scenery];
+  if (Random(500) == 10 && Timer(0) == 0) {
+    traffic.Speed = speeds.Slow / 3.6;
+    Timer(0) = static_cast<int16_t>(Random(300));
+  }
+  if (Timer(0) > 0)
+    --Timer(0);
+  else
+    traffic.Speed = Train.SpeedKmh > 10 ? speeds.Fast / 3.6 : 5.5556;
+
+  if (Train.StripMark == 1) {
+    const uint8_t type = World.Track1[Train.TrackPos].CatenaryType;
+    if (type == 1 || type == 25) World.ContactVoltage = 29.0;
+    if (type == 3) World.ContactVoltage = 3.0;
+  }
+
+  KindRandomEvent(Random(1500 * Cfg.Scenery));
+
+  RunTimer(1, [] { SetEvent(EventNoCode, 0); });
+  RunTimer(2, [] {
+    if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
+  });
+  RunTimer(3, EndRain);
+  RunTimer(4, [] { SetEvent(EventLowBrakePressure, 0); });
+  RunTimer(5, [] { SetEvent(57, 0); });
+  RunTimer(6, [] { SetEvent(58, 0); });
+  RunTimer(7, [] { SetEvent(EventQuickLeak, 0); });
+  RunTimer(8, EndThickFog);
+}
+
+// The clock as a time of day, seconds dropped.
+double ClockDay() { return (Cfg.ClockHour * 3600.0 + Cfg.ClockMinute * 60.0) / 86400.0; }
+
+void RecordTimetable() {
+  const int32_t index = Scenario.TimetableIndex;
+  if (!Scenario.Timetable.Contains(index)) return;
+  TTimetableEntry& e = Scenario.Timetable[index];
+  if (std::abs(Train.TrackPos - e.Segment) >= 2) return;
+  if (Train.SpeedKmh > 2 && (e.ActualArrival > 0 || e.Arrival == 0)) {
+    e.ActualDeparture = ClockDay();
+    Scenario.TimetableIndex = index + 1;
+  }
+  if (Train.SpeedKmh < 2 && e.ActualArrival == 0) e.ActualArrival = ClockDay();
+}
+
+void CheckOverspeed() {
+  const uint8_t head = World.Track1[Train.TrackPos].SpeedLimit;
+  if (head > 0 && Train.SpeedKmh - 7 > head) Train.Crashed = 1;
+  const uint8_t tail = World.Track1[Train.TailTrackPos].SpeedLimit;
+  if (tail > 0 && Train.SpeedKmh - 7 > tail) Train.Derailed = 1;
+}
+
+void RunRemovalTraffic() {
+  const int16_t index = Scenario.RemovalIndex;
+  if (index <= 0) return;
+  TTrafficTrain& traffic = Traffic.TrafficTrain;
+  traffic.Speed = Scenario.RemovalSpeeds[index] / 3.6;
+  if (index < Scenario.RemovalSegments.Count() && traffic.Segment == Scenario.RemovalSegments[index + 1])
+    Scenario.RemovalIndex = static_cast<int16_t>(index + 1);
+}
+
+// Fills the oncoming train from T; the engine thread does not touch it while event 43 is 0.
+void BuildOncomingTrain(const TSceneryOncomingTraffic& T) {
+  TTrafficTrain& o = Traffic.OncomingTrain;
+  for (int32_t k = 1; k <= MaxTrafficVehicles; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    v.Model = v.Texture = v.NightTexture = 0;
+    v.Spacing = 0;
+    v.Pantograph1 = {};
+    v.Pantograph2 = {};
+  }
+  o.VehicleCount = static_cast<int8_t>(std::min<int32_t>(T.VehicleCount, MaxTrafficVehicles));
+  for (int32_t k = 1; k <= o.VehicleCount; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    const std::string& name = T.VehicleNames[static_cast<size_t>(k)];
+    const TObjectType* kind = nullptr;
+    for (const TObjectType& t : World.ObjectTypes)
+      if (t.Name == name) {
+        kind = &t;
+        break;
+      }
+    if (kind == nullptr) {
+      if (!name.empty()) AddLoadError("не найдена модель " + name);
+    } else {
+      v.Model = kind->Model;
+      v.Texture = World.Night == 1 && kind->NightTexture > 0 ? kind->NightTexture : kind->Texture;
+    }
+    v.Spacing = T.VehicleValues[static_cast<size_t>(k)];
+  }
+  o.Speed = T.Speed;
+}
+
+void RunOncomingTraffic() {
+  const int8_t index = Scenario.OncomingTrafficIndex;
+  if (index <= 0) return;
+  TSceneryOncomingTraffic& t = Scenario.OncomingTraffic[index];
+  t.Elapsed = Run.TimeOfDay - t.Time;
+  if (!(t.Elapsed > 0 && t.Elapsed * t.Speed + Train.Distance > t.Coordinate && OncomingEventAcquire() == 0))
+    return;
+  BuildOncomingTrain(t);
+  Scenario.OncomingTrafficIndex = index + 1 > Scenario.OncomingTraffic.Count() ? 0 : static_cast<int8_t>(index + 1);
+  OncomingEventRelease(1);  // last: the process tick places it 900 m ahead and runs it
+}
+
+// The ten random-event levels, each against its fixed comparison value.
+void RunRandomEventLevels() {
+  Randomize();
+  const double v = Train.SpeedKmh;
+  for (int32_t k = 1; k <= RandomEventLevelCount; ++k) {
+    const int16_t level = Scenario.RandomEventLevels[static_cast<size_t>(k)];
+    const bool due = RandomEventThreshold(k) < level;
+    switch (k) {
+      case 1:
+        if (due) RandomFault();
+        break;
+      case 2:
+        if (due) {
+          if (Random(2) == 1) {
+            if (v > 20 && World.ContactVoltage > 20) SetEvent(EventVoltageDown, 1);
+          } else if (World.ContactVoltage < 30) {
+            SetEvent(EventVoltageUp, 1);
+          }
+        }
+        break;
+      case 3:
+        if (due && v > 20) SetEvent(9, 1);
+        break;
+      case 4:
+        if (due && level > 0 && v > 20) {
+          SetEvent(EventNoCode, 1);
+          Timer(1) = static_cast<int16_t>(Random(60));
+        }
+        if (level > 0) RunTimer(1, [] { SetEvent(EventNoCode, 0); });
+        break;
+      case 5:
+        if (due && level > 0 && v > 40) {
+          SetEvent(EventEptDown, 1);
+          Timer(2) = static_cast<int16_t>(Random(1800));
+        }
+        if (level > 0) RunTimer(2, [] {
+            if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
+          });
+        break;
+      case 6:
+        if (due && level > 0) StartRain();
+        if (level > 0) RunTimer(3, EndRain);
+        break;
+      case 7:
+        if (due && level > 0 && v > 1 && v < 15 && Train.Acceleration > 0) {
+          SetEvent(EventQuickLeak, 1);
+          Timer(7) = static_cast<int16_t>(Random(30));
+        }
+        if (level > 0) RunTimer(7, [] { SetEvent(EventQuickLeak, 0); });
+        break;
+      case 8:
+        if (due && level > 0) {
+          World.FogTarget = 100;
+          Timer(8) = static_cast<int16_t>(Random(300));
+        }
+        if (level > 0) RunTimer(8, EndThickFog);
+        break;
+      case 9:
+        if (due && v < 0.2) SetEvent(EventEndCock, 1);
+        break;
+      case 10:
+        if (due && v > 25) SetEvent(EventPantograph2Burn, 1);
+        break;
+      default: break;
+    }
+  }
+}
+
+void StepScenario() {
+  RecordTimetable();
+  CheckOverspeed();
+  RunRemovalTraffic();
+  RunOncomingTraffic();
+  if (std::fabs(Run.TimeOfDay - Scenario.DepartureTime) < 5) SetEvent(58, 0);
+  RunRandomEventLevels();
+  for (const TScenarioTrouble& t : Scenario.ScenarioTroubles)
+    if (t.Segment == Train.TrackPos) SetEvent(t.EventIndex, static_cast<int8_t>(t.Value));
+}
+
+}  // namespace
+
+void StepScenarioTraffic() {
+  if (Cfg.Scenery >= 1 && Cfg.Scenery <= 3)
+    StepTrainKind();
+  else if (Cfg.Scenery > 3)
+    StepScenario();
+}

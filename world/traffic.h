@@ -1,10 +1,18 @@
-// The drawn vehicles: the own train's cars, the instructor's traffic train and the oncoming train.
+// The drawn vehicles: the own train's cars, the instructor's traffic train ahead on the own track,
+// the oncoming train on the other track, and the other player's train as the server reports it.
+//
+// PlaceTrafficTrain runs in the init procedure and on "reset_traffic"; MoveTrafficTrain (offline)
+// or UpdateNetworkTrain (network game) runs every process tick on the engine thread. The scenario
+// step on the simulation thread also sets the traffic train's speed and fills the oncoming train
+// while event 43 is 0, publishing it with event 43 set last (OncomingEventRelease); the engine
+// thread looks at event 43 through OncomingEventAcquire before it touches the oncoming train.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "base/settings.h"
+#include "base/shared_value.h"
 
 struct TWagon {
   double X = 0, Y = 0, Z = 0;  // reference point on the track, m
@@ -14,20 +22,32 @@ struct TWagon {
   int32_t Texture = 0;
   int32_t NightTexture = 0;  // used at night when above 0
   int32_t Model = 0;
-  std::array<float, 3> Pantograph1{};  // offset, base height, raise height
+  std::array<float, 3> Pantograph1{};  // offset, base height, raise height (drawn when above 0)
   std::array<float, 3> Pantograph2{};
 };
 
 inline constexpr int32_t MaxTrafficVehicles = 15;
 
 struct TTrafficTrain {
-  uint16_t TrainNum = 0;
+  uint16_t TrainNum = 0;  // the network train's number; 0 = none
   std::array<TWagon, MaxTrafficVehicles + 1> Vehicles{};  // 1..15, 1 at the head
   int8_t VehicleCount = 0;
-  int32_t Segment = 0;
-  double Speed = 0;  // m/s
-  double Step = 0;   // m per tick
+  TShared<int32_t> Segment = 0;  // under vehicle 1; the scenario step reads it
+  TShared<double> Speed = 0.0;   // m/s; the scenario step sets it
+  double Step = 0;               // m per tick
 };
+
+// The other player's train as the network receive thread last wrote it (the server's 16-byte
+// record). Each field is whole; a record may be seen half-updated once.
+struct TNetTrain {
+  TShared<uint16_t> TrainNum = 0;  // 0 = no train
+  TShared<int16_t> LocomotiveType = 0;
+  TShared<uint16_t> Segment = 0;  // on the other track
+  TShared<float> Speed = 0.0f;    // m/s
+  TShared<uint8_t> WagonsAmount = 0;
+};
+
+extern TNetTrain NetTrain;
 
 struct TTrafficState {
   std::array<TWagon, MaxWagons + 1> Wagons{};  // the own cars 1..WagonsAmount
@@ -37,7 +57,26 @@ struct TTrafficState {
 
 extern TTrafficState Traffic;
 
+inline constexpr double MultipleUnitSpeed = 22.0;       // m/s
+inline constexpr double NetTrainMaxSpeed = 100.0;       // m/s; faster records are not taken
+inline constexpr int32_t EventResetTraffic = 39;        // "reset_traffic"
+inline constexpr int32_t EventTrafficFaster = 40;       // "traffic_speed+20"
+inline constexpr int32_t EventTrafficSlower = 41;       // "traffic_speed-20"
+inline constexpr int32_t EventOncoming = 43;            // "mvps_navstrechu": 1 released, 2 running
+inline constexpr int32_t EventRunawayWagons = 68;       // "runaway_wagons"
+inline constexpr int32_t EventRemoveTraffic = 69;       // "udalenie"
+
 void ResetTrafficState();
+
+// The state of event 43, read with acquire: what its writer filled before setting it is seen.
+int8_t OncomingEventAcquire();
+// Sets event 43 with release, after the oncoming train has been filled or let go.
+void OncomingEventRelease(int8_t State);
+
+// The handles of object kind Name for a vehicle: model (a load error when it has none), texture,
+// night texture.
+void SetVehicleKind(TWagon& Vehicle, const char* Name);
+
 void PlaceTrafficTrain();
 void MoveTrafficTrain();
 void UpdateNetworkTrain();

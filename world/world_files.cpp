@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <algorithm>
 
 #include "base/cp1251.h"
 #include "base/load_errors.h"
+#include "base/pascal.h"
 #include "base/paths.h"
 #include "base/settings.h"
 
@@ -104,4 +106,45 @@ std::optional<int32_t> ParseInt(std::string_view Text) {
   const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
   if (Text.empty() || ec != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
   return value;
+}
+
+std::vector<std::string> SplitTabFields(std::string_view Line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t i = 0; i <= Line.size(); ++i) {
+    if (i == Line.size() || Line[i] == '\t') {
+      fields.emplace_back(Line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+int32_t ParseLeadingInt(std::string_view Text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  int base = 10;
+  if (i < Text.size() && Text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < Text.size() && Text[i] == '0' && (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  int64_t value = 0;
+  for (; i < Text.size(); ++i) {
+    const char c = Text[i];
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      break;
+    value = std::min<int64_t>(value * base + digit, int64_t{1} << 32);
+  }
+  return SatCast<int32_t>(static_cast<double>(negative ? -value : value));
 }

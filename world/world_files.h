@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,3 +36,12 @@ std::vector<std::string> SplitTerminatedFields(std::string_view Line);
 // point, an optional leading "+"), otherwise nullopt.
 std::optional<double> ParseReal(std::string_view Text);
 std::optional<int32_t> ParseInt(std::string_view Text);
+
+// The TAB-separated fields of a data line; an empty line gives one empty field.
+std::vector<std::string> SplitTabFields(std::string_view Line);
+
+// The whole number at the start of Text: an optional sign, then decimal digits, or hexadecimal
+// after "$" or "0x". Reading stops at the first character that does not belong to the number, so
+// an empty or malformed text gives the number read before the fault, 0 when there is none. A value
+// beyond 32 bits saturates.
+int32_t ParseLeadingInt(std::string_view Text);

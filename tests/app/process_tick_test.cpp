@@ -46,6 +46,8 @@ TEST_F(ProcessTick, AnObstacleWithinFiveMetresOrTheOtherTrainWithinTenCrashesThe
     Obstacles.ObstacleY = Head().Y + c.Dy;
     TTrafficTrain& other = Traffic.TrafficTrain;
     other.VehicleCount = c.Obstacle ? 0 : 1;
+    other.Speed = 0.0;  // standing where the case puts it: the tick moves it before the test
+    other.Segment = Train.TrackPos;
     other.Vehicles[1].X = Head().X + c.Dx;
     other.Vehicles[1].Y = Head().Y + c.Dy;
     Ticks(1);

@@ -160,8 +160,17 @@ class WholeRun : public ::testing::Test {
       WriteText("routes/t/route" + std::to_string(t) + ".trk", lines);
     }
     WriteText("routes/t/route1.map", "");
-    WriteText("routes/t/objects.ref", "");
+    // The signal kinds, and signal files without signals unless a test writes its own.
+    std::string signalKinds;
+    for (const char* kind : {"signal_enter", "signal_exit", "signal_line", "signal_pred"})
+      signalKinds += std::string(kind) + "\tsignal.dmd\tsignal.bmp\r\n";
+    WriteText("routes/t/objects.ref", signalKinds);
+    WriteText("routes/t/signal.dmd", "o mast\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    WriteText("routes/t/signal.bmp", "BM");
+    if (!std::filesystem::exists(Root / "routes/t/svetofor1.dat")) WriteText("routes/t/svetofor1.dat", "");
+    if (!std::filesystem::exists(Root / "routes/t/svetofor2.dat")) WriteText("routes/t/svetofor2.dat", "");
     std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";
+    for (const char* unit : {"er9_gol", "er9_pric", "er9_hv"}) kinds += std::string(unit) + "\twagon.dmd\twagon.bmp\r\n";
     if (WithCupWagon) kinds += "cup_wagon\twagon.dmd\twagon.bmp\r\n";
     WriteText("data/traffic/traffic.ref", kinds);
     WriteText("data/traffic/wagon.dmd", "o car\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
