@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "run_fixture.h"
+#include "world/traffic.h"
 
 namespace run_test {
 namespace {
@@ -44,7 +45,8 @@ class Frame : public WholeRun {
   std::vector<std::string> SkyAt(int Hour, int Minute) {
     Cfg.ClockHour = Hour;
     Cfg.ClockMinute = Minute;
-    Cfg.WagonsAmount = 0;  // the cars' textures belong to the world, not to the sky
+    Cfg.WagonsAmount = 0;  // the cars' and the traffic train's textures belong to the world
+    Traffic.TrafficTrain.VehicleCount = 0;
     Calls.clear();
     DrawProc();
     std::vector<std::string> sky;

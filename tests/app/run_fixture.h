@@ -166,7 +166,11 @@ class WholeRun : public ::testing::Test {
       signalKinds += std::string(kind) + "\tsignal.dmd\tsignal.bmp\r\n";
     WriteText("routes/t/objects.ref", signalKinds);
     WriteText("routes/t/signal.dmd", "o mast\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
-    WriteText("routes/t/signal.bmp", "BM");
+    // A 1 x 1 picture of 24 bits: the file header, the 40-byte info header and one padded row.
+    std::string bmp = std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30);
+    bmp.append(24, '\0');
+    bmp.append("\x80\x80\x80\0", 4);
+    std::ofstream(Root / "routes/t/signal.bmp", std::ios::binary) << bmp;
     if (!std::filesystem::exists(Root / "routes/t/svetofor1.dat")) WriteText("routes/t/svetofor1.dat", "");
     if (!std::filesystem::exists(Root / "routes/t/svetofor2.dat")) WriteText("routes/t/svetofor2.dat", "");
     std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";
@@ -174,10 +178,6 @@ class WholeRun : public ::testing::Test {
     if (WithCupWagon) kinds += "cup_wagon\twagon.dmd\twagon.bmp\r\n";
     WriteText("data/traffic/traffic.ref", kinds);
     WriteText("data/traffic/wagon.dmd", "o car\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
-    // A 1 x 1 picture of 24 bits: the file header, the 40-byte info header and one padded row.
-    std::string bmp = std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30);
-    bmp.append(24, '\0');
-    bmp.append("\x80\x80\x80\0", 4);
     std::ofstream(Root / "data/traffic/wagon.bmp", std::ios::binary) << bmp;
     for (const char* wav : {"395_1", "395_2", "epk_svistok", "curve", "395_5", "skorostemer", "ezda", "Petarda",
                             "Polzun", "Perestuk", "relay", "brake_slipp", "brake_scr", "395_vypusk", "395_vpusk"})
