@@ -5,3 +5,8 @@
 void LoadSignals(std::string_view /*RouteDir*/) {}
 void UpdateSignalAspects() {}
 void UpdateSignalLamps() {}
+
+// ---- The network client's signal table, until the signals module's own. ----
+std::array<TSvetofor, MaxSignals + 1> Signals{};
+int16_t SignalCount = 0;
+// ---- end of the network client's block ----

@@ -8,3 +8,7 @@ void ResetTrafficState() { Traffic = TTrafficState{}; }
 void PlaceTrafficTrain() {}
 void MoveTrafficTrain() {}
 void UpdateNetworkTrain() {}
+
+// ---- The network client's train record, until the traffic module's own. ----
+TNetTrain NetTrain;
+// ---- end of the network client's block ----

@@ -41,3 +41,20 @@ void ResetTrafficState();
 void PlaceTrafficTrain();
 void MoveTrafficTrain();
 void UpdateNetworkTrain();
+
+// ---- The other player's train as the server sends it, 16 bytes on the wire, read by
+// `UpdateNetworkTrain` and the frame. The traffic module's own `TNetTrain` and `NetTrain` take
+// the place of this block. ----
+struct TNetTrain {
+  uint16_t TrainNum = 0;        // 0: no train
+  uint16_t LocomotiveType = 0;
+  uint16_t Segment = 0;         // segment of the other track
+  uint16_t Unused1 = 0;
+  float Speed = 0.0f;           // m/s
+  uint8_t WagonsAmount = 0;
+  std::array<uint8_t, 3> Unused2{};
+};
+static_assert(sizeof(TNetTrain) == 16);
+
+extern TNetTrain NetTrain;
+// ---- end of the network client's block ----
