@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -451,6 +452,7 @@ bool TCustomCommPort::WaitStop(int32_t Ms) const {
 void TCustomCommPort::WakeReader() const { Signal(RxSignal); }
 
 void TCustomCommPort::StatusThreadExecute(int Fd, TModemStatusSeam Seam) {
+  pthread_setname_np(pthread_self(), "comm status");
   uint32_t lines = 0;
   if (ReadModemStatus(Fd, Seam, lines)) {
     CtsOn = (lines & ModemCtsOn) ? 1 : 0;
@@ -499,6 +501,7 @@ void TCustomCommPort::StatusThreadExecute(int Fd, TModemStatusSeam Seam) {
 }
 
 void TCustomCommPort::ReadThreadExecute(int Fd) {
+  pthread_setname_np(pthread_self(), "comm read");
   ReadStart.Raise();
   while (!Closing) {
     const bool full = InQueued >= InCapacity;
@@ -531,6 +534,7 @@ void TCustomCommPort::ReadThreadExecute(int Fd) {
 }
 
 void TCustomCommPort::WriteThreadExecute(int Fd) {
+  pthread_setname_np(pthread_self(), "comm write");
   WriteStart.Raise();
   while (!Closing) {
     if (OutQueued > 0) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -173,6 +174,7 @@ TNetRecord EncodeNetStatus(const TNetStatus& Status) {
 }
 
 void NetReceiveThread(std::shared_ptr<TNetLink> Link) {
+  pthread_setname_np(pthread_self(), "net receive");
   std::vector<uint8_t> update(static_cast<size_t>(Link->SignalCount + NetTrainSize));
   size_t have = 0;
   bool ended = false;

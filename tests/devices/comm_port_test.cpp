@@ -157,13 +157,12 @@ TEST_F(CommPortNoDevice, PortsThatAreNoTerminalUnderDevStayClosed) {
     SCOPED_TRACE(value);
     TCommPort port;
     port.SetComNumber(c.Number);
-    const size_t threads = SettledThreads();
     port.SetOpen(true);
     EXPECT_FALSE(port.GetOpen());
     EXPECT_FALSE(port.HandleValid());
     EXPECT_EQ(port.Write("x", 1), 0);
     EXPECT_EQ(port.OutFree(), 4096);
-    EXPECT_TRUE(ThreadsAre(threads));
+    EXPECT_TRUE(ThreadsNamedAre("comm ", 0));
   }
   std::filesystem::remove_all(dir);
 }
@@ -464,24 +463,24 @@ TEST_F(CommPortOnPty, ConsoleExchangeOfLampAndInputFrames) {
 }
 
 TEST_F(CommPortOnPty, SecondOpenAndSecondCloseChangeNothing) {
-  const size_t threads = SettledThreads(), fds = OpenDescriptors();
+  const size_t fds = OpenDescriptors();
   Port.SetOpen(true);
   ASSERT_TRUE(Port.GetOpen());
-  EXPECT_TRUE(ThreadsAre(threads + 3));
+  EXPECT_TRUE(ThreadsNamedAre("comm ", 3));
   EXPECT_EQ(OpenDescriptors(), fds + 1);
   Port.SetOpen(true);
   EXPECT_TRUE(Port.GetOpen());
-  EXPECT_TRUE(ThreadsAre(threads + 3));
+  EXPECT_TRUE(ThreadsNamedAre("comm ", 3));
   EXPECT_EQ(OpenDescriptors(), fds + 1);
   Port.SetDTR(true);
   Port.SetOpen(false);
   EXPECT_FALSE(Port.GetOpen());
   EXPECT_FALSE(Port.DTR());  // a close drops DTR
-  EXPECT_TRUE(ThreadsAre(threads));
+  EXPECT_TRUE(ThreadsNamedAre("comm ", 0));
   EXPECT_EQ(OpenDescriptors(), fds);
   Port.SetOpen(false);
   EXPECT_FALSE(Port.GetOpen());
-  EXPECT_TRUE(ThreadsAre(threads));
+  EXPECT_TRUE(ThreadsNamedAre("comm ", 0));
   // And it opens again with the same settings.
   Port.SetOpen(true);
   EXPECT_TRUE(Port.GetOpen());

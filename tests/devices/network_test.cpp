@@ -26,79 +26,13 @@
 #include "devices/message_log.h"
 #include "world/signals.h"
 #include "world/traffic.h"
+#include "fake_server.h"
 #include "wait_helpers.h"
 
 namespace {
 
 using namespace device_test;
 
-using TBytes = std::vector<uint8_t>;
-
-// A port on 127.0.0.1 that nobody listens on.
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-// A listening socket on 127.0.0.1; every read on an accepted connection gives up after 5 s.
-class TFakeServer {
- public:
-  TFakeServer() {
-    Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(Listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(Listener, 4);
-    socklen_t size = sizeof a;
-    getsockname(Listener, reinterpret_cast<sockaddr*>(&a), &size);
-    Port = ntohs(a.sin_port);
-  }
-  ~TFakeServer() {
-    for (int c : Connections) close(c);
-    close(Listener);
-  }
-  int Accept() {
-    pollfd p{Listener, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) return -1;
-    const int c = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
-    timeval limit{5, 0};
-    setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    Connections.push_back(c);
-    return c;
-  }
-  // Exactly N bytes, or fewer when the client closed or went quiet.
-  static TBytes Read(int C, size_t N) {
-    TBytes out(N);
-    size_t have = 0;
-    while (have < N) {
-      const ssize_t n = recv(C, out.data() + have, N - have, 0);
-      if (n <= 0) break;
-      have += static_cast<size_t>(n);
-    }
-    out.resize(have);
-    return out;
-  }
-  // True when the client has closed its side (after any bytes it still sent).
-  static bool ClosedByClient(int C) {
-    uint8_t b;
-    return recv(C, &b, 1, 0) == 0;
-  }
-  static void Send(int C, const TBytes& Bytes) {
-    ASSERT_EQ(send(C, Bytes.data(), Bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(Bytes.size()));
-  }
-
-  uint16_t Port = 0;
-  int Listener = -1;
-  std::vector<int> Connections;
-};
 
 struct TLogin {
   int Connection = -1;
@@ -256,7 +190,6 @@ TEST_F(NetworkClient, RepliesToTheLogin) {
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
-    const size_t threads = SettledThreads();
     int connection = -1;
     if (c.Refuse) {
       NetOptions.Port = FreePort();
@@ -279,14 +212,36 @@ TEST_F(NetworkClient, RepliesToTheLogin) {
     NetSendStatus();
     if (c.Open) {
       EXPECT_EQ(TFakeServer::Read(connection, 1), TBytes{3});
-      EXPECT_TRUE(ThreadsAre(threads + 1));  // the receive thread
+      EXPECT_TRUE(ThreadsNamedAre("net receive", 1));  // the receive thread
     } else {
       if (connection >= 0) {
         EXPECT_TRUE(TFakeServer::ClosedByClient(connection));
       }
-      EXPECT_TRUE(ThreadsAre(threads));
+      EXPECT_TRUE(ThreadsNamedAre("net receive", 0));
     }
   }
+}
+
+// A server whose queue of connections is full never completes another handshake: the connect
+// gives up after its time-out.
+TEST_F(NetworkClient, ConnectGivesUpOnAServerThatTakesNoMoreConnections) {
+  TFakeServer full;
+  listen(full.Listener, 0);
+  std::vector<int> waiting;
+  for (int i = 0; i < 3; ++i) {
+    const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(full.Port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    waiting.push_back(c);
+  }
+  NetOptions.Port = full.Port;
+  NetConnect();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 WSA ERROR_CONNECT", "10.0 0 Сервер не отвечает"}));
+  EXPECT_EQ(Cfg.MultiPlayer, 1);
+  for (int c : waiting) close(c);
 }
 
 TEST_F(NetworkClient, UpdatesArriveWholeInPiecesOrSeveralAtOnce) {
@@ -406,14 +361,13 @@ TEST_F(NetworkClient, ServerClosingKeepsStatesAndStatusSendsFailQuietly) {
 }
 
 TEST_F(NetworkClient, CloseInTheMiddleOfAnUpdateAndReconnect) {
-  const size_t threads = SettledThreads();
   const TLogin first = Connect({200, 10, 0});
-  EXPECT_TRUE(ThreadsAre(threads + 1));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 1));
   const TBytes u = Update({4, 4, 4}, 60, 882, 5, 1.0f, 3);
   TFakeServer::Send(first.Connection, TBytes(u.begin(), u.begin() + 7));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   NetClose();
-  EXPECT_TRUE(ThreadsAre(threads));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 0));
   EXPECT_TRUE(TFakeServer::ClosedByClient(first.Connection));
   TFakeServer::Send(first.Connection, TBytes(u.begin() + 7, u.end()));
   ApplyNetUpdate();
@@ -423,16 +377,16 @@ TEST_F(NetworkClient, CloseInTheMiddleOfAnUpdateAndReconnect) {
 
   // The reconnect key: a new link, one receive thread; a second connect closes the first.
   const TLogin second = Connect({200, 11, 0});
-  EXPECT_TRUE(ThreadsAre(threads + 1));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 1));
   const TLogin third = Connect({200, 12, 0});
-  EXPECT_TRUE(ThreadsAre(threads + 1));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 1));
   EXPECT_TRUE(TFakeServer::ClosedByClient(second.Connection));
   TFakeServer::Send(third.Connection, u);
   ASSERT_TRUE(ApplyUntil([] { return NetTrain.TrainNum == 60; }));
   EXPECT_EQ(Signals[1].State, 4);
   NetDisconnect();
   EXPECT_EQ(TFakeServer::Read(third.Connection, 3), (TBytes{2, 12, 0}));
-  EXPECT_TRUE(ThreadsAre(threads));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 0));
 }
 
 TEST_F(NetworkClient, AFullSendBufferDropsWholeStatusesAndNeverBlocks) {

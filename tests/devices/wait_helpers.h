@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <thread>
 
@@ -27,6 +29,25 @@ inline size_t CountEntries(const char* Dir) {
 }
 inline size_t OpenDescriptors() { return CountEntries("/proc/self/fd"); }
 inline size_t Threads() { return CountEntries("/proc/self/task"); }
+
+// Threads whose name begins with Prefix (the workers name themselves).
+inline size_t ThreadsNamed(const std::string& Prefix) {
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(e.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(Prefix, 0) == 0) ++n;
+  }
+  return n;
+}
+
+// Waits until exactly N threads carry a name beginning with Prefix (a joined thread leaves the
+// process's task list a moment after the join returns).
+inline bool ThreadsNamedAre(const std::string& Prefix, size_t N) {
+  return WaitUntil([&] { return ThreadsNamed(Prefix) == N; });
+}
 
 // A joined thread leaves the process's task list a moment after the join returns.
 inline bool ThreadsAre(size_t N) {
