@@ -67,6 +67,11 @@ struct TNetClient {
   std::shared_ptr<TNetLink> Link;
   std::thread Receiver;
   std::vector<uint8_t> PendingOut;  // the unsent tail of a message the send buffer cut
+  // A program that ends without logging out leaves its receive thread to the end of the process
+  // (it owns a share of the link) rather than aborting on a running thread.
+  ~TNetClient() {
+    if (Receiver.joinable()) Receiver.detach();
+  }
 };
 TNetClient Client;
 
