@@ -224,7 +224,8 @@ void FreeProc() {
   const bool stagesStopped = StopSimulationThread();
   if (stagesStopped) {
     DoneSound();
-    if (View.LptCabActive == 1) FreeLptCab();
+    // F7 switches the panel off but keeps its connection: it is released here either way.
+    FreeLptCab();
     LocoFree();
     FreeCommonTextures();
   }

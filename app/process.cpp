@@ -301,6 +301,8 @@ void ProcessProc() {
 
   MoveHead();
   PlaceTrain();
+  // The newest signal states and other train from the server, before the steps that read them.
+  ApplyNetUpdate();
   if (Cfg.MultiPlayer) {
     UpdateNetworkTrain();
   } else {

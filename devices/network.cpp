@@ -1,8 +1,378 @@
 #include "devices/network.h"
 
-// The network game comes with its own step; until then a run is offline.
-void NetConnect() {}
-void NetDisconnect() {}
-void NetSendStatus() {}
-int32_t NetOwnTrainNumber() { return 0; }
-std::string NetOtherTrainText() { return {}; }
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "core/train_state.h"
+#include "devices/message_log.h"
+#include "world/signals.h"
+#include "world/traffic.h"
+
+TNetOptions NetOptions;
+TNetLogin NetLogin;
+
+// One connection: its socket, the receive thread's wake signal and the slot through which the
+// thread hands over whole updates and its log lines. Shared by the client and its thread, so a
+// thread that outlives the bounded join still reads valid descriptors; they close with the last
+// owner.
+struct TNetLink {
+  int Socket = -1;
+  int Wake = -1;
+  int32_t SignalCount = 0;  // the update is SignalCount + 16 bytes
+  std::atomic<bool> Stop{false};
+
+  std::mutex SlotLock;
+  std::vector<uint8_t> Update;  // the newest complete update
+  bool Fresh = false;           // not applied yet
+  std::vector<std::string> Lines;
+
+  std::mutex DoneLock;
+  std::condition_variable DoneChanged;
+  bool Done = false;
+
+  ~TNetLink() {
+    if (Socket >= 0) close(Socket);
+    if (Wake >= 0) close(Wake);
+  }
+};
+
+namespace {
+
+constexpr int32_t NetTrainSize = 16;
+constexpr int32_t ReceiveRoundMs = 500;
+constexpr int32_t JoinLimitMs = 2000;        // NetClose waits this long for the receive thread
+constexpr size_t ReceiveBurstLimit = 65536;  // bytes taken per round before the stop is looked at
+constexpr size_t DrainLimit = 1 << 20;       // unread bytes taken before a close, at most
+
+// The engine thread's side of the link.
+struct TNetClient {
+  std::shared_ptr<TNetLink> Link;
+  std::thread Receiver;
+  std::vector<uint8_t> PendingOut;  // the unsent tail of a message the send buffer cut
+  // A program that ends without logging out leaves its receive thread to the end of the process
+  // (it owns a share of the link) rather than aborting on a running thread.
+  ~TNetClient() {
+    if (Receiver.joinable()) Receiver.detach();
+  }
+};
+TNetClient Client;
+
+void Put16(uint8_t* P, uint16_t V) {
+  P[0] = static_cast<uint8_t>(V);
+  P[1] = static_cast<uint8_t>(V >> 8);
+}
+
+void Put32(uint8_t* P, uint32_t V) {
+  for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
+}
+
+uint16_t Get16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
+
+uint32_t Get32(const uint8_t* P) {
+  return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
+         (static_cast<uint32_t>(P[3]) << 24);
+}
+
+void PostLine(TNetLink& Link, const char* Text) {
+  std::lock_guard<std::mutex> guard(Link.SlotLock);
+  Link.Lines.emplace_back(Text);
+}
+
+// Connects within the time-out; the socket is non-blocking.
+bool ConnectWithin(int Socket, const sockaddr_in& Address, int32_t TimeoutMs) {
+  if (connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  pollfd p{Socket, POLLOUT, 0};
+  if (poll(&p, 1, TimeoutMs) <= 0) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(Socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+// One byte within the time-out; false when none came, the server closed or the receive failed.
+bool ReceiveByte(int Socket, uint8_t& Byte, int32_t TimeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  for (;;) {
+    const ssize_t n = recv(Socket, &Byte, 1, MSG_DONTWAIT);
+    if (n == 1) return true;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{Socket, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}
+
+// Sends what it can without waiting; false when nothing of it went.
+size_t SendSome(int Socket, const uint8_t* Data, size_t Count) {
+  size_t done = 0;
+  while (done < Count) {
+    const ssize_t n = send(Socket, Data + done, Count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return done;
+}
+
+// A client message: the command byte by itself, then its record as a second piece. Nothing waits
+// for the network: a message the send buffer has no room to start is dropped, and a record cut
+// short is finished before the next message, so the stream never loses its framing.
+void SendMessage(uint8_t Command, const uint8_t* Record, size_t Count) {
+  if (!Client.Link) return;
+  const int socket = Client.Link->Socket;
+  std::vector<uint8_t>& pending = Client.PendingOut;
+  if (!pending.empty()) {
+    const size_t n = SendSome(socket, pending.data(), pending.size());
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!pending.empty()) return;
+  }
+  if (SendSome(socket, &Command, 1) != 1) return;
+  const size_t n = SendSome(socket, Record, Count);
+  pending.assign(Record + n, Record + Count);
+}
+
+bool IsNetSignalState(uint8_t State) { return State <= 4 || (State >= 20 && State <= 22); }
+
+}  // namespace
+
+TNetRecord EncodeNetLogin(const TNetLogin& Login) {
+  TNetRecord r{};
+  Put16(&r[0], Login.TrainNum);
+  r[2] = Login.Route;
+  Put16(&r[4], Login.SignalCount);
+  Put16(&r[8], Login.LocomotiveType);
+  r[10] = Login.WagonsAmount;
+  return r;
+}
+
+TNetRecord EncodeNetStatus(const TNetStatus& Status) {
+  TNetRecord r{};
+  Put16(&r[0], Status.TrainNum);
+  Put16(&r[2], Status.TrackPos);
+  Put16(&r[4], Status.TailTrackPos);
+  Put32(&r[8], std::bit_cast<uint32_t>(Status.Velocity));
+  return r;
+}
+
+void NetReceiveThread(std::shared_ptr<TNetLink> Link) {
+  pthread_setname_np(pthread_self(), "net receive");
+  std::vector<uint8_t> update(static_cast<size_t>(Link->SignalCount + NetTrainSize));
+  size_t have = 0;
+  bool ended = false;
+  while (!ended && !Link->Stop.load()) {
+    pollfd p[2] = {{Link->Socket, POLLIN, 0}, {Link->Wake, POLLIN, 0}};
+    const int r = poll(p, Link->Wake >= 0 ? 2 : 1, ReceiveRoundMs);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      PostLine(*Link, "Error enum events");
+      break;
+    }
+    if (r == 0 || Link->Stop.load() || (p[1].revents & POLLIN)) continue;
+    if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    // Take what has arrived; an update may come in any number of pieces, several in one.
+    for (size_t taken = 0; taken < ReceiveBurstLimit;) {
+      const ssize_t n = recv(Link->Socket, update.data() + have, update.size() - have, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {
+        // Closed by the server or failed: said once, and the last states stay.
+        PostLine(*Link, "Error recv signals");
+        ended = true;
+        break;
+      }
+      have += static_cast<size_t>(n);
+      taken += static_cast<size_t>(n);
+      if (have < update.size()) continue;
+      {
+        std::lock_guard<std::mutex> guard(Link->SlotLock);
+        Link->Update = update;
+        Link->Fresh = true;
+      }
+      have = 0;
+    }
+  }
+  std::lock_guard<std::mutex> guard(Link->DoneLock);
+  Link->Done = true;
+  Link->DoneChanged.notify_all();
+}
+
+void NetClose() {
+  std::shared_ptr<TNetLink> link = std::move(Client.Link);
+  Client.PendingOut.clear();
+  if (!link) return;
+  link->Stop = true;
+  if (link->Wake >= 0) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(link->Wake, &one, sizeof one);
+  }
+  bool done = true;
+  if (Client.Receiver.joinable()) {
+    std::unique_lock<std::mutex> guard(link->DoneLock);
+    done = link->DoneChanged.wait_for(guard, std::chrono::milliseconds(JoinLimitMs), [&] { return link->Done; });
+  }
+  if (Client.Receiver.joinable()) {
+    if (done) {
+      Client.Receiver.join();
+    } else {
+      Client.Receiver.detach();
+    }
+  }
+  // What is sent goes out before the end of the stream; what the server sent and nobody read is
+  // taken first, so the close ends the stream in order rather than resetting it.
+  shutdown(link->Socket, SHUT_WR);
+  if (done) {
+    uint8_t sink[4096];
+    for (size_t drained = 0; drained < DrainLimit;) {
+      const ssize_t n = recv(link->Socket, sink, sizeof sink, MSG_DONTWAIT);
+      if (n <= 0) break;
+      drained += static_cast<size_t>(n);
+    }
+  } else {
+    shutdown(link->Socket, SHUT_RD);
+  }
+}
+
+void NetConnect() {
+  // One link and one receive thread at a time.
+  NetClose();
+  auto link = std::make_shared<TNetLink>();
+  link->SignalCount = std::clamp<int32_t>(Signalling.SignalCount, 0, MaxSignals);
+  link->Socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  link->Wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (link->Wake < 0) AddMessage("ERROR_EVENT_CREATE");
+  Client.Link = link;
+
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(NetOptions.Port);
+  const std::string ip = GetSetting("IP").Value;
+  const bool connected = link->Socket >= 0 && inet_pton(AF_INET, ip.c_str(), &address.sin_addr) == 1 &&
+                         ConnectWithin(link->Socket, address, NetOptions.ConnectTimeoutMs);
+  if (!connected) AddMessage("WSA ERROR_CONNECT");
+
+  NetLogin.TrainNum = static_cast<uint16_t>(GetSetting("TrainNum").IntValue);
+  NetLogin.Route = static_cast<uint8_t>(Cfg.Route);
+  NetLogin.SignalCount = static_cast<uint16_t>(link->SignalCount);
+  NetLogin.LocomotiveType = static_cast<uint16_t>(Cfg.LocomotiveType);
+  NetLogin.WagonsAmount = static_cast<uint8_t>(Cfg.WagonsAmount);
+  const TNetRecord login = EncodeNetLogin(NetLogin);
+  if (connected) SendMessage(ncLogin, login.data(), login.size());
+
+  uint8_t reply = nrNoAnswer;
+  if (connected && !ReceiveByte(link->Socket, reply, NetOptions.ReplyTimeoutMs)) reply = nrNoAnswer;
+  switch (reply) {
+    case nrWrongSignals:
+      AddMessage("2 WRONG_SVETOFOR_NUMBERS");
+      Cfg.MultiPlayer = 0;
+      NetClose();
+      return;
+    case nrWrongTrain:
+      AddMessage("3 WRONG_TRAIN_NUMBER");
+      NetClose();
+      Cfg.MultiPlayer = 0;
+      return;
+    case nrConnected: {
+      AddMessage("200 Подключение успешно");
+      uint8_t hour = 0, minute = 0;
+      // A clock the server cannot have meant is left alone.
+      if (ReceiveByte(link->Socket, hour, NetOptions.ReplyTimeoutMs) &&
+          ReceiveByte(link->Socket, minute, NetOptions.ReplyTimeoutMs) && hour <= 23 && minute <= 59) {
+        Cfg.ClockHour = hour;
+        Cfg.ClockMinute = minute;
+        Run.TimeOfDay = hour * 3600.0 + minute * 60.0;
+      }
+      break;
+    }
+    case nrNoAnswer:
+      AddMessage("0 Сервер не отвечает");
+      NetClose();  // the link stays a network game: the reconnect key may try again
+      return;
+    default:
+      break;
+  }
+  if (link->Wake < 0) AddMessage("ERROR_EVENT_SELECT");
+  Client.Receiver = std::thread(NetReceiveThread, link);
+}
+
+void NetSendStatus() {
+  TNetStatus status;
+  status.TrainNum = NetLogin.TrainNum;
+  status.TrackPos = static_cast<uint16_t>(Train.TrackPos);
+  status.TailTrackPos = static_cast<uint16_t>(Train.TailTrackPos);
+  status.Velocity = static_cast<float>(Train.Velocity);
+  const TNetRecord record = EncodeNetStatus(status);
+  SendMessage(ncStatus, record.data(), record.size());
+}
+
+void NetDisconnect() {
+  uint8_t number[2];
+  Put16(number, NetLogin.TrainNum);
+  SendMessage(ncLogout, number, sizeof number);
+  NetClose();
+}
+
+void ApplyNetUpdate() {
+  const std::shared_ptr<TNetLink>& link = Client.Link;
+  if (!link) return;
+  std::vector<uint8_t> update;
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> guard(link->SlotLock);
+    if (link->Fresh) update = link->Update;
+    link->Fresh = false;
+    lines.swap(link->Lines);
+  }
+  for (const std::string& line : lines) AddMessage(line);
+  if (update.size() != static_cast<size_t>(link->SignalCount + NetTrainSize)) return;
+
+  const int32_t count = std::min<int32_t>(link->SignalCount, Signalling.SignalCount);
+  for (int32_t k = 1; k <= count; ++k) {
+    const uint8_t state = update[static_cast<size_t>(k - 1)];
+    if (IsNetSignalState(state)) Signalling.Signals[static_cast<size_t>(k)].State = state;
+  }
+  const uint8_t* t = update.data() + link->SignalCount;
+  NetTrain.TrainNum = Get16(t);
+  NetTrain.LocomotiveType = static_cast<int16_t>(Get16(t + 2));
+  NetTrain.Segment = Get16(t + 4);
+  NetTrain.Speed = std::bit_cast<float>(Get32(t + 8));
+  NetTrain.WagonsAmount = t[12];
+}
+
+int32_t NetOwnTrainNumber() { return NetLogin.TrainNum; }
+
+std::string NetOtherTrainText() {
+  char speed[64];
+  const auto result = std::to_chars(speed, speed + sizeof speed, NetTrain.Speed, std::chars_format::fixed, 3);
+  return std::to_string(NetTrain.TrainNum) + " " + std::to_string(NetTrain.LocomotiveType) + " " +
+         std::to_string(NetTrain.Segment) + " " + std::to_string(NetTrain.WagonsAmount) + " " +
+         std::string(speed, result.ptr);
+}
+
+void ResetNetwork() {
+  NetClose();
+  NetLogin = TNetLogin{};
+}

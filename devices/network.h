@@ -1,14 +1,81 @@
-// The multiplayer link to the server.
+// The multiplayer link: a TCP client of the multiplayer server. It logs in with its train number,
+// route, signal count, locomotive and number of cars; the server answers with a status code and
+// the clock, then sends the states of all signals and the other player's train whenever it likes;
+// the client sends its own position and speed about once a second and logs out at exit. Every
+// step of the link is a line in the message log.
+//
+// Threads: everything here runs on the engine thread (init, the reconnect key, the process tick,
+// the exit) except `NetReceiveThread`. That thread only collects updates, SignalCount + 16 bytes
+// each, and hands each one over whole through a locked slot; the process tick takes the newest
+// with `ApplyNetUpdate` before the signal and traffic steps. The receive thread's two error lines
+// go through the same slot into the log. `NetClose` stops and joins it (bounded).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+inline constexpr uint16_t NetPort = 7691;
+
+// The first byte of every client message.
+enum TNetCommand : uint8_t { ncLogin = 1, ncLogout = 2, ncStatus = 3 };
+// The one-byte answer to a login (0: nothing arrived).
+enum TNetReply : uint8_t { nrNoAnswer = 0, nrWrongSignals = 2, nrWrongTrain = 3, nrConnected = 200 };
+
+// The login record; 12 bytes on the wire.
+struct TNetLogin {
+  uint16_t TrainNum = 0;  // setting `TrainNum`
+  uint8_t Route = 0;
+  uint16_t SignalCount = 0;
+  uint16_t LocomotiveType = 0;
+  uint8_t WagonsAmount = 0;
+};
+
+// The status record; 12 bytes on the wire.
+struct TNetStatus {
+  uint16_t TrainNum = 0;
+  uint16_t TrackPos = 0;      // low 16 bits
+  uint16_t TailTrackPos = 0;  // low 16 bits
+  float Velocity = 0.0f;      // m/s, negative when backing
+};
+
+using TNetRecord = std::array<uint8_t, 12>;
+// Little-endian, zero-filled where the record has no field.
+TNetRecord EncodeNetLogin(const TNetLogin& Login);
+TNetRecord EncodeNetStatus(const TNetStatus& Status);
+
+// Where and how long the client waits; tests use their own server and shorter time-outs.
+struct TNetOptions {
+  uint16_t Port = NetPort;
+  int32_t ConnectTimeoutMs = 3000;  // then "WSA ERROR_CONNECT"
+  int32_t ReplyTimeoutMs = 5000;    // then reply 0
+};
+extern TNetOptions NetOptions;
+
+extern TNetLogin NetLogin;
+
+// Connects to the server of setting `IP` and logs in; a connection held before is closed first.
 void NetConnect();
-void NetDisconnect();
-// About once a second in a network game.
+// One status message; dropped when the link is closed or its send buffer is full.
 void NetSendStatus();
+// Logs out and closes.
+void NetDisconnect();
+// Stops the receive thread and closes the socket.
+void NetClose();
+
+// The receive thread's body: collects updates until it is stopped, the server closes the link or a
+// receive fails.
+struct TNetLink;
+void NetReceiveThread(std::shared_ptr<TNetLink> Link);
+
+// Process tick, engine thread: the newest update into the signal states and `NetTrain` (a state
+// outside 0-4 and 20-22 keeps the signal's old state), and the receive thread's log lines.
+void ApplyNetUpdate();
+
 // The own train number and the other train's line of the network status.
 int32_t NetOwnTrainNumber();
 std::string NetOtherTrainText();
+
+// No link, a zeroed login record (start of a run, tests).
+void ResetNetwork();

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-// The serial-port component. Declared only: its definition comes with the serial-port work,
-// which replaces this placeholder declaration with its own header.
-class TCommPort;
+#include "devices/comm_port.h"
 
 inline constexpr int32_t ConsoleInputSize = 12;
 
