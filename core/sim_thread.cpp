@@ -90,6 +90,16 @@ void ResetStageStates() {
   Stages.MotorsReady.store(0);
 }
 
+void BeginMotorsStep() {
+  Stages.MotorsReady.store(0, std::memory_order_relaxed);
+  Stages.MotorsRound.fetch_add(1, std::memory_order_relaxed);
+  // Orders the two stores above before every write of the step (a reader that sees one of those
+  // writes also sees the step begun).
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+void EndMotorsStep() { Stages.MotorsReady.store(1, std::memory_order_release); }
+
 void StartSimulationThread(TSimThreadMode NewMode, TStageProcs NewProcs) {
   if (Running) StopSimulationThread();
   if (Detached) {

@@ -21,12 +21,33 @@ struct TStageStates {
   std::atomic<uint8_t> CircuitsReady{1};
   // 0 while the traction step runs, 1 after it: the process tick integrates forces only while set.
   std::atomic<uint8_t> MotorsReady{0};
+  // Traction steps begun. With MotorsReady it tells a reader whether a traction step began while
+  // it read (ReadFinishedMotors).
+  std::atomic<uint32_t> MotorsRound{0};
 };
 
 extern TStageStates Stages;
 
 // Back to the start-of-run values (every stage requested, so each runs once as the thread starts).
 void ResetStageStates();
+
+// Simulation thread, around the traction step: MotorsReady := 0 before any of its writes, := 1
+// after all of them.
+void BeginMotorsStep();
+void EndMotorsStep();
+
+// Engine thread: runs Read (which reads the traction step's results) only while MotorsReady is
+// set, and returns true when no traction step began while it read, so what it read is the whole
+// result of one finished step. False: Read did not run, or what it read must be dropped.
+template <class F>
+bool ReadFinishedMotors(F&& Read) {
+  const uint32_t round = Stages.MotorsRound.load(std::memory_order_acquire);
+  if (Stages.MotorsReady.load(std::memory_order_acquire) != 1) return false;
+  Read();
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return Stages.MotorsReady.load(std::memory_order_relaxed) == 1 &&
+         Stages.MotorsRound.load(std::memory_order_relaxed) == round;
+}
 
 // The three stage bodies the thread runs.
 struct TStageProcs {
