@@ -16,10 +16,12 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
+#include "core/process.h"
 #include "core/settings.h"
 #include "core/sim_thread.h"
 #include "core/stages.h"
 #include "core/tessaroth_header.h"
+#include "core/train_state.h"
 #include "world/instructor_events.h"
 #include "world/world_state.h"
 
@@ -179,6 +181,40 @@ TEST(FixedTable, AReaderOnTheOtherThreadSeesEveryCountedRecordFilled) {
     writer.join();
     ASSERT_TRUE(whole) << "round " << round;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MotorResults, TheTickTakesOnlyTheResultsOfAFinishedTractionStep) {
+  ResetTrainState();
+  ResetStageStates();
+  ResetModelTables();
+  TWheelset w;
+  w.WheelSpeed = 2.5f;
+  Gear.Wheelsets.Append(w);
+  Train.TractionForce = 120.0;
+  Train.LocoBrakeForce = 30.0;
+  double speeds[MaxWheelsets]{};
+  // Before the first traction step has ended nothing is taken.
+  EXPECT_FALSE(TakeMotorResults(speeds, MaxWheelsets));
+  EXPECT_EQ(Train.TickTractionForce, 0.0);
+
+  BeginMotorsStep();
+  EndMotorsStep();
+  EXPECT_TRUE(TakeMotorResults(speeds, MaxWheelsets));
+  EXPECT_EQ(Train.TickTractionForce, 120.0);
+  EXPECT_EQ(Train.TickLocoBrakeForce, 30.0);
+  EXPECT_FLOAT_EQ(speeds[0], 2.5f);
+
+  // While a step runs the tick keeps what it took last.
+  BeginMotorsStep();
+  Train.TractionForce = 999.0;
+  EXPECT_FALSE(TakeMotorResults(speeds, MaxWheelsets));
+  EXPECT_EQ(Train.TickTractionForce, 120.0);
+  EndMotorsStep();
+  ResetModelTables();
 }
 
 }  // namespace
