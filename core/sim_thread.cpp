@@ -92,10 +92,9 @@ void ResetStageStates() {
 
 void BeginMotorsStep() {
   Stages.MotorsReady.store(0, std::memory_order_relaxed);
-  Stages.MotorsRound.fetch_add(1, std::memory_order_relaxed);
-  // Orders the two stores above before every write of the step (a reader that sees one of those
-  // writes also sees the step begun).
-  std::atomic_thread_fence(std::memory_order_release);
+  // Acquire keeps every write of the step after the new round, so a reader that saw one of those
+  // writes finds the round changed (ReadFinishedMotors).
+  Stages.MotorsRound.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void EndMotorsStep() { Stages.MotorsReady.store(1, std::memory_order_release); }

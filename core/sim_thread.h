@@ -44,9 +44,8 @@ bool ReadFinishedMotors(F&& Read) {
   const uint32_t round = Stages.MotorsRound.load(std::memory_order_acquire);
   if (Stages.MotorsReady.load(std::memory_order_acquire) != 1) return false;
   Read();
-  std::atomic_thread_fence(std::memory_order_acquire);
-  return Stages.MotorsReady.load(std::memory_order_relaxed) == 1 &&
-         Stages.MotorsRound.load(std::memory_order_relaxed) == round;
+  // A read-modify-write reads the latest round, and its release keeps the reads above before it.
+  return Stages.MotorsRound.fetch_add(0, std::memory_order_acq_rel) == round;
 }
 
 // The three stage bodies the thread runs.
