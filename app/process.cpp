@@ -4,6 +4,8 @@
 // along the track, tests collisions and re-arms the stages of the simulation thread.
 #include "app/process.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/circuit_solver.h"
@@ -18,6 +20,7 @@
 #include "app/sim_thread.h"
 #include "app/strip_writer.h"
 #include "base/tessaroth_header.h"
+#include "core/stage_requests.h"
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
@@ -75,6 +78,16 @@ void TenthSecondBlock() {
   if (View.RainLevel > World.RainTarget) --View.RainLevel;
 }
 
+// The crash brake and the instructor's brake-pipe effects change pressures that stage B also
+// writes: they are applied at the start of the next stage B.
+void VentTrainBrakePipe() {
+  TAirVolume& pipe = Air.TrainAirDistributor.BrakePipe;
+  if (pipe.Volume > 0 && pipe.Pressure > 0) {
+    const double p = pipe.Pressure - std::sqrt(pipe.Pressure * 6e-6) * 625 * 20 / pipe.Volume;
+    pipe.Pressure = static_cast<float>(std::max(0.0, p));
+  }
+}
+
 void MovePantographs() {
   for (TSection& s : Gear.Sections) {
     if (s.Pantograph1 > 0) SmoothTowards(s.Pantograph1Position, s.Pantograph1Target, 1);
@@ -90,16 +103,18 @@ void CarBrakes() {
                         Cfg.CompoundRest, Cfg.CompoundPercent);
   }
   Train.WagonBrakeForce = force;
-  if (Train.Crashed && Train.SpeedMs > 0.1) Train.LocoBrakeForce = 400.0 * (Cfg.WagonsAmount + 1);
+  if (Train.Crashed && Train.SpeedMs > 0.1) Train.TickLocoBrakeForce = 400.0 * (Cfg.WagonsAmount + 1);
   if (Train.Derailed && Train.SpeedMs > 0.1) Train.WagonBrakeForce = 50.0 * (Cfg.WagonsAmount + 1);
 }
 
 void MoveHead() {
   TSection& s1 = Gear.Sections[1];
+  int32_t segment = Train.TrackPos;
   MoveAlongTrack(s1.X, s1.Y, s1.Z, Train.TravelDirection * Train.StepDistance, s1.Heading, s1.Pitch,
-                 Train.TrackPos, RouteByte(), World.TrackCrossover);
-  MoveAlongTrack(s1.X, s1.Y, s1.Z, 0.0, s1.Heading, s1.Pitch, Train.TrackPos, RouteByte(),
+                 segment, RouteByte(), World.TrackCrossover);
+  MoveAlongTrack(s1.X, s1.Y, s1.Z, 0.0, s1.Heading, s1.Pitch, segment, RouteByte(),
                  World.TrackCrossover);
+  Train.TrackPos = segment;
 }
 
 void DetectCollisions() {
@@ -149,11 +164,7 @@ void ApplyConsoleGoto() {
 }
 
 void AccidentEffects() {
-  TAirVolume& pipe = Air.TrainAirDistributor.BrakePipe;
-  if (pipe.Volume > 0 && pipe.Pressure > 0) {
-    const double p = pipe.Pressure - std::sqrt(pipe.Pressure * 6e-6) * 625 * 20 / pipe.Volume;
-    pipe.Pressure = static_cast<float>(std::max(0.0, p));
-  }
+  PostStageRequest(TStageQueue::B, VentTrainBrakePipe);
   Gear.Sections[1].LineVoltage = 0;
   World.AlsnCode = 0;
 }
@@ -163,18 +174,40 @@ void AccidentEffects() {
 const TTable<TTrackSegment>& RouteTrack() { return Cfg.Route == 1 ? World.Track1 : World.Track2; }
 
 void PlaceHeadAtSegment(int32_t Segment, double Distance) {
-  Train.TrackPos = Segment;
   TSection& s1 = Gear.Sections[1];
   const TTrackSegment& seg = RouteTrack()[Segment];
   s1.X = seg.X1;
   s1.Y = seg.Y1;
   s1.Z = seg.Z1;
-  MoveAlongTrack(s1.X, s1.Y, s1.Z, Distance, s1.Heading, s1.Pitch, Train.TrackPos, RouteByte(),
+  int32_t segment = Segment;
+  MoveAlongTrack(s1.X, s1.Y, s1.Z, Distance, s1.Heading, s1.Pitch, segment, RouteByte(),
                  World.TrackCrossover);
+  Train.TrackPos = segment;
 }
 
 void SmoothTowards(double& X, double Target, double Factor) {
   if (X != Target) X += (Target - X) * Factor / Run.TicksPerSecond;
+}
+
+void SmoothTowards(TShared<double>& X, double Target, double Factor) {
+  double x = X;
+  SmoothTowards(x, Target, Factor);
+  X = x;
+}
+
+bool TakeMotorResults(double* WheelSpeeds, int32_t Capacity) {
+  double traction = 0.0;
+  double braking = 0.0;
+  const int32_t wheelsets = std::min(Gear.Wheelsets.Count(), Capacity);
+  const bool fresh = ReadFinishedMotors([&] {
+    traction = Train.TractionForce;
+    braking = Train.LocoBrakeForce;
+    for (int32_t w = 1; w <= wheelsets; ++w) WheelSpeeds[w - 1] = Gear.Wheelsets[w].WheelSpeed;
+  });
+  if (!fresh) return false;
+  Train.TickTractionForce = traction;
+  Train.TickLocoBrakeForce = braking;
+  return true;
 }
 
 void PlaceTrain() {
@@ -230,14 +263,15 @@ void StepTrainDynamics() {
   }
   t.WagonResistance = Cfg.WagonsAmount * t.WagonResistance * WagonWeight * Gravity / 1000;
 
-  const double drive = t.LocoGravityForce + t.WagonGravityForce + t.TractionForce;
-  const double hold = t.LocoResistance + t.WagonResistance + t.LocoBrakeForce + t.WagonBrakeForce;
+  const double drive = t.LocoGravityForce + t.WagonGravityForce + t.TickTractionForce;
+  const double hold = t.LocoResistance + t.WagonResistance + t.TickLocoBrakeForce + t.WagonBrakeForce;
   if (t.SpeedMs < 0.02 && std::fabs(drive) < hold) {
-    t.LocoResultForce = t.WagonResultForce = t.Velocity = 0;
+    t.LocoResultForce = t.WagonResultForce = 0;
+    t.Velocity = 0;
   } else {
     // Resistance and brakes oppose the motion; at a standstill they count against forward motion.
     const double s = t.StepDistance + 0.0001 >= 0 ? 1.0 : -1.0;
-    t.LocoResultForce = t.TractionForce + t.LocoGravityForce - (t.LocoResistance + t.LocoBrakeForce) * s;
+    t.LocoResultForce = t.TickTractionForce + t.LocoGravityForce - (t.LocoResistance + t.TickLocoBrakeForce) * s;
     t.WagonResultForce = t.WagonGravityForce - (t.WagonResistance + t.WagonBrakeForce) * s;
   }
 
@@ -253,12 +287,13 @@ void StepTrainDynamics() {
   // A train without any mass (no locomotive, no cars) stays where it is.
   const double mass = Gear.Sections.Count() * static_cast<double>(Sim.LocoMassPerSection) + Sim.WagonsMass;
   t.Acceleration = mass > 0 ? (t.LocoResultForce + t.WagonResultForce) / mass : 0.0;
-  t.Velocity += t.Acceleration / Run.TicksPerSecond;
+  double velocity = t.Velocity + t.Acceleration / Run.TicksPerSecond;
   if (Sim.ConsoleSpeed != 0) {
-    t.Velocity = Sim.ConsoleSpeed / 3.6;
+    velocity = Sim.ConsoleSpeed / 3.6;
     Sim.ConsoleSpeed = 0;
   }
-  t.StepDistance = t.Velocity / Run.TicksPerSecond;
+  t.Velocity = velocity;
+  t.StepDistance = velocity / Run.TicksPerSecond;
   t.Distance += t.StepDistance;
 }
 
@@ -290,8 +325,12 @@ void ProcessProc() {
     TenthSecondBlock();
   }
   MovePantographs();
-  if (Stages.MotorsReady.load(std::memory_order_acquire))
-    for (TWheelset& w : Gear.Wheelsets) w.Angle += w.WheelSpeed / Run.TicksPerSecond;
+  // The traction step's results once per tick: forces for the dynamics, wheel speeds for the angles.
+  std::array<double, MaxWheelsets> wheelSpeeds{};
+  if (TakeMotorResults(wheelSpeeds.data(), MaxWheelsets)) {
+    for (int32_t w = 1; w <= Gear.Wheelsets.Count(); ++w)
+      Gear.Wheelsets[w].Angle += wheelSpeeds[static_cast<size_t>(w - 1)] / Run.TicksPerSecond;
+  }
   RearmStage(Stages.StageStateC);
 
   CarBrakes();

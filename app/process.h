@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/shared_value.h"
 #include "base/table.h"
 
 struct TTrackSegment;
@@ -16,6 +17,13 @@ void PlaceHeadAtSegment(int32_t Segment, double Distance);
 
 // x follows Target by Factor per second: x += (Target - x) * Factor / TicksPerSecond.
 void SmoothTowards(double& X, double Target, double Factor);
+void SmoothTowards(TShared<double>& X, double Target, double Factor);
+
+// Once per tick: takes the results of the last finished traction step (the two force sums into
+// `TickTractionForce` and `TickLocoBrakeForce`, the wheel speeds for the wheel angles) while
+// `MotorsReady` is set, as one consistent set. True when this tick took a fresh set; otherwise the
+// tick keeps the forces it took last and the wheels do not turn.
+bool TakeMotorResults(double* WheelSpeeds, int32_t Capacity);
 
 // Placement of the second section and the cars behind the head, and the cars' slope force.
 void PlaceTrain();

@@ -82,6 +82,15 @@ void WaitForPass(uint32_t Pass) {
 }  // namespace
 
 
+void BeginMotorsStep() {
+  Stages.MotorsReady.store(0, std::memory_order_relaxed);
+  // Acquire keeps every write of the step after the new round, so a reader that saw one of those
+  // writes finds the round changed (ReadFinishedMotors).
+  Stages.MotorsRound.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void EndMotorsStep() { Stages.MotorsReady.store(1, std::memory_order_release); }
+
 void StartSimulationThread(TSimThreadMode NewMode, TStageProcs NewProcs) {
   if (Running) StopSimulationThread();
   if (Detached) {

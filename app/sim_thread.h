@@ -11,6 +11,23 @@
 
 #include "core/stage_states.h"
 
+// Simulation thread, around the traction step: MotorsReady := 0 before any of its writes, := 1
+// after all of them.
+void BeginMotorsStep();
+void EndMotorsStep();
+
+// Engine thread: runs Read (which reads the traction step's results) only while MotorsReady is
+// set, and returns true when no traction step began while it read, so what it read is the whole
+// result of one finished step. False: Read did not run, or what it read must be dropped.
+template <class F>
+bool ReadFinishedMotors(F&& Read) {
+  const uint32_t round = Stages.MotorsRound.load(std::memory_order_acquire);
+  if (Stages.MotorsReady.load(std::memory_order_acquire) != 1) return false;
+  Read();
+  // A read-modify-write reads the latest round, and its release keeps the reads above before it.
+  return Stages.MotorsRound.fetch_add(0, std::memory_order_acq_rel) == round;
+}
+
 // The three stage bodies the thread runs.
 struct TStageProcs {
   void (*StageA)() = nullptr;

@@ -103,9 +103,9 @@ void StepStageB() {
   ApplyStageRequests(TStageQueue::B);
   StepCircuits();
   if (Stages.CircuitsReady.load(std::memory_order_acquire)) {
-    Stages.MotorsReady.store(0, std::memory_order_release);
+    BeginMotorsStep();
     StepTractionMotors();
-    Stages.MotorsReady.store(1, std::memory_order_release);
+    EndMotorsStep();
   }
 }
 

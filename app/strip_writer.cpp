@@ -10,8 +10,9 @@
 #include "base/load_errors.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "base/paths.h"
+#include "app/sim_thread.h"
 #include "base/pascal.h"
+#include "base/paths.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "core/sim_state.h"
@@ -202,7 +203,10 @@ void WriteStripRecord() {
   // The recorder of the VL80t and the VL82 is geared for a 1.5 times larger wheel.
   const double k = Cfg.LocomotiveType == LocoVl80t || Cfg.LocomotiveType == LocoVl82 ? 1.5 : 1.0;
   TStripSample now;
-  now.Speed = k * Gear.Wheelsets[1].WheelSpeedKmh;
+  // The wheel speed of a finished traction step; while one runs, the speed last taken.
+  float wheel = 0.0f;
+  if (ReadFinishedMotors([&] { wheel = Gear.Wheelsets[1].WheelSpeedKmh; })) Strip.WheelSpeedKmh = wheel;
+  now.Speed = k * Strip.WheelSpeedKmh;
   now.EpkHold = Safety.EpkHold;
   now.AlsnLamp = static_cast<uint8_t>(View.AlsnLamp);
   now.Pressure = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;

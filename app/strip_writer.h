@@ -31,6 +31,8 @@ struct TStripState {
   TStripRecord LastStripRow;        // the last row written; all zero at start
   uint8_t StripForceRow = 0;        // 1: write a row at the next 0.1-s step (Tab key)
   int32_t StripDistanceOffset = 0;  // m added to the distance column (Tab adds 500)
+  // Wheelset 1's speed as the recorder last took it, while the traction step was not running.
+  float WheelSpeedKmh = 0.0f;
 };
 
 extern TStripState Strip;

@@ -8,9 +8,13 @@
 
 // Records 1..N with a zero record at index 0 and a count of the records in use. Any index 1..N
 // is a record (a fixed table is read by number whether or not that slot was filled); any other
-// index lands on the zero record. The count is published after the slot it adds is cleared, so a
-// reader on the other thread (the solver reading the jumpers the mouse places) never counts a
-// slot that still holds an old record.
+// index lands on the zero record.
+//
+// The count is the hand-over to a reader on the other thread (the frame drawing the jumpers the
+// stage placed): Append fills the slot first and then publishes the new count (release), and
+// RemoveLast retires the record (release) before clearing it, so a reader that takes the count
+// (acquire) sees records 1..Count whole. Fields that change after a record is published are
+// `TShared` (core/shared_value.h).
 template <class T, int32_t N>
 class TFixedTable {
  public:
@@ -27,17 +31,19 @@ class TFixedTable {
 
   T& Zero() { return Items[0]; }
 
-  // Fills the next free slot with a zeroed record and returns it; nullptr when the table is full.
-  T* Append() {
+  // Copies Record into the next free slot, then counts it, and returns the slot; nullptr when the
+  // table is full. A registry that sets more fields afterwards does so at load, before the
+  // simulation thread runs.
+  T* Append(const T& Record) {
     const int32_t n = Count();
     if (n >= N) return nullptr;
     T& slot = Items[static_cast<size_t>(n) + 1];
-    slot = T{};
+    slot = Record;
     Used.store(n + 1, std::memory_order_release);
     return &slot;
   }
 
-  // Drops the most recent record.
+  // Drops the most recent record: no longer counted, then cleared.
   void RemoveLast() {
     const int32_t n = Count();
     if (n == 0) return;

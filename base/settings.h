@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/shared_value.h"
 #include "base/table.h"
 
 struct TSettingRec {
@@ -27,7 +28,7 @@ struct TConfig {
   int32_t WheelDiametr = 0;  // mm
   double WheelRatio = 0.0;   // 1200 / WheelDiametr
   int32_t SpeedometerWearFactor = 0;
-  int32_t ClockHour = 0;
+  TShared<int32_t> ClockHour = 0;  // set by the process tick, read by stage A
   int32_t ClockMinute = 0;
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;

@@ -36,6 +36,10 @@ class TShared {
 
   T Load() const noexcept { return Value.load(std::memory_order_relaxed); }
   void Store(T V) noexcept { Value.store(V, std::memory_order_relaxed); }
+  // For the few fields that also publish other writes (a record filled before its flag is set):
+  // the writer stores with release after filling, the reader loads with acquire before reading.
+  T LoadAcquire() const noexcept { return Value.load(std::memory_order_acquire); }
+  void StoreRelease(T V) noexcept { Value.store(V, std::memory_order_release); }
 
   TShared& operator+=(T D) noexcept { return *this = static_cast<T>(Load() + D); }
   TShared& operator-=(T D) noexcept { return *this = static_cast<T>(Load() - D); }

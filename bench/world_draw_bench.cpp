@@ -65,7 +65,7 @@ void BuildRoute() {
     o.NightTexture = static_cast<int16_t>(KindNightTexture(name));
     o.Tag = std::to_string(i % 10);
   }
-  TSection& head = *Gear.Sections.Append();
+  TSection& head = *Gear.Sections.Append({});
   head.X = length / 2;
   Train.TrackPos = Segments / 2;
   Train.HeadlightLevel = 1;

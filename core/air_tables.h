@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/id_map.h"
+#include "base/shared_value.h"
 #include "base/table.h"
 
 inline constexpr int32_t MaxVolumeId = 200'000;
@@ -15,21 +16,21 @@ inline constexpr int32_t MaxCockId = 110'000;
 struct TAirVolume {
   int32_t Id = 0;
   float Volume = 0.0f;        // litres
-  float Pressure = 0.0f;      // bar (kgf/cm2)
+  TShared<float> Pressure = 0.0f;  // bar (kgf/cm2)
   float OffPressure = 0.0f;   // the pressure switch opens at or above it, when above 0
   float OnPressure = 0.0f;    // the switch closes at or above it
   int32_t SwitchElement = 0;  // element of the pressure switch, 0 none
 };
 
 struct TAirPipe {
-  uint8_t Active = 0;  // valve open, set by every solve
+  TShared<uint8_t> Active = 0;  // valve open, set by every solve
   // Coil element that opens the valve; negative: open while the coil is NOT energised. Its
   // absolute value is also the id of the valve's own air volume.
   int32_t Id = 0;
   int32_t SourceVolume = 0;  // volume the valve fills from, 0 none
   int32_t CockId = 0;        // cock that must be at position 1 for the valve to fill, 0 none
   uint8_t Page = 0;
-  uint8_t Manual = 0;  // 1 while the user holds the valve open with the mouse
+  TShared<uint8_t> Manual = 0;  // 1 while the user holds the valve open with the mouse
   int16_t X = 0;
   int16_t Y = 0;
   int16_t Angle = 0;  // picture rotation, degrees
@@ -40,7 +41,7 @@ struct TCock {
   int32_t Id = 0;
   int16_t X = 0;  // centre of the picture
   int16_t Y = 0;
-  int8_t Position = 0;  // 0 closed, 1 open, up to MaxPosition
+  TShared<int8_t> Position = 0;  // 0 closed, 1 open, up to MaxPosition
   uint8_t Kind = 0;     // picture rotation rule
   float Scale = 0.0f;
   uint8_t Page = 0;

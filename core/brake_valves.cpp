@@ -49,7 +49,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
       // The relay aims at the charging pressure (or the lower supply), and above it by as much
       // as the equalizing reservoir is still short of it: the brake pipe is overcharged while
       // the reservoir fills.
-      double target = S.Pressure < charging && SupplyCock == 1 ? S.Pressure : charging;
+      double target = S.Pressure < charging && SupplyCock == 1 ? S.Pressure.Load() : charging;
       if (ER.Pressure > target) target = ER.Pressure;
       if (ER.Pressure < charging) target += charging - ER.Pressure;
       if (PipeCock == 1) StepEqualizingRelay(target + Cfg.WagonsAmount * 0.004);
@@ -189,7 +189,7 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD) {
   CircuitState.BrakeWaveRate = EptOn == 1 ? 1.0f : 0.5f;
 }
 
-void StepEpkValve(uint8_t Key, uint8_t& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
+void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock) {
   double& chamber = Safety.EpkChamberPressure;
   if (InstructorEventState(EventEpk) == 1 || chamber < 1.5) Hold = 0;
@@ -216,7 +216,7 @@ namespace {
 
 // The code settling shared by both variants: a new code is accepted after it has lasted 5 s, and
 // the hold is dropped from half a second before that.
-void SettleCode(uint8_t Code, int16_t& Lamp) {
+void SettleCode(uint8_t Code, TShared<int16_t>& Lamp) {
   TSafetyState& s = Safety;
   if (Code != s.AcceptedCode) {
     if (s.CodeChangeTimer <= 0.5) s.EpkHold = 0;
@@ -234,7 +234,7 @@ void SettleCode(uint8_t Code, int16_t& Lamp) {
   }
 }
 
-void ShowLamp(int16_t& Lamp) {
+void ShowLamp(TShared<int16_t>& Lamp) {
   const TSafetyState& s = Safety;
   switch (s.AcceptedCode) {
     case 3:
@@ -255,7 +255,7 @@ void ShowLamp(int16_t& Lamp) {
   if (s.CodeChangeTimer < 1.0) Lamp = 0;
 }
 
-void KeyOff(int16_t& Alarm, int16_t& Latch, int16_t& Lamp) {
+void KeyOff(TShared<int16_t>& Alarm, TShared<int16_t>& Latch, TShared<int16_t>& Lamp) {
   Safety.EpkHold = 0;
   Latch = 0;
   Alarm = 0;
@@ -266,7 +266,8 @@ void KeyOff(int16_t& Alarm, int16_t& Latch, int16_t& Lamp) {
 }  // namespace
 
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
-                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                       TAirVolume& BrakePipe, TAirVolume& Source, uint8_t VentCock,
                       uint8_t RecoveryCock) {
   TSafetyState& s = Safety;
@@ -334,7 +335,8 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
 }
 
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
-                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                       TAirDistributor& Distributor, TAirVolume& Source, uint8_t VentCock,
                       uint8_t RecoveryCock) {
   StepSafetyDevice(Key, Power, Code, Speed, Neutral, KeyZ, KeyM, Alarm, Latch, Lamp,
@@ -342,7 +344,8 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
 }
 
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
-                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                        TAirVolume& BrakePipe, TAirVolume& Source, const TCock& VentCock,
                        const TCock& RecoveryCock) {
   TSafetyState& s = Safety;
@@ -382,7 +385,8 @@ void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, ui
 }
 
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
-                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                        TAirDistributor& Distributor, TAirVolume& Source, const TCock& VentCock,
                        const TCock& RecoveryCock) {
   StepSafetyDevice2(Key, Power, Code, Speed, Controller, KeyZ, KeyM, Alarm, Latch, Lamp,

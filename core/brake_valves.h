@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/air_tables.h"
+#include "base/shared_value.h"
 
 // Brake valve No. 395 positions.
 inline constexpr uint8_t Valve395Release = 1;
@@ -21,7 +22,7 @@ inline constexpr uint8_t Valve395Service = 5;
 inline constexpr uint8_t Valve395Emergency = 6;
 
 struct TSafetyState {
-  uint8_t EpkHold = 0;                // 1 while the EPK valve is held (no emergency)
+  TShared<uint8_t> EpkHold = 0;       // 1 while the EPK valve is held (no emergency)
   double EpkChamberPressure = 8.0;    // the EPK's timing chamber
   int32_t VigilanceTimer = 0;         // steps until the next vigilance alarm
   int32_t VigilanceCountdown = 80;    // steps left after the alarm before the hold is lost
@@ -50,27 +51,31 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD);
 
 // The EPK valve: with the key on and the hold lost its chamber drains with a whistle, then the
 // brake pipe is vented while above 2.0.
-void StepEpkValve(uint8_t Key, uint8_t& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
+void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock);
 
 // Safety device of the ChS4, ChS4KVR, ChS8 and M62. Neutral is 1 while the reverser is in its
 // neutral position; VentCock and RecoveryCock are cock positions.
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
-                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                       TAirVolume& BrakePipe, TAirVolume& Source, uint8_t VentCock,
                       uint8_t RecoveryCock);
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
-                      uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                      uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                       TAirDistributor& Distributor, TAirVolume& Source, uint8_t VentCock,
                       uint8_t RecoveryCock);
 
 // Safety device of the VL82 and VL80t: the vigilance check runs only while moving on a
 // restrictive code, and rolling off at controller zero without acknowledgement drops the hold.
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
-                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                        TAirVolume& BrakePipe, TAirVolume& Source, const TCock& VentCock,
                        const TCock& RecoveryCock);
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
-                       uint8_t KeyZ, uint8_t KeyM, int16_t& Alarm, int16_t& Latch, int16_t& Lamp,
+                       uint8_t KeyZ, uint8_t KeyM, TShared<int16_t>& Alarm, TShared<int16_t>& Latch,
+                      TShared<int16_t>& Lamp,
                        TAirDistributor& Distributor, TAirVolume& Source, const TCock& VentCock,
                        const TCock& RecoveryCock);

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "base/shared_value.h"
+
 struct TFireState {
   // Burning machines counted by StepFires plus overheated brake shoes counted by the traction
   // step; zeroed at the start of stage A.
   uint16_t AlarmCount = 0;
-  int32_t AlarmLevel = 0;  // 100 while AlarmCount > 0 (set in stage C)
-  int32_t SmokeLevel = 0;  // smoke of a fire, moved 10 per second toward AlarmLevel
+  TShared<int32_t> AlarmLevel = 0;  // 100 while AlarmCount > 0 (set in stage C)
+  TShared<int32_t> SmokeLevel = 0;  // smoke of a fire, moved 10 per second toward AlarmLevel
 };
 
 extern TFireState FireState;

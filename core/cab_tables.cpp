@@ -1,5 +1,6 @@
 #include "core/cab_tables.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/circuit_tables.h"
 #include "base/cp1251.h"
 #include "core/registry_support.h"
+#include "core/stage_requests.h"
 
 TCabTables Cab;
 
@@ -28,27 +30,41 @@ void ResetCabTables() {
   Cab.CabLampLevels.fill(0.0);
 }
 
-TGaugeValue::TGaugeValue(const float* Value) : Stable(Value) {
-  // The air-volume table grows while the loaders run: keep an address inside it as record and
-  // field, which stay valid wherever the table moves.
-  const auto address = reinterpret_cast<uintptr_t>(Value);
+namespace {
+
+// The air-volume table grows while the loaders run: an address inside it is kept as record and
+// field, which stay valid wherever the table moves. True when Address lies inside.
+bool InVolumeTable(const void* Address, int32_t& Record, uint32_t& Field) {
+  const auto address = reinterpret_cast<uintptr_t>(Address);
   const auto first = reinterpret_cast<uintptr_t>(&Air.AirVolumes.Zero());
   const auto last = reinterpret_cast<uintptr_t>(Air.AirVolumes.end());
-  if (Value && address >= first && address < last) {
-    const uintptr_t offset = address - first;
-    VolumeRecord = static_cast<int32_t>(offset / sizeof(TAirVolume));
-    VolumeField = static_cast<uint32_t>(offset % sizeof(TAirVolume));
-    Stable = nullptr;
-  }
+  if (!Address || address < first || address >= last) return false;
+  const uintptr_t offset = address - first;
+  Record = static_cast<int32_t>(offset / sizeof(TAirVolume));
+  Field = static_cast<uint32_t>(offset % sizeof(TAirVolume));
+  return true;
+}
+
+}  // namespace
+
+TGaugeValue::TGaugeValue(const TShared<float>* Value) : Shared(Value) {
+  if (InVolumeTable(Value, VolumeRecord, VolumeField)) Shared = nullptr;
+}
+
+TGaugeValue::TGaugeValue(const float* Value) : Stable(Value) {
+  if (InVolumeTable(Value, VolumeRecord, VolumeField)) Stable = nullptr;
 }
 
 float TGaugeValue::Read() const {
   if (VolumeRecord >= 0) {
     const TAirVolume& v = Air.AirVolumes[VolumeRecord];
+    // The pressure is the one field a stage writes; the others are set at load.
+    if (VolumeField == offsetof(TAirVolume, Pressure)) return v.Pressure;
     float value;
     std::memcpy(&value, reinterpret_cast<const char*>(&v) + VolumeField, sizeof value);
     return value;
   }
+  if (Shared) return *Shared;
   return Stable ? *Stable : 0.0f;
 }
 
@@ -178,7 +194,7 @@ TAuxMachine& AddAuxMachine(int32_t ElementId, int16_t X, int16_t Y, uint8_t Page
     return RefusedRecord<TAuxMachine>();
   }
   const int32_t previous = Cab.AuxMachines.Count();
-  TAuxMachine& m = *Cab.AuxMachines.Append();
+  TAuxMachine m;
   m.ElementId = ElementId;
   m.X = X;
   m.Y = Y;
@@ -194,7 +210,7 @@ TAuxMachine& AddAuxMachine(int32_t ElementId, int16_t X, int16_t Y, uint8_t Page
       m.Frames[i] = Cab.AuxMachines[previous].Frames[i];
     }
   }
-  return m;
+  return *Cab.AuxMachines.Append(m);
 }
 
 TMachine& AddMachine(uint8_t Page, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, float HeatRate,
@@ -238,12 +254,26 @@ TGauge& AddGauge(TGaugeValue Value, uint8_t Kind, uint8_t Page, int16_t X, int16
 }
 
 TJumper* AddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page) {
-  TJumper* j = Cab.Jumpers.Append();
-  if (!j) return nullptr;
-  j->FromTerminal = FromTerminal;
-  j->ToTerminal = ToTerminal;
-  j->Page = Page;
-  return j;
+  TJumper j;
+  j.FromTerminal = FromTerminal;
+  j.ToTerminal = ToTerminal;
+  j.Page = Page;
+  return Cab.Jumpers.Append(j);
 }
 
 void RemoveLastJumper() { Cab.Jumpers.RemoveLast(); }
+
+void SetLastJumperEnd(int32_t ToTerminal) {
+  const int32_t n = Cab.Jumpers.Count();
+  if (n > 0) Cab.Jumpers[n].ToTerminal = ToTerminal;
+}
+
+void RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page) {
+  PostStageRequest(TStageQueue::B, [=] { AddJumper(FromTerminal, ToTerminal, Page); });
+}
+
+void RequestLastJumperEnd(int32_t ToTerminal) {
+  PostStageRequest(TStageQueue::B, [=] { SetLastJumperEnd(ToTerminal); });
+}
+
+void RequestRemoveLastJumper() { PostStageRequest(TStageQueue::B, [] { RemoveLastJumper(); }); }

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/fixed_table.h"
 #include "base/id_map.h"
+#include "base/shared_value.h"
 #include "base/table.h"
 
 inline constexpr int32_t MaxControlId = 900'000;
@@ -28,7 +30,7 @@ inline constexpr int32_t CabLampLevelCount = 35;
 
 struct TSwitch {
   int32_t Id = 0;
-  int8_t Position = 0;      // bound elements use positions -2..9
+  TShared<int8_t> Position = 0;  // bound elements use positions -2..9
   uint16_t HotKey = 0;      // virtual-key code, 0 none
   int16_t MaxPosition = 0;  // 0 push button; >0 positions 0..Max; <0 positions 0..-Max, wrapping
   uint8_t Page = 0;
@@ -48,8 +50,8 @@ struct TWalkPage {
   int16_t HotY1 = 0;
   int16_t HotX2 = 0;
   int16_t HotY2 = 0;
-  int16_t OffsetX = 0;  // scroll, 0 or negative
-  int16_t OffsetY = 0;
+  TShared<int16_t> OffsetX = 0;  // scroll, 0 or negative
+  TShared<int16_t> OffsetY = 0;
   uint16_t Width = 0;
   uint16_t Height = 0;
 };
@@ -72,7 +74,7 @@ struct TIndicator {
   uint8_t CanSetOn = 0;      // the user may force the element closed
   uint8_t CanSetOff = 0;     // the user may force it open
   uint8_t ResetOnClick = 0;  // a click closes the element
-  uint8_t UserState = 0;     // 0 follow, 1 forced closed, 2 forced open (mirrored when Inverted)
+  TShared<uint8_t> UserState = 0;  // 0 follow, 1 forced closed, 2 forced open (mirrored when Inverted)
   int8_t DisplayState = 0;   // picture index -2..2 chosen by the page drawing
   TOffsetArray<uint16_t, -2, 2> Pictures;
   int16_t X = 0;
@@ -90,8 +92,8 @@ struct TTerminal {
 };
 
 struct TJumper {
-  int32_t FromTerminal = 0;  // indexes into Terminals
-  int32_t ToTerminal = 0;    // 0 while the jumper is being dragged
+  TShared<int32_t> FromTerminal = 0;  // indexes into Terminals
+  TShared<int32_t> ToTerminal = 0;    // 0 while the jumper is being dragged
   uint8_t Page = 0;
 };
 
@@ -99,9 +101,9 @@ struct TBreaker {
   int32_t ElementId = 0;
   int16_t X = 0;
   int16_t Y = 0;
-  uint8_t On = 0;       // handle on
-  uint8_t Latched = 0;  // 1: the breaker's contact may close
-  int16_t Heat = 0;
+  TShared<uint8_t> On = 0;       // handle on
+  TShared<uint8_t> Latched = 0;  // 1: the breaker's contact may close
+  TShared<int16_t> Heat = 0;
   uint8_t Page = 0;
   uint8_t Kind = 0;        // 2 trips by clearing Latched, others by switching On off
   float Scale = 0.0f;      // picture and click box 64 x 159 pixels times Scale
@@ -125,10 +127,10 @@ struct TMachine {
   int16_t X2 = 0;
   int16_t Y1 = 0;
   int16_t Y2 = 0;
-  float Heat = 0.0f;           // 0..100
+  TShared<float> Heat = 0.0f;  // 0..100
   float HeatRate = 0.0f;       // heat per stage-A step while powered
   float CoolRate = 0.0f;       // heat removed per stage-A step while the cooling element is powered
-  uint8_t FireState = 0;       // 0 none, 1 burning, 2 extinguished
+  TShared<uint8_t> FireState = 0;  // 0 none, 1 burning, 2 extinguished
   int32_t ElementId = 0;       // the heated element; key of MachineIndex
   int32_t CoolingElement = 0;  // fan element, 0 none
 };
@@ -136,15 +138,19 @@ struct TMachine {
 // What a gauge shows. Loaders pass the address of the quantity, as they always have; an address
 // inside the air-volume table (which may still grow and move) is kept as that record's index and
 // field, so the gauge never holds a pointer into a table that can move. Any other address must be
-// storage that lives for the whole run (a global, a field of a fixed table).
+// storage that lives for the whole run (a global, a field of a fixed table). The process tick reads
+// it on the engine thread: a quantity a stage writes is a `TShared<float>`, read whole.
 class TGaugeValue {
  public:
   TGaugeValue() = default;
-  TGaugeValue(const float* Value);  // NOLINT: implicit, loaders pass an address
+  TGaugeValue(std::nullptr_t) {}  // NOLINT: no quantity, reads 0
+  TGaugeValue(const TShared<float>* Value);  // NOLINT: implicit, loaders pass an address
+  TGaugeValue(const float* Value);           // NOLINT: a value only the engine thread writes
 
   float Read() const;
 
  private:
+  const TShared<float>* Shared = nullptr;
   const float* Stable = nullptr;
   int32_t VolumeRecord = -1;  // index into AirVolumes, -1 none
   uint32_t VolumeField = 0;   // byte offset of the float inside the record
@@ -177,7 +183,7 @@ struct TCabTables {
   TTable<TGauge> Gauges;  // numbered from 1 in registration order
   // Display slots of the 3D cab: entry 0 the cab-lamp level for the cab light, the others the
   // smoothing state of the model's cab drawing.
-  std::array<double, CabLampLevelCount> CabLampLevels{};
+  std::array<TShared<double>, CabLampLevelCount> CabLampLevels{};
 };
 
 extern TCabTables Cab;
@@ -232,7 +238,15 @@ TMachine& AddMachine(uint8_t Page, int16_t X1, int16_t Y1, int16_t X2, int16_t Y
 TGauge& AddGauge(TGaugeValue Value, uint8_t Kind, uint8_t Page, int16_t X, int16_t Y, float Scale,
                  int8_t Rate);
 
-// The cab mouse's jumper tool: a new jumper is refused while 30 exist (nullptr); the remove button
-// takes away the most recent one.
+// The jumper table itself: a new jumper is refused while 30 exist (nullptr); the remove button
+// takes away the most recent one; a drag ends by setting the last jumper's far end. These write
+// the table directly: at load, or on the simulation thread at the start of stage B.
 TJumper* AddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page);
 void RemoveLastJumper();
+void SetLastJumperEnd(int32_t ToTerminal);
+
+// The cab mouse's jumper tool, on the engine thread: each change is a stage-B request, so a solve
+// sees a jumper whole or not at all.
+void RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page);
+void RequestLastJumperEnd(int32_t ToTerminal);
+void RequestRemoveLastJumper();

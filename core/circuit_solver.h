@@ -17,16 +17,17 @@
 #include <cstdint>
 
 #include "base/settings.h"
+#include "base/shared_value.h"
 
 struct TCircuitState {
   // Load of the circuits: the load weights of the consumers that carried current in the last
   // solve, divided by LoadSumDivisor, at most 150, plus section 1's charging current.
-  float LoadSum = 0.0f;
+  TShared<float> LoadSum = 0.0f;
   uint8_t LoadSumDivisor = 1;  // the ChS8 sets its own
   float BrakeWave = 2.0f;      // the car the brake application reaches next
   float BrakeWaveRate = 0.0f;  // cars per solve, set by the air distributors
   // Brake-cylinder pressure of each car 1..WagonsAmount.
-  std::array<float, MaxWagons + 1> WagonBrakePressures{};
+  std::array<TShared<float>, MaxWagons + 1> WagonBrakePressures{};
   // Share of the contact-wire voltage left under load, set by the models' per-second steps; 1 until
   // a model sets it, so a model that never does sees the full voltage.
   float VoltageFactor = 1.0f;

@@ -137,11 +137,7 @@ void SetRelayTimer(int32_t CoilId, int8_t Delay, int32_t Supply) {
 }
 
 void AddElementRange(int16_t First, int16_t Last) {
-  TElementRange* r = Circuit.Ranges.Append();
-  if (!r) {
+  if (!Circuit.Ranges.Append(TElementRange{First, Last})) {
     RefuseRegistration("Ranges", "больше 10 диапазонов элементов");
-    return;
   }
-  r->First = First;
-  r->Last = Last;
 }

@@ -10,6 +10,7 @@
 
 #include "base/fixed_table.h"
 #include "base/id_map.h"
+#include "base/shared_value.h"
 #include "base/table.h"
 
 // Limits of the netlist data.
@@ -31,10 +32,12 @@ enum TReturnState : uint8_t {
 
 struct TCircuitElement {
   int32_t Id = 0;
-  uint8_t Potential = 0;    // 1: connected to a live source; rebuilt by every solve
-  uint8_t ReturnState = 0;  // TReturnState; rebuilt by every solve
+  // The engine thread reads these three (only while CircuitsReady is set); a write from it into
+  // Closed goes through a stage request.
+  TShared<uint8_t> Potential = 0;    // 1: connected to a live source; rebuilt by every solve
+  TShared<uint8_t> ReturnState = 0;  // TReturnState; rebuilt by every solve
   uint8_t LoadWeight = 0;   // above 0 marks a consumer
-  uint8_t Closed = 0;       // contact closed, wire intact
+  TShared<uint8_t> Closed = 0;  // contact closed, wire intact
   int32_t Parent = 0;       // own id: a root; -X: a current sensor of element X
   int32_t CloseCoil = 0;    // coil whose current closes this contact, 0 none
   int32_t OpenCoil = 0;     // coil whose current opens it, 0 none

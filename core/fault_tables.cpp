@@ -36,14 +36,10 @@ void ResetFaultTables() {
 }
 
 void AddFaultCandidate(int32_t Id, uint8_t Kind) {
-  TFaultCandidate* c = Faults.FaultCandidates.Append();
-  if (!c) {
+  if (!Faults.FaultCandidates.Append(TFaultCandidate{Id, Kind})) {
     RefuseRegistration("AddFaultCandidate",
                        "элемент " + std::to_string(Id) + ": больше 200 неисправностей");
-    return;
   }
-  c->Id = Id;
-  c->Kind = Kind;
 }
 
 void AddTrouble(int32_t Id, uint8_t Kind, int16_t Delay) {

@@ -71,5 +71,6 @@ void AddTrouble(int32_t Id, uint8_t Kind, int16_t Delay);
 
 // The instructor's Delete key: every broken element is closed again, the list is emptied and
 // every burning or extinguished machine is cleared. Elements shorted by a fault stay as they are
-// until something else sets them.
+// until something else sets them. It writes what the solver and the fires step write, so the key
+// posts it as a stage-B request: it runs on the simulation thread before the next solve.
 void ClearTroubles();

@@ -9,6 +9,7 @@
 
 #include "core/air_tables.h"
 #include "base/fixed_table.h"
+#include "base/shared_value.h"
 
 inline constexpr int32_t MaxSections = 4;
 inline constexpr int32_t MaxBogies = 4;
@@ -33,15 +34,15 @@ struct TSection {
   double Z = 0.0;
   double Pitch = 0.0;          // radians
   double Heading = 0.0;        // degrees
-  double LineVoltage = 0.0;    // kV on the section's main circuit, set by every solve
+  TShared<double> LineVoltage = 0.0;  // kV on the section's main circuit, set by every solve
   uint8_t EnergyDivisor = 0;   // divisor of the energy counter (the section's kind; always 2)
-  float Energy = 0.0f;         // kWh
+  TShared<float> Energy = 0.0f;  // kWh, counted by the traction step
   int32_t BatteryElement = 0;  // seeded as a source by the solver
   float BatteryCharge = 0.0f;
-  double BatteryCurrent = 0.0;  // charging positive, discharging negative
-  double BatteryCurrentShown = 0.0;
-  double BatteryVoltage = 0.0;
-  double BatteryVoltageShown = 0.0;
+  TShared<double> BatteryCurrent = 0.0;  // charging positive, discharging negative
+  TShared<double> BatteryCurrentShown = 0.0;
+  TShared<double> BatteryVoltage = 0.0;
+  TShared<double> BatteryVoltageShown = 0.0;
   float BatteryCapacity = 0.0f;
   int32_t ChargerElement = 0;  // its potential charges the battery
   int32_t FeedElement = 0;     // the main switch: contact wire to the main circuit
@@ -49,10 +50,10 @@ struct TSection {
   int32_t Pantograph2 = 0;
   int32_t Pantograph1Volume = 0;  // air volumes of the pantograph drives
   int32_t Pantograph2Volume = 0;
-  double Pantograph1Target = 0.0;  // 0 or 1; -1 or less: held down (burnt)
-  double Pantograph2Target = 0.0;
-  double Pantograph1Position = 0.0;  // current height, moving toward the target
-  double Pantograph2Position = 0.0;
+  TShared<double> Pantograph1Target = 0.0;  // 0 or 1; -1 or less: held down (burnt)
+  TShared<double> Pantograph2Target = 0.0;
+  TShared<double> Pantograph1Position = 0.0;  // current height, moving toward the target
+  TShared<double> Pantograph2Position = 0.0;
   int16_t Pantograph1X = 0;  // pictures on page 1, 0 = not drawn
   int16_t Pantograph1Y = 0;
   int16_t Pantograph2X = 0;
@@ -61,10 +62,10 @@ struct TSection {
   float Pantograph2Scale = 0.0f;
   float Pantograph1Distance = 0.0f;  // metres run with the pantograph raised
   float Pantograph2Distance = 0.0f;
-  uint8_t Sanding = 0;
+  TShared<uint8_t> Sanding = 0;
   // Traction control position: the tap changer (ChS4, ChS4KVR, ChS8, VL80t), the rheostat
   // resistance (VL82), the controller (M62).
-  float TapPosition = 0.0f;
+  TShared<float> TapPosition = 0.0f;
   TAirDistributor AirDistributor;
   uint8_t ConnectionMode = 0;  // motor connection 1 or 2 (VL82)
   float FieldStep = 0.0f;      // field-weakening step
@@ -78,8 +79,8 @@ struct TBogie {
   int8_t Direction = 0;         // reverser factor (VL80t: reverser and field position -1..4)
   uint8_t MotorsConnected = 0;  // traction-motor disconnectors: 1 run, 0 off
   uint8_t MotorsOff = 0;        // 1 takes the motors off traction (type 207: electric brake)
-  float Current = 0.0f;         // sum of its motors' currents / AxleCount
-  float MotorVoltage = 0.0f;
+  TShared<float> Current = 0.0f;  // sum of its motors' currents / AxleCount
+  TShared<float> MotorVoltage = 0.0f;
   float BrakeExcitation = 0.0f;
   uint8_t AxleCount = 0;
   uint8_t Section = 0;
@@ -94,12 +95,12 @@ struct TWheelset {
   int32_t MotorElement = 0;  // traction motor element and its machine; type 1462: a factor
   uint16_t Picture = 0;
   float Scale = 0.0f;
-  float MotorForce = 0.0f;    // kN
-  float BrakeForce = 0.0f;    // kN
-  float MotorCurrent = 0.0f;  // A
+  TShared<float> MotorForce = 0.0f;    // kN
+  TShared<float> BrakeForce = 0.0f;    // kN
+  TShared<float> MotorCurrent = 0.0f;  // A
   int32_t BrakeCylinder = 0;  // air volume id
-  float WheelSpeed = 0.0f;    // m/s as the speedometer sees it
-  float WheelSpeedKmh = 0.0f;
+  TShared<float> WheelSpeed = 0.0f;  // m/s as the speedometer sees it
+  TShared<float> WheelSpeedKmh = 0.0f;
   uint16_t Radius = 0;  // half the wheel picture's height, scaled
   uint8_t Bogie = 0;
   int16_t OverloadCurrent = 0;  // A
@@ -110,7 +111,7 @@ struct TWheelset {
 };
 
 struct THandBrake {
-  uint8_t Applied = 0;  // 0 released, 1 applied
+  TShared<uint8_t> Applied = 0;  // 0 released, 1 applied
   uint8_t Page = 0;
   int16_t X = 0;
   int16_t Y = 0;

@@ -38,4 +38,6 @@ inline constexpr int32_t EventPantograph1Burn = 63;   // the pantograph of the h
 inline constexpr int32_t EventPantograph2Burn = 64;   // the same, the last section's
 
 // The state of event Number; an unknown number reaches the table's zero record.
-inline int8_t& InstructorEventState(int32_t Number) { return World.InstructorEvents[Number].State; }
+inline TShared<int8_t>& InstructorEventState(int32_t Number) {
+  return World.InstructorEvents[Number].State;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/shared_value.h"
+
 struct TSimState {
   // Set once by the init procedure.
   int32_t WagonsMass = 0;           // t, 55 per car (inertia and brake mass)
@@ -25,7 +27,7 @@ struct TSimState {
   int32_t ClockSecond = 0;
 
   // Written by stage A.
-  double WagonBrakeMass = 0.0;      // t
+  TShared<double> WagonBrakeMass = 0.0;  // t, read by the process tick's car brakes
   uint8_t LastCatenaryType = 0;
   double CurrentCoordinate = 0.0;   // line coordinate of the head's segment
 };

@@ -19,6 +19,9 @@ struct TStageStates {
   std::atomic<uint8_t> CircuitsReady{1};
   // 0 while the traction step runs, 1 after it: the process tick integrates forces only while set.
   std::atomic<uint8_t> MotorsReady{0};
+  // Traction steps begun. With MotorsReady it tells a reader whether a traction step began while
+  // it read (ReadFinishedMotors).
+  std::atomic<uint32_t> MotorsRound{0};
 };
 
 extern TStageStates Stages;

@@ -289,8 +289,10 @@ void StepTractionMotors() {
     }
 
     if (ws.MotorType == MotorType207 && b.MotorsOff == 1) {
-      ws.BrakeForce += ElectricBrakeForce(static_cast<uint8_t>(w), ws.MotorCurrent,
+      float current = ws.MotorCurrent;
+      ws.BrakeForce += ElectricBrakeForce(static_cast<uint8_t>(w), current,
                                           static_cast<float>(Train.SpeedKmh), b.BrakeExcitation);
+      ws.MotorCurrent = current;
     }
     if (ws.BrakeHeat >= 100.0f && FireState.AlarmCount < UINT16_MAX) ++FireState.AlarmCount;
 
@@ -316,7 +318,7 @@ void StepTractionMotors() {
   }
 
   for (TSection& s : Gear.Sections) {
-    auto pantograph = [](int32_t Element, int32_t Volume, double& Target, double Position) {
+    auto pantograph = [](int32_t Element, int32_t Volume, TShared<double>& Target, double Position) {
       if (Element <= 0) return;
       if (Target > -1.0) Target = VolumeById(Volume).Pressure > 2.0f ? 1.0 : 0.0;
       ElementById(Element).Closed = Position > 0.9 ? 1 : 0;

@@ -11,9 +11,12 @@
 #include <array>
 #include <cstdint>
 
+#include "base/shared_value.h"
+
 struct TTractionState {
   float ShoeHeat = 0.0f;  // the cars' brake shoes, one value for the whole train
-  int32_t WagonSkid = 0;  // 1 while the cars' wheels skid (2 is kept)
+  // 1 while the cars' wheels skid (2 is kept): set by the process tick, read by stage A.
+  TShared<int32_t> WagonSkid = 0;
 };
 
 extern TTractionState Traction;

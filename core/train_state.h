@@ -2,7 +2,8 @@
 // stands on the track. Written by the process tick and the simulation stages, read by nearly every
 // other part (sounds, signals, the strip, the overlays).
 //
-// The two threads share these values without locks; each is written whole. The clock itself
+// The two threads share these values without locks: the ones the other thread reads are `TShared`
+// (base/shared_value.h), so each is read and written whole. The clock itself
 // (`TimeOfDay`) lives in base/run_state.h and the settings' `ClockHour`/`ClockMinute` in `Cfg`.
 #pragma once
 
@@ -19,19 +20,24 @@ struct TTrainState {
   int32_t BlinkCounter = 0;       // 0..8, flashing objects
 
   // Motion, metres and seconds; positive is forward.
-  double Velocity = 0.0;      // m/s, signed
+  TShared<double> Velocity = 0.0;  // m/s, signed; the per-tick stage derives the speeds from it
   double StepDistance = 0.0;  // distance of the current tick
   double Distance = 0.0;      // metres travelled since the start, signed
   double Acceleration = 0.0;  // m/s² of the last tick
 
   // Derived by the per-tick stage from Velocity.
-  double SpeedMs = 0.0;      // |Velocity|
-  double VelocityKmh = 0.0;  // 3.6 x Velocity
-  double SpeedKmh = 0.0;     // |VelocityKmh|
+  TShared<double> SpeedMs = 0.0;      // |Velocity|
+  TShared<double> VelocityKmh = 0.0;  // 3.6 x Velocity
+  TShared<double> SpeedKmh = 0.0;     // |VelocityKmh|
 
   // Forces, kN.
-  double TractionForce = 0.0;   // written by the traction step
-  double LocoBrakeForce = 0.0;  // written by the traction step
+  // Written by the traction step; the process tick takes them only while MotorsReady is set.
+  TShared<double> TractionForce = 0.0;
+  TShared<double> LocoBrakeForce = 0.0;
+  // What the tick integrates: the two sums above as it last took them (TakeMotorResults), the
+  // crash brake in place of the locomotive's brake while crashed. Engine thread only.
+  double TickTractionForce = 0.0;
+  double TickLocoBrakeForce = 0.0;
   double WagonBrakeForce = 0.0;
   double LocoGravityForce = 0.0;
   double WagonGravityForce = 0.0;
@@ -53,11 +59,11 @@ struct TTrainState {
   double EptCurrent = 0.0;
   double ControlVoltmeter = 0.0;
 
-  uint8_t Crashed = 0;
-  uint8_t Derailed = 0;
+  TShared<uint8_t> Crashed = 0;
+  TShared<uint8_t> Derailed = 0;
   uint8_t LastCrashed = 0;  // Crashed at the previous tick
 
-  int32_t TrackPos = 0;      // segment of the head section
+  TShared<int32_t> TrackPos = 0;  // segment of the head section
   int32_t TailTrackPos = 0;  // segment under the last car
   int8_t TravelDirection = 0;  // +1 on route 1, -1 on route 2: the sign of every step along the track
 

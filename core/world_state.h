@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_value.h"
 #include "base/table.h"
 
 // One straight piece of track.
@@ -72,7 +73,7 @@ struct TWorldObject {
 struct TInstructorEvent {
   uint8_t Key1 = 0;
   uint8_t Key2 = 0;
-  int8_t State = 0;
+  TShared<int8_t> State = 0;  // written by the instructor's keys, read and reset by the stages
   std::string Name;  // at most 20 characters
 };
 
@@ -96,9 +97,9 @@ struct TWorldState {
   TTable<TInstructorEvent> InstructorEvents;
 
   // The contact wire under the train, kV: 29.0 on AC sections, 3.0 on DC. The catenary type
-  // sets it; the instructor moves it up and down.
-  double ContactVoltage = 0.0;
-  int32_t Night = 0;  // 1 from 22:00 to 5:59
+  // sets it (stage A); the instructor moves it up and down through a stage-A request.
+  TShared<double> ContactVoltage = 0.0;
+  TShared<int32_t> Night = 0;  // 1 from 22:00 to 5:59, set by stage A
   // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear.
   double FogDistance = 2000.0;
   double FogTarget = 2000.0;
@@ -107,7 +108,7 @@ struct TWorldState {
   uint8_t NoTroubleReset = 0;
   // The cab-signal code the own train receives: 0 none, 1 red-yellow, 2 yellow, 3 green. The
   // instructor forces it; a failing receiver supply and an accident clear it.
-  int32_t AlsnCode = 0;
+  TShared<int32_t> AlsnCode = 0;
 };
 
 extern TWorldState World;

@@ -107,7 +107,7 @@ bool IsSqueal(const std::string& Radius) {
   return Squealing.count(Radius) > 0;
 }
 
-int8_t& EventState(int32_t Event) { return World.InstructorEvents[Event].State; }
+TShared<int8_t>& EventState(int32_t Event) { return World.InstructorEvents[Event].State; }
 
 void StepRailJoints() {
   const int32_t axles = Gear.Bogies[1].AxleCount;  // 0 without bogies: the zero record

@@ -12,6 +12,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
+#include "core/stage_requests.h"
 #include "core/train_state.h"
 
 TInstructorKeyState InstructorKeys;
@@ -125,7 +126,7 @@ constexpr double BurnThroughDistance = 2000.0;  // m run with a worn pantograph 
 bool Held(uint8_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 bool BothHeld(uint8_t Key1, uint8_t Key2) { return Held(Key1) && Held(Key2); }
 
-int8_t& State(int32_t Number) { return InstructorEventState(Number); }
+TShared<int8_t>& State(int32_t Number) { return InstructorEventState(Number); }
 
 // A signal or code key: acts when both keys are held and no key is locked, then locks them.
 bool KeyAction(uint8_t Key1, uint8_t Key2) {
@@ -159,18 +160,28 @@ void StepToggles() {
   }
 }
 
+// Stage A also sets the voltage (the catenary type): the instructor's step is applied there.
+void LowerContactVoltage() {
+  TShared<double>& v = World.ContactVoltage;
+  if (v > 10.0) {
+    v -= 3.0;
+  } else if (v > 0.0) {
+    v -= 0.5;
+  }
+}
+
+void RaiseContactVoltage() {
+  TShared<double>& v = World.ContactVoltage;
+  v += v > 10.0 ? 3.0 : 0.5;
+}
+
 void StepContactVoltage() {
-  double& v = World.ContactVoltage;
   if (State(EventVoltageDown) == 1) {
-    if (v > 10.0) {
-      v -= 3.0;
-    } else if (v > 0.0) {
-      v -= 0.5;
-    }
+    PostStageRequest(TStageQueue::A, LowerContactVoltage);
     State(EventVoltageDown) = 0;
   }
   if (State(EventVoltageUp) == 1) {
-    v += v > 10.0 ? 3.0 : 0.5;
+    PostStageRequest(TStageQueue::A, RaiseContactVoltage);
     State(EventVoltageUp) = 0;
   }
 }
@@ -215,13 +226,18 @@ void StepFogTarget() {
   }
 }
 
-// The brake-pipe troubles stay on until switched off; a leak stops at an empty pipe.
+// The brake-pipe troubles stay on until switched off; a leak stops at an empty pipe. Stage B
+// steps the same pressures, so each tick's change is applied at its start.
+void LeakTrainPipe(float Step) {
+  TShared<float>& pipe = Air.TrainAirDistributor.BrakePipe.Pressure;
+  if (pipe > 0.0f) pipe = std::max(0.0f, pipe - Step);
+}
+
 void StepBrakePipe() {
-  TAirDistributor& train = Air.TrainAirDistributor;
-  float& pipe = train.BrakePipe.Pressure;
-  if (State(EventSlowLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.005f);
-  if (State(EventQuickLeak) == 1 && pipe > 0.0f) pipe = std::max(0.0f, pipe - 0.05f);
-  if (State(EventBrakeRelease) == 1) train.BrakeCylinder.Pressure = 0.0f;
+  if (State(EventSlowLeak) == 1) PostStageRequest(TStageQueue::B, [] { LeakTrainPipe(0.005f); });
+  if (State(EventQuickLeak) == 1) PostStageRequest(TStageQueue::B, [] { LeakTrainPipe(0.05f); });
+  if (State(EventBrakeRelease) == 1)
+    PostStageRequest(TStageQueue::B, [] { Air.TrainAirDistributor.BrakeCylinder.Pressure = 0.0f; });
 }
 
 void StepRainTarget() {
@@ -288,7 +304,8 @@ void StepResetKeys() {
     State(EventEptDown) = 0;
     LocoPrepareToRun();
   } else if (Held(VkDelete) && Cfg.MultiPlayer == 0 && World.NoTroubleReset == 0) {
-    ClearTroubles();
+    // The solver applies and clears faults on the same elements: cleared at the next solve.
+    PostStageRequest(TStageQueue::B, ClearTroubles);
   }
 }
 
@@ -307,11 +324,15 @@ void StepFog() {
   }
 }
 
-// A worn pantograph burns through after 2000 m run raised, and drops.
-void WearPantograph(double& RaiseCommand, float& Distance) {
+// A worn pantograph burns through after 2000 m run raised, and drops. The traction step also
+// writes the raise command, so the drop is applied at the start of stage B.
+void WearPantograph(TShared<double>& RaiseCommand, float& Distance) {
   if (RaiseCommand <= 0.9) return;
   Distance += static_cast<float>(Train.SpeedMs / Run.TicksPerSecond);
-  if (Distance > BurnThroughDistance) RaiseCommand = -1.0;
+  if (Distance > BurnThroughDistance) {
+    TShared<double>* command = &RaiseCommand;
+    PostStageRequest(TStageQueue::B, [command] { *command = -1.0; });
+  }
 }
 
 void StepPantographWear() {
@@ -356,7 +377,7 @@ void ProcessInstructorKeys() {
   StepContactVoltage();
   StepSignalKeys();
   if (State(EventEndCock) == 1) {
-    TrainEndCock().Position = 0;
+    PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 0; });
     State(EventEndCock) = 0;
   }
   StepFogTarget();

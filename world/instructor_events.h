@@ -3,7 +3,10 @@
 // on the trainee's keyboard. The table lives in `World.InstructorEvents`; every other part reads an
 // event's state by its number. This unit fills the table, handles the keys once per process tick
 // and carries out the effects the keys act on directly (contact voltage, fog, rain, brake-pipe
-// leaks, faults by number, the ready-to-run preset, pantograph wear).
+// leaks, faults by number, the ready-to-run preset, pantograph wear). An effect on state that a
+// stage also writes (the contact voltage, the train's pressures, the end cock, a pantograph's
+// raise command, clearing the faults) is posted as a stage request and applied at that stage's
+// start.
 #pragma once
 
 #include <array>

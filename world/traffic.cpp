@@ -20,11 +20,11 @@ void ResetTrafficState() {
 }
 
 int8_t OncomingEventAcquire() {
-  return std::atomic_ref<int8_t>(InstructorEventState(EventOncoming)).load(std::memory_order_acquire);
+  return InstructorEventState(EventOncoming).LoadAcquire();
 }
 
 void OncomingEventRelease(int8_t State) {
-  std::atomic_ref<int8_t>(InstructorEventState(EventOncoming)).store(State, std::memory_order_release);
+  InstructorEventState(EventOncoming).StoreRelease(State);
 }
 
 void SetVehicleKind(TWagon& Vehicle, const char* Name) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/stage_requests.h"
 #include "core/circuit_tables.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
@@ -113,10 +114,13 @@ TEST_F(ProcessTick, ACrashOrDerailmentBrakesVentsThePipeAndCutsPowerAndCode) {
     Train.SpeedMs = c.SpeedMs;  // as the last stage C left it
     Train.LocoBrakeForce = 0;
     ProcessProc();  // the first tick after the start runs no stage B, which would recompute the forces
-    EXPECT_DOUBLE_EQ(Train.LocoBrakeForce, c.LocoBrake);
+    // The crash brake joins the tick's own copy of the traction step's brake force.
+    EXPECT_DOUBLE_EQ(Train.TickLocoBrakeForce, c.LocoBrake);
     EXPECT_DOUBLE_EQ(Train.WagonBrakeForce, c.WagonBrake);
     EXPECT_EQ(InstructorEventState(EventPitchDown), c.Event37);
     EXPECT_EQ(Train.LastCrashed, c.Crashed);
+    // The pipe belongs to stage B: the tick asks it to vent at its next start.
+    ApplyStageRequests(TStageQueue::B);
     // 5.0 - sqrt(5.0 x 6e-6) x 625 x 20 / 1000 = 5.0 - 0.00547723 x 12.5 = 4.93153
     EXPECT_NEAR(pipe.Pressure, 4.93153, 1e-5);
     EXPECT_EQ(Head().LineVoltage, 0.0);

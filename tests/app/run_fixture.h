@@ -1,13 +1,18 @@
 // Whole runs without a window: a small world in a throw-away data root, an engine whose every
 // entry point does nothing (models and textures load as handle 1), no audio device, and the
-// simulation thread in lockstep, so a run is deterministic tick by tick.
+// simulation thread in lockstep, so a run is deterministic tick by tick. `RealTimeRun` runs the
+// thread in real time instead, its stages overlapping the ticks and frames as in a real run, with
+// the keys a script holds (the real-time ThreadSanitizer run, tests/core/realtime_run_test.cpp).
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +62,29 @@ inline void BindNoOpEngine() {
   LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
   LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
   GetFPS = []() -> int32_t { return 60; };
+}
+
+// Keys held during a scripted run: each hold keeps its keys down from tick From up to, not
+// including, tick To (ticks counted from 0 after the start).
+struct TKeyHold {
+  int From = 0;
+  int To = 0;
+  std::vector<uint8_t> Keys;
+};
+
+struct TKeyScriptState {
+  std::vector<TKeyHold> Script;
+  int Tick = 0;
+};
+inline TKeyScriptState KeyScript;
+
+inline int32_t ScriptedKeyPressed(int32_t VirtualKey) {
+  for (const TKeyHold& h : KeyScript.Script) {
+    if (KeyScript.Tick < h.From || KeyScript.Tick >= h.To) continue;
+    for (uint8_t k : h.Keys)
+      if (k == VirtualKey) return 1;
+  }
+  return 0;
 }
 
 inline void UnbindEngine() {
@@ -203,8 +231,37 @@ class WholeRun : public ::testing::Test {
     }
   }
 
+  // Ticks with the keys of Script held: before each tick the locomotive's controls hook runs (the
+  // cab input does not call it yet), then the process tick and a frame.
+  void ScriptedTicks(const std::vector<TKeyHold>& Script, int N) {
+    KeyScript = {Script, 0};
+    IsKeyPressed = ScriptedKeyPressed;
+    for (int i = 0; i < N; ++i) {
+      KeyScript.Tick = i;
+      LocoProcessControls();
+      ProcessProc();
+      DrawProc();
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
+    IsKeyPressed = &TNoOp<decltype(IsKeyPressed)>::Call;
+  }
+
   std::filesystem::path Root;
   decltype(LocoModels) SavedModels;
+  // A pause after each scripted tick, so that in real time the stages keep pace with the ticks
+  // (a fraction of the 25 ms of a real tick).
+  std::chrono::microseconds TickPause{0};
+};
+
+// The same whole run with the simulation thread in real time: its stages run while the ticks and
+// frames run, as they do in cabsim.
+class RealTimeRun : public WholeRun {
+ protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    SetRunThreadMode(TSimThreadMode::RealTime);
+    TickPause = std::chrono::microseconds(250);
+  }
 };
 
 }  // namespace run_test

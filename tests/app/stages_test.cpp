@@ -152,8 +152,8 @@ TEST_F(StageA, AWheelsetSlipsAboveItsNumberPlusTheAdhesionLimitAndRecoversBelowA
   // Wheelset n slips when n + 75 < |motor force| - brake force; it rolls again below 75 / 5 = 15.
   Sim.LocoMassPerSection = 100;
   Cfg.Adhesion = 0.3;
-  Gear.Sections.Append();
-  for (int i = 0; i < 4; ++i) Gear.Wheelsets.Append();
+  Gear.Sections.Append({});
+  for (int i = 0; i < 4; ++i) Gear.Wheelsets.Append({});
   const struct {
     int32_t Wheelset;
     float Motor, Brake;
@@ -198,8 +198,8 @@ TEST_F(StageA, ARisingPantographBreaksAbove75Kmh) {
       {76.0, 1.0, 1.0, 1.0},   // up
       {76.0, 0.1, 0.0, 0.0},   // going down
   };
-  Gear.Sections.Append();
-  Gear.Sections.Append();
+  Gear.Sections.Append({});
+  Gear.Sections.Append({});
   for (const auto& c : cases) {
     Train.SpeedKmh = c.Speed;
     for (TSection& s : Gear.Sections) {

@@ -31,7 +31,7 @@ TEST_F(WholeRun, Vl82RecorderAtASteady60KmhWritesOnlyWhenForced) {
   // Wheels of 1200 mm: the wheel speed is the train's speed.
   Start("LocomotiveType=882\r\nWheelDiametr=1200\r\nWagonsAmount=2\r\nStartMeter=10\r\nHour=10\r\nIsWriteStrip=1\r\n");
   // A wheelset for the recorder to read; the traction step turns it with the train.
-  ASSERT_NE(Gear.Wheelsets.Append(), nullptr);
+  ASSERT_NE(Gear.Wheelsets.Append(TWheelset{}), nullptr);
   Sim.ConsoleSpeed = 60;
   Ticks(43);
   // The VL82's recorder shows 1.5 times the wheel speed: one row when the train got going, none

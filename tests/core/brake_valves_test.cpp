@@ -165,7 +165,7 @@ class SafetyDevice : public PhysicsTest {
  protected:
   TAirVolume Pipe = Vol(15, 5.0f);
   TAirVolume Reservoir = Vol(1000, 9.0f);
-  int16_t Alarm = 0, Latch = 0, Lamp = 0;
+  TShared<int16_t> Alarm = 0, Latch = 0, Lamp = 0;
   uint8_t Code = 3;
   float Speed = 40.0f;
   uint8_t Neutral = 0;
@@ -291,7 +291,7 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
     SCOPED_TRACE(int(c.Recovery));
     ResetBrakeValveState();
     Pipe = Vol(15, 5.0f);
-    uint8_t hold = 0;
+    TShared<uint8_t> hold = 0;
     int whistle = 0;
     int firstVent = 0;
     for (int i = 1; i <= 100 && !firstVent; ++i) {
@@ -313,7 +313,7 @@ TEST_F(SafetyDevice, TheEpkWhistlesWhileItsChamberDrainsThenVentsThePipe) {
   }
   // The pipe is vented only down to 2.0, and only with the vent cock open.
   Pipe = Vol(15, 2.0f);
-  uint8_t hold = 0;
+  TShared<uint8_t> hold = 0;
   StepEpkValve(1, hold, Pipe, Reservoir, 0, 1);
   EXPECT_EQ(Pipe.Pressure, 2.0f);
   Pipe = Vol(15, 5.0f);

@@ -206,8 +206,8 @@ std::vector<std::string> JointClicks(double From, double Step, int Calls) {
 
 TEST_F(SoundTest, RailJointsClickOncePerAxle) {
   Train.StripMark = 1;
-  Gear.Bogies.Append()->AxleCount = 3;
-  Gear.Bogies.Append()->AxleCount = 3;
+  Gear.Bogies.Append(TBogie{})->AxleCount = 3;
+  Gear.Bogies.Append(TBogie{})->AxleCount = 3;
   EXPECT_THAT(JointClicks(0, 0.5, 240),
               ElementsAre("50.50 gain 10 1", "53.50 gain 10 0.75", "56.50 gain 10 0.583",
                           "62.00 gain 10 0.5", "65.00 gain 10 0.45", "68.00 gain 10 0.417",
@@ -221,7 +221,7 @@ TEST_F(SoundTest, RailJointsClickOncePerAxle) {
     ResetSoundSlots();
     Train.StripMark = mark;
     ResetGearTables();
-    for (int b = 0; b < bogies; ++b) Gear.Bogies.Append()->AxleCount = 3;
+    for (int b = 0; b < bogies; ++b) Gear.Bogies.Append(TBogie{})->AxleCount = 3;
     EXPECT_THAT(JointClicks(0, 0.5, 240), IsEmpty());
   }
 }

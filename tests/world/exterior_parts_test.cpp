@@ -65,10 +65,10 @@ class ExteriorParts : public ::testing::Test {
 
 TEST_F(ExteriorParts, WheelsetShoesPressWithPressureOrHandBrake) {
   AddAirVolume(7, 10, 0);
-  TWheelset& w = *Gear.Wheelsets.Append();
+  TWheelset& w = *Gear.Wheelsets.Append({});
   w.BrakeCylinder = 7;
   w.Angle = 2;
-  THandBrake& hand = *Gear.HandBrakes.Append();
+  THandBrake& hand = *Gear.HandBrakes.Append({});
   Gear.WheelsetHandBrake[1] = 1;
   Train.Distance = 1;
 
@@ -112,7 +112,7 @@ TEST_F(ExteriorParts, WheelsetShoesPressWithPressureOrHandBrake) {
 
 TEST_F(ExteriorParts, DieselShoesSitFurtherOut) {
   AddAirVolume(7, 10, 0);
-  Gear.Wheelsets.Append()->BrakeCylinder = 7;
+  Gear.Wheelsets.Append({})->BrakeCylinder = 7;
   const struct {
     int Index;
     float Pressure;
@@ -275,7 +275,7 @@ class Recorder_ : public ExteriorParts {
  protected:
   void SetUp() override {
     ExteriorParts::SetUp();
-    Gear.Wheelsets.Append();
+    Gear.Wheelsets.Append({});
     ::Run.TicksPerSecond = 40;
   }
   static void Speed(float Kmh) { Gear.Wheelsets[1].WheelSpeedKmh = Kmh; }
@@ -354,7 +354,7 @@ TEST_F(Recorder_, HandsAndPensShowClockPressureAndLamps) {
   Cfg.ClockHour = 10;
   Cfg.ClockMinute = 40;
   Sim.ClockSecond = 30;
-  Gear.Sections.Append()->AirDistributor.BrakePipe.Pressure = 5;
+  Gear.Sections.Append({})->AirDistributor.BrakePipe.Pressure = 5;
   View.AlsnLamp = 4;
   Safety.EpkHold = 1;
   Frame(0);

@@ -18,6 +18,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
+#include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/world_state.h"
 
@@ -89,10 +90,15 @@ class InstructorEventsTest : public ::testing::Test {
     ResetModelTables();
   }
 
-  // Holds Keys for Ticks process ticks.
+  // Holds Keys for Ticks process ticks. The effects on what the stages also write are stage
+  // requests; here each tick's requests are applied right after it, as if both stages ran.
   static void Hold(const std::vector<int32_t>& Keys, int Ticks = 1) {
     HeldKeys = std::set<int32_t>(Keys.begin(), Keys.end());
-    for (int t = 0; t < Ticks; ++t) ProcessInstructorKeys();
+    for (int t = 0; t < Ticks; ++t) {
+      ProcessInstructorKeys();
+      ApplyStageRequests(TStageQueue::A);
+      ApplyStageRequests(TStageQueue::B);
+    }
   }
   static void Release(int Ticks = 1) { Hold({}, Ticks); }
   // One press of an event's keys, then the keys let go until the shared delay has run out.
@@ -392,7 +398,12 @@ TEST_F(InstructorEventsTest, DeleteClearsTheFaultsUnlessTheScenarioForbids) {
   Hold({Delete});
   EXPECT_EQ(Faults.Troubles.Count(), 1);
   World.NoTroubleReset = 0;
-  Hold({Delete});
+  // The key only asks: the faults go at the start of the next stage B.
+  HeldKeys = {Delete};
+  ProcessInstructorKeys();
+  EXPECT_EQ(Faults.Troubles.Count(), 1);
+  EXPECT_EQ(PendingStageRequests(TStageQueue::B), 1);
+  ApplyStageRequests(TStageQueue::B);
   EXPECT_EQ(Faults.Troubles.Count(), 0);
   EXPECT_THAT(PreparedTypes, IsEmpty());
 }

@@ -201,7 +201,7 @@ TEST_F(ObjectsTest, ObjectsArePlacedAlongTheTrainsTrack) {
   LoadTracks("routes\\r");
   Cfg.Route = 1;
   Train.TrackPos = 1;
-  Gear.Sections.Append()->X = 50;
+  Gear.Sections.Append(TSection{})->X = 50;
 
   struct Case {
     const char* Name;

@@ -64,7 +64,7 @@ class ScenarioFile : public ::testing::Test {
     Cfg.ClockHour = 10;
     Train.TravelDirection = 1;
     Train.TrackPos = 5;
-    Gear.Sections.Append()->X = 410;
+    Gear.Sections.Append({})->X = 410;
     Root.WriteText("routes/r/route1.trk", Track(0));
     Root.WriteText("routes/r/route2.trk", Track(4));
     LoadTracks("routes\\r");

@@ -75,7 +75,7 @@ class WorldDraw : public ::testing::Test {
   }
 
   static void HeadAt(double X, double Y, int32_t Segment) {
-    if (Gear.Sections.Count() == 0) Gear.Sections.Append();
+    if (Gear.Sections.Count() == 0) Gear.Sections.Append({});
     Gear.Sections[1].X = X;
     Gear.Sections[1].Y = Y;
     Gear.Sections[1].Heading = Cfg.Route == 2 ? 180 : 0;
@@ -473,7 +473,7 @@ TEST_F(WorldDraw, ContactWireSways) {
   EXPECT_EQ(positions(), (V{"Position3D 60 0 0", "Position3D 70 0 0", "Position3D 0.25 0 0", "Position3D 80 0 0"}));
   Cfg.Route = 1;
   // Two sections: pantograph 1 of the last one counts, and it is down.
-  Gear.Sections.Append();
+  Gear.Sections.Append({});
   EXPECT_EQ(positions(), (V{"Position3D 60 0 0", "Position3D 70 0 0", "Position3D 80 0 0"}));
   Gear.Sections[2].Pantograph1Position = 0.95;
   EXPECT_EQ(positions(), (V{"Position3D 60 0 0", "Position3D 0.25 0 0", "Position3D 70 0 0", "Position3D 80 0 0"}));
@@ -523,7 +523,7 @@ TEST_F(TrainDraw, CarsWithTheirTexturesAndADerailedLastCar) {
 }
 
 TEST_F(TrainDraw, SecondSectionWithTheNightLight) {
-  TSection& s2 = *Gear.Sections.Append();
+  TSection& s2 = *Gear.Sections.Append({});
   s2.X = -20;
   s2.Heading = 10;
   s2.BodyModel = 80;

@@ -1,0 +1,87 @@
+// Whole runs in real time: the simulation thread's stages overlap the process ticks and the frames,
+// as in cabsim, while a key script works the controls, the jumper tool and the instructor's events.
+// These runs are also built with ThreadSanitizer (realtime_tsan_tests, in every build), where any
+// data race between the two threads stops the run with a report.
+//
+// A locomotive model adds its own whole run with one row in RealTimeRuns below.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/run_fixture.h"
+#include "tests/core/test_locomotive.h"
+
+namespace run_test {
+namespace {
+
+// Windows virtual-key codes of the instructor's keys.
+constexpr uint8_t Ctrl = 17, Home = 36, Delete = 46, Minus = 189, Equals = 187;
+constexpr uint8_t Numpad(int Digit) { return static_cast<uint8_t>(96 + Digit); }
+
+struct TRealTimeRunCase {
+  const char* Name;
+  const char* Settings;        // besides the lines every run has
+  void (*Install)();           // puts the model's hooks in place (nullptr: the model's own)
+  std::vector<TKeyHold> Keys;  // the key script
+  int Ticks;
+};
+
+using namespace test_loco;
+
+// The test locomotive under way: control on, the tap wound up and back, a jumper placed and
+// removed, a walk page opened, and the instructor's events that reach into the stages toggled.
+const std::vector<TKeyHold> TestLocomotiveKeys = {
+    {10, 20, {KeySwitchOn}},
+    {40, 120, {KeyTapUp}},
+    {100, 101, {'3', '5'}},     // slow brake-pipe leak on
+    {150, 151, {'1', '5'}},     // contact voltage down
+    {200, 201, {'3', '0'}},     // end cock closed
+    {250, 251, {'4', '7'}},     // poor adhesion on
+    {300, 301, {'3', Minus}},   // low brake pressure on
+    {350, 351, {'2', '9'}},     // cab-signal code forced
+    {400, 401, {'3', '5'}},     // slow leak off
+    {420, 421, {'3', '7'}},     // cars' brakes released
+    {450, 451, {'3', '7'}},
+    {500, 501, {KeyJumperPlace}},
+    {520, 521, {KeyJumperFinish}},
+    {600, 604, {Home, Numpad(4)}},  // a break of element 40, typed
+    {604, 608, {Home, Numpad(0)}},
+    {700, 701, {KeyPage}},
+    {800, 801, {'4', '8'}},     // a jolt
+    {900, 901, {KeyJumperRemove}},
+    {1000, 1001, {'8', Equals}},  // pantograph wear
+    {1050, 1051, {'1', '6'}},     // contact voltage up
+    {1100, 1110, {Delete}},       // faults and fires cleared
+    {1300, 1302, {Ctrl, Delete}}, // ready to run
+    {1500, 1580, {KeyTapDown}},
+    {1600, 1601, {KeySwitchOff}},
+    {1700, 1701, {'3', '6'}},     // fast leak on
+    {1800, 1801, {'2', Equals}},  // cab-signal code back to normal
+};
+
+const TRealTimeRunCase RealTimeRuns[] = {
+    {"TestLocomotive", "Hour=21\r\nMinute=59\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n",
+     [] { InstallTestLocomotive(slChs4); }, TestLocomotiveKeys, 2000},
+};
+
+class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
+
+TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
+  const TRealTimeRunCase& c = GetParam();
+  if (c.Install) c.Install();
+  WriteWorld({30, 2.0, {}});
+  Start(c.Settings);
+  ASSERT_EQ(SimulationThreadMode(), TSimThreadMode::RealTime);
+  ScriptedTicks(c.Keys, c.Ticks);
+  FreeProc();
+  EXPECT_TRUE(std::isfinite(Train.Velocity));
+  EXPECT_TRUE(std::isfinite(Train.Distance));
+  EXPECT_TRUE(std::isfinite(test_loco::EngineReadSum()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RealTime, ::testing::ValuesIn(RealTimeRuns),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace run_test
