@@ -76,7 +76,9 @@ void CabTestLoad() {
   AddCircuitElement(ElementLamp, ElementDoor, 1, 1, 0, 0, 0, 0);
   Circuit.GroundId = 999;
 
-  TSection& s = AddSection(2, 0, 0, 0, 0, 10, 0);
+  // The source is the section's battery, charged: the solver seeds it every solve.
+  TSection& s = AddSection(2, 0, ElementSource, 0, 100, 10, 0);
+  s.BatteryCharge = 100;
   s.Pantograph1X = 600;
   s.Pantograph1Y = 100;
   s.Pantograph1Scale = 1.0f;
