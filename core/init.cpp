@@ -222,7 +222,7 @@ void FreeProc() {
   const bool stagesStopped = StopSimulationThread();
   if (stagesStopped) {
     DoneSound();
-    if (View.LptCabActive == 1) FreeLptCab();
+    FreeLptCab();  // a panel switched off with F7 still holds its connection until now
     LocoFree();
     FreeCommonTextures();
   }

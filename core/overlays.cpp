@@ -68,7 +68,7 @@ struct TForceRow {
 
 void DrawForceTable() {
   const TTrainState& t = Train;
-  const double half = Cfg.ScreenWidth / 2;
+  const double half = Cfg.ScreenWidth / 2.0;
   const TForceRow rows[] = {
       {"Натяжение:", "", t.CouplerTension * 100.0, 45, 65, 1, 0xAAAAFF},
       {"Сопротивление:", "кН", t.LocoResistance + t.WagonResistance, 60, 80, -1, 0xFFFF},
