@@ -257,6 +257,16 @@ TEST_F(CabKeys, CameraInTheCabAndOutside) {
   Tick();
   EXPECT_DOUBLE_EQ(View.EyeX, 0.25);  // 1024 / 768 is not wider than 1.5
   EXPECT_EQ(View.ViewAngleX, 135);
+  // The free cursor at the left edge moves the eye 0.05 a tick up to 2.7; the right edge down to -1.5.
+  Input.Keys.clear();
+  Input.X = 0;
+  Tick(80);
+  EXPECT_NEAR(View.EyeX, 2.7, 0.051);
+  Input.X = 1023;
+  Tick(120);
+  EXPECT_NEAR(View.EyeX, -1.5, 0.051);
+  EXPECT_EQ(View.ViewAngleX, 315);  // leaning out of the other side looks back too
+  Input.X = 512;
   // Mouse look only in mouse-look mode: the free cursor leaves the pitch alone.
   Input.Keys.clear();
   Input.Moving = true;

@@ -277,6 +277,19 @@ TEST_F(CabMouse, ButtonsByMouseKeyAndPanel) {
   Input.Keys = {HotKeyStep};
   Tick(50);
   EXPECT_EQ(SwitchById(Stepping).Position, 0);
+  // The panel does not take the stepping keys: Shift+key still steps up.
+  View.LptCabActive = 1;
+  SwitchById(Stepping).RepeatDelay = 0;
+  Input.Keys = {VkShift, HotKeyStep};
+  Tick();
+  EXPECT_EQ(SwitchById(Stepping).Position, 1);
+  View.LptCabActive = 0;
+  // A mouse click sends a rotary control to 0 (its keys step it).
+  SwitchById(Rotary).Position = 2;
+  Input.Keys.clear();
+  Settle();
+  ClickAt(420, 120);
+  EXPECT_EQ(SwitchById(Rotary).Position, 0);
   // Rotary (-3): up from 3 wraps to 0, down from 0 wraps to 3.
   SwitchById(Rotary).Position = 3;
   SwitchById(Rotary).RepeatDelay = 0;
@@ -288,64 +301,106 @@ TEST_F(CabMouse, ButtonsByMouseKeyAndPanel) {
   EXPECT_EQ(SwitchById(Rotary).Position, 3);
 }
 
+// Which items of the room the page drawing shows yellow with the cursor at (x, y), and which items
+// a click there operates (by their top-left page positions); the state is put back afterwards.
+struct TAtPoint {
+  std::set<std::pair<int, int>> Yellow, Operated;
+};
+
+TAtPoint YellowAndOperated(int x, int y) {
+  TAtPoint r;
+  Input.X = x, Input.Y = y, Input.Left = false;
+  DrawLog.clear();
+  DrawCabView();
+  for (const std::string& l : DrawLog) {
+    unsigned t = 0;
+    double px = 0, py = 0;
+    if (l.rfind("Tex ", 0) == 0 && l.find("c00FFFF") != std::string::npos &&
+        std::sscanf(l.c_str(), "Tex %u %lf %lf", &t, &px, &py) == 3)
+      r.Yellow.insert({static_cast<int>(px), static_cast<int>(py)});
+  }
+  const auto switches = Cab.Switches;
+  const auto indicators = Cab.Indicators;
+  const auto doors = Cab.Doors;
+  const auto breakers = Cab.Breakers;
+  const auto brakes = Gear.HandBrakes[1].Applied;
+  Input.Left = true;
+  View.KeyRepeatDelay = 0;
+  ProcessCabMouse();
+  ProcessCabButtons();
+  StepBreakers();
+  for (int i = 1; i <= Cab.Switches.Count(); ++i)
+    if (Cab.Switches[i].Position != switches[i].Position) r.Operated.insert({Cab.Switches[i].X, Cab.Switches[i].Y});
+  if (Gear.HandBrakes[1].Applied != brakes) r.Operated.insert({Gear.HandBrakes[1].X, Gear.HandBrakes[1].Y});
+  for (int i = 1; i <= Cab.Indicators.Count(); ++i)
+    if (Cab.Indicators[i].UserState != indicators[i].UserState)
+      r.Operated.insert({Cab.Indicators[i].X, Cab.Indicators[i].Y});
+  for (int i = 1; i <= Cab.Doors.Count(); ++i)
+    if (Cab.Doors[i].Closed != doors[i].Closed) r.Operated.insert({Cab.Doors[i].X1, Cab.Doors[i].Y1});
+  for (int i = 1; i <= Cab.Breakers.Count(); ++i)
+    if (Cab.Breakers[i].On != breakers[i].On) r.Operated.insert({Cab.Breakers[i].X, Cab.Breakers[i].Y});
+  for (const TAirPipe& v : Air.AirPipes)
+    if (v.Manual == 1) r.Operated.insert({v.X, v.Y});
+  Cab.Switches = switches;
+  Cab.Indicators = indicators;
+  Cab.Doors = doors;
+  Cab.Breakers = breakers;
+  Gear.HandBrakes[1].Applied = brakes;
+  View.CurrentPage = 2;
+  CabInput.JumperMode = 0;
+  for (TAirPipe& v : Air.AirPipes) v.Manual = 0;
+  Input.Left = false;
+  return r;
+}
+
+class CabBoxes : public CabMouse {
+ protected:
+  void SetUp() override {
+    CabMouse::SetUp();
+    OnRoom();
+    View.LptCabActive = 1;  // so that the mouse also holds the push button that has a hot key
+    SwitchById(Rotary).Position = 2;  // a click sends a rotary control to 0
+  }
+};
+
 // The yellow highlight is exactly what a click operates: over a grid of cursor points on the room,
 // the items drawn yellow are the items whose state a click there changes.
-TEST_F(CabMouse, YellowIsWhatAClickOperates) {
-  OnRoom();
-  View.LptCabActive = 1;  // so that the mouse also holds the push button that has a hot key
-  SwitchById(Rotary).Position = 2;  // a click sends a rotary control to 0
+TEST_F(CabBoxes, YellowIsWhatAClickOperatesOnAGrid) {
   int yellowPoints = 0;
   for (int y = 30; y < 620; y += 6) {
     for (int x = 0; x < 800; x += 6) {
-      Input.X = x, Input.Y = y, Input.Left = false;
-      DrawLog.clear();
-      DrawCabView();
-      std::set<std::pair<int, int>> yellow;
-      for (const std::string& l : Drawn("Tex ")) {
-        unsigned t = 0;
-        double px = 0, py = 0;
-        if (l.find("c00FFFF") != std::string::npos && std::sscanf(l.c_str(), "Tex %u %lf %lf", &t, &px, &py) == 3)
-          yellow.insert({static_cast<int>(px), static_cast<int>(py)});
-      }
-      // Snapshot, click, compare, restore.
-      struct {
-        decltype(Cab.Switches) Switches;
-        decltype(Cab.Indicators) Indicators;
-        decltype(Cab.Doors) Doors;
-        decltype(Cab.Breakers) Breakers;
-      } cab{Cab.Switches, Cab.Indicators, Cab.Doors, Cab.Breakers};
-      const auto brakes = Gear.HandBrakes[1].Applied;
-      Input.Left = true;
-      View.KeyRepeatDelay = 0;
-      ProcessCabMouse();
-      ProcessCabButtons();
-      StepBreakers();
-      std::set<std::pair<int, int>> operated;
-      for (int i = 1; i <= Cab.Switches.Count(); ++i)
-        if (Cab.Switches[i].Position != cab.Switches[i].Position) operated.insert({Cab.Switches[i].X, Cab.Switches[i].Y});
-      if (Gear.HandBrakes[1].Applied != brakes) operated.insert({Gear.HandBrakes[1].X, Gear.HandBrakes[1].Y});
-      for (int i = 1; i <= Cab.Indicators.Count(); ++i)
-        if (Cab.Indicators[i].UserState != cab.Indicators[i].UserState)
-          operated.insert({Cab.Indicators[i].X, Cab.Indicators[i].Y});
-      for (int i = 1; i <= Cab.Doors.Count(); ++i)
-        if (Cab.Doors[i].Closed != cab.Doors[i].Closed) operated.insert({Cab.Doors[i].X1, Cab.Doors[i].Y1});
-      for (int i = 1; i <= Cab.Breakers.Count(); ++i)
-        if (Cab.Breakers[i].On != cab.Breakers[i].On) operated.insert({Cab.Breakers[i].X, Cab.Breakers[i].Y});
-      for (int i = 1; i <= Air.AirPipes.Count(); ++i)
-        if (Air.AirPipes[i].Manual == 1) operated.insert({Air.AirPipes[i].X, Air.AirPipes[i].Y});
-      Cab.Switches = cab.Switches;
-      Cab.Indicators = cab.Indicators;
-      Cab.Doors = cab.Doors;
-      Cab.Breakers = cab.Breakers;
-      Gear.HandBrakes[1].Applied = brakes;
-      View.CurrentPage = 2;
-      CabInput.JumperMode = 0;
-      for (TAirPipe& v : Air.AirPipes) v.Manual = 0;
-      ASSERT_EQ(yellow, operated) << "at " << x << ", " << y;
-      if (!yellow.empty()) ++yellowPoints;
+      const TAtPoint at = YellowAndOperated(x, y);
+      ASSERT_EQ(at.Yellow, at.Operated) << "at " << x << ", " << y;
+      if (!at.Yellow.empty()) ++yellowPoints;
     }
   }
   EXPECT_GT(yellowPoints, 100);
+}
+
+// Every box is strict: a point on its border neither lights it nor is operated by a click.
+TEST_F(CabBoxes, BordersPerItemKind) {
+  struct TCase {
+    const char* Kind;
+    int X, Y;
+    bool Hit;
+    std::pair<int, int> Item;
+  };
+  const TCase cases[] = {
+      {"control, left border", 300, 120, false, {300, 100}},     {"control, inside", 301, 120, true, {300, 100}},
+      {"control, right border", 340, 120, false, {300, 100}},    {"control, inside", 339, 139, true, {300, 100}},
+      {"hand brake, bottom border", 120, 360, false, {100, 300}}, {"hand brake", 149, 359, true, {100, 300}},
+      {"indicator, top border", 215, 300, false, {200, 300}},    {"indicator", 229, 301, true, {200, 300}},
+      {"valve, 30 x 20, bottom border", 315, 320, false, {300, 300}}, {"valve", 329, 319, true, {300, 300}},
+      {"door, left border", 500, 400, false, {500, 300}},        {"door", 501, 499, true, {500, 300}},
+      // Breakers at scale 0.5: 32 x 79.5.
+      {"breaker, right border", 132, 540, false, {100, 500}},    {"breaker", 131, 579, true, {100, 500}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    const TAtPoint at = YellowAndOperated(c.X, c.Y);
+    EXPECT_EQ(at.Yellow.count(c.Item) == 1, c.Hit);
+    EXPECT_EQ(at.Operated.count(c.Item) == 1, c.Hit);
+  }
 }
 
 }  // namespace

@@ -227,10 +227,15 @@ TEST_F(CabDraw, OverlayBlocks) {
     int Debug, Info, Page, Sheet;
     bool Band, Status, InfoLines;
   };
+  // The force band only in the cab with no sheet; the status line where the band is not and only in
+  // the cab without the information lines; the information lines wherever they are on.
   const TCase cases[] = {
-      {0, 0, 0, 0, false, true, false},  {1, 0, 0, 0, true, false, false}, {1, 0, 2, 0, false, false, false},
-      {1, 0, 0, 1, false, true, false},  {0, 1, 0, 0, false, false, true}, {0, 1, 2, 0, false, false, true},
-      {1, 1, 0, 0, true, false, true},   {0, 0, 2, 1, false, false, false},
+      {0, 0, 0, 0, false, true, false}, {0, 0, 0, 1, false, true, false},  {0, 0, 2, 0, false, false, false},
+      {0, 0, 2, 1, false, false, false}, {0, 1, 0, 0, false, false, true}, {0, 1, 0, 1, false, false, true},
+      {0, 1, 2, 0, false, false, true}, {0, 1, 2, 1, false, false, true},  {1, 0, 0, 0, true, false, false},
+      {1, 0, 0, 1, false, true, false}, {1, 0, 2, 0, false, false, false}, {1, 0, 2, 1, false, false, false},
+      {1, 1, 0, 0, true, false, true},  {1, 1, 0, 1, false, false, true},  {1, 1, 2, 0, false, false, true},
+      {1, 1, 2, 1, false, false, true},
   };
   Cfg.WagonsAmount = 2;
   for (const TCase& c : cases) {
