@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/fixed_table.h"
+#include "core/shared_value.h"
 #include "core/id_map.h"
 #include "core/table.h"
 
@@ -28,7 +29,8 @@ inline constexpr int32_t CabLampLevelCount = 35;
 
 struct TSwitch {
   int32_t Id = 0;
-  int8_t Position = 0;      // bound elements use positions -2..9
+  // Written by the cab input (engine thread), read by the solver and the model steps.
+  TShared<int8_t> Position = 0;  // bound elements use positions -2..9
   uint16_t HotKey = 0;      // virtual-key code, 0 none
   int16_t MaxPosition = 0;  // 0 push button; >0 positions 0..Max; <0 positions 0..-Max, wrapping
   uint8_t Page = 0;
@@ -72,7 +74,9 @@ struct TIndicator {
   uint8_t CanSetOn = 0;      // the user may force the element closed
   uint8_t CanSetOff = 0;     // the user may force it open
   uint8_t ResetOnClick = 0;  // a click closes the element
-  uint8_t UserState = 0;     // 0 follow, 1 forced closed, 2 forced open (mirrored when Inverted)
+  // Set by a click (engine thread), read by the solver: 0 follow, 1 forced closed, 2 forced open
+  // (mirrored when Inverted).
+  TShared<uint8_t> UserState = 0;
   int8_t DisplayState = 0;   // picture index -2..2 chosen by the page drawing
   TOffsetArray<uint16_t, -2, 2> Pictures;
   int16_t X = 0;

@@ -9,6 +9,7 @@
 
 #include "core/air_tables.h"
 #include "core/fixed_table.h"
+#include "core/shared_value.h"
 
 inline constexpr int32_t MaxSections = 4;
 inline constexpr int32_t MaxBogies = 4;
@@ -110,7 +111,7 @@ struct TWheelset {
 };
 
 struct THandBrake {
-  uint8_t Applied = 0;  // 0 released, 1 applied
+  TShared<uint8_t> Applied = 0;  // 0 released, 1 applied; clicked on the engine thread, read by traction
   uint8_t Page = 0;
   int16_t X = 0;
   int16_t Y = 0;

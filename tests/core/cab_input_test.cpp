@@ -107,8 +107,12 @@ TEST_F(CabKeys, F5RecoversFromAnAccident) {
   Train.Derailed = 1;
   Obstacles.ObstaclePlaced = 1;
   Obstacles.ObstacleX = 50;
-  World.WorldObjects.push_back({"kamaz", 1, 2, 30});
-  World.WorldObjects.push_back({"house", 1, 2, 30});
+  for (const char* name : {"kamaz", "house"}) {
+    TWorldObject o;
+    o.Name = name;
+    o.Z = 30;
+    World.WorldObjects.push_back(o);
+  }
   Gear.Sections[1].Pantograph1Target = -1;
   Gear.Sections[1].Pantograph1Distance = 300;
   InstructorEventState(68) = 1;
@@ -161,8 +165,12 @@ TEST_F(CabKeys, RandomFaultsByCandidateCount) {
     Tick(c.Ticks);
     const auto troubles = Faults.Troubles.Snapshot();
     ASSERT_EQ(static_cast<int>(troubles.size()) - before, c.Troubles);
-    if (c.Troubles > 0 && c.Delay0) EXPECT_EQ(troubles.back().Delay, 0);
-    if (c.Candidates == 1) EXPECT_EQ(troubles.back().Id, 2);
+    if (c.Troubles > 0 && c.Delay0) {
+      EXPECT_EQ(troubles.back().Delay, 0);
+    }
+    if (c.Candidates == 1) {
+      EXPECT_EQ(troubles.back().Id, 2);
+    }
   }
 }
 

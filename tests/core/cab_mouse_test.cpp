@@ -210,7 +210,9 @@ TEST_F(CabMouse, JumperToolStateMachine) {
     Tick(a.Ticks);
     EXPECT_EQ(CabInput.JumperMode, a.Mode);
     EXPECT_EQ(Cab.Jumpers.Count(), a.Count);
-    if (a.To >= 0) EXPECT_EQ(Cab.Jumpers[Cab.Jumpers.Count()].ToTerminal, a.To);
+    if (a.To >= 0) {
+      EXPECT_EQ(Cab.Jumpers[Cab.Jumpers.Count()].ToTerminal, a.To);
+    }
   }
   Input.Left = false;
   Settle();
