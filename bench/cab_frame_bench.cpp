@@ -21,11 +21,14 @@
 
 namespace {
 
+std::filesystem::path Root, Previous;
+
 bool SetUpCab() {
   std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-cab-bench-XXXXXX").string();
-  const std::filesystem::path root = mkdtemp(pattern.data());
-  cab_test::WriteCabTestPictures(root);
-  std::filesystem::current_path(root);
+  Root = mkdtemp(pattern.data());
+  cab_test::WriteCabTestPictures(Root);
+  Previous = std::filesystem::current_path();
+  std::filesystem::current_path(Root);
   SetDataRoot(".");
   if (!LoadEngineFile(HEADLESS_ENGINE)) return false;
   Cfg.ScreenWidth = 1024;
@@ -66,4 +69,14 @@ BENCHMARK(CabPageWithDebugSheet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!Root.empty()) {
+    std::filesystem::current_path(Previous);
+    std::error_code ec;
+    std::filesystem::remove_all(Root, ec);
+  }
+  return 0;
+}

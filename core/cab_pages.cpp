@@ -27,8 +27,10 @@ uint16_t Common(int32_t Index) { return Res.CommonTextures[Index]; }
 
 TPictureSize Size(uint16_t Picture) { return TablePictureSize(Picture); }
 
+// A picture in its box; a missing picture (handle 0) draws nothing rather than a plain quad.
 void Picture(uint16_t Texture, const TBox& Box, uint32_t Colour, int32_t Alpha = 255, double Angle = 0,
              int32_t Flag = 0) {
+  if (Texture == 0) return;
   DrawTexture2D(Texture, Box.X, Box.Y, Box.W, Box.H, Angle, Alpha, Colour, 0, 0, Flag);
 }
 
