@@ -225,7 +225,7 @@ void DrawRunningGear2D(int16_t OX, int16_t OY) {
     const TWheelset& w = Gear.Wheelsets[k];
     const double r = w.Radius;
     Picture(w.Picture, {w.X + OX - r, w.Y + OY - r, 2 * r, 2 * r}, White, 255,
-            -static_cast<double>(Round(w.Angle * 90.0)));
+            static_cast<double>(-Round(w.Angle * 90.0)));
     const int32_t brake = Gear.WheelsetHandBrake[k];
     const bool braked = VolumeById(w.BrakeCylinder).Pressure > 0.2f || (brake > 0 && Gear.HandBrakes[brake].Applied == 1);
     const int32_t b = braked ? 1 : 0;

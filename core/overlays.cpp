@@ -44,7 +44,7 @@ void DrawTrainDiagram() {
   Overlay.TrainDiagramY = Overlay.TrainDiagramBaseY;
   auto bar = [w](double X, double Pitch, uint32_t Colour) {
     Overlay.TrainDiagramY -= static_cast<int32_t>(Round(std::sin(14 * Pitch) * w));
-    DrawTexture2D(0, X, Overlay.TrainDiagramY + 10, w, w / 6, -static_cast<double>(Round(Pitch * 180 / Pi * 20)), 150,
+    DrawTexture2D(0, X, Overlay.TrainDiagramY + 10, w, w / 6, static_cast<double>(-Round(Pitch * 180 / Pi * 20)), 150,
                   Colour, 0, 0, 0);
   };
   const int32_t wagons = Cfg.WagonsAmount;

@@ -261,6 +261,27 @@ TEST_F(CabDraw, OverlayBlocks) {
   EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c0000FF al200 w2"));
 }
 
+TEST_F(CabDraw, TrainDiagram) {
+  // Two cars and one section on a 1024-pixel screen: cells of min(1024 div 6, 1024 div 12) = 85
+  // pixels, bars 85 x 14 at x = 87 k + 10; the cars green, the section red.
+  CabInput.DebugMode = 1;
+  View.CurrentPage = 0;
+  View.CurrentSheet = 0;
+  DrawLog.clear();
+  DrawOverlay();
+  EXPECT_EQ(Drawn("Tex 0 "), (std::vector<std::string>{"Tex 0 97 10 85 14 a0 al150 c00FF00 f0",
+                                                       "Tex 0 184 10 85 14 a0 al150 c00FF00 f0",
+                                                       "Tex 0 271 10 85 14 a0 al150 c3333FF f0"}));
+  // A car on a grade: sin(14 p) x 85 lifts the chain from it on; p = 0.01 rad: Round(11.86) = 12,
+  // the bar turned by -Round(0.573 x 20) = -Round(11.46) = -11 degrees.
+  Traffic.Wagons[2].Pitch = 0.01;
+  Overlay.TrainDiagramBaseY = 0;
+  DrawLog.clear();
+  DrawOverlay();
+  EXPECT_EQ(Drawn("Tex 0 ").front(), "Tex 0 97 -2 85 14 a-11 al150 c00FF00 f0");
+  EXPECT_EQ(Overlay.TrainDiagramBaseY, 12);  // the chain's height change, carried to the next frame
+}
+
 TEST_F(CabDraw, SwayByLocomotiveTrackAndSpeed) {
   struct TCase {
     int Loco;
