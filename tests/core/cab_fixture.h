@@ -130,6 +130,7 @@ class CabRun : public run_test::WholeRun {
     BindFakeEngine();
     WriteWorld({30, 0.0, {}});
     WriteCabTestPictures(Root);
+    SetRunThreadMode(ThreadMode());
     Start("WagonsAmount=2\r\nStartMeter=10\r\nChargingPressure=5.0\r\n" + ExtraSettings());
   }
   void TearDown() override {
@@ -137,6 +138,8 @@ class CabRun : public run_test::WholeRun {
     WholeRun::TearDown();
   }
   virtual std::string ExtraSettings() { return ""; }
+  // Lockstep: every tick's stages run before the next tick, so a run is the same every time.
+  virtual TSimThreadMode ThreadMode() { return TSimThreadMode::Lockstep; }
 
   // N ticks of process and frame, the frame's draws recorded afresh.
   void Tick(int N = 1) {
