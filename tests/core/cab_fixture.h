@@ -15,14 +15,17 @@
 #include "cab_test_locomotive.h"
 #include "core/input.h"
 #include "core/paths.h"
+#include "core/shared_value.h"
 #include "run_fixture.h"
 
 namespace cab_test {
 
+// The mouse is also read by the breaker step on the simulation thread: shared values. The keys are
+// read on the engine thread only.
 struct TFakeInput {
   std::set<int32_t> Keys;
-  int32_t X = 512, Y = 384;  // the cursor starts off every view-turning edge
-  bool Left = false, Right = false, Moving = false;
+  TShared<int32_t> X = 512, Y = 384;  // the cursor starts off every view-turning edge
+  TShared<bool> Left = false, Right = false, Moving = false;
   int32_t Fps = 60;
   int Quits = 0;
 };
