@@ -1,4 +1,377 @@
 #include "cab/input.h"
 
-// Keys, mouse, pages and handles arrive with the cab input; until then a tick reads no input.
-void ProcessInput() {}
+#include "core/air_tables.h"
+#include "core/cab_boxes.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/fault_tables.h"
+#include "core/gear_tables.h"
+#include "core/loco_hooks.h"
+#include "base/pascal.h"
+#include "core/resources.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "core/stage_requests.h"
+#include "app/strip_writer.h"
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "devices/lpt_cab.h"
+#include "devices/message_log.h"
+#include "devices/network.h"
+#include "locos/vl82/vl82_console.h"
+#include "world/instructor_events.h"
+#include "world/world_draw.h"
+#include "core/world_state.h"
+
+TCabInputState CabInput;
+
+void ResetCabInput() { CabInput = TCabInputState{}; }
+
+TCabDeviceSeam CabDevices{InitLptCab, SwitchConsoleOn, SwitchConsoleOff};
+
+void ResetCabDevices() { CabDevices = TCabDeviceSeam{InitLptCab, SwitchConsoleOn, SwitchConsoleOff}; }
+
+namespace {
+
+constexpr int32_t EventRunawayWagons = 68;
+constexpr int32_t ScrollStep = 20;
+
+bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+
+// Countdown 0: the shared key countdown allows a key this tick.
+bool Ready() { return View.KeyRepeatDelay == 0; }
+
+void RandomFault(bool Now) {
+  View.KeyRepeatDelay = 10;
+  const int32_t count = Faults.FaultCandidates.Count();
+  // The last candidate is picked only when it is the only one.
+  const int32_t i = 1 + Random(count - 1);
+  if (count == 0) return;
+  const TFaultCandidate& c = Faults.FaultCandidates[i];
+  AddTrouble(c.Id, c.Kind, static_cast<int16_t>(Now ? 0 : Random(1200)));
+}
+
+// The eight scroll tests of a sheet or a page, each made on its own: the arrow keys and the cursor
+// at the screen's edges.
+template <class TPicture>
+void Scroll(TPicture& P, TCursor M) {
+  const int32_t w = Cfg.ScreenWidth, h = Cfg.ScreenHeight;
+  auto move = [](auto& Offset, int32_t By) { Offset = static_cast<int16_t>(Offset + By); };
+  if (Held(VkLeft) && P.OffsetX < 0) move(P.OffsetX, ScrollStep);
+  if (Held(VkRight) && P.OffsetX > w + 10 - P.Width) move(P.OffsetX, -ScrollStep);
+  if (Held(VkUp) && P.OffsetY < 0) move(P.OffsetY, ScrollStep);
+  if (Held(VkDown) && P.OffsetY > h + 20 - P.Height) move(P.OffsetY, -ScrollStep);
+  if (M.X < 10 && P.OffsetX < 0) move(P.OffsetX, ScrollStep);
+  if (M.X > w - 10 && P.OffsetX > w + 10 - P.Width) move(P.OffsetX, -ScrollStep);
+  if (M.Y < 10 && P.OffsetY < 0) move(P.OffsetY, ScrollStep);
+  if (M.Y > h - 10 && P.OffsetY > h + 10 - P.Height) move(P.OffsetY, -ScrollStep);
+}
+
+// Recovery after an accident.
+void RecoverFromAccident() {
+  Train.Crashed = 0;
+  Train.Derailed = 0;
+  Obstacles.ObstacleX = 0;
+  Obstacles.ObstacleY = 0;
+  Obstacles.ObstacleSegment = 0;
+  Obstacles.ObstaclePlaced = 0;  // the recovered obstacle is no longer on the line
+  const uint8_t catenary = World.Track1[Train.TrackPos].CatenaryType;
+  if (catenary == 1 || catenary == 25 || catenary == 3) {
+    const double voltage = catenary == 3 ? 3.0 : 29.0;
+    PostStageRequest(TStageQueue::A, [voltage] { World.ContactVoltage = voltage; });
+  }
+  for (TWorldObject& o : World.WorldObjects)
+    if (o.Name == "bad_track" || o.Name == "prep_wagon" || o.Name == "puteez" || o.Name == "kamaz") o.Z -= 20.0f;
+  if (InstructorEventState(EventRunawayWagons) > 0) InstructorEventState(EventRunawayWagons) = 0;
+  Train.CameraYaw = Gear.Sections[1].Heading;
+  const float charging = Cfg.ChargingPressure;
+  PostStageRequest(TStageQueue::B, [charging] {
+    for (TSection& s : Gear.Sections) {
+      if (s.Pantograph1Target < 0) s.Pantograph1Target = 0;
+      if (s.Pantograph2Target < 0) s.Pantograph2Target = 0;
+      s.Pantograph1Distance = 0;
+      s.Pantograph2Distance = 0;
+      s.AirDistributor.BrakePipe.Pressure = charging;
+      s.AirDistributor.AuxReservoir.Pressure = charging;
+    }
+    Air.TrainAirDistributor.BrakePipe.Pressure = charging;
+    Air.TrainAirDistributor.AuxReservoir.Pressure = charging;
+  });
+}
+
+// F6: the panel (or, on the VL82, its console) on; once per press. A panel connection already held
+// is reused by the start; a panel that is not ready leaves LptCabActive at 0 and says so in the
+// message log.
+void SwitchDevicesOn() {
+  bool ready = View.LptCabActive == 1;
+  if (!ready) ready = CabDevices.StartPanel && CabDevices.StartPanel();
+  if (Cfg.LocomotiveType == LocoVl82) {
+    if (Vl82Console.ConsoleActive == 0 && CabDevices.ConsoleOn) CabDevices.ConsoleOn();
+  } else if (ready) {
+    View.LptCabActive = 1;
+  } else {
+    AddMessage(LptCab.LptReadyError);
+  }
+  View.ShowCabInterior = Held(VkCtrl) ? 0 : 1;
+}
+
+// F7: both off; the panel's connection is kept until the exit, the console's port is freed.
+void SwitchDevicesOff() {
+  View.LptCabActive = 0;
+  if (Cfg.LocomotiveType == LocoVl82 && Vl82Console.ConsoleActive != 0 && CabDevices.ConsoleOff)
+    CabDevices.ConsoleOff();
+  Vl82Console.ConsoleActive = 0;
+}
+
+void FunctionKeys() {
+  if (Held(VkF(1)) && CabInput.FunctionKeyDelay == 0) {
+    CabInput.FunctionKeyDelay = 10;
+    CabInput.DebugMode = 1 - CabInput.DebugMode;
+  } else if (Held(VkF(2)) && CabInput.FunctionKeyDelay == 0) {
+    CabInput.FunctionKeyDelay = 10;
+    View.BriefingShown = View.BriefingShown ? 0 : 1;
+  } else if (Held(VkF(9)) && CabInput.FunctionKeyDelay == 0) {
+    CabInput.FunctionKeyDelay = 10;
+    CabInput.InfoMode = CabInput.InfoMode ? 0 : 1;
+  } else if (CabInput.FunctionKeyDelay > 0) {
+    --CabInput.FunctionKeyDelay;
+  }
+}
+
+double DefaultEye() {
+  const bool wide = Cfg.ScreenHeight > 0 && static_cast<double>(Cfg.ScreenWidth) / Cfg.ScreenHeight > 1.5;
+  return wide ? View.DefaultEyeXWide : View.DefaultEyeX;
+}
+
+void CabCamera() {
+  const bool shift = Held(VkShift);
+  if (Held(VkLeft) && Ready() && View.EyeX < 12.2) {
+    View.KeyRepeatDelay = 2;
+    if (shift) {
+      View.ViewAngleX -= 2;
+    } else {
+      View.EyeX += 0.05;
+    }
+  }
+  if (Held(VkRight) && Ready() && View.EyeX > -11.1) {
+    View.KeyRepeatDelay = 2;
+    if (shift) {
+      View.ViewAngleX += 2;
+    } else {
+      View.EyeX -= 0.05;
+    }
+  }
+  if (Held(VkDown)) View.EyeX = DefaultEye();
+}
+
+void FreeCursorCamera(TCursor M) {
+  const bool shift = Held(VkShift);
+  if (M.X < 2 && View.EyeX < 2.7) {
+    if (shift) {
+      View.ViewAngleX -= 2;
+    } else {
+      View.EyeX += 0.05;
+    }
+  }
+  if (M.X > Cfg.ScreenWidth - 2 && View.EyeX > -1.5) {
+    if (shift) {
+      View.ViewAngleX += 2;
+    } else {
+      View.EyeX -= 0.05;
+    }
+  }
+  if (IsLeftMouseButtonPressed && IsLeftMouseButtonPressed()) {
+    View.EyeX = DefaultEye();
+    View.ViewAngleY = View.DefaultViewYaw;
+    View.EyeY = 0;
+    View.EyeZ = 0;
+  }
+  // Leaning out of the side window looks back along the train.
+  if (!shift) View.ViewAngleX = View.EyeX >= 2.5 || View.EyeX <= -1.3 ? 315 : 135;
+  if (M.Y < 2) View.ViewAngleY += 1;
+  if (M.Y > Cfg.ScreenHeight - 2) View.ViewAngleY -= 1;
+}
+
+void OutsideView() {
+  if (Held(VkLeft) && Ready()) {
+    View.KeyRepeatDelay = 2;
+    View.EyeY += 0.05;
+  }
+  if (Held(VkRight) && Ready()) {
+    View.KeyRepeatDelay = 2;
+    View.EyeY -= 0.05;
+  }
+  View.EyeX = -2.5;
+  View.EyeZ = 2.25;
+  if (Train.SpeedKmh > 10) {
+    View.CurrentPage = 0;
+    View.EyeX = 0;
+    View.EyeY = 0;
+    View.EyeZ = 0;
+  }
+}
+
+void Valve254() {
+  if (View.LptCabActive == 1) {
+    View.Valve254Position = 0;
+    return;
+  }
+  if (Vl82Console.ConsoleActive != 0) {
+    const TConsoleValves v = DecodeConsoleValves();
+    if (v.Has254) View.Valve254Position = v.Valve254Position;
+    return;
+  }
+  const int32_t p = View.Valve254Position;
+  if (Held(VkCloseBracket) && p < 4 && Ready()) {
+    View.Valve254Position = p + 1;
+    View.KeyRepeatDelay = 6;
+  } else if (Held(VkOpenBracket) && p > -1 && Ready()) {
+    View.Valve254Position = p - 1;
+    View.KeyRepeatDelay = 6;
+  }
+  // -1 is a position the handle springs back from.
+  if (!Held(VkOpenBracket) && View.Valve254Position == -1) View.Valve254Position = 0;
+  if (Held(VkApps)) {
+    const int32_t keys[] = {'0', VkMinus, VkEquals, VkBackslash, VkBackspace};
+    for (int32_t k = 0; k < 5; ++k)
+      if (Held(keys[k])) View.Valve254Position = k;
+  }
+}
+
+// Panel inputs 17, 21, 19 -> handle; -1 for a combination that leaves the handle where it is.
+int32_t PanelHandle() {
+  const int32_t a = LptCab.LptInputs[17], b = LptCab.LptInputs[21], c = LptCab.LptInputs[19];
+  if (a > 1 || b > 1 || c > 1) return -1;
+  constexpr int32_t handles[8] = {0, 1, 6, 5, 3, 2, -1, 4};  // by a b c as a binary number
+  return handles[a * 4 + b * 2 + c];
+}
+
+void Valve395() {
+  if (View.LptCabActive == 1) {
+    const int32_t h = PanelHandle();
+    if (h >= 0) View.Valve395Handle = h;
+  } else if (Vl82Console.ConsoleActive != 0) {
+    const TConsoleValves v = DecodeConsoleValves();
+    if (v.Has395) View.Valve395Handle = v.Valve395Handle;
+  } else {
+    const int32_t h = View.Valve395Handle;
+    if (Held(VkQuote) && h < 6 && Ready()) {
+      View.Valve395Handle = h + 1;
+      View.KeyRepeatDelay = 7;
+    } else if (Held(VkSemicolon) && h > 0 && Ready()) {
+      View.Valve395Handle = h - 1;
+      View.KeyRepeatDelay = 7;
+    }
+    if (Held(VkApps)) {
+      const int32_t keys[] = {'1', '2', '3', '4', '7', '8', '9'};
+      for (int32_t k = 0; k < 7; ++k)
+        if (Held(keys[k])) View.Valve395Handle = k;
+    }
+  }
+  constexpr int32_t positions[7] = {1, 2, 3, 4, 50, 5, 6};
+  const int32_t h = View.Valve395Handle;
+  if (h >= 0 && h <= 6) CabInput.Valve395Position = positions[h];
+}
+
+void QuitDialog(TCursor M) {
+  if (Held(VkEscape) && Ready()) {
+    View.KeyRepeatDelay = 10;
+    View.QuitDialogState = View.QuitDialogState >= 1 ? 0 : 1;
+  }
+  if (View.QuitDialogState != 1) return;
+  if (Held(VkEnter)) View.QuitDialogState = 2;
+  if (IsRightMouseButtonPressed && IsRightMouseButtonPressed()) View.QuitDialogState = 0;
+  if (View.QuitDialogState == 1 && IsLeftMouseButtonPressed && IsLeftMouseButtonPressed()) {
+    TTextureInfo info{};
+    if (GetTextureInfo) GetTextureInfo(&info, Res.CommonTextures[TexQuitDialog]);
+    const double w = info.Width, h = info.Height;
+    const double l = Cfg.ScreenWidth / 2.0 - w / 2, t = Cfg.ScreenHeight / 2.0 - h / 2;
+    const bool lower = M.Y > t + h / 2 && M.Y < t + h;
+    if (lower && M.X > l && M.X < l + w / 2) View.QuitDialogState = 2;  // "Да"
+    if (lower && M.X > l + w / 2 && M.X < l + w) View.QuitDialogState = 0;  // "Нет"
+  }
+}
+
+}  // namespace
+
+void ProcessInput() {
+  const TCursor m = CursorPosition();
+  if (Held(VkCtrl) && Held(VkUp)) Run.TimeOfDay += 10.0;
+  if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
+  if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
+
+  if (Held(VkCtrl) && Held(VkInsert) && Ready()) RandomFault(true);
+  if (Held(VkInsert) && Ready()) RandomFault(false);
+
+  const int32_t sheets = Circuit.SchemePages.Count();
+  if (Held(VkF(3)) && Ready()) {
+    View.KeyRepeatDelay = 10;
+    View.CurrentSheet = View.CurrentSheet + 1 > sheets ? 0 : View.CurrentSheet + 1;
+  }
+  if (Held(VkF(4)) && Ready()) {
+    View.KeyRepeatDelay = 10;
+    View.CurrentSheet = View.CurrentSheet - 1 < 0 ? sheets : View.CurrentSheet - 1;
+  }
+  if (View.CurrentSheet > 0 && Circuit.SchemePages.Contains(View.CurrentSheet))
+    Scroll(Circuit.SchemePages[View.CurrentSheet], m);
+  if (View.CurrentPage > 0 && Cab.WalkPages.Contains(View.CurrentPage)) Scroll(Cab.WalkPages[View.CurrentPage], m);
+
+  if (Held(VkF(5)) && CabInput.FunctionKeyDelay == 0) RecoverFromAccident();
+
+  // F6 and F7 act once per press, not every tick they are held.
+  const bool f6 = Held(VkF(6)), f7 = Held(VkF(7));
+  if (f6 && !CabInput.F6Held) SwitchDevicesOn();
+  if (f7 && !CabInput.F7Held) SwitchDevicesOff();
+  CabInput.F6Held = f6 ? 1 : 0;
+  CabInput.F7Held = f7 ? 1 : 0;
+
+  FunctionKeys();
+
+  if (IsMouseMoveing && IsMouseMoveing() && (View.CursorMode == 0 || View.CurrentPage == -1) &&
+      View.CurrentPage <= 0 && View.CurrentSheet == 0 && View.QuitDialogState == 0) {
+    View.ViewAngleX = m.X + 90;
+    View.ViewAngleY = 80 - m.Y / 2;
+  }
+
+  if (Held(VkF(8)) && Ready()) {
+    View.KeyRepeatDelay = 10;
+    View.CursorMode = 1 - View.CursorMode;
+    View.ViewAngleX = 495;
+    View.ViewAngleY = View.DefaultViewYaw;
+    View.CurrentPage = 0;
+  }
+
+  if (View.LptCabActive == 1) {
+    CabInput.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
+    CabInput.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
+  } else {
+    CabInput.VigilanceKeyZ = Held('Z') ? 1 : 0;
+    CabInput.VigilanceKeyM = Held('M') ? 1 : 0;
+  }
+
+  ProcessCabMouse();
+  ProcessCabButtons();
+  LocoProcessControls();
+
+  if (View.CurrentPage == 0 && View.CurrentSheet == 0) {
+    CabCamera();
+    if (View.CursorMode == 1) FreeCursorCamera(m);
+  }
+  if (View.CurrentPage == -1 && View.QuitDialogState == 0) OutsideView();
+
+  Valve254();
+  Valve395();
+  QuitDialog(m);
+
+  if (Held(VkTab) && Ready()) {
+    View.KeyRepeatDelay = 10;
+    Strip.StripDistanceOffset += 500;
+    Strip.StripForceRow = 1;
+  }
+  if (Held(VkF(11)) && Ready() && Cfg.MultiPlayer) {
+    View.KeyRepeatDelay = 10;
+    NetConnect();
+  }
+  if (View.QuitDialogState == 2 && QuitEngine) QuitEngine();
+}

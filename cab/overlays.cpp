@@ -1,4 +1,141 @@
 #include "cab/overlays.h"
 
-// The overlays come with their own step of the cab display; nothing is drawn until then.
-void DrawOverlay() {}
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/air_tables.h"
+#include "core/circuit_solver.h"
+#include "core/gear_tables.h"
+#include "cab/input.h"
+#include "base/pascal.h"
+#include "core/resources.h"
+#include "base/settings.h"
+#include "core/sim_state.h"
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "world/traffic.h"
+
+TOverlayState Overlay;
+
+void ResetOverlayState() { Overlay = TOverlayState{}; }
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr uint32_t White = 0xFFFFFF;
+
+void Text(double X, double Y, const std::string& S, uint32_t Colour, int32_t Alpha, double Scale) {
+  DrawText2D(Res.Font2D, X, Y, S.c_str(), Colour, Alpha, Scale);
+}
+
+std::string Whole(double V) { return std::to_string(Round(V)); }
+
+std::string Fixed(double V, int Decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", Decimals, V);
+  return buffer;
+}
+
+// A side view of the train on the grade: the cars from the last to the first, then the sections.
+void DrawTrainDiagram() {
+  const int32_t w = Sim.TrainDiagramCellWidth;
+  Overlay.TrainDiagramY = Overlay.TrainDiagramBaseY;
+  auto bar = [w](double X, double Pitch, uint32_t Colour) {
+    Overlay.TrainDiagramY -= static_cast<int32_t>(Round(std::sin(14 * Pitch) * w));
+    DrawTexture2D(0, X, Overlay.TrainDiagramY + 10, w, w / 6, static_cast<double>(-Round(Pitch * 180 / Pi * 20)), 150,
+                  Colour, 0, 0, 0);
+  };
+  const int32_t wagons = Cfg.WagonsAmount;
+  for (int32_t k = 1; k <= wagons; ++k)
+    bar((w + 2) * k + 10, Traffic.Wagons[static_cast<size_t>(wagons - k + 1)].Pitch, 0xFF00);
+  const int32_t sections = Gear.Sections.Count();
+  for (int32_t s = 1; s <= sections; ++s)
+    bar((w + 2) * (wagons + s) + 10, Gear.Sections[sections - s + 1].Pitch, 0x3333FF);
+  Overlay.TrainDiagramBaseY -= Overlay.TrainDiagramY;
+  if (Overlay.TrainDiagramBaseY < 0) Overlay.TrainDiagramBaseY = 0;
+}
+
+struct TForceRow {
+  const char* Label;
+  const char* Unit;
+  double Value;
+  int32_t TextY, BarY;
+  int32_t Sign;  // +1 the bar goes right, -1 left
+  uint32_t Colour;
+};
+
+void DrawForceTable() {
+  const TTrainState& t = Train;
+  const double half = Cfg.ScreenWidth / 2.0;
+  const TForceRow rows[] = {
+      {"Натяжение:", "", t.CouplerTension * 100.0, 45, 65, 1, 0xAAAAFF},
+      {"Сопротивление:", "кН", t.LocoResistance + t.WagonResistance, 60, 80, -1, 0xFFFF},
+      {"Сила от профиля:", "кН", t.LocoGravityForce + t.WagonGravityForce, 75, 95, 1, 0xFF00},
+      {"Сила тяги:", "кН", t.TractionForce, 90, 110, 1, 0xFF},
+      {"Тормозная сила:", "кН", t.LocoBrakeForce + t.WagonBrakeForce, 105, 125, -1, 0xFFAAAA},
+      {"Результирующая сила:", "кН", t.LocoResultForce + t.WagonResultForce, 120, 140, 1, 0xFFFFFF},
+  };
+  const int32_t x = Cfg.ScreenWidth / 2;
+  for (const TForceRow& r : rows) {
+    Text(x, r.TextY, std::string(r.Label) + Whole(r.Value) + r.Unit, r.Colour, 200, 0.5);
+    DrawLine2D(x, r.BarY, static_cast<double>(Round(half + r.Sign * r.Value)), r.BarY, r.Colour, 200, 2.0, 0);
+  }
+}
+
+void DebugBlock() {
+  DrawRectangle2D(0, 0, Cfg.ScreenWidth, 150, 0, 128, 1);
+  DrawTrainDiagram();
+  DrawForceTable();
+  Text(5, 100, "Фактическая скорость=" + Whole(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,
+       0.75);
+  Text(5, 115, "Ускорение= " + Fixed(Train.Acceleration, 3) + "м/с^2", 0xFF00FF, 200, 0.75);
+  Text(5, 130, Whole(Sim.CurrentCoordinate) + "  " + std::to_string(Train.TrackPos), 0xFF00, 200, 0.75);
+}
+
+void StatusBlock() {
+  double energy = 0;
+  for (const TSection& s : Gear.Sections) energy += s.Energy;
+  const int32_t fps = GetFPS ? GetFPS() : 0;
+  Text(2, 2, "FPS: " + std::to_string(fps) + "  Эн." + Whole(energy) + "кВт", White, 250, 0.75);
+}
+
+void InfoBlock() {
+  const TAirDistributor& d = Air.TrainAirDistributor;
+  const std::string lines[] = {
+      "Точное время " + std::to_string(Cfg.ClockHour) + ":" + std::to_string(Cfg.ClockMinute) + ":" +
+          std::to_string(Sim.ClockSecond),
+      "Траффик " + Whole(Traffic.TrafficTrain.Speed * 3.6) + "  " + std::to_string(Traffic.TrafficTrain.Segment),
+      "Данные ВР поезда:",
+      "ТМ " + Fixed(d.BrakePipe.Pressure, 3),
+      "ЗР " + Fixed(d.AuxReservoir.Pressure, 3),
+      "КДР " + Fixed(d.ReferenceChamber.Pressure, 3),
+      "СК " + Fixed(d.ValveChamber.Pressure, 3),
+      "РК " + Fixed(d.WorkingChamber.Pressure, 3),
+      "ТЦ " + Fixed(d.BrakeCylinder.Pressure, 3),
+      "Поршень " + std::to_string(d.Mode),
+      "Повторяется элемент № " + std::to_string(Sim.DuplicateElementId),
+      "Превысил максимум элемент № " + std::to_string(Sim.ExcessElementId),
+      "Перестук " + std::to_string(Train.StripMark),
+  };
+  int32_t y = 20;
+  for (const std::string& line : lines) {
+    Text(5, y, line, White, 255, 1.0);
+    y += 20;
+  }
+  for (int32_t k = 1; k <= Cfg.WagonsAmount; ++k)
+    Text(5, 280 + 20 * k, Fixed(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
+}
+
+}  // namespace
+
+void DrawOverlay() {
+  if (!DrawText2D) return;
+  if (CabInput.DebugMode == 1 && View.CurrentPage == 0 && View.CurrentSheet == 0) {
+    DebugBlock();
+  } else if (View.CurrentPage == 0 && CabInput.InfoMode == 0) {
+    StatusBlock();
+  }
+  if (CabInput.InfoMode != 0) InfoBlock();
+}

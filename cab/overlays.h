@@ -1,4 +1,16 @@
-// The text overlays of the 2D layer (debug, information, train diagram).
+// The text overlays of the 2D layer, drawn once per frame on the engine thread before the pages:
+// the status line, the debug block (force table, train diagram) and the information lines.
 #pragma once
+
+#include <cstdint>
+
+struct TOverlayState {
+  int32_t TrainDiagramBaseY = 0;  // vertical start of the train diagram, carried between frames
+  int32_t TrainDiagramY = 0;      // running height while the diagram is drawn
+};
+
+extern TOverlayState Overlay;
+
+void ResetOverlayState();
 
 void DrawOverlay();

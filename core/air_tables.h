@@ -30,7 +30,7 @@ struct TAirPipe {
   int32_t SourceVolume = 0;  // volume the valve fills from, 0 none
   int32_t CockId = 0;        // cock that must be at position 1 for the valve to fill, 0 none
   uint8_t Page = 0;
-  TShared<uint8_t> Manual = 0;  // 1 while the user holds the valve open with the mouse
+  TShared<uint8_t> Manual = 0;  // 1 while the user holds the valve open with the mouse (engine thread)
   int16_t X = 0;
   int16_t Y = 0;
   int16_t Angle = 0;  // picture rotation, degrees

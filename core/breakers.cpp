@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cab_boxes.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "base/tessaroth_header.h"
@@ -17,12 +18,11 @@ void StepBreakers() {
   if (GetMousePos) GetMousePos(&x, &y);
   const bool pressed = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
   const int32_t page = View.CurrentPage;
-  const TWalkPage& shown = Cab.WalkPages[page];
+  const TOffsets offsets = PageOffsets(page);
 
   for (TBreaker& b : Cab.Breakers) {
-    const double left = b.X + shown.OffsetX;
-    const double top = b.Y + shown.OffsetY;
-    const bool inside = x > left && x < left + 64.0 * b.Scale && y > top && y < top + 159.0 * b.Scale;
+    // The box the page drawing highlights.
+    const bool inside = Inside(BreakerBox(b, offsets), x, y);
     if (pressed && b.Page == page && inside && b.ClickDelay == 0) {
       b.ClickDelay = 3;
       if (b.On == 0) {

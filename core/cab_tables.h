@@ -28,8 +28,12 @@ inline constexpr int32_t MaxAuxMachines = 15;
 inline constexpr int32_t MaxJumpers = 30;
 inline constexpr int32_t CabLampLevelCount = 35;
 
+// A rectangle of page 1 (left, top, right, bottom), set by the locomotive's loader.
+using TPageArea = std::array<int16_t, 4>;
+
 struct TSwitch {
   int32_t Id = 0;
+  // Written by the cab input (engine thread), read by the solver and the model steps.
   TShared<int8_t> Position = 0;  // bound elements use positions -2..9
   uint16_t HotKey = 0;      // virtual-key code, 0 none
   int16_t MaxPosition = 0;  // 0 push button; >0 positions 0..Max; <0 positions 0..-Max, wrapping
@@ -74,7 +78,9 @@ struct TIndicator {
   uint8_t CanSetOn = 0;      // the user may force the element closed
   uint8_t CanSetOff = 0;     // the user may force it open
   uint8_t ResetOnClick = 0;  // a click closes the element
-  TShared<uint8_t> UserState = 0;  // 0 follow, 1 forced closed, 2 forced open (mirrored when Inverted)
+  // Set by a click (engine thread), read by the solver: 0 follow, 1 forced closed, 2 forced open
+  // (mirrored when Inverted).
+  TShared<uint8_t> UserState = 0;
   int8_t DisplayState = 0;   // picture index -2..2 chosen by the page drawing
   TOffsetArray<uint16_t, -2, 2> Pictures;
   int16_t X = 0;
@@ -94,7 +100,7 @@ struct TTerminal {
 struct TJumper {
   TShared<int32_t> FromTerminal = 0;  // indexes into Terminals
   TShared<int32_t> ToTerminal = 0;    // 0 while the jumper is being dragged
-  uint8_t Page = 0;
+  TShared<uint8_t> Page = 0;
 };
 
 struct TBreaker {

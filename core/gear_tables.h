@@ -106,12 +106,12 @@ struct TWheelset {
   int16_t OverloadCurrent = 0;  // A
   int32_t OverloadElement = 0;  // overload relay; negative: opens on overload
   uint8_t SlipState = 0;        // 0 rolling, 2 slipping
-  float BrakeHeat = 0.0f;       // 0..100
+  TShared<float> BrakeHeat = 0.0f;  // 0..100; written by the traction step, drawn by the pages
   double Angle = 0.0;           // wheel rotation
 };
 
 struct THandBrake {
-  TShared<uint8_t> Applied = 0;  // 0 released, 1 applied
+  TShared<uint8_t> Applied = 0;  // 0 released, 1 applied; clicked on the engine thread, read by traction
   uint8_t Page = 0;
   int16_t X = 0;
   int16_t Y = 0;

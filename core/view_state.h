@@ -25,7 +25,7 @@ struct TViewState {
   // Cab input.
   TShared<int32_t> CurrentPage = 0;  // 0 the 3D cab, -1 the outside view, above 0 a walk-around page
   int32_t CurrentSheet = 0;  // schematic sheet shown, 0 none
-  int32_t CursorMode = 0;    // 1: the mouse moves a cursor in the cab, 0: mouse look
+  int32_t CursorMode = 1;    // 1: the mouse moves a cursor in the cab (the start), 0: mouse look
   uint8_t QuitDialogState = 0;  // 0 closed, 1 shown, 2 confirmed
   int32_t KeyRepeatDelay = 0;   // ticks until a key acts again
   uint8_t BriefingShown = 0;
@@ -33,8 +33,8 @@ struct TViewState {
   TShared<uint8_t> LptCabActive = 0;
 
   // Handles and switches the process tick smooths.
-  int32_t Valve254Position = 0;
-  int32_t Valve395Handle = 0;  // 0..6
+  int32_t Valve254Position = 4;  // -1..4
+  int32_t Valve395Handle = 1;  // 0..6
   double HeadlightTarget = 0.0;
   int8_t EptCommand = 0;   // electro-pneumatic brake: 0 release, 1 lap, 2 brake
   TShared<int16_t> AlsnLamp = 0;  // cab-signal lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green

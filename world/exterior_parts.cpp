@@ -79,7 +79,7 @@ void DrawWheelsetWith(const TShoePlaces& Shoes, int32_t Index, float X, float Y,
 
   Texture(TexShoe);
   const bool pressed = ShoesPressed(Index);
-  const double heat = Index > 0 ? w.BrakeHeat : 0.0;
+  const double heat = Index > 0 ? static_cast<double>(w.BrakeHeat) : 0.0;
   // The red part of the shoes' grey rises with the brake heat.
   const auto colour = static_cast<uint32_t>(0x323232 + Round(2.0 * heat));
   ShoeAt(pressed ? Shoes.FirstPressed : Shoes.FirstReleased);

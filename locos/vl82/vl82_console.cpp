@@ -5,5 +5,51 @@ TVl82Console Vl82Console;
 void ResetVl82Console() {
   Vl82Console.ConsoleActive = 0;
   Vl82Console.ConsolePort.reset();
-  Vl82Console.ConsoleInput.fill(0);
+  for (TShared<uint8_t>& b : Vl82Console.ConsoleInput) b = 0;
+}
+
+namespace {
+
+struct TByteRange {
+  int32_t Index;
+  uint8_t Mask, Lo, Hi;
+};
+
+constexpr TByteRange ConsoleByteRanges[] = {
+    {0, 0xFF, 0, 39}, {1, 0xFF, 1, 6}, {2, 0xFF, 0, 2}, {5, 0x7F, 1, 6}, {6, 0xFF, 1, 7},
+};
+
+}  // namespace
+
+bool ConsoleByteValid(int32_t Index, uint8_t Value) {
+  for (const TByteRange& r : ConsoleByteRanges) {
+    if (r.Index != Index) continue;
+    const uint8_t v = Value & r.Mask;
+    return v >= r.Lo && v <= r.Hi;
+  }
+  return true;
+}
+
+TConsoleValves DecodeConsoleValves() {
+  TConsoleValves v;
+  const uint8_t b5 = Vl82Console.ConsoleInput[5];
+  const uint8_t b6 = Vl82Console.ConsoleInput[6];
+  if (ConsoleByteValid(5, b5)) {
+    v.Has254 = true;
+    v.Valve254Position = (b5 & 0x7F) - 2;
+  }
+  if (ConsoleByteValid(6, b6)) {
+    v.Has395 = true;
+    v.Valve395Handle = b6 - 1;
+  }
+  return v;
+}
+
+// The serial port itself comes with the serial-port work; until then switching on only marks
+// the console active, and the VL82's stage finds no port to serve.
+void SwitchConsoleOn() { Vl82Console.ConsoleActive = 1; }
+
+void SwitchConsoleOff() {
+  Vl82Console.ConsoleActive = 0;
+  Vl82Console.ConsolePort.reset();
 }

@@ -44,6 +44,8 @@
 #include "world/traffic.h"
 #include "world/world_draw.h"
 #include "core/world_state.h"
+#include "cab/input.h"
+#include "cab/overlays.h"
 
 namespace run_test {
 
@@ -108,6 +110,8 @@ inline void ResetEverything() {
   ResetModelTables();
   ResetSimState();
   ResetViewState();
+  ResetCabInput();  // the cab's own input and overlay state
+  ResetOverlayState();
   ResetResources();
   ResetStripState();
   ResetStageStates();

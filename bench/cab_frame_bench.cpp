@@ -1,0 +1,84 @@
+// CPU cost of one frame of the cab's 2D layer on the headless engine: the test locomotive's machine
+// room (every kind of page item, the cursor over a control) with a schematic sheet of 4,600 lines in
+// debug mode over it, and the overlays. The bar is 1 ms of CPU per frame.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cab_test_locomotive.h"
+#include "cab/cab_pages.h"
+#include "core/circuit_tables.h"
+#include "cab/input.h"
+#include "core/model_tables.h"
+#include "cab/overlays.h"
+#include "base/paths.h"
+#include "cab/scheme_sheets.h"
+#include "base/settings.h"
+#include "base/tessaroth_header.h"
+#include "core/view_state.h"
+
+namespace {
+
+std::filesystem::path Root, Previous;
+
+bool SetUpCab() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-cab-bench-XXXXXX").string();
+  Root = mkdtemp(pattern.data());
+  cab_test::WriteCabTestPictures(Root);
+  Previous = std::filesystem::current_path();
+  std::filesystem::current_path(Root);
+  SetDataRoot(".");
+  if (!LoadEngineFile(HEADLESS_ENGINE)) return false;
+  Cfg.ScreenWidth = 1024;
+  Cfg.ScreenHeight = 768;
+  Cfg.WagonsAmount = 20;
+  ResetModelTables();
+  ResetViewState();
+  ResetCabInput();  // the cab's own input and overlay state
+  ResetOverlayState();
+  cab_test::CabTestLoad();
+  // 4,600 lines on the sheet, all kinds, bound to the three elements.
+  for (int i = 0; i < 4600; ++i) {
+    const auto x = static_cast<int16_t>(20 + (i * 37) % 1100), y = static_cast<int16_t>(20 + (i * 53) % 800);
+    AddSchemeLine(1 + i % 3, 1, x, y, static_cast<int16_t>(x + 30), static_cast<int16_t>(y + 20),
+                  static_cast<uint8_t>(i % 7));
+  }
+  for (int i = 0; i < 120; ++i)
+    AddHoverArea(1, static_cast<int16_t>(i * 9), 0, static_cast<int16_t>(i * 9 + 40), 900, "Аппарат");
+  View.CurrentPage = 2;
+  View.CurrentSheet = 1;
+  CabInput.DebugMode = 1;
+  return true;
+}
+
+void CabPageWithDebugSheet(benchmark::State& State) {
+  static const bool ready = SetUpCab();
+  if (!ready) {
+    State.SkipWithError("the headless engine did not load");
+    return;
+  }
+  for (auto _ : State) {
+    Begin2D();
+    DrawOverlay();
+    DrawCabView();
+    DrawSchemeSheet();
+    End2D();
+  }
+}
+BENCHMARK(CabPageWithDebugSheet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!Root.empty()) {
+    std::filesystem::current_path(Previous);
+    std::error_code ec;
+    std::filesystem::remove_all(Root, ec);
+  }
+  return 0;
+}

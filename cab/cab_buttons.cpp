@@ -1,0 +1,46 @@
+// The cab buttons: the generic behaviour of every control of the `Switches` table, once per process
+// tick on the engine thread (called by ProcessInput after the cab mouse and before the
+// locomotive's controls hook, which may still change the same positions). Push buttons follow the
+// mouse or their hot key; stepping and rotary controls step on their hot key, up with Shift.
+#include "core/cab_boxes.h"
+#include "cab/input.h"
+#include "base/tessaroth_header.h"
+#include "core/view_state.h"
+
+namespace {
+
+bool Held(int32_t Key) { return Key > 0 && IsKeyPressed && IsKeyPressed(Key) != 0; }
+
+void StepByKey(TSwitch& S, bool Shift) {
+  const int32_t max = S.MaxPosition;
+  const int32_t top = max > 0 ? max : -max;
+  if (Shift && Held(S.HotKey) && S.RepeatDelay == 0) {
+    S.RepeatDelay = 10;
+    int32_t p = S.Position + 1;
+    if (p > top) p = max > 0 ? max : 0;  // a stepping control stops, a rotary one wraps
+    S.Position = static_cast<int8_t>(p);
+  } else if (Held(S.HotKey) && S.RepeatDelay == 0) {
+    S.RepeatDelay = 10;
+    int32_t p = S.Position - 1;
+    if (p < 0) p = max > 0 ? 0 : top;
+    S.Position = static_cast<int8_t>(p);
+  }
+}
+
+}  // namespace
+
+void ProcessCabButtons() {
+  int32_t x = 0, y = 0;
+  if (GetMousePos) GetMousePos(&x, &y);
+  const bool left = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
+  const bool shift = Held(VkShift);
+  const TOffsets o = PageOffsets(View.CurrentPage);
+  for (TSwitch& s : Cab.Switches) {
+    if (s.Page == View.CurrentPage && s.MaxPosition == 0 && Inside(SwitchBox(s, o), x, y))
+      s.Position = left ? 1 : 0;
+    if (s.HotKey > 0 && s.MaxPosition != 0) StepByKey(s, shift);
+    // With the panel active the panel drives the push buttons through the locomotive's hook.
+    if (s.HotKey > 0 && s.MaxPosition == 0 && View.LptCabActive == 0) s.Position = Held(s.HotKey) ? 1 : 0;
+    if (s.RepeatDelay > 0) --s.RepeatDelay;
+  }
+}

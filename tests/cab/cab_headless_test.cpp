@@ -1,0 +1,114 @@
+// The cab's keys and mouse in whole runs on the headless engine: its loop, its key script and its
+// console, with the cab test locomotive. The quit dialog's picture is 400 x 200, centred on the
+// 1024 x 768 screen: left 312, top 284; "Да" is the lower-left quarter (312..512, 384..484), "Нет"
+// the lower-right one (512..712).
+#ifdef CABSIM_HEADLESS_ENGINE
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "cab_test_locomotive.h"
+#include "cab/input.h"
+#include "tests/app/run_fixture.h"
+
+namespace cab_test {
+namespace {
+
+class HeadlessCab : public run_test::WholeRun {
+ protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    InstallCabTestLocomotive();
+    run_test::UnbindEngine();
+    ASSERT_TRUE(LoadEngineFile(CABSIM_HEADLESS_ENGINE));
+    SavedDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(Root);
+    SetDataRoot(".");
+    WriteWorld({30, 0.0, {}});
+    WriteCabTestPictures(Root);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(SavedDirectory);
+    FreeEngine(false);
+    WholeRun::TearDown();
+  }
+
+  template <class F>
+  F Export(const char* Name) {
+    return reinterpret_cast<F>(dlsym(EngineHandle, Name));
+  }
+
+  // Runs the engine loop with the key script until quit or Limit ticks; returns the ticks run.
+  int64_t RunEngine(const std::string& Script, int32_t Limit) {
+    WriteText("Settings.ini",
+              "LocomotiveType=523\r\nRoutePath=t\r\nRoute=1\r\nWheelDiametr=1250\r\nScreenWidth=1024\r\n"
+              "ScreenHeight=768\r\nWagonsAmount=2\r\nStartMeter=10\r\nHour=10\r\nIsWriteStrip=1\r\n");
+    EXPECT_TRUE(ReadSettings(Root / "Settings.ini"));
+    ::Run.StripEnabled = 1;
+    WriteText("script.txt", Script);
+    Export<void (*)(int32_t)>("HeadlessSetTickLimit")(Limit);
+    EXPECT_EQ(Export<int32_t (*)(const char*)>("HeadlessLoadScript")((Root / "script.txt").c_str()), 1);
+    RegProcedure(0, DrawProc);
+    RegProcedure(1, ProcessProc);
+    RegProcedure(2, InitProc);
+    RegProcedure(3, FreeProc);
+    SetGameProcessInterval(25);
+    StartEngine();
+    return Export<int64_t (*)()>("HeadlessTicksRun")();
+  }
+
+  bool StripHasTrailer() {
+    if (!std::filesystem::exists(Root / "strips")) return false;
+    for (const auto& e : std::filesystem::directory_iterator(Root / "strips"))
+      if (run_test::ReadBytes(e.path()).find(Utf8ToCp1251("Неисправности:")) != std::string::npos) return true;
+    return false;
+  }
+
+  std::filesystem::path SavedDirectory;
+};
+
+TEST_F(HeadlessCab, QuitDialog) {
+  struct TCase {
+    const char* Name;
+    const char* Script;
+    int64_t Ticks;  // 60: the run went on to the limit
+    int Dialog;
+    int Page;
+  };
+  // The cursor rests in the middle of the screen, off every edge, until the script moves it.
+  const TCase cases[] = {
+      {"Esc, Enter", "1 mouse 512 300\n10 key Esc\n20 key Enter\n", 20, 2, 0},
+      {"Esc, Да", "1 mouse 512 300\n10 key Esc\n20 mouse 412 434 left\n", 20, 2, 0},
+      {"Esc, Нет", "1 mouse 512 300\n10 key Esc\n20 mouse 612 434 left\n21 mouse 612 434\n", 60, 0, 0},
+      // The right click closes the dialog; the cab mouse also opens the plan with it.
+      {"Esc, right click", "1 mouse 512 300\n10 key Esc\n20 mouse 512 300 right\n21 mouse 512 300\n", 60, 0, 1},
+      {"Esc held: open, shut, open, shut", "1 mouse 512 300\n10-40 key Esc\n", 60, 0, 0},
+      {"Enter alone", "1 mouse 512 300\n10 key Enter\n", 60, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(RunEngine(c.Script, 60), c.Ticks);
+    EXPECT_EQ(View.QuitDialogState, c.Dialog);
+    EXPECT_EQ(View.CurrentPage, c.Page);
+    // Every run ends through the normal exit: the strip's trailer and errors.log.
+    EXPECT_TRUE(StripHasTrailer());
+    EXPECT_TRUE(std::filesystem::exists(Root / "errors.log"));
+  }
+}
+
+TEST_F(HeadlessCab, FunctionKeysAndTabOnTheEngine) {
+  EXPECT_EQ(RunEngine("1 mouse 512 300\n5 key F1\n30 key F9\n50 key Tab\n", 60), 60);
+  EXPECT_EQ(CabInput.DebugMode, 1);
+  EXPECT_EQ(CabInput.InfoMode, 1);
+  EXPECT_EQ(Strip.StripDistanceOffset, 500);
+}
+
+}  // namespace
+}  // namespace cab_test
+
+#endif

@@ -1,0 +1,429 @@
+// The cab's keyboard on the test locomotive: sequences of held keys, state after the ticks.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "cab_fixture.h"
+#include "core/fault_tables.h"
+#include "core/circuit_tables.h"
+#include "devices/lpt_cab.h"
+#include "devices/message_log.h"
+#include "locos/vl82/vl82_console.h"
+
+namespace cab_test {
+namespace {
+
+struct TStep {
+  std::set<int32_t> Keys;
+  int Ticks;
+};
+
+struct TKeyCase {
+  const char* Name;
+  std::function<void()> Before;
+  std::vector<TStep> Steps;
+  std::function<void()> Check;
+};
+
+const std::set<int32_t> None{};
+
+class CabKeys : public CabRun {
+ protected:
+  void Run(const TKeyCase& C) {
+    SCOPED_TRACE(C.Name);
+    if (C.Before) C.Before();
+    for (const TStep& s : C.Steps) {
+      Input.Keys = s.Keys;
+      Tick(s.Ticks);
+    }
+    Input.Keys.clear();
+    C.Check();
+  }
+};
+
+TEST_F(CabKeys, StartState) {
+  // A free cursor at start, the 395 handle in train position (index 1 = position 2), valve 254 at 4.
+  EXPECT_EQ(View.CursorMode, 1);
+  EXPECT_EQ(View.Valve395Handle, 1);
+  EXPECT_EQ(View.Valve254Position, 4);
+  EXPECT_EQ(View.ShowCabInterior, 1);
+  Tick();
+  EXPECT_EQ(CabInput.Valve395Position, 2);
+  EXPECT_FALSE(Drawn("Poly c0000FF").empty());  // the cursor is drawn in the cab
+  // The status line: frame rate and energy.
+  EXPECT_FALSE(Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS: 60  Эн.0кВт").empty());
+}
+
+TEST_F(CabKeys, FunctionKeysAndCountdowns) {
+  const std::vector<TKeyCase> cases = {
+      {"F1 toggles debug once per countdown: held 11 ticks acts once, the 12th acts again", nullptr,
+       {{{VkF(1)}, 11}}, [] { EXPECT_EQ(CabInput.DebugMode, 1); }},
+      {"F1 held 12 ticks", nullptr, {{{VkF(1)}, 12}}, [] { EXPECT_EQ(CabInput.DebugMode, 0); }},
+      {"F9 info", nullptr, {{{VkF(9)}, 1}}, [] { EXPECT_EQ(CabInput.InfoMode, 1); }},
+      {"F2 briefing", nullptr, {{{VkF(2)}, 1}}, [] { EXPECT_EQ(View.BriefingShown, 1); }},
+      {"F5 right after F1 does nothing", [] { Train.Crashed = 1; },
+       {{{VkF(1)}, 1}, {{VkF(5)}, 9}}, [] { EXPECT_EQ(Train.Crashed, 1); }},
+      {"F5 once the countdown has run out", [] { Train.Crashed = 1; },
+       {{{VkF(1)}, 1}, {None, 10}, {{VkF(5)}, 1}}, [] { EXPECT_EQ(Train.Crashed, 0); }},
+      {"F3 from the last sheet goes to none", nullptr, {{{VkF(3)}, 1}, {None, 10}, {{VkF(3)}, 1}},
+       [] { EXPECT_EQ(View.CurrentSheet, 0); }},
+      {"F4 from none goes to the last sheet", nullptr, {{{VkF(4)}, 1}}, [] { EXPECT_EQ(View.CurrentSheet, 1); }},
+      {"F8: mouse look, view reset, back to the cab", [] { View.CurrentPage = 2; },
+       {{{VkF(8)}, 1}},
+       [] {
+         EXPECT_EQ(View.CursorMode, 0);
+         EXPECT_EQ(View.ViewAngleX, 495);
+         EXPECT_EQ(View.ViewAngleY, -10);  // the test locomotive's default yaw
+         EXPECT_EQ(View.CurrentPage, 0);
+       }},
+      {"Tab: strip distance +500 and a forced row", nullptr, {{{VkTab}, 11}},
+       [] {
+         EXPECT_EQ(Strip.StripDistanceOffset, 1000);  // ticks 1 and 11
+         EXPECT_EQ(Strip.StripForceRow, 1);
+       }},
+      {"Esc held toggles the dialog every 10 ticks", nullptr, {{{VkEscape}, 11}},
+       [] { EXPECT_EQ(View.QuitDialogState, 0); }},
+      {"Esc once opens it", nullptr, {{{VkEscape}, 1}}, [] { EXPECT_EQ(View.QuitDialogState, 1); }},
+      {"Enter without the dialog does nothing", nullptr, {{{VkEnter}, 3}},
+       [] {
+         EXPECT_EQ(View.QuitDialogState, 0);
+         EXPECT_EQ(Input.Quits, 0);
+       }},
+      {"Esc then Enter quits", nullptr, {{{VkEscape}, 1}, {{VkEnter}, 1}},
+       [] {
+         EXPECT_EQ(View.QuitDialogState, 2);
+         EXPECT_EQ(Input.Quits, 1);
+       }},
+  };
+  for (const TKeyCase& c : cases) {
+    TearDown();
+    SetUp();
+    Run(c);
+  }
+}
+
+TEST_F(CabKeys, F5RecoversFromAnAccident) {
+  Train.Crashed = 1;
+  Train.Derailed = 1;
+  Obstacles.ObstaclePlaced = 1;
+  Obstacles.ObstacleX = 50;
+  for (const char* name : {"kamaz", "house"}) {
+    TWorldObject o;
+    o.Name = name;
+    o.Z = 30;
+    World.WorldObjects.push_back(o);
+  }
+  Gear.Sections[1].Pantograph1Target = -1;
+  Gear.Sections[1].Pantograph1Distance = 300;
+  InstructorEventState(68) = 1;
+  Press(VkF(5));
+  Tick(4);  // stage B applies the request
+  EXPECT_EQ(Train.Crashed, 0);
+  EXPECT_EQ(Train.Derailed, 0);
+  EXPECT_EQ(Obstacles.ObstaclePlaced, 0);
+  EXPECT_EQ(Obstacles.ObstacleX, 0);
+  EXPECT_FLOAT_EQ(World.WorldObjects[0].Z, 10.0f);  // lowered by 20 m
+  EXPECT_FLOAT_EQ(World.WorldObjects[1].Z, 30.0f);
+  EXPECT_EQ(Gear.Sections[1].Pantograph1Target, 0.0);
+  EXPECT_EQ(Gear.Sections[1].Pantograph1Distance, 0.0f);
+  EXPECT_EQ(InstructorEventState(68), 0);
+}
+
+TEST_F(CabKeys, ClockFastForward) {
+  const double before = ::Run.TimeOfDay;
+  Input.Keys = {VkCtrl, VkUp};
+  Tick(4);
+  // 10 s a tick, plus the clock's own 0.1 s of the four ticks.
+  EXPECT_NEAR(::Run.TimeOfDay - before, 40.1, 1e-6);
+}
+
+TEST_F(CabKeys, RandomFaultsByCandidateCount) {
+  struct TCase {
+    int Candidates;
+    std::set<int32_t> Keys;
+    int Ticks;
+    int Troubles;
+    int Delay0;  // 1: the first trouble acts at once
+  };
+  const TCase cases[] = {
+      {3, {VkCtrl, VkInsert}, 1, 1, 1},   // now; Insert does not add a second one in the same tick
+      {3, {VkCtrl, VkInsert}, 11, 2, 1},  // ticks 1 and 11
+      {3, {VkInsert}, 1, 1, 0},
+      {1, {VkInsert}, 1, 1, 0},
+      {0, {VkCtrl, VkInsert}, 11, 0, 0},  // nothing but the countdown
+  };
+  for (const TCase& c : cases) {
+    TearDown();
+    SetUp();
+    SCOPED_TRACE(c.Candidates);
+    if (c.Candidates < 3) {
+      Faults.FaultCandidates.Reset();
+      if (c.Candidates == 1) AddFaultCandidate(2, 0);
+    }
+    const auto before = Faults.Troubles.Count();
+    Input.Keys = c.Keys;
+    Tick(c.Ticks);
+    const auto troubles = Faults.Troubles.Snapshot();
+    ASSERT_EQ(static_cast<int>(troubles.size()) - before, c.Troubles);
+    if (c.Troubles > 0 && c.Delay0) {
+      EXPECT_EQ(troubles.back().Delay, 0);
+    }
+    if (c.Candidates == 1) {
+      EXPECT_EQ(troubles.back().Id, 2);
+    }
+  }
+}
+
+TEST_F(CabKeys, BrakeValveKeys) {
+  const std::vector<TKeyCase> cases = {
+      {"] at 4 stays", nullptr, {{{VkCloseBracket}, 3}}, [] { EXPECT_EQ(View.Valve254Position, 4); }},
+      // '[' acts at ticks 1, 7, 13, 19, 25: 3, 2, 1, 0, -1; let go, -1 springs back to 0.
+      {"[ held to -1", nullptr, {{{VkOpenBracket}, 25}}, [] { EXPECT_EQ(View.Valve254Position, -1); }},
+      {"[ released at -1", nullptr, {{{VkOpenBracket}, 25}, {None, 1}}, [] { EXPECT_EQ(View.Valve254Position, 0); }},
+      {"[ for 7 ticks", nullptr, {{{VkOpenBracket}, 7}}, [] { EXPECT_EQ(View.Valve254Position, 2); }},
+      {"Apps+- sets 1", nullptr, {{{VkApps, VkMinus}, 1}}, [] { EXPECT_EQ(View.Valve254Position, 1); }},
+      {"Apps+0 and Backspace: the later wins", nullptr, {{{VkApps, '0', VkBackspace}, 1}},
+       [] { EXPECT_EQ(View.Valve254Position, 4); }},
+      // quote acts at ticks 1 and 8 (countdown 7): handle 1 -> 2 -> 3, position 4.
+      {"quote held 8 ticks", nullptr, {{{VkQuote}, 8}},
+       [] {
+         EXPECT_EQ(View.Valve395Handle, 3);
+         EXPECT_EQ(CabInput.Valve395Position, 4);
+       }},
+      {"; to release", nullptr, {{{VkSemicolon}, 20}},
+       [] {
+         EXPECT_EQ(View.Valve395Handle, 0);
+         EXPECT_EQ(CabInput.Valve395Position, 1);
+       }},
+      {"Apps+7 is 5A", nullptr, {{{VkApps, '7'}, 1}}, [] { EXPECT_EQ(CabInput.Valve395Position, 50); }},
+      {"Apps+9 is emergency", nullptr, {{{VkApps, '9'}, 1}},
+       [] {
+         EXPECT_EQ(View.Valve395Handle, 6);
+         EXPECT_EQ(CabInput.Valve395Position, 6);
+       }},
+      {"Z and M", nullptr, {{{'Z', 'M'}, 1}},
+       [] {
+         EXPECT_EQ(CabInput.VigilanceKeyZ, 1);
+         EXPECT_EQ(CabInput.VigilanceKeyM, 1);
+       }},
+  };
+  for (const TKeyCase& c : cases) {
+    TearDown();
+    SetUp();
+    Run(c);
+  }
+}
+
+TEST_F(CabKeys, ScrollingStopsAtItsLimits) {
+  struct TCase {
+    int Page, Sheet;
+    std::set<int32_t> Keys;
+    int X, Y;
+    int PageX, PageY, SheetX, SheetY;
+  };
+  // Room 800 x 1000: down to the first offset not above 768 + 20 - 1000 = -212, i.e. -220; its width
+  // is below the screen's, so it never scrolls right. Plan 1200 wide: right to -180 (limit -166).
+  // Sheet 1200 x 900: down to -120 (limit -112). The cursor at the bottom edge uses 768 + 10 - H.
+  const TCase cases[] = {
+      {2, 0, {VkDown, VkRight}, 512, 384, 0, -220, 0, 0},
+      {1, 0, {VkRight}, 512, 384, -180, 0, 0, 0},
+      {2, 0, {}, 512, 760, 0, -240, 0, 0},
+      {2, 1, {VkDown}, 512, 384, 0, -220, 0, -120},  // a sheet over a page: both scroll
+  };
+  for (const TCase& c : cases) {
+    TearDown();
+    SetUp();
+    View.CurrentPage = c.Page;
+    View.CurrentSheet = c.Sheet;
+    Input.X = c.X;
+    Input.Y = c.Y;
+    Input.Keys = c.Keys;
+    Tick(30);
+    EXPECT_EQ(Cab.WalkPages[c.Page].OffsetX, c.PageX);
+    EXPECT_EQ(Cab.WalkPages[c.Page].OffsetY, c.PageY);
+    if (c.Sheet) {
+      EXPECT_EQ(Circuit.SchemePages[1].OffsetY, c.SheetY);
+      EXPECT_EQ(Circuit.SchemePages[1].OffsetX, c.SheetX);
+    }
+    // And back to 0 on the left and top.
+    Input.Keys = {VkUp, VkLeft};
+    Input.Y = 384;
+    Tick(30);
+    EXPECT_EQ(Cab.WalkPages[c.Page].OffsetX, 0);
+    EXPECT_EQ(Cab.WalkPages[c.Page].OffsetY, 0);
+  }
+}
+
+TEST_F(CabKeys, CameraInTheCabAndOutside) {
+  // Free cursor: the left key moves the eye 0.05 every 2 ticks up to 12.2 (and the cursor mode
+  // then looks back once the eye is past 2.5).
+  Input.Keys = {VkLeft};
+  Tick(600);
+  EXPECT_NEAR(View.EyeX, 12.2, 0.051);
+  EXPECT_EQ(View.ViewAngleX, 315);
+  Input.Keys = {VkDown};
+  Tick();
+  EXPECT_DOUBLE_EQ(View.EyeX, 0.25);  // 1024 / 768 is not wider than 1.5
+  EXPECT_EQ(View.ViewAngleX, 135);
+  // The free cursor at the left edge moves the eye 0.05 a tick up to 2.7; the right edge down to -1.5.
+  Input.Keys.clear();
+  Input.X = 0;
+  Tick(80);
+  EXPECT_NEAR(View.EyeX, 2.7, 0.051);
+  Input.X = 1023;
+  Tick(120);
+  EXPECT_NEAR(View.EyeX, -1.5, 0.051);
+  EXPECT_EQ(View.ViewAngleX, 315);  // leaning out of the other side looks back too
+  Input.X = 512;
+  // Mouse look only in mouse-look mode: the free cursor leaves the pitch alone.
+  Input.Keys.clear();
+  Input.Moving = true;
+  Input.X = 100;
+  Input.Y = 200;
+  const int32_t pitch = View.ViewAngleY;
+  Tick();
+  EXPECT_EQ(View.ViewAngleY, pitch);
+  View.CursorMode = 0;
+  Tick();
+  EXPECT_EQ(View.ViewAngleX, 190);
+  EXPECT_EQ(View.ViewAngleY, -20);
+  View.CurrentPage = 2;
+  Input.X = 300;
+  Tick();
+  EXPECT_EQ(View.ViewAngleX, 190);
+  // The outside view: eye out at (-2.5, y, 2.25); above 10 km/h back to the cab.
+  Input.Moving = false;
+  View.CurrentPage = -1;
+  Input.Keys = {VkLeft};
+  Tick(3);  // ticks 1 and 3
+  EXPECT_DOUBLE_EQ(View.EyeX, -2.5);
+  EXPECT_NEAR(View.EyeY, 0.1, 1e-9);
+  Input.Keys.clear();
+  Sim.ConsoleSpeed = 18;  // km/h, as the console sets it
+  Tick(3);
+  EXPECT_EQ(View.CurrentPage, 0);
+  EXPECT_EQ(View.EyeX, 0.0);
+}
+
+// The panel stands in through the device seam.
+int PanelStarts = 0, ConsoleOns = 0, ConsoleOffs = 0;
+bool PanelReady = true;
+
+class CabDevicesRun : public CabKeys {
+ protected:
+  void SetUp() override {
+    CabKeys::SetUp();
+    PanelStarts = ConsoleOns = ConsoleOffs = 0;
+    PanelReady = true;
+    CabDevices.StartPanel = [] {
+      ++PanelStarts;
+      return PanelReady;
+    };
+    CabDevices.ConsoleOn = [] {
+      ++ConsoleOns;
+      Vl82Console.ConsoleActive = 1;
+    };
+    CabDevices.ConsoleOff = [] { ++ConsoleOffs; };
+    ResetMessageLog();
+    for (auto& i : LptCab.LptInputs) i = 0;
+  }
+  void TearDown() override {
+    ResetVl82Console();
+    CabKeys::TearDown();
+  }
+};
+
+TEST_F(CabDevicesRun, F6HeldStartsThePanelOnce) {
+  Press(VkF(6), 100);
+  EXPECT_EQ(PanelStarts, 1);
+  EXPECT_EQ(View.LptCabActive, 1);
+  Press(VkF(6));  // a second press reuses the running panel
+  EXPECT_EQ(PanelStarts, 1);
+  Press(VkF(7));
+  EXPECT_EQ(View.LptCabActive, 0);
+  Input.Keys = {VkCtrl};
+  Press(VkF(6));
+  EXPECT_EQ(View.ShowCabInterior, 0);  // Ctrl+F6 hides the cab interior
+  EXPECT_EQ(PanelStarts, 2);
+}
+
+TEST_F(CabDevicesRun, F6WithoutAPanelSaysSoOncePerPress) {
+  CabDevices.StartPanel = [] {
+    ++PanelStarts;
+    LptCab.LptReadyError = "Error! LPT port isn't ready!";
+    return false;
+  };
+  Press(VkF(6), 50);
+  Tick();
+  Press(VkF(6), 50);
+  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(PanelStarts, 2);
+  int logged = 0;
+  for (const std::string& l : MessageLines())
+    if (l.find("Error! LPT port isn't ready!") != std::string::npos) ++logged;
+  EXPECT_EQ(logged, 2);
+  // The keys still drive the valves: nothing was thrown to release.
+  EXPECT_EQ(View.Valve254Position, 4);
+  EXPECT_EQ(View.Valve395Handle, 1);
+}
+
+TEST_F(CabDevicesRun, PanelInputsSelectThe395Handle) {
+  Press(VkF(6));
+  ASSERT_EQ(View.LptCabActive, 1);
+  struct TCase {
+    int In17, In21, In19, Handle;
+  };
+  // A combination outside the table (1,1,0 or a value other than 0/1) keeps the handle: start at 5.
+  const TCase cases[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 6}, {0, 1, 1, 5}, {1, 0, 0, 3},
+                         {1, 0, 1, 2}, {1, 1, 1, 4}, {1, 1, 0, 5}, {2, 0, 0, 5}};
+  for (const TCase& c : cases) {
+    View.Valve395Handle = 5;
+    LptCab.LptInputs[17] = static_cast<uint8_t>(c.In17);
+    LptCab.LptInputs[21] = static_cast<uint8_t>(c.In21);
+    LptCab.LptInputs[19] = static_cast<uint8_t>(c.In19);
+    Tick();
+    EXPECT_EQ(View.Valve395Handle, c.Handle) << c.In17 << c.In21 << c.In19;
+  }
+  // The panel holds valve 254 at 0 whatever the keys do, and drives the vigilance keys.
+  Input.Keys = {VkCloseBracket, 'Z'};
+  LptCab.LptInputs[33] = 1;
+  Tick(3);
+  EXPECT_EQ(View.Valve254Position, 0);
+  EXPECT_EQ(CabInput.VigilanceKeyZ, 0);
+  EXPECT_EQ(CabInput.VigilanceKeyM, 1);
+}
+
+TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {
+  Cfg.LocomotiveType = LocoVl82;
+  Press(VkF(6), 20);
+  EXPECT_EQ(ConsoleOns, 1);
+  EXPECT_EQ(View.LptCabActive, 0);
+  Tick();
+  // Before the first frame all bytes are 0: the handles stay where they were.
+  EXPECT_EQ(View.Valve254Position, 4);
+  EXPECT_EQ(View.Valve395Handle, 1);
+  struct TCase {
+    uint8_t B5, B6;
+    int V254, Handle;
+  };
+  const TCase cases[] = {
+      {0x80 | 3, 7, 1, 6},  // bit 7 is a separate flag; 3 - 2 = 1; 7 - 1 = 6
+      {1, 1, -1, 0},
+      {0, 0, -1, 0},        // out of range: the last good values stay
+      {7, 8, -1, 0},
+      {6, 4, 4, 3},
+  };
+  for (const TCase& c : cases) {
+    Vl82Console.ConsoleInput[5] = c.B5;
+    Vl82Console.ConsoleInput[6] = c.B6;
+    Tick();
+    EXPECT_EQ(View.Valve254Position, c.V254);
+    EXPECT_EQ(View.Valve395Handle, c.Handle);
+  }
+  Press(VkF(7), 5);
+  EXPECT_EQ(ConsoleOffs, 1);
+  EXPECT_EQ(Vl82Console.ConsoleActive, 0);
+}
+
+}  // namespace
+}  // namespace cab_test
