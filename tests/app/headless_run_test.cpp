@@ -13,6 +13,10 @@
 namespace run_test {
 namespace {
 
+// What the hand-over build wrote for the lockstep strip script below.
+constexpr size_t LockstepStripRows = 14;
+constexpr uint64_t LockstepStripHash = 8616450623197728256ull;
+
 class HeadlessRun : public WholeRun {
  protected:
   void SetUp() override {
@@ -126,6 +130,60 @@ TEST_F(HeadlessRun, APlacedPostDrawsAsASceneTableInTheDrawLog) {
   EXPECT_EQ(frames, 2);  // the frames after ticks 1 and 2; quit ends the loop at tick 3
   EXPECT_NE(World.WorldObjects[0].Model, 0);
   EXPECT_EQ(log.find("Position3D 1890"), std::string::npos);
+}
+
+// The strip rows (after the six header lines, without the trailer) hashed with FNV-1a.
+uint64_t StripRowsHash(const std::filesystem::path& Root, size_t& Rows) {
+  uint64_t hash = 14695981039346656037ull;
+  Rows = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
+    const std::string bytes = ReadBytes(e.path());
+    size_t start = 0;
+    for (int line = 0; start < bytes.size(); ++line) {
+      const size_t end = bytes.find("\r\n", start);
+      if (end == std::string::npos) break;
+      const std::string text = bytes.substr(start, end - start);
+      const auto first = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+      if (line >= 6 && first != 0xD0 && first != 0xCD) {
+        ++Rows;
+        for (const char c : text + "\n") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      }
+      start = end + 2;
+    }
+  }
+  return hash;
+}
+
+// Lockstep runs the stages on the ticking thread; before, it handed them to the simulation thread
+// and waited. The same key script must write the same strip either way: the hash is the one the
+// hand-over build wrote for this script.
+TEST_F(HeadlessRun, LockstepRunWritesTheSameStripAsTheHandOverDid) {
+  WriteWorld({30, 2.0, {{12, "600"}}});
+  ReadRunSettings("IsWriteStrip=1\r\n");
+  // A wheelset for the recorder to read, so the strip follows the speed.
+  LocoModels[slChs4].Hooks.Load = [] {
+    AddSection(2, 0, 0, 0, 0, 0, 0);
+    Gear.Wheelsets.Append();
+  };
+  const int64_t ticks = RunEngine(
+      "2 console speed 60\n"
+      "300-301 key 3 5\n"  // 3+5: a slow brake-pipe leak
+      "500 console speed 30\n"
+      "700 console speed 75\n"
+      "900 console speed 40\n"
+      "1100 console speed 90\n"
+      "1300 console speed 20\n"
+      "1500 console hour 12\n"
+      "1700 console speed 55\n"
+      "1900 console goto 5\n"
+      "2100 console speed 70\n"
+      "2400 console quit\n",
+      3000);
+  EXPECT_EQ(ticks, 2400);
+  size_t rows = 0;
+  const uint64_t hash = StripRowsHash(Root, rows);
+  EXPECT_EQ(rows, LockstepStripRows);
+  EXPECT_EQ(hash, LockstepStripHash);
 }
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
