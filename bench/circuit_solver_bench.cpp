@@ -37,12 +37,7 @@ void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jump
 bool MatchesReference(const std::function<void()>& Perturb, std::string& Why) {
   for (int solve = 0; solve < 5; ++solve) {
     Perturb();
-    const TCircuitSnapshot before = TCircuitSnapshot::Take();
-    StepCircuits();
-    const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-    before.Restore();
-    reference::StepCircuits();
-    const auto same = SameSolve(fast, TCircuitSnapshot::Take());
+    const auto same = SolveLikeTheReference();
     if (!same) {
       Why = "solve " + std::to_string(solve) + ": " + same.message();
       return false;

@@ -53,6 +53,10 @@ bool StartRun() {
   TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
 #undef BENCH_BIND_NOOP
   GetFPS = []() -> int32_t { return 60; };
+  // Models and pictures load as handle 1, as the headless engine gives a handle: with handle 0
+  // every frame would look each object's kind up again by name, which no run does.
+  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
+  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
   SetSoundBackend(&NoAudioDevice);
   // A plain one-section locomotive stands in until the models exist.
   LocoModels[slChs4].Hooks.Load = [] { AddSection(2, 0, 0, 0, 0, 0, 0); };

@@ -221,8 +221,8 @@ struct TSolver {
     return false;
   }
 
-  // One link pass and one jumper pass.
-  void Pass() {
+  // One link pass and one jumper pass. Kept out of the visits, which mostly find nothing dirty.
+  [[gnu::noinline]] void Pass() {
     uint32_t w = DirtyWordFrom(0);
     uint64_t ahead = ~uint64_t{0};  // the bits of word w this pass has not passed yet
     while (w != NoWord) {
@@ -272,7 +272,7 @@ struct TSolver {
                          (pn.Rs == rsReturn && en.Pot == 1 && en.Rs != 2 - en.Load);
       if (!again) Pending[static_cast<uint32_t>(e) >> 6] &= ~(uint64_t{1} << (e & 63));
     }
-    Pass();
+    if (AnyDirty()) Pass();
   }
 
   // The first pending element at or after From (up to Last), Last + 1 when none.

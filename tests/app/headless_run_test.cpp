@@ -132,24 +132,11 @@ TEST_F(HeadlessRun, APlacedPostDrawsAsASceneTableInTheDrawLog) {
   EXPECT_EQ(log.find("Position3D 1890"), std::string::npos);
 }
 
-// The strip rows (after the six header lines, without the trailer) hashed with FNV-1a.
-uint64_t StripRowsHash(const std::filesystem::path& Root, size_t& Rows) {
+// The strip's rows hashed with FNV-1a, one line end after each.
+uint64_t StripRowsHash(const std::vector<std::string>& Rows) {
   uint64_t hash = 14695981039346656037ull;
-  Rows = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
-    const std::string bytes = ReadBytes(e.path());
-    size_t start = 0;
-    for (int line = 0; start < bytes.size(); ++line) {
-      const size_t end = bytes.find("\r\n", start);
-      if (end == std::string::npos) break;
-      const std::string text = bytes.substr(start, end - start);
-      const auto first = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-      if (line >= 6 && first != 0xD0 && first != 0xCD) {
-        ++Rows;
-        for (const char c : text + "\n") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-      }
-      start = end + 2;
-    }
+  for (const std::string& row : Rows) {
+    for (const char c : row + "\n") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   }
   return hash;
 }
@@ -180,10 +167,9 @@ TEST_F(HeadlessRun, LockstepRunWritesTheSameStripAsTheHandOverDid) {
       "2400 console quit\n",
       3000);
   EXPECT_EQ(ticks, 2400);
-  size_t rows = 0;
-  const uint64_t hash = StripRowsHash(Root, rows);
-  EXPECT_EQ(rows, LockstepStripRows);
-  EXPECT_EQ(hash, LockstepStripHash);
+  const std::vector<std::string> rows = StripRows(Root);
+  EXPECT_EQ(rows.size(), LockstepStripRows);
+  EXPECT_EQ(StripRowsHash(rows), LockstepStripHash);
 }
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL

@@ -296,12 +296,7 @@ TEST_F(RandomNetlists, SolveLikeTheReferenceSolveAfterSolve) {
       net.Build(size.Elements, size.Links, size.Jumpers);
       for (int32_t solve = 0; solve < 20; ++solve) {
         net.Perturb();
-        const TCircuitSnapshot before = TCircuitSnapshot::Take();
-        StepCircuits();
-        const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-        before.Restore();
-        reference::StepCircuits();
-        ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
+        ASSERT_TRUE(SolveLikeTheReference()) << "solve " << solve;
       }
     }
   }
@@ -327,12 +322,7 @@ TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
         // Every third solve starts as the last one did, unless the relays moved since.
         if (solve % 3 != 2) net.Perturb();
         if (solve % 3 == 1) RemoveLastJumper();  // besides those Perturb places and removes
-        const TCircuitSnapshot before = TCircuitSnapshot::Take();
-        StepCircuits();
-        const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-        before.Restore();
-        reference::StepCircuits();
-        ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
+        ASSERT_TRUE(SolveLikeTheReference()) << "solve " << solve;
       }
       if (size.Elements == 1452) liveShare += TRandomNetlist::LiveShare() / 3.0;
     }
