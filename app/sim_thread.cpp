@@ -17,9 +17,6 @@ bool Detached = false;  // a thread that did not stop in time may still be finis
 std::atomic<bool> Stopping{false};
 // Bumped whenever there may be new work, so an idle thread sleeps instead of spinning a core.
 std::atomic<uint32_t> Wake{0};
-// Lockstep: passes asked for by the process tick and passes the thread has finished.
-std::atomic<uint32_t> PassRequested{0};
-std::atomic<uint32_t> PassDone{0};
 
 std::mutex EndLock;
 std::condition_variable EndSignal;
@@ -49,34 +46,11 @@ void RealTimeLoop() {
   }
 }
 
-void LockstepLoop() {
-  uint32_t done = 0;
-  for (;;) {
-    PassRequested.wait(done, std::memory_order_acquire);
-    if (Stopping.load()) return;
-    done = PassRequested.load(std::memory_order_acquire);
-    RunPass();
-    PassDone.store(done, std::memory_order_release);
-    PassDone.notify_all();
-  }
-}
-
 void ThreadProc() {
-  if (Mode == TSimThreadMode::Lockstep) {
-    LockstepLoop();
-  } else {
-    RealTimeLoop();
-  }
+  RealTimeLoop();
   std::lock_guard lock(EndLock);
   Ended = true;
   EndSignal.notify_all();
-}
-
-void WaitForPass(uint32_t Pass) {
-  for (uint32_t seen = PassDone.load(std::memory_order_acquire); seen != Pass;
-       seen = PassDone.load(std::memory_order_acquire)) {
-    PassDone.wait(seen, std::memory_order_acquire);
-  }
 }
 
 }  // namespace
@@ -105,13 +79,15 @@ void StartSimulationThread(TSimThreadMode NewMode, TStageProcs NewProcs) {
   Mode = NewMode;
   Procs = NewProcs;
   Stopping.store(false);
-  Ended = false;
-  PassDone.store(0);
-  // The first pass runs every stage once (all three start requested).
-  PassRequested.store(Mode == TSimThreadMode::Lockstep ? 1 : 0);
-  Thread = std::thread(ThreadProc);
   Running = true;
-  if (Mode == TSimThreadMode::Lockstep) WaitForPass(1);
+  if (Mode == TSimThreadMode::Lockstep) {
+    // Lockstep runs the stages on the ticking thread itself, in the same order the thread would:
+    // no hand-over and no context switch per tick. The first pass runs every stage once.
+    RunPass();
+    return;
+  }
+  Ended = false;
+  Thread = std::thread(ThreadProc);
 }
 
 bool SimulationThreadRunning() { return Running; }
@@ -129,9 +105,7 @@ void RearmStage(std::atomic<uint8_t>& State) {
 
 void FinishTickStages() {
   if (!Running || Mode != TSimThreadMode::Lockstep) return;
-  const uint32_t pass = PassRequested.fetch_add(1, std::memory_order_acq_rel) + 1;
-  PassRequested.notify_one();
-  WaitForPass(pass);
+  RunPass();
 }
 
 bool StopSimulationThread(std::chrono::milliseconds Bound) {
@@ -140,10 +114,13 @@ bool StopSimulationThread(std::chrono::milliseconds Bound) {
   Stages.StageStateA.store(StageRunning, std::memory_order_release);
   Stages.StageStateB.store(StageRunning, std::memory_order_release);
   Stages.StageStateC.store(StageRunning, std::memory_order_release);
+  if (Mode == TSimThreadMode::Lockstep) {
+    // No thread: the stages ran on this one and none is running now.
+    Running = false;
+    return true;
+  }
   Wake.fetch_add(1);
   Wake.notify_one();
-  PassRequested.fetch_add(1);
-  PassRequested.notify_one();
 
   bool ended;
   {

@@ -41,12 +41,14 @@ TStageProcs SimulatorStages();
 
 enum class TSimThreadMode {
   RealTime,  // the thread runs a stage as soon as it is requested
-  Lockstep,  // the thread runs the requested stages only when the process tick ends, and the tick
-             // waits for them: a run is deterministic and equal to a real-time run without overruns
+  Lockstep,  // the requested stages run when the process tick ends, on the ticking thread itself
+             // (no second thread): a run is deterministic and equal to a real-time run without
+             // overruns
 };
 
 // Starts the thread (stopping a running one first) with the state bytes back at their start
-// values, so every stage runs once. In lockstep mode that first pass runs before this returns.
+// values, so every stage runs once. In lockstep mode no thread starts: that first pass runs on the
+// caller before this returns.
 void StartSimulationThread(TSimThreadMode Mode, TStageProcs Procs);
 // The simulator's stages, in the mode set with SetRunThreadMode (real time unless told).
 void StartSimulationThread();
@@ -59,7 +61,7 @@ TSimThreadMode SimulationThreadMode();
 // Process side: a finished stage becomes requested again; a requested or running one is left.
 void RearmStage(std::atomic<uint8_t>& State);
 // Called once at the end of every process tick. In lockstep mode the stages this tick requested run
-// now and the call returns when they are done; in real time it does nothing.
+// now, on the caller, in the order A, B, C; in real time it does nothing.
 void FinishTickStages();
 
 // Shutdown: no stage starts any more (all state bytes become 1), and a stage that is running is

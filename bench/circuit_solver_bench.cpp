@@ -1,13 +1,19 @@
 // Time per circuit solve on random netlists shaped like the ChS4's (658 elements, 169 links) and
 // the ChS8's (1,452 elements, 386 links, 30 jumpers), and on the real ChS4 netlist running under
-// the contact wire, with and without 30 jumpers. Before timing, a run of solves is compared with
-// the plain reference solver; a mismatch fails the benchmark.
+// the contact wire, with and without 30 jumpers. The locomotive-like netlists (about 16 roots, 10
+// sensors, half the elements live) run at the ChS8's size and at halves and doubles of it; the
+// program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size, ratio 2.2 at
+// most). Before timing, a run of solves is compared with the plain reference solver; a mismatch
+// fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
@@ -31,12 +37,7 @@ void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jump
 bool MatchesReference(const std::function<void()>& Perturb, std::string& Why) {
   for (int solve = 0; solve < 5; ++solve) {
     Perturb();
-    const TCircuitSnapshot before = TCircuitSnapshot::Take();
-    StepCircuits();
-    const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-    before.Restore();
-    reference::StepCircuits();
-    const auto same = SameSolve(fast, TCircuitSnapshot::Take());
+    const auto same = SolveLikeTheReference();
     if (!same) {
       Why = "solve " + std::to_string(solve) + ": " + same.message();
       return false;
@@ -45,8 +46,12 @@ bool MatchesReference(const std::function<void()>& Perturb, std::string& Why) {
   return true;
 }
 
-void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int32_t Jumpers) {
-  TRandomNetlist net(20240611u + static_cast<uint32_t>(Elements));
+// PerturbEvery: solves between two rounds of changes (1: every solve starts from changed
+// contacts, the worst case; a run changes far less often than the benchmark's default 10).
+void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int32_t Jumpers,
+                  const TNetlistShape& Shape = ChainShape, int32_t PerturbEvery = 10,
+                  uint32_t Variant = 0) {
+  TRandomNetlist net(20240611u + static_cast<uint32_t>(Elements) + 7919u * Variant, Shape);
   net.MoveJumpers = false;
   BuildNet(net, Elements, Links, Jumpers);
   std::string why;
@@ -54,16 +59,28 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
     State.SkipWithError(("differs from the reference solver: " + why).c_str());
     return;
   }
+  // Every 60 solves the tables and the generator go back to where the timing began: the run
+  // repeats the same 60 solves, instead of drifting (random contacts flipped for thousands of
+  // solves leave a dead netlist, a drained battery) into something no locomotive looks like.
+  const TCircuitSnapshot start = TCircuitSnapshot::Take();
+  const std::mt19937 startRng = net.Rng;
   int32_t solves = 0;
   for (auto _ : State) {
     // Perturbing between solves keeps the contacts moving as in a run.
-    if (++solves % 10 == 0) net.Perturb();
+    if (++solves % PerturbEvery == 0) net.Perturb();
+    if (solves % 60 == 0) {
+      start.Restore();
+      net.Rng = startRng;
+    }
     StepCircuits();
     benchmark::ClobberMemory();
   }
   State.counters["elements"] = Circuit.Elements.Count();
   State.counters["links"] = Circuit.Links.Count();
   State.counters["jumpers"] = Cab.Jumpers.Count();
+  State.counters["roots"] = TRandomNetlist::RootCount();
+  State.counters["sensors"] = TRandomNetlist::SensorCount();
+  State.counters["live_share"] = TRandomNetlist::LiveShare();
 }
 
 // The real ChS4 netlist as a run has it: the contact wire appended, every control registered,
@@ -130,11 +147,68 @@ void BM_SolveChs4Running(benchmark::State& State) { SolveChs4(State, 0); }
 void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveChs4(State, 30); }
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
 
+// Locomotive-like at a range of sizes: the first argument is the element count (links in the
+// ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of four random
+// netlists of that size; the figures of a size are averaged over the four.
+void BM_SolveLocomotiveLike(benchmark::State& State) {
+  const auto elements = static_cast<int32_t>(State.range(0));
+  SolveNetlist(State, elements, elements * 386 / 1452, 30, LocomotiveShape, 10,
+               static_cast<uint32_t>(State.range(1)));
+}
+
+// The same at the ChS8's size with contacts changed before every solve.
+void BM_SolveLocomotiveLikeChangedEverySolve(benchmark::State& State) {
+  SolveNetlist(State, 1452, 386, 30, LocomotiveShape, 1);
+}
+
+// Prints the figures as usual and keeps the real time of each locomotive-like size.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<int64_t, std::vector<double>> LocomotiveLike;  // elements -> real times per solve, us
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& run : Runs) {
+      const std::string name = run.benchmark_name();
+      const std::string prefix = "BM_SolveLocomotiveLike/";
+      if (name.rfind(prefix, 0) != 0 || run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      LocomotiveLike[std::stoll(name.substr(prefix.size()))].push_back(run.GetAdjustedRealTime());
+    }
+  }
+};
+
 }  // namespace
 
 BENCHMARK(BM_SolveChs4Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveLocomotiveLike)
+    ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveLocomotiveLikeChangedEverySolve)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The mean cost per size, and the cost of a netlist twice as large over the cost of one (bars:
+  // 30 us at 1,452 elements, a ratio of at most 2.2).
+  std::map<int64_t, double> mean;
+  for (const auto& [elements, times] : reporter.LocomotiveLike) {
+    double sum = 0.0;
+    for (const double t : times) sum += t;
+    mean[elements] = sum / static_cast<double>(times.size());
+    std::printf("locomotive-like %lld elements: %.1f us per solve (mean of %zu netlists)\n",
+                static_cast<long long>(elements), mean[elements], times.size());
+  }
+  for (const auto& [elements, t] : mean) {
+    const auto next = mean.find(elements * 2);
+    if (next == mean.end() || t <= 0.0) continue;
+    std::printf("locomotive-like per-doubling ratio %lld -> %lld elements: %.2f\n",
+                static_cast<long long>(elements), static_cast<long long>(next->first),
+                next->second / t);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/air.h"
@@ -56,6 +57,15 @@ void UndirectedLinkRule(TCircuitElement& A, TCircuitElement& B) {
 // changes. Each link has a dirty bit: cleared when it is evaluated, set again whenever an end
 // changes. A pass visits the dirty links in index order; a bit set behind the pass's position waits
 // for the next pass, one set ahead is reached in this one, exactly as the full pass would reach it.
+// A summary word has a bit per word of dirty bits that is not empty, so a pass finds the dirty
+// words without scanning, and a pass with nothing dirty (nearly every one) ends at once.
+//
+// The element rule works the same way: it reads and writes only the element and its partner (the
+// parent, or the sensed element), so a visit whose two nodes have not changed since the element's
+// last visit, which changed nothing, changes nothing again. Each element has a pending bit, set
+// whenever its node or its partner's node changes (and at the start of the sweeps); a sweep jumps
+// from one pending element to the next. Only while links are dirty does it step element by element,
+// since every visit of an element with a parent runs the pass that takes them in.
 
 struct TNode {
   uint8_t Pot;
@@ -64,7 +74,22 @@ struct TNode {
   uint8_t Load;
 };
 
-enum TJumperRule : uint8_t { jrNone, jrDirected, jrUndirected };
+// How a link or jumper is evaluated. Links and jumpers share one array, links first.
+enum TRuleKind : uint8_t {
+  rkNone,        // a jumper still dragged or between unknown wires
+  rkDirected,    // the directed rule, A to B
+  rkUndirected,  // the undirected rule, A with B
+  rkBothWays,    // a jumper: the undirected rule (A, B), then (B, A)
+};
+
+struct TRule {
+  uint16_t A;  // element indexes: the id map holds 16-bit indexes
+  uint16_t B;
+  TRuleKind Kind;
+};
+
+
+constexpr uint32_t NoWord = ~uint32_t{0};
 
 struct TSolver {
   bool Valid = false;
@@ -74,34 +99,50 @@ struct TSolver {
 
   // Per element index 0..ElementCount (0 the zero record).
   std::vector<TNode> Nodes;
-  std::vector<int32_t> Partner;  // the parent's index, or the sensed element's for a sensor
-  std::vector<uint8_t> Sensor;   // Parent <= 0
+  // The parent's index; for a sensor (Parent <= 0), ~ the sensed element's index (negative).
+  std::vector<int32_t> Partner;
   std::vector<int32_t> AdjStart;  // links touching an element: Adj[AdjStart[i] .. AdjStart[i+1])
-  std::vector<int32_t> Adj;
+  std::vector<uint16_t> Adj;
   std::vector<uint32_t> JumperMask;  // bit j: jumper j touches the element
+  // Elements whose partner an element is: Follower[FollowerStart[i] .. FollowerStart[i+1]).
+  std::vector<int32_t> FollowerStart;
+  std::vector<uint16_t> Follower;
+  std::vector<uint64_t> Pending;  // bit i: element i's rule may change something
 
-  // Links 0..LinkCount-1.
-  std::vector<int32_t> LinkA;
-  std::vector<int32_t> LinkB;
-  std::vector<uint8_t> LinkDirected;
-
-  // Jumpers of this solve.
-  std::array<int32_t, MaxJumpers> JumperA{};
-  std::array<int32_t, MaxJumpers> JumperB{};
-  std::array<TJumperRule, MaxJumpers> JumperRule{};
+  // Links 0..LinkCount-1, then the jumpers of this solve.
+  std::vector<TRule> Rules;
   int32_t JumperCount = 0;
 
-  // Dirty bits: links first, then the jumpers.
-  std::vector<uint64_t> Dirty;
+  // Resolved at the first solve of a netlist: the contacts worked by coils, and by cab controls.
+  std::vector<int32_t> CoilContacts;
+  std::vector<int32_t> ControlContacts;
 
+  // The last sweeps' starting nodes, jumper rules and ranges, and the nodes they ended with: the
+  // sweeps are a function of these alone, so a solve that starts where the last one started (a
+  // locomotive whose contacts did not move) takes the last result without sweeping.
+  bool LastValid = false;
+  std::vector<TNode> LastStart;
+  std::vector<TNode> LastResult;
+  std::vector<TRule> LastJumpers;
+  std::vector<TElementRange> LastRanges;
+
+  // Dirty bits of the rules, and the summary: bit w of Summary[w / 64] says Dirty[w] is not 0.
+  std::vector<uint64_t> Dirty;
+  std::vector<uint64_t> Summary;
+
+  void Mark(uint32_t l) {
+    const uint32_t w = l >> 6;
+    Dirty[w] |= uint64_t{1} << (l & 63);
+    Summary[w >> 6] |= uint64_t{1} << (w & 63);
+  }
+  void SetPending(uint32_t i) { Pending[i >> 6] |= uint64_t{1} << (i & 63); }
+  bool IsPending(uint32_t i) const { return (Pending[i >> 6] >> (i & 63) & 1) != 0; }
   void Touch(int32_t i) {
-    for (int32_t k = AdjStart[i], end = AdjStart[i + 1]; k < end; ++k) {
-      const int32_t l = Adj[k];
-      Dirty[static_cast<size_t>(l) >> 6] |= uint64_t{1} << (l & 63);
-    }
+    SetPending(static_cast<uint32_t>(i));
+    for (int32_t k = FollowerStart[i], end = FollowerStart[i + 1]; k < end; ++k) SetPending(Follower[k]);
+    for (int32_t k = AdjStart[i], end = AdjStart[i + 1]; k < end; ++k) Mark(Adj[k]);
     for (uint32_t m = JumperMask[i]; m != 0; m &= m - 1) {
-      const int32_t l = LinkCount + std::countr_zero(m);
-      Dirty[static_cast<size_t>(l) >> 6] |= uint64_t{1} << (l & 63);
+      Mark(static_cast<uint32_t>(LinkCount + std::countr_zero(m)));
     }
   }
   void SetPot(int32_t i, uint8_t v) {
@@ -124,14 +165,15 @@ struct TSolver {
   }
 
   void Directed(int32_t a, int32_t b) {
-    if (Nodes[b].Pot < Nodes[a].Pot && Nodes[a].Closed == 1 && Nodes[b].Closed == 1) {
+    if (Nodes[b].Pot < Nodes[a].Pot && (Nodes[a].Closed & Nodes[b].Closed) == 1) {
       SetPot(b, Nodes[a].Pot);
     }
     if (Nodes[b].Rs == rsReturn && Nodes[a].Pot == 1) {
-      SetRs(a, Nodes[a].Closed == 1 ? static_cast<uint8_t>(2 - Nodes[a].Load) : 0);
+      // 2 - load when closed, 0 when open.
+      SetRs(a, static_cast<uint8_t>((2 - Nodes[a].Load) * (Nodes[a].Closed == 1)));
     }
     if (Nodes[a].Rs == rsReturn && Nodes[b].Pot == 1) {
-      SetRs(b, Nodes[b].Closed == 1 ? static_cast<uint8_t>(2 - Nodes[b].Load) : 0);
+      SetRs(b, static_cast<uint8_t>((2 - Nodes[b].Load) * (Nodes[b].Closed == 1)));
     }
   }
   void Undirected(int32_t a, int32_t b) {
@@ -143,50 +185,71 @@ struct TSolver {
     if (Nodes[a].Rs == rsReturn && Nodes[b].Pot == 1) SetRs(b, 2 - Nodes[b].Load);
   }
 
-  void Evaluate(int32_t k) {
-    if (k < LinkCount) {
-      if (LinkDirected[k]) {
-        Directed(LinkA[k], LinkB[k]);
-      } else {
-        Undirected(LinkA[k], LinkB[k]);
-      }
-      return;
-    }
-    const int32_t j = k - LinkCount;
-    if (j >= JumperCount) return;
-    switch (JumperRule[j]) {
-      case jrDirected:
-        Directed(JumperA[j], JumperB[j]);
+  void Evaluate(uint32_t k) {
+    const TRule r = Rules[k];
+    switch (r.Kind) {
+      case rkDirected:
+        Directed(r.A, r.B);
         break;
-      case jrUndirected:
-        Undirected(JumperA[j], JumperB[j]);
-        Undirected(JumperB[j], JumperA[j]);
+      case rkUndirected:
+        Undirected(r.A, r.B);
         break;
-      case jrNone:
+      case rkBothWays:
+        Undirected(r.A, r.B);
+        Undirected(r.B, r.A);
+        break;
+      case rkNone:
         break;
     }
   }
 
-  // One link pass and one jumper pass.
-  void Pass() {
-    const size_t words = Dirty.size();
-    for (size_t w = 0; w < words; ++w) {
-      uint64_t ahead = ~uint64_t{0};
-      for (;;) {
-        const uint64_t m = Dirty[w] & ahead;
-        if (m == 0) break;
-        const int b = std::countr_zero(m);
-        Dirty[w] &= ~(uint64_t{1} << b);
-        ahead = b == 63 ? 0 : ~uint64_t{0} << (b + 1);
-        Evaluate(static_cast<int32_t>(w * 64 + static_cast<size_t>(b)));
+  // The first word at or after From with a dirty bit, NoWord when none.
+  uint32_t DirtyWordFrom(uint32_t From) const {
+    const size_t words = Summary.size();
+    for (size_t s = From >> 6; s < words; ++s) {
+      uint64_t m = Summary[s];
+      if (s == From >> 6) m &= ~uint64_t{0} << (From & 63);
+      if (m != 0) return static_cast<uint32_t>(s * 64 + static_cast<size_t>(std::countr_zero(m)));
+    }
+    return NoWord;
+  }
+
+  bool AnyDirty() const {
+    for (const uint64_t w : Summary) {
+      if (w != 0) return true;
+    }
+    return false;
+  }
+
+  // One link pass and one jumper pass. Kept out of the visits, which mostly find nothing dirty.
+  [[gnu::noinline]] void Pass() {
+    uint32_t w = DirtyWordFrom(0);
+    uint64_t ahead = ~uint64_t{0};  // the bits of word w this pass has not passed yet
+    while (w != NoWord) {
+      const uint64_t m = Dirty[w] & ahead;
+      if (m == 0) {
+        w = DirtyWordFrom(w + 1);
+        ahead = ~uint64_t{0};
+        continue;
       }
+      const int b = std::countr_zero(m);
+      Dirty[w] &= ~(uint64_t{1} << b);
+      if (Dirty[w] == 0) Summary[w >> 6] &= ~(uint64_t{1} << (w & 63));
+      ahead = b == 63 ? 0 : ~uint64_t{0} << (b + 1);
+      Evaluate(w * 64 + static_cast<uint32_t>(b));
     }
   }
 
+  // A visit of element e: its rule when it is pending, then (for an element with a parent) the
+  // pass, which does nothing when no link is dirty.
   void Visit(int32_t e) {
     const int32_t p = Partner[e];
-    if (Sensor[e]) {
-      if (Nodes[p].Rs == rsReturn && Nodes[p].Pot == 1) {
+    const bool pending = IsPending(static_cast<uint32_t>(e));
+    if (pending) Pending[static_cast<uint32_t>(e) >> 6] &= ~(uint64_t{1} << (e & 63));
+    if (p < 0) {
+      if (!pending) return;
+      const TNode s = Nodes[~p];
+      if (s.Rs == rsReturn && s.Pot == 1) {
         SetPot(e, 1);
         SetRs(e, rsLoad);
         SetClosed(e, 1);
@@ -195,14 +258,61 @@ struct TSolver {
       }
       return;
     }
-    if (Nodes[p].Closed == 1 && Nodes[e].Closed == 1) {
+    if (pending && (Nodes[p].Closed & Nodes[e].Closed) == 1) {
       const uint8_t higher = std::max(Nodes[p].Pot, Nodes[e].Pot);
       SetPot(p, higher);
       SetPot(e, higher);
       if (Nodes[e].Rs == rsReturn && Nodes[p].Pot == 1) SetRs(p, 2 - Nodes[p].Load);
       if (Nodes[p].Rs == rsReturn && Nodes[e].Pot == 1) SetRs(e, 2 - Nodes[e].Load);
+      // What the rule changed pended e again; the rule applied to its own result changes nothing
+      // more, except when the return state it gave e now reaches a loaded parent.
+      const TNode& pn = Nodes[p];
+      const TNode& en = Nodes[e];
+      const bool again = (en.Rs == rsReturn && pn.Pot == 1 && pn.Rs != 2 - pn.Load) ||
+                         (pn.Rs == rsReturn && en.Pot == 1 && en.Rs != 2 - en.Load);
+      if (!again) Pending[static_cast<uint32_t>(e) >> 6] &= ~(uint64_t{1} << (e & 63));
     }
-    Pass();
+    if (AnyDirty()) Pass();
+  }
+
+  // The first pending element at or after From (up to Last), Last + 1 when none.
+  int32_t PendingFrom(int32_t From, int32_t Last) const {
+    for (int32_t w = From >> 6; w <= Last >> 6; ++w) {
+      uint64_t m = Pending[static_cast<size_t>(w)];
+      if (w == From >> 6) m &= ~uint64_t{0} << (From & 63);
+      if (m != 0) return std::min(w * 64 + std::countr_zero(m), Last + 1);
+    }
+    return Last + 1;
+  }
+  // The last pending element at or before From (down to First), First - 1 when none.
+  int32_t PendingDownFrom(int32_t From, int32_t First) const {
+    for (int32_t w = From >> 6; w >= First >> 6; --w) {
+      uint64_t m = Pending[static_cast<size_t>(w)];
+      if (w == From >> 6) m &= (From & 63) == 63 ? ~uint64_t{0} : (uint64_t{1} << ((From & 63) + 1)) - 1;
+      if (m != 0) return std::max(w * 64 + 63 - std::countl_zero(m), First - 1);
+    }
+    return First - 1;
+  }
+
+  // Visits First..Last upward, then Last..First downward (valid indexes), skipping what cannot
+  // change anything.
+  void SweepUp(int32_t First, int32_t Last) {
+    for (int32_t i = First; i <= Last; ++i) {
+      if (!AnyDirty()) {
+        i = PendingFrom(i, Last);
+        if (i > Last) break;
+      }
+      Visit(i);
+    }
+  }
+  void SweepDown(int32_t Last, int32_t First) {
+    for (int32_t i = Last; i >= First; --i) {
+      if (!AnyDirty()) {
+        i = PendingDownFrom(i, First);
+        if (i < First) break;
+      }
+      Visit(i);
+    }
   }
 
   int32_t RangeIndex(int32_t i) const { return i >= 1 && i <= ElementCount ? i : 0; }
@@ -216,36 +326,30 @@ int32_t IndexOf(int64_t Id) { return Circuit.ElementIndex[Id]; }
 void PlanJumpers() {
   TSolver& s = Solver;
   for (int32_t j = 0; j < s.JumperCount; ++j) {
-    s.JumperMask[static_cast<size_t>(s.JumperA[j])] = 0;
-    s.JumperMask[static_cast<size_t>(s.JumperB[j])] = 0;
+    const TRule& r = s.Rules[static_cast<size_t>(s.LinkCount + j)];
+    s.JumperMask[r.A] = 0;
+    s.JumperMask[r.B] = 0;
   }
   s.JumperCount = std::min(Cab.Jumpers.Count(), MaxJumpers);
-  for (int32_t j = 0; j < s.JumperCount; ++j) {
+  for (int32_t j = 0; j < MaxJumpers; ++j) {
+    TRule& r = s.Rules[static_cast<size_t>(s.LinkCount + j)];
+    r = TRule{0, 0, rkNone};
+    if (j >= s.JumperCount) continue;
     const TJumper& jumper = Cab.Jumpers[j + 1];
     const int32_t from = Cab.Terminals[jumper.FromTerminal].WireId;
     const int32_t to = Cab.Terminals[jumper.ToTerminal].WireId;
-    const int32_t f = IndexOf(from);
-    const int32_t t = IndexOf(to);
+    const auto f = static_cast<uint16_t>(IndexOf(from));
+    const auto t = static_cast<uint16_t>(IndexOf(to));
     if (to == s.GroundId) {
-      s.JumperRule[j] = jrDirected;
-      s.JumperA[j] = f;
-      s.JumperB[j] = t;
+      r = TRule{f, t, rkDirected};
     } else if (from == s.GroundId) {
-      s.JumperRule[j] = jrDirected;
-      s.JumperA[j] = t;
-      s.JumperB[j] = f;
+      r = TRule{t, f, rkDirected};
     } else if (f > 0 && t > 0) {
-      s.JumperRule[j] = jrUndirected;
-      s.JumperA[j] = f;
-      s.JumperB[j] = t;
-    } else {
-      s.JumperRule[j] = jrNone;
-      s.JumperA[j] = 0;
-      s.JumperB[j] = 0;
+      r = TRule{f, t, rkBothWays};
     }
-    if (s.JumperRule[j] != jrNone) {
-      s.JumperMask[static_cast<size_t>(s.JumperA[j])] |= uint32_t{1} << j;
-      s.JumperMask[static_cast<size_t>(s.JumperB[j])] |= uint32_t{1} << j;
+    if (r.Kind != rkNone) {
+      s.JumperMask[r.A] |= uint32_t{1} << j;
+      s.JumperMask[r.B] |= uint32_t{1} << j;
     }
   }
 }
@@ -253,6 +357,37 @@ void PlanJumpers() {
 bool SolverStale() {
   return !Solver.Valid || Solver.ElementCount != Circuit.Elements.Count() ||
          Solver.LinkCount != Circuit.Links.Count() || Solver.GroundId != Circuit.GroundId;
+}
+
+// The four sweeps over the elements, then the ranges, on the nodes.
+void Sweep() {
+  TSolver& s = Solver;
+  const int32_t n = s.ElementCount;
+  // Everything was cleared and seeded anew: every rule is evaluated once.
+  const uint32_t rules = static_cast<uint32_t>(s.Rules.size());
+  std::fill(s.Dirty.begin(), s.Dirty.end(), 0);
+  std::fill(s.Summary.begin(), s.Summary.end(), 0);
+  for (uint32_t w = 0; w < rules / 64; ++w) {
+    s.Dirty[w] = ~uint64_t{0};
+    s.Summary[w >> 6] |= uint64_t{1} << (w & 63);
+  }
+  for (uint32_t l = rules / 64 * 64; l < rules; ++l) s.Mark(l);
+  std::fill(s.Pending.begin(), s.Pending.end(), ~uint64_t{0});
+
+  for (int round = 0; round < 2; ++round) {
+    s.SweepUp(1, n);
+    s.SweepDown(n, 1);
+  }
+  for (const TElementRange& r : Circuit.Ranges) {
+    if (r.First >= 1 && r.Last <= n) {
+      s.SweepUp(r.First, r.Last);
+      s.SweepDown(r.Last, r.First);
+      continue;
+    }
+    // A range reaching outside the elements visits the zero record there.
+    for (int32_t i = r.First; i <= r.Last; ++i) s.Visit(s.RangeIndex(i));
+    for (int32_t i = r.Last; i >= r.First; --i) s.Visit(s.RangeIndex(i));
+  }
 }
 
 void SweepElementsAndRanges() {
@@ -263,15 +398,25 @@ void SweepElementsAndRanges() {
     s.Nodes[static_cast<size_t>(i)] = {e.Potential, e.ReturnState, e.Closed, HasLoad(e)};
   }
   PlanJumpers();
-  std::fill(s.Dirty.begin(), s.Dirty.end(), ~uint64_t{0});
-
-  for (int round = 0; round < 2; ++round) {
-    for (int32_t i = 1; i <= n; ++i) s.Visit(i);
-    for (int32_t i = n; i >= 1; --i) s.Visit(i);
-  }
-  for (const TElementRange& r : Circuit.Ranges) {
-    for (int32_t i = r.First; i <= r.Last; ++i) s.Visit(s.RangeIndex(i));
-    for (int32_t i = r.Last; i >= r.First; --i) s.Visit(s.RangeIndex(i));
+  const auto jumpers = s.Rules.begin() + s.LinkCount;
+  const bool sameRanges =
+      std::equal(s.LastRanges.begin(), s.LastRanges.end(), Circuit.Ranges.begin(), Circuit.Ranges.end(),
+                 [](const TElementRange& a, const TElementRange& b) {
+                   return a.First == b.First && a.Last == b.Last;
+                 });
+  const bool sameStart =
+      s.LastValid && sameRanges &&
+      std::memcmp(s.LastStart.data(), s.Nodes.data(), s.Nodes.size() * sizeof(TNode)) == 0 &&
+      std::memcmp(s.LastJumpers.data(), &*jumpers, s.LastJumpers.size() * sizeof(TRule)) == 0;
+  if (sameStart) {
+    s.Nodes = s.LastResult;
+  } else {
+    s.LastStart = s.Nodes;
+    s.LastJumpers.assign(jumpers, s.Rules.end());
+    s.LastRanges.assign(Circuit.Ranges.begin(), Circuit.Ranges.end());
+    Sweep();
+    s.LastResult = s.Nodes;
+    s.LastValid = true;
   }
 
   for (int32_t i = 0; i <= n; ++i) {
@@ -405,16 +550,20 @@ void FollowCoil(TCircuitElement& E, int32_t CoilId, uint8_t Rest) {
   }
 }
 
+// The contacts with coils and with controls were listed when the netlist was resolved: an element
+// given its first coil or control afterwards needs PrepareCircuits again (a listed one may change
+// its coil).
 void StepCoilContacts() {
-  for (TCircuitElement& e : Circuit.Elements) {
+  for (const int32_t i : Solver.CoilContacts) {
+    TCircuitElement& e = Circuit.Elements[i];
     if (e.CloseCoil > 0) FollowCoil(e, e.CloseCoil, 0);
     if (e.OpenCoil > 0) FollowCoil(e, e.OpenCoil, 1);
   }
 }
 
 void DriveControlContacts() {
-  for (TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId <= 0) continue;
+  for (const int32_t i : Solver.ControlContacts) {
+    TCircuitElement& e = Circuit.Elements[i];
     e.Closed = e.PositionMask[SwitchById(e.ControlId).Position] == 1 ? 1 : 0;
   }
 }
@@ -498,35 +647,58 @@ void PrepareCircuits() {
   const size_t nodes = static_cast<size_t>(n) + 1;
   s.Nodes.assign(nodes, TNode{});
   s.Partner.assign(nodes, 0);
-  s.Sensor.assign(nodes, 0);
   s.JumperMask.assign(nodes, 0);
   s.JumperCount = 0;
+  s.CoilContacts.clear();
+  s.ControlContacts.clear();
   for (int32_t i = 0; i <= n; ++i) {
     const TCircuitElement& e = Circuit.Elements[i];
-    s.Sensor[static_cast<size_t>(i)] = e.Parent <= 0;
-    s.Partner[static_cast<size_t>(i)] = IndexOf(std::llabs(static_cast<int64_t>(e.Parent)));
+    const int32_t partner = IndexOf(std::llabs(static_cast<int64_t>(e.Parent)));
+    s.Partner[static_cast<size_t>(i)] = e.Parent <= 0 ? ~partner : partner;
+    if (i == 0) continue;
+    if (e.CloseCoil > 0 || e.OpenCoil > 0) {
+      s.CoilContacts.push_back(i);
+    }
+    if (e.ControlId > 0) s.ControlContacts.push_back(i);
   }
-  s.LinkA.resize(static_cast<size_t>(links));
-  s.LinkB.resize(static_cast<size_t>(links));
-  s.LinkDirected.resize(static_cast<size_t>(links));
+  s.Rules.assign(static_cast<size_t>(links) + MaxJumpers, TRule{0, 0, rkNone});
   std::vector<int32_t> degree(nodes + 1, 0);
   for (int32_t k = 0; k < links; ++k) {
     const TCircuitLink& l = Circuit.Links[k + 1];
-    s.LinkA[static_cast<size_t>(k)] = IndexOf(l.A);
-    s.LinkB[static_cast<size_t>(k)] = IndexOf(l.B);
-    s.LinkDirected[static_cast<size_t>(k)] = l.B == s.GroundId || l.Directed == 1;
-    ++degree[static_cast<size_t>(s.LinkA[static_cast<size_t>(k)])];
-    ++degree[static_cast<size_t>(s.LinkB[static_cast<size_t>(k)])];
+    TRule& r = s.Rules[static_cast<size_t>(k)];
+    r.A = static_cast<uint16_t>(IndexOf(l.A));
+    r.B = static_cast<uint16_t>(IndexOf(l.B));
+    r.Kind = l.B == s.GroundId || l.Directed == 1 ? rkDirected : rkUndirected;
+    ++degree[r.A];
+    ++degree[r.B];
   }
+  std::vector<int32_t> followers(nodes + 1, 0);
+  for (size_t i = 0; i < nodes; ++i) {
+    const int32_t p = s.Partner[i];
+    ++followers[static_cast<size_t>(p < 0 ? ~p : p)];
+  }
+  s.FollowerStart.assign(nodes + 1, 0);
+  for (size_t i = 0; i < nodes; ++i) s.FollowerStart[i + 1] = s.FollowerStart[i] + followers[i];
+  s.Follower.assign(static_cast<size_t>(s.FollowerStart[nodes]), 0);
+  std::vector<int32_t> next(s.FollowerStart.begin(), s.FollowerStart.end() - 1);
+  for (size_t i = 0; i < nodes; ++i) {
+    const int32_t p = s.Partner[i];
+    s.Follower[static_cast<size_t>(next[static_cast<size_t>(p < 0 ? ~p : p)]++)] = static_cast<uint16_t>(i);
+  }
+  s.Pending.assign((nodes + 63) / 64, 0);
+  s.LastValid = false;
   s.AdjStart.assign(nodes + 1, 0);
   for (size_t i = 0; i < nodes; ++i) s.AdjStart[i + 1] = s.AdjStart[i] + degree[i];
   s.Adj.assign(static_cast<size_t>(s.AdjStart[nodes]), 0);
   std::vector<int32_t> fill(s.AdjStart.begin(), s.AdjStart.end() - 1);
   for (int32_t k = 0; k < links; ++k) {
-    s.Adj[static_cast<size_t>(fill[static_cast<size_t>(s.LinkA[static_cast<size_t>(k)])]++)] = k;
-    s.Adj[static_cast<size_t>(fill[static_cast<size_t>(s.LinkB[static_cast<size_t>(k)])]++)] = k;
+    const TRule& r = s.Rules[static_cast<size_t>(k)];
+    s.Adj[static_cast<size_t>(fill[r.A]++)] = static_cast<uint16_t>(k);
+    s.Adj[static_cast<size_t>(fill[r.B]++)] = static_cast<uint16_t>(k);
   }
-  s.Dirty.assign((static_cast<size_t>(links) + MaxJumpers + 63) / 64, 0);
+  const size_t words = (s.Rules.size() + 63) / 64;
+  s.Dirty.assign(words, 0);
+  s.Summary.assign((words + 63) / 64, 0);
   s.Valid = true;
 }
 

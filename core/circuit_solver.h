@@ -9,8 +9,9 @@
 // time in index order, and every visit of an element with a parent is followed by a full pass over
 // the links and the jumpers. The result depends on every order and pass count, so the build keeps
 // them all. It resolves ids to indexes once (`PrepareCircuits`) and skips the link and jumper
-// evaluations that provably change nothing, which leaves every state exactly as the plain sweeps
-// would.
+// evaluations that provably change nothing (a pass finds the links whose ends changed through a
+// summary of dirty words, and a pass with none returns at once), which leaves every state exactly
+// as the plain sweeps would.
 #pragma once
 
 #include <array>
@@ -38,9 +39,10 @@ extern TCircuitState CircuitState;
 // Start-of-run values; also forgets the resolved netlist.
 void ResetCircuitState();
 
-// Resolves the netlist's ids to indexes and sizes the solver's work arrays. Called after loading
-// (once the contact-wire element is appended); StepCircuits calls it again by itself when the
-// element or link count or GroundId has changed since.
+// Resolves the netlist's ids to indexes, lists the contacts worked by coils and by cab controls,
+// and sizes the solver's work arrays. Called after loading (once the contact-wire element is
+// appended); StepCircuits calls it again by itself when the element or link count or GroundId has
+// changed since. An element given its first coil or control later needs a call by hand.
 void PrepareCircuits();
 
 // One solve, stage B.

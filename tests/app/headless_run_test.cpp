@@ -15,6 +15,10 @@
 namespace run_test {
 namespace {
 
+// What the hand-over build wrote for the lockstep strip script below.
+constexpr size_t LockstepStripRows = 14;
+constexpr uint64_t LockstepStripHash = 8616450623197728256ull;
+
 TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
   WriteWorld({30, 0.0, {{20, "750"}}});
   ReadRunSettings("IsWriteStrip=1\r\n");
@@ -81,6 +85,46 @@ TEST_F(HeadlessRun, APlacedPostDrawsAsASceneTableInTheDrawLog) {
   EXPECT_EQ(frames, 2);  // the frames after ticks 1 and 2; quit ends the loop at tick 3
   EXPECT_NE(World.WorldObjects[0].Model, 0);
   EXPECT_EQ(log.find("Position3D 1890"), std::string::npos);
+}
+
+// The strip's rows hashed with FNV-1a, one line end after each.
+uint64_t StripRowsHash(const std::vector<std::string>& Rows) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const std::string& row : Rows) {
+    for (const char c : row + "\n") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Lockstep runs the stages on the ticking thread; before, it handed them to the simulation thread
+// and waited. The same key script must write the same strip either way: the hash is the one the
+// hand-over build wrote for this script.
+TEST_F(HeadlessRun, LockstepRunWritesTheSameStripAsTheHandOverDid) {
+  WriteWorld({30, 2.0, {{12, "600"}}});
+  ReadRunSettings("IsWriteStrip=1\r\n");
+  // A wheelset for the recorder to read, so the strip follows the speed.
+  LocoModels[slChs4].Hooks.Load = [] {
+    AddSection(2, 0, 0, 0, 0, 0, 0);
+    Gear.Wheelsets.Append({});
+  };
+  const int64_t ticks = RunEngine(
+      "2 console speed 60\n"
+      "300-301 key 3 5\n"  // 3+5: a slow brake-pipe leak
+      "500 console speed 30\n"
+      "700 console speed 75\n"
+      "900 console speed 40\n"
+      "1100 console speed 90\n"
+      "1300 console speed 20\n"
+      "1500 console hour 12\n"
+      "1700 console speed 55\n"
+      "1900 console goto 5\n"
+      "2100 console speed 70\n"
+      "2400 console quit\n",
+      3000);
+  EXPECT_EQ(ticks, 2400);
+  const std::vector<std::string> rows = StripRows(Root);
+  EXPECT_EQ(rows.size(), LockstepStripRows);
+  EXPECT_EQ(StripRowsHash(rows), LockstepStripHash);
 }
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL

@@ -132,6 +132,24 @@ inline std::string ReadBytes(const std::filesystem::path& File) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The rows of the one strip file of the run (between the header and the trailer).
+inline std::vector<std::string> StripRows(const std::filesystem::path& Root) {
+  std::vector<std::string> rows;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
+    const std::string bytes = ReadBytes(e.path());
+    size_t start = 0;
+    for (int line = 0; start < bytes.size(); ++line) {
+      const size_t end = bytes.find("\r\n", start);
+      if (end == std::string::npos) break;
+      const std::string text = bytes.substr(start, end - start);
+      const auto first = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+      if (line >= 6 && first != 0xD0 && first != 0xCD) rows.push_back(text);
+      start = end + 2;
+    }
+  }
+  return rows;
+}
+
 // A straight route along +X: Count segments of 100 m falling by PerMille, track 2 beside it.
 struct TTestTrack {
   int Count = 30;

@@ -8,24 +8,6 @@
 namespace run_test {
 namespace {
 
-// The rows of the one strip file of the run (between the header and the trailer).
-std::vector<std::string> StripRows(const std::filesystem::path& Root) {
-  std::vector<std::string> rows;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
-    const std::string bytes = ReadBytes(e.path());
-    size_t start = 0;
-    for (int line = 0; start < bytes.size(); ++line) {
-      const size_t end = bytes.find("\r\n", start);
-      if (end == std::string::npos) break;
-      const std::string text = bytes.substr(start, end - start);
-      const auto first = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-      if (line >= 6 && first != 0xD0 && first != 0xCD) rows.push_back(text);
-      start = end + 2;
-    }
-  }
-  return rows;
-}
-
 TEST_F(WholeRun, Vl82RecorderAtASteady60KmhWritesOnlyWhenForced) {
   WriteWorld({30, 0.0, {}});
   // Wheels of 1200 mm: the wheel speed is the train's speed.

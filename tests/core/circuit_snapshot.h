@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "circuit_reference.h"
 #include "core/circuit_solver.h"
 #include "core/model_tables.h"
 #include "base/pascal.h"
@@ -108,4 +109,15 @@ inline ::testing::AssertionResult SameSolve(const TCircuitSnapshot& A, const TCi
   if (A.Seed != B.Seed) note("random generator");
   if (shown == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << shown << " differences:\n" << why;
+}
+
+// One solve by the solver and the same solve by the plain reference from the same tables, compared;
+// the tables are left as the reference left them.
+inline ::testing::AssertionResult SolveLikeTheReference() {
+  const TCircuitSnapshot before = TCircuitSnapshot::Take();
+  StepCircuits();
+  const TCircuitSnapshot fast = TCircuitSnapshot::Take();
+  before.Restore();
+  reference::StepCircuits();
+  return SameSolve(fast, TCircuitSnapshot::Take());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "physics_fixture.h"
@@ -114,6 +117,7 @@ TEST_F(Chain, RelayDelaysCountSolvesAndAreSharedByTheCoilsContacts) {
     SCOPED_TRACE(c.Name);
     SetRelayTimer(500, 30, c.Supply);
     E(601).CloseCoil = c.TwoContacts ? 500 : 0;
+    PrepareCircuits();  // a contact given its first coil after loading is listed again
     E(501).Closed = 1;
     for (int i = 0; i < 3; ++i) StepCircuits();
     ASSERT_EQ(E(600).Closed, 1);
@@ -292,15 +296,40 @@ TEST_F(RandomNetlists, SolveLikeTheReferenceSolveAfterSolve) {
       net.Build(size.Elements, size.Links, size.Jumpers);
       for (int32_t solve = 0; solve < 20; ++solve) {
         net.Perturb();
-        const TCircuitSnapshot before = TCircuitSnapshot::Take();
-        StepCircuits();
-        const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-        before.Restore();
-        reference::StepCircuits();
-        ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
+        ASSERT_TRUE(SolveLikeTheReference()) << "solve " << solve;
       }
     }
   }
+}
+
+// Locomotive-like netlists (few roots and sensors, half live) up to the ChS8's size, with jumpers
+// placed and removed between solves, and solves where nothing was changed in between.
+TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
+  const struct {
+    int32_t Elements, Links, Jumpers, Solves;
+  } sizes[] = {{60, 16, 4, 25}, {240, 64, 12, 20}, {726, 193, 30, 12}, {1452, 386, 30, 8}};
+  uint32_t seed = 100;
+  double liveShare = 0.0;
+  for (const auto& size : sizes) {
+    for (int variant = 0; variant < 3; ++variant, ++seed) {
+      SCOPED_TRACE("size " + std::to_string(size.Elements) + ", seed " + std::to_string(seed));
+      ResetModelTables();
+      ResetPhysicsState();
+      Cfg.WagonsAmount = 12;
+      TRandomNetlist net(seed, LocomotiveShape);
+      net.Build(size.Elements, size.Links, size.Jumpers);
+      for (int32_t solve = 0; solve < size.Solves; ++solve) {
+        // Every third solve starts as the last one did, unless the relays moved since.
+        if (solve % 3 != 2) net.Perturb();
+        if (solve % 3 == 1) RemoveLastJumper();  // besides those Perturb places and removes
+        ASSERT_TRUE(SolveLikeTheReference()) << "solve " << solve;
+      }
+      if (size.Elements == 1452) liveShare += TRandomNetlist::LiveShare() / 3.0;
+    }
+  }
+  // The preset's point: about half the elements live at the ChS8's size.
+  EXPECT_GT(liveShare, 0.35);
+  EXPECT_LT(liveShare, 0.70);
 }
 
 }  // namespace

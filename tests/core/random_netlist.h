@@ -23,15 +23,37 @@ inline void SetWireUnderTrain(bool On) {
   World.Track1[1].CatenaryType = On ? 1 : 0;
 }
 
+// The knobs of a netlist's shape, in elements per thousand of the body.
+struct TNetlistShape {
+  int32_t RootsPerMille = 40;    // elements that start a tree of their own
+  int32_t SensorsPerMille = 80;  // current sensors
+  int32_t FeedsPerMille = 10;    // branches hung straight on a source (the wire or a battery)
+  int32_t ClosedPercent = 80;    // contacts closed at the start
+  int32_t LoadsPerMille = 180;   // consumers (coils and lamps)
+  int32_t SecondBatteryPercent = 30;  // charge of the second section's battery: 30 % feeds on and off
+};
+
+// The default shape: long chains, few of them live, many roots and sensors.
+inline constexpr TNetlistShape ChainShape{};
+// Shaped like a locomotive's netlist: about 16 roots and 10 current sensors at the ChS8's size
+// (1,452 elements), about half the elements live once solved, fewer and shorter dead branches.
+// Both batteries charged, as on a locomotive in service.
+inline constexpr TNetlistShape LocomotiveShape{11, 7, 25, 94, 150, 98};
+
 struct TRandomNetlist {
   std::mt19937 Rng;
+  TNetlistShape Shape = ChainShape;
   std::vector<int32_t> Ids;       // every element id, in registration order
   std::vector<int32_t> Coils;     // elements with load
   std::vector<int32_t> Controls;  // control ids
   std::vector<int32_t> Volumes;   // volume ids with pressure switches
   bool MoveJumpers = true;        // Perturb places and removes jumpers
+  // Build appends the contact-wire element and puts a live wire under the train, as the tests
+  // need; a whole run has its own route and its own wire element.
+  bool OwnWire = true;
 
-  explicit TRandomNetlist(uint32_t Seed) : Rng(Seed) {}
+  explicit TRandomNetlist(uint32_t Seed, const TNetlistShape& Shape = ChainShape)
+      : Rng(Seed), Shape(Shape) {}
 
   int32_t Pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(Rng); }
   bool Chance(int32_t Percent) { return Pick(100) < Percent; }
@@ -62,25 +84,29 @@ struct TRandomNetlist {
     for (int32_t i = 0; i < body; ++i) {
       const int32_t id = Chance(5) ? 200000 + next : next;  // some coils without relay entries
       next += 1 + Pick(9);
-      int32_t parent = Chance(4) ? id : RecentId();
+      int32_t parent = Pick(1000) < Shape.RootsPerMille ? id : RecentId();
       if (i % 97 == 13) parent = 100;  // a branch on the contact wire
+      if (Pick(1000) < Shape.FeedsPerMille) parent = Chance(50) ? 100 : 50 + Pick(2);
       uint8_t load = 0;
-      uint8_t closed = Chance(80) ? 1 : 0;
+      uint8_t closed = Chance(Shape.ClosedPercent) ? 1 : 0;
       int32_t closeCoil = 0, openCoil = 0, control = 0;
-      const int32_t kind = Pick(100);
-      if (kind < 18) {
+      // Kinds per thousand: loads, then 120 close-coil contacts, 60 open-coil contacts, 60
+      // control contacts, then the sensors.
+      const int32_t kind = Pick(1000);
+      const int32_t loads = Shape.LoadsPerMille;
+      if (kind < loads) {
         load = static_cast<uint8_t>(1 + Pick(20));
         closed = 1;
-      } else if (kind < 30 && !Coils.empty()) {
+      } else if (kind < loads + 120 && !Coils.empty()) {
         closeCoil = Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))];
-      } else if (kind < 36 && !Coils.empty()) {
+      } else if (kind < loads + 180 && !Coils.empty()) {
         openCoil = Coils[static_cast<size_t>(Pick(static_cast<int32_t>(Coils.size())))];
-      } else if (kind < 42) {
+      } else if (kind < loads + 240) {
         control = Controls[static_cast<size_t>(Pick(controls))];
-      } else if (kind < 50 && Ids.size() > 3) {
+      } else if (kind < loads + 240 + Shape.SensorsPerMille && Ids.size() > 3) {
         parent = -AnyId();  // a current sensor
       }
-      if (kind >= 18 && kind < 36 && Coils.empty()) closed = 1;
+      if (kind >= loads && kind < loads + 180 && Coils.empty()) closed = 1;
       TCircuitElement& e = AddCircuitElement(id, parent, load, closed, closeCoil, openCoil,
                                              static_cast<uint8_t>(Pick(3)), control);
       if (control > 0) {
@@ -116,7 +142,8 @@ struct TRandomNetlist {
     // Two sections with their batteries, chargers and main switches.
     for (int32_t s = 0; s < 2; ++s) {
       TSection& section = AddSection(2, AnyId(), 50 + s, AnyId(), 5'760'000, 0, 0);
-      section.BatteryCharge = 0.98f * 5'760'000.0f * (s == 0 ? 1.0f : 0.3f);
+      section.BatteryCharge =
+          0.98f * 5'760'000.0f * (s == 0 ? 1.0f : static_cast<float>(Shape.SecondBatteryPercent) / 100.0f);
     }
 
     // Pressure switches and valves.
@@ -157,10 +184,29 @@ struct TRandomNetlist {
     AddTrouble(AnyId(), tkShort, 30);
     AddTrouble(Volumes.front(), tkLeak, 0);
 
+    if (!OwnWire) return;
     // What the initialisation appends after the load hook.
     AddCircuitElement(100, 100, 0, 1, 0, 0, 0, 0);
     SetWireUnderTrain(true);
     World.ContactVoltage = 25.0;
+  }
+
+  // Share of the elements that are live (after a solve).
+  static double LiveShare() {
+    int32_t live = 0;
+    for (const TCircuitElement& e : Circuit.Elements) live += e.Potential == 1 ? 1 : 0;
+    return Circuit.Elements.Count() > 0 ? static_cast<double>(live) / Circuit.Elements.Count() : 0.0;
+  }
+  // Roots and current sensors of the netlist.
+  static int32_t RootCount() {
+    int32_t n = 0;
+    for (const TCircuitElement& e : Circuit.Elements) n += e.Parent == e.Id ? 1 : 0;
+    return n;
+  }
+  static int32_t SensorCount() {
+    int32_t n = 0;
+    for (const TCircuitElement& e : Circuit.Elements) n += e.Parent <= 0 ? 1 : 0;
+    return n;
   }
 
   // Between two solves, what the driver, the models and the instructor change.
