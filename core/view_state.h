@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// A hot spot of a page, in that page's pixels.
+struct TPageArea {
+  int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 struct TViewState {
   // The eye, relative to the cab's default eye point (m), and the view angles (degrees).
   double EyeX = 0.0, EyeY = 0.0, EyeZ = 0.0;
@@ -12,6 +17,9 @@ struct TViewState {
   // Set by the locomotive's load hook: the eye and yaw the view starts with.
   double DefaultEyeX = 0.0, DefaultEyeXWide = 0.0;
   int32_t DefaultViewYaw = 0;
+  // Set by the locomotive's load hook: the hot spots of page 1 that lead back into the cab and
+  // out of the locomotive.
+  TPageArea ReturnToCabArea, StepOutArea;
   float CabEyeOffsetX = -0.6f, CabEyeOffsetY = 0.6f, CabEyeOffsetZ = -3.75f;
   uint8_t ShowCabInterior = 1;
   uint8_t DrawWorldBehindPages = 0;
