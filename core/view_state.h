@@ -37,6 +37,7 @@ struct TViewState {
   uint8_t BriefingShown = 0;
   uint8_t CabLightOn = 0;
   uint8_t LptCabActive = 0;
+  int32_t DebugMode = 0;  // F1: the debug displays
 
   // Handles and switches the process tick smooths.
   int32_t Valve254Position = 0;

@@ -12,5 +12,4 @@ void Chs4StepPerSecond() {}
 void Chs4StepApparatus() {}
 void Chs4StepPneumatics() {}
 void Chs4StepPerTick() {}
-void Chs4DrawCab(int32_t /*ViewYaw*/, int32_t /*ViewPitch*/) {}
 void Chs4DrawPageOverlays() {}

@@ -33,8 +33,10 @@ struct TChs4CabModels {
 
 extern TChs4CabModels Chs4CabModels;
 
-// Where the tap-position pointer of the cab stands (drive steps), smoothed by the cab drawing.
-extern TShared<float> Chs4TapPointerValue;
+// The shown value of the cab's tap-position pointer and the motor voltmeter's last read feed,
+// both kept by the cab drawing (engine thread only).
+extern double Chs4TapPointerValue;
+extern uint8_t Chs4MotorVoltmeterFed;
 // The tap-changer drive's phase; the page overlays show its picture while it runs.
 extern TShared<int32_t> Chs4DrivePhase;
 // Frame of the main-switch dial in the cab.

@@ -42,20 +42,33 @@ void SaveModel(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
   m.Save(File);
 }
 
+// The cab frame: X ahead, Y to the left, Z up, the eye near the origin. The walls are the back
+// and the two sides behind the windscreen, so the line ahead stays in view.
+void SaveWalls(const fs::path& File) {
+  Model m;
+  m.BeginFrame("walls");
+  m.Quad({-1.2, 1.3, -1.5}, {-1.2, -1.3, -1.5}, {-1.2, -1.3, 1.2}, {-1.2, 1.3, 1.2});
+  m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2});
+  m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2});
+  fs::create_directories(File.parent_path());
+  m.Save(File);
+}
+
 void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum) {
   const std::string folder = std::string(V.CabFolderWord) + LocNum;
-  // The walls and console around the eye, the small parts in front of it.
-  const Vec3 centres[] = {{0, 0, 0},       {0, 0.8, -0.6},   {0.4, 0.7, -0.4}, {0, 0.9, -0.3},
-                          {-0.3, 0.7, -0.4}, {0.2, 0.9, -0.2}, {0.5, 0.6, -0.5}, {0.1, 0.9, -0.25},
-                          {-0.1, 0.9, -0.25}, {0, 1.0, 0.5},   {0, 0, -10},      {0.1, 0.95, -0.2},
-                          {0.1, 0.95, -0.21}};
-  const Vec3 sizes[] = {{2.8, 3.0, 2.4}, {2.4, 0.4, 0.3}, {0.05, 0.05, 0.2}, {0.005, 0.05, 0.002},
-                        {0.04, 0.04, 0.06}, {0.1, 0.01, 0.1}, {0.04, 0.2, 0.04}, {0.005, 0.03, 0.002},
-                        {0.005, 0.04, 0.002}, {0.03, 0.03, 0.03}, {3, 16, 4}, {0.12, 0.01, 0.03},
-                        {0.12, 0.005, 0.03}};
-  for (size_t k = 0; k < V.CabModelFiles.size(); ++k)
+  // The console low ahead, the handles and needles small on it; the body far behind.
+  const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0.02, 0, 0},
+                          {0.02, 0, 0},       {0.02, 0, 0},         {0.02, 0, 0},       {0.02, 0, 0},
+                          {0.02, 0, 0},       {0, 0, 0},            {0, 0, -2},         {1.05, 0.5, -0.45},
+                          {1.05, 0.5, -0.45}};
+  const Vec3 sizes[] = {{0, 0, 0},          {0.3, 1.6, 0.2},       {0.1, 0.02, 0.02}, {0.04, 0.004, 0.002},
+                        {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.03, 0.003, 0.002},
+                        {0.04, 0.004, 0.002}, {0.02, 0.02, 0.02},  {16, 3, 0.5},      {0.01, 0.12, 0.03},
+                        {0.01, 0.12, 0.03}};
+  for (size_t k = 1; k < V.CabModelFiles.size(); ++k)
     SaveModel(DataFile(Root, folder + V.CabModelFiles[k]), CabModelFrames[k], centres[k], sizes[k]);
-  SaveModel(DataFile(Root, folder + V.PssModelFile), 1, {0, 0.9, -0.35}, {0.3, 0.1, 0.05});
+  SaveWalls(DataFile(Root, folder + V.CabModelFiles[0]));
+  SaveModel(DataFile(Root, folder + V.PssModelFile), 2, {0, 0, 0}, {0.01, 0.05, 0.02});
   Save(ItemPicture(256, 256, "ЧС4", Steel, false), DataFile(Root, folder + V.BodyTexture));
   Save(ItemPicture(256, 256, "пульт", Dark, false), DataFile(Root, folder + V.ConsoleTexture));
   Save(ItemPicture(256, 256, "кабина", Steel, false), DataFile(Root, folder + V.InsideTexture));
