@@ -12,4 +12,3 @@ void Chs4StepPerSecond() {}
 void Chs4StepApparatus() {}
 void Chs4StepPneumatics() {}
 void Chs4StepPerTick() {}
-void Chs4DrawPageOverlays() {}
