@@ -226,22 +226,25 @@ void PlanJumpers() {
     const int32_t to = Cab.Terminals[jumper.ToTerminal].WireId;
     const int32_t f = IndexOf(from);
     const int32_t t = IndexOf(to);
-    if (to == s.GroundId) {
-      s.JumperRule[j] = jrDirected;
-      s.JumperA[j] = f;
-      s.JumperB[j] = t;
-    } else if (from == s.GroundId) {
-      s.JumperRule[j] = jrDirected;
-      s.JumperA[j] = t;
-      s.JumperB[j] = f;
-    } else if (f > 0 && t > 0) {
-      s.JumperRule[j] = jrUndirected;
-      s.JumperA[j] = f;
-      s.JumperB[j] = t;
-    } else {
+    // A jumper end on a wire the netlist lacks connects nothing, also when the other end is the
+    // return, so a missing wire never reaches the zero record.
+    const bool toGround = to == s.GroundId, fromGround = !toGround && from == s.GroundId;
+    if ((toGround && f <= 0) || (fromGround && t <= 0) || (!toGround && !fromGround && (f <= 0 || t <= 0))) {
       s.JumperRule[j] = jrNone;
       s.JumperA[j] = 0;
       s.JumperB[j] = 0;
+    } else if (toGround) {
+      s.JumperRule[j] = jrDirected;
+      s.JumperA[j] = f;
+      s.JumperB[j] = t;
+    } else if (fromGround) {
+      s.JumperRule[j] = jrDirected;
+      s.JumperA[j] = t;
+      s.JumperB[j] = f;
+    } else {
+      s.JumperRule[j] = jrUndirected;
+      s.JumperA[j] = f;
+      s.JumperB[j] = t;
     }
     if (s.JumperRule[j] != jrNone) {
       s.JumperMask[static_cast<size_t>(s.JumperA[j])] |= uint32_t{1} << j;
