@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 const Rgba Steel{150, 155, 160, 255}, Dark{50, 52, 56, 255}, Red{210, 40, 30, 255},
     Green{40, 180, 70, 255}, Amber{240, 170, 30, 255}, White{240, 240, 235, 255};
 
-// Frames of the cab models, in the handle order of the model table; the rest have one.
-constexpr int CabModelFrames[] = {1, 2, 2, 1, 8, 3, 3, 1, 1, 1, 1, 1, 1};
+// Frames of the cab models, in the handle order of the model table: as many as the cab draws
+// (the needles, pointer, lamps and scale light are drawn at frame 1).
+constexpr int CabModelFrames[] = {1, 2, 2, 2, 8, 3, 3, 2, 2, 2, 1, 1, 2};
 
 bool IsTga(const std::string& File) {
   return File.size() >= 4 && File.compare(File.size() - 4, 4, ".tga") == 0;
