@@ -12,6 +12,7 @@
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
+#include "tests/devices/sound_recorder.h"
 
 namespace {
 
@@ -337,6 +338,29 @@ TEST_F(Chs4LoadTest, FreeReleasesEveryCabHandle) {
   EXPECT_EQ(textures.size(), 19u);
   EXPECT_EQ(models.front(), Chs4CabModels.Walls);
   EXPECT_EQ(textures.back(), Chs4CabModels.LampTextures[15]);
+}
+
+TEST_F(Chs4LoadTest, SoundsTakeTheirSlotsLoopsAndGains) {
+  namespace rec = sound_recorder;
+  for (int i = 1; i <= 70; ++i) World.InstructorEvents.Append();
+  rec::DeviceAvailable = true;
+  SetSoundBackend(&rec::Backend);
+  InitSound();
+  rec::Log.clear();
+  Chs4LoadSounds(Chs4Variant());
+  std::vector<std::string> gains, loops;
+  for (const std::string& e : rec::Log) {
+    if (e.rfind("gain ", 0) == 0) gains.push_back(e);
+    if (e.rfind("loop ", 0) == 0) loops.push_back(e);
+  }
+  EXPECT_EQ(gains, (std::vector<std::string>{"gain 17 1", "gain 18 0", "gain 19 0", "gain 20 0.3",
+                                             "gain 21 0.7", "gain 22 1", "gain 23 0.05", "gain 24 1",
+                                             "gain 25 0.3", "gain 26 0.75", "gain 27 1"}));
+  EXPECT_EQ(loops, (std::vector<std::string>{"loop 17", "loop 18", "loop 19", "loop 22", "loop 24",
+                                             "loop 25", "loop 26", "loop 27"}));
+  EXPECT_EQ(Sounds.SoundState[21], 1);  // the open main switch at start is silent
+  DoneSound();
+  SetSoundBackend(&run_test::NoAudioDevice);
 }
 
 }  // namespace
