@@ -162,8 +162,16 @@ void WritePictures(const fs::path& Root, const TChs4Variant& V) {
     for (int s = 0; s < 5; ++s)
       item(g.Pictures[s], 64, 64, std::to_string(s - 2), s >= 3 ? Green : s == 2 ? Red : Dark,
            g.ColourKey != -1);
-  for (const TChs4DoorRow& d : V.Doors)
-    item(d.Picture, d.X2 - d.X1, d.Y2 - d.Y1, "дверь", Steel, false);
+  for (const TChs4DoorRow& d : V.Doors) {
+    if (d.Picture[0] == '\0' || !done.insert(d.Picture).second) continue;
+    // A TGA door keeps its alpha: a half-see-through panel with an opaque frame.
+    Canvas c = ItemPicture(d.X2 - d.X1, d.Y2 - d.Y1, "дверь", Steel, false);
+    if (IsTga(d.Picture)) {
+      c.Fill({150, 155, 160, 160});
+      c.Frame(0, 0, c.Width(), c.Height(), 8, Dark);
+    }
+    Save(c, DataFile(Root, d.Picture));
+  }
   item(V.BogiePicture, 400, 96, "тележка", Dark, true);
   item(V.WheelPicture, 128, 128, "", Dark, true);
   item(V.HandBrakePictures[0], 48, 96, "0", Dark, false);
