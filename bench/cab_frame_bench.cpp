@@ -49,7 +49,7 @@ bool SetUpCab() {
     AddHoverArea(1, static_cast<int16_t>(i * 9), 0, static_cast<int16_t>(i * 9 + 40), 900, "Аппарат");
   View.CurrentPage = 2;
   View.CurrentSheet = 1;
-  CabInput.DebugMode = 1;
+  View.DebugMode = 1;
   return true;
 }
 

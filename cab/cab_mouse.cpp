@@ -48,9 +48,9 @@ void EnterPages(const TClickInput& In) {
 }
 
 void PlanHotSpots(const TClickInput& In) {
-  if (View.CurrentPage == 1 && Inside(AreaBox(CabInput.ReturnToCabArea, PageOffsets(1)), In.X, In.Y))
+  if (View.CurrentPage == 1 && Inside(AreaBox(View.ReturnToCabArea, PageOffsets(1)), In.X, In.Y))
     View.CurrentPage = 0;
-  if (View.CurrentPage == 1 && Inside(AreaBox(CabInput.StepOutArea, PageOffsets(1)), In.X, In.Y) &&
+  if (View.CurrentPage == 1 && Inside(AreaBox(View.StepOutArea, PageOffsets(1)), In.X, In.Y) &&
       Train.SpeedKmh < 10.0)
     View.CurrentPage = -1;
 }

@@ -114,7 +114,7 @@ void DrawTerminals(int32_t Page, TOffsets O, TCursor C) {
   for (const TTerminal& t : Cab.Terminals) {
     if (t.Page != Page || !OnTerminal(t, O, C.X, C.Y)) continue;
     DrawCircle2D_Fill(t.X + O.X, t.Y + O.Y, t.Radius, Red, 150);
-    if (CabInput.DebugMode == 1) DrawLabel(std::to_string(t.WireId), I16(C.X + 5), I16(C.Y + 5), 0, 0.5);
+    if (View.DebugMode == 1) DrawLabel(std::to_string(t.WireId), I16(C.X + 5), I16(C.Y + 5), 0, 0.5);
   }
 }
 
@@ -212,8 +212,8 @@ void DrawCabView() {
   for (const TWalkPage& child : Cab.WalkPages)
     if (child.ParentPage == page) HoverRectangle(HotSpotBox(child, o), child.Title, c);
   if (page == 1) {
-    HoverRectangle(AreaBox(CabInput.ReturnToCabArea, plan), "Вернуться в кабину", c);
-    HoverRectangle(AreaBox(CabInput.StepOutArea, plan), "Выйти из локомотива", c);
+    HoverRectangle(AreaBox(View.ReturnToCabArea, plan), "Вернуться в кабину", c);
+    HoverRectangle(AreaBox(View.StepOutArea, plan), "Выйти из локомотива", c);
   }
 }
 

@@ -127,7 +127,7 @@ void SwitchDevicesOff() {
 void FunctionKeys() {
   if (Held(VkF(1)) && CabInput.FunctionKeyDelay == 0) {
     CabInput.FunctionKeyDelay = 10;
-    CabInput.DebugMode = 1 - CabInput.DebugMode;
+    View.DebugMode = 1 - View.DebugMode;
   } else if (Held(VkF(2)) && CabInput.FunctionKeyDelay == 0) {
     CabInput.FunctionKeyDelay = 10;
     View.BriefingShown = View.BriefingShown ? 0 : 1;

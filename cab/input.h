@@ -27,7 +27,6 @@ constexpr int32_t VkF(int32_t N) { return VkF1 + N - 1; }
 struct TCabInputState {
   int32_t ControlRepeatDelay = 0;  // countdown of the ChS4, ChS4KVR, VL82 and VL80t controls hooks
   int32_t FunctionKeyDelay = 0;    // countdown of F1, F2 and F9
-  int32_t DebugMode = 0;           // F1: debug displays
   uint8_t InfoMode = 0;            // F9: the information lines
   // Derived from View.Valve395Handle every tick: 1, 2, 3, 4, 50 (5A), 5, 6 for handles 0..6.
   TShared<int32_t> Valve395Position = 2;
@@ -36,8 +35,6 @@ struct TCabInputState {
   // The jumper tool: 0 idle, 1 armed, 2 dragging a new jumper, -1 remove.
   int32_t JumperMode = 0;
   int32_t TerminalUnderCursor = 0;  // terminal found under the cursor this tick, 0 none
-  TPageArea ReturnToCabArea{};      // page-1 hot spots
-  TPageArea StepOutArea{};
   // F6 and F7 act once per press: whether each was held at the last tick.
   uint8_t F6Held = 0, F7Held = 0;
 };

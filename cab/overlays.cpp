@@ -132,7 +132,7 @@ void InfoBlock() {
 
 void DrawOverlay() {
   if (!DrawText2D) return;
-  if (CabInput.DebugMode == 1 && View.CurrentPage == 0 && View.CurrentSheet == 0) {
+  if (View.DebugMode == 1 && View.CurrentPage == 0 && View.CurrentSheet == 0) {
     DebugBlock();
   } else if (View.CurrentPage == 0 && CabInput.InfoMode == 0) {
     StatusBlock();

@@ -84,7 +84,7 @@ void DrawSchemeSheet() {
   if (sheet == 0 || !Circuit.SchemePages.Contains(sheet) || !DrawTexture2D_Simple) return;
   const TSchemePage& s = Circuit.SchemePages[sheet];
   DrawTexture2D_Simple(s.Picture, s.OffsetX, s.OffsetY, s.Width, s.Height, 0, 0);
-  if (CabInput.DebugMode == 1) {
+  if (View.DebugMode == 1) {
     const bool ready = Stages.CircuitsReady.load(std::memory_order_acquire) != 0;
     for (TSchemeLine& l : Circuit.SchemeLines) {
       if (l.Sheet != sheet) continue;

@@ -76,8 +76,8 @@ TBox HotSpotBox(const TWalkPage& Page, TOffsets O) {
 }
 
 TBox AreaBox(const TPageArea& Area, TOffsets O) {
-  return {static_cast<double>(Area[0] + O.X), static_cast<double>(Area[1] + O.Y),
-          static_cast<double>(Area[2] - Area[0]), static_cast<double>(Area[3] - Area[1])};
+  return {static_cast<double>(Area.Left + O.X), static_cast<double>(Area.Top + O.Y),
+          static_cast<double>(Area.Right - Area.Left), static_cast<double>(Area.Bottom - Area.Top)};
 }
 
 TBox JumperAddButtonBox() {

@@ -12,6 +12,7 @@
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
+#include "core/view_state.h"
 
 // The cursor in screen pixels (0, 0 without an engine).
 struct TCursor {

@@ -28,9 +28,6 @@ inline constexpr int32_t MaxAuxMachines = 15;
 inline constexpr int32_t MaxJumpers = 30;
 inline constexpr int32_t CabLampLevelCount = 35;
 
-// A rectangle of page 1 (left, top, right, bottom), set by the locomotive's loader.
-using TPageArea = std::array<int16_t, 4>;
-
 struct TSwitch {
   int32_t Id = 0;
   // Written by the cab input (engine thread), read by the solver and the model steps.

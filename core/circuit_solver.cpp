@@ -340,10 +340,12 @@ void PlanJumpers() {
     const int32_t to = Cab.Terminals[jumper.ToTerminal].WireId;
     const auto f = static_cast<uint16_t>(IndexOf(from));
     const auto t = static_cast<uint16_t>(IndexOf(to));
+    // A jumper end on a wire the netlist lacks connects nothing, also when the other end is the
+    // return, so a missing wire never reaches the zero record.
     if (to == s.GroundId) {
-      r = TRule{f, t, rkDirected};
+      if (f > 0) r = TRule{f, t, rkDirected};
     } else if (from == s.GroundId) {
-      r = TRule{t, f, rkDirected};
+      if (t > 0) r = TRule{t, f, rkDirected};
     } else if (f > 0 && t > 0) {
       r = TRule{f, t, rkBothWays};
     }

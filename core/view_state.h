@@ -7,6 +7,11 @@
 
 #include "base/shared_value.h"
 
+// A hot spot of a page, in that page's pixels.
+struct TPageArea {
+  int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 struct TViewState {
   // The eye, relative to the cab's default eye point (m), and the view angles (degrees).
   double EyeX = 0.0, EyeY = 0.0, EyeZ = 0.0;
@@ -14,6 +19,9 @@ struct TViewState {
   // Set by the locomotive's load hook: the eye and yaw the view starts with.
   double DefaultEyeX = 0.0, DefaultEyeXWide = 0.0;
   int32_t DefaultViewYaw = 0;
+  // Set by the locomotive's load hook: the hot spots of page 1 that lead back into the cab and
+  // out of the locomotive.
+  TPageArea ReturnToCabArea, StepOutArea;
   float CabEyeOffsetX = -0.6f, CabEyeOffsetY = 0.6f, CabEyeOffsetZ = -3.75f;
   uint8_t ShowCabInterior = 1;
   uint8_t DrawWorldBehindPages = 0;
@@ -31,6 +39,7 @@ struct TViewState {
   uint8_t BriefingShown = 0;
   uint8_t CabLightOn = 0;
   TShared<uint8_t> LptCabActive = 0;
+  int32_t DebugMode = 0;  // F1: the debug displays
 
   // Handles and switches the process tick smooths.
   int32_t Valve254Position = 4;  // -1..4

@@ -20,6 +20,7 @@
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/chs4.h"
 #include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
@@ -848,6 +849,7 @@ int main(int argc, char** argv) {
                                   "Data\\vl82\\001\\", "Data\\vl80t\\001\\", "Data\\m62\\001\\"});
     WriteSounds();
     WriteChs4Sheets(Root);
+    WriteChs4Data(Root, "001");
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);
   } catch (const std::exception& e) {

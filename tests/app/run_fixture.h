@@ -163,8 +163,12 @@ class WholeRun : public ::testing::Test {
     ResetEverything();
     InstallLocoHooks();  // as the program main does
     SavedModels = LocoModels;
-    // The ChS4 stands in as a plain one-section locomotive until its model exists.
+    // The ChS4 stands in as a plain one-section locomotive without a cab, so a run's tables and
+    // frames hold only what the test puts there (the sample-world tests put the real one back).
     LocoModels[slChs4].Hooks.Load = [] { AddSection(2, 0, 0, 0, 0, 0, 0); };
+    LocoModels[slChs4].Hooks.Free = nullptr;
+    LocoModels[slChs4].Hooks.DrawCab = nullptr;
+    LocoModels[slChs4].Hooks.DrawPageOverlays = nullptr;
     BindNoOpEngine();
     SetSoundBackend(&NoAudioDevice);
     SetRunThreadMode(TSimThreadMode::Lockstep);

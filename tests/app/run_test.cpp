@@ -210,6 +210,7 @@ TEST_F(WholeRun, SampleWorldLoadsWithoutLoadErrors) {
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  LocoModels[slChs4].Hooks = SavedModels[slChs4].Hooks;  // the real ChS4 load on its sample data
   InitProc();
   Ticks(80);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});

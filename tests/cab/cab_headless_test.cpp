@@ -103,7 +103,7 @@ TEST_F(HeadlessCab, QuitDialog) {
 
 TEST_F(HeadlessCab, FunctionKeysAndTabOnTheEngine) {
   EXPECT_EQ(RunEngine("1 mouse 512 300\n5 key F1\n30 key F9\n50 key Tab\n", 60), 60);
-  EXPECT_EQ(CabInput.DebugMode, 1);
+  EXPECT_EQ(View.DebugMode, 1);
   EXPECT_EQ(CabInput.InfoMode, 1);
   EXPECT_EQ(Strip.StripDistanceOffset, 500);
 }

@@ -57,8 +57,8 @@ TEST_F(CabKeys, StartState) {
 TEST_F(CabKeys, FunctionKeysAndCountdowns) {
   const std::vector<TKeyCase> cases = {
       {"F1 toggles debug once per countdown: held 11 ticks acts once, the 12th acts again", nullptr,
-       {{{VkF(1)}, 11}}, [] { EXPECT_EQ(CabInput.DebugMode, 1); }},
-      {"F1 held 12 ticks", nullptr, {{{VkF(1)}, 12}}, [] { EXPECT_EQ(CabInput.DebugMode, 0); }},
+       {{{VkF(1)}, 11}}, [] { EXPECT_EQ(View.DebugMode, 1); }},
+      {"F1 held 12 ticks", nullptr, {{{VkF(1)}, 12}}, [] { EXPECT_EQ(View.DebugMode, 0); }},
       {"F9 info", nullptr, {{{VkF(9)}, 1}}, [] { EXPECT_EQ(CabInput.InfoMode, 1); }},
       {"F2 briefing", nullptr, {{{VkF(2)}, 1}}, [] { EXPECT_EQ(View.BriefingShown, 1); }},
       {"F5 right after F1 does nothing", [] { Train.Crashed = 1; },

@@ -56,7 +56,7 @@ TEST_F(CabMouse, PagesAndHotSpots) {
   // Entering the plan with a click that also lies in the return area goes straight back.
   View.CurrentPage = 0;
   Settle();
-  CabInput.ReturnToCabArea = {100, 100, 200, 200};
+  View.ReturnToCabArea = {100, 100, 200, 200};
   Cab.WalkPages[2].HotX1 = 300;
   ClickAt(110, 110);
   EXPECT_EQ(View.CurrentPage, 0);

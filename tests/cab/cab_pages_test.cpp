@@ -106,7 +106,7 @@ TEST_F(CabDraw, GaugeNeedleBreakersTerminalsAndJumpers) {
   DrawPage(2);
   EXPECT_TRUE(WasDrawn("Disc 700 100 8 c0000FF al150"));
   EXPECT_EQ(Count("Text"), 0);
-  CabInput.DebugMode = 1;
+  View.DebugMode = 1;
   DrawPage(2);
   EXPECT_TRUE(WasDrawn("Text 713 97 c000000 al255 s0.5 1"));
 
@@ -178,7 +178,7 @@ TEST_F(CabDraw, SchemeSheetColoursShapesTitleAndHover) {
   // Debug off: the picture and the title only.
   EXPECT_EQ(DrawLog, (std::vector<std::string>{Fmt("Simple %u 0 0 1200 900", Handle("Data\\test\\sheet.bmp")),
                                                "Text 10 10 c000000 al255 s1 Тестовая схема"}));
-  CabInput.DebugMode = 1;
+  View.DebugMode = 1;
   Circuit.SchemePages[1].OffsetX = -20;
   draw();
   const std::vector<std::string> expected = {
@@ -239,7 +239,7 @@ TEST_F(CabDraw, OverlayBlocks) {
   };
   Cfg.WagonsAmount = 2;
   for (const TCase& c : cases) {
-    CabInput.DebugMode = c.Debug;
+    View.DebugMode = c.Debug;
     CabInput.InfoMode = static_cast<uint8_t>(c.Info);
     View.CurrentPage = c.Page;
     View.CurrentSheet = c.Sheet;
@@ -253,7 +253,7 @@ TEST_F(CabDraw, OverlayBlocks) {
     EXPECT_EQ(!Drawn("Text 5 320 cFFFFFF al255 s1 0.000").empty(), c.InfoLines);
   }
   // The force table's rows: the tractive force of 123.4 kN is written whole, its bar to the right.
-  CabInput.DebugMode = 1, CabInput.InfoMode = 0, View.CurrentPage = 0, View.CurrentSheet = 0;
+  View.DebugMode = 1, CabInput.InfoMode = 0, View.CurrentPage = 0, View.CurrentSheet = 0;
   Train.TractionForce = 123.4;
   DrawLog.clear();
   DrawOverlay();
@@ -264,7 +264,7 @@ TEST_F(CabDraw, OverlayBlocks) {
 TEST_F(CabDraw, TrainDiagram) {
   // Two cars and one section on a 1024-pixel screen: cells of min(1024 div 6, 1024 div 12) = 85
   // pixels, bars 85 x 14 at x = 87 k + 10; the cars green, the section red.
-  CabInput.DebugMode = 1;
+  View.DebugMode = 1;
   View.CurrentPage = 0;
   View.CurrentSheet = 0;
   DrawLog.clear();

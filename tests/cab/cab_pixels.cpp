@@ -87,7 +87,7 @@ void EnterPhase() {
       break;
     case 3:  // the debug sheet over it
       View.CurrentSheet = 1;
-      CabInput.DebugMode = 1;
+      View.DebugMode = 1;
       MoveMouse(900, 700);
       break;
     default:

@@ -89,8 +89,8 @@ void CabTestLoad() {
   // The plan is entered from the cab through (100, 100)-(200, 200); the room from the plan.
   AddWalkPage(0, 100, 100, 200, 200, "Data\\test\\plan.bmp", "План");
   AddWalkPage(1, 300, 100, 400, 200, "Data\\test\\room.bmp", "Машинное отделение");
-  CabInput.ReturnToCabArea = {10, 500, 110, 580};
-  CabInput.StepOutArea = {150, 500, 250, 580};
+  View.ReturnToCabArea = {10, 500, 110, 580};
+  View.StepOutArea = {150, 500, 250, 580};
 
   const uint16_t b0 = Load("Data\\test\\button0.bmp"), b1 = Load("Data\\test\\button1.bmp");
   TSwitch& push = AddSwitch(PushWithKey, 0, HotKeyPush, 0, 2, 100, 100, 1.0f);

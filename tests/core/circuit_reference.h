@@ -55,10 +55,11 @@ inline void Jumpers() {
   for (int32_t j = 1; j <= Cab.Jumpers.Count(); ++j) {
     const int32_t f = Cab.Terminals[Cab.Jumpers[j].FromTerminal].WireId;
     const int32_t t = Cab.Terminals[Cab.Jumpers[j].ToTerminal].WireId;
+    // An end on a wire the netlist lacks connects nothing (the return end may be the zero record).
     if (t == Circuit.GroundId) {
-      Directed(E(f), E(t));
+      if (Circuit.ElementIndex[f] > 0) Directed(E(f), E(t));
     } else if (f == Circuit.GroundId) {
-      Directed(E(t), E(f));
+      if (Circuit.ElementIndex[t] > 0) Directed(E(t), E(f));
     } else if (Circuit.ElementIndex[f] > 0 && Circuit.ElementIndex[t] > 0) {
       Undirected(E(f), E(t));
       Undirected(E(t), E(f));

@@ -278,6 +278,20 @@ TEST_F(Chain, LinksAndJumpersToUnknownIdsTouchOnlyTheZeroRecord) {
   EXPECT_EQ(E(123456).Potential, 0);  // closed 0: the undirected link does not join it
 }
 
+// A terminal keeps a wire the netlist lacks; a jumper from it to the return connects nothing in
+// either direction, so the zero record stays untouched.
+TEST_F(Chain, JumperFromAMissingWireToTheReturnConnectsNothing) {
+  AddTerminal(0, 0, 654321, 1, 5);
+  AddTerminal(0, 0, 999, 1, 5);
+  AddJumper(1, 2, 1);
+  AddJumper(2, 1, 1);
+  AppendContactWire();
+  StepCircuits();
+  EXPECT_EQ(Circuit.Elements[0].Potential, 0);
+  EXPECT_EQ(Circuit.Elements[0].ReturnState, rsNone);
+  EXPECT_EQ(E(102).ReturnState, rsLoad);  // the chain itself is as without the jumpers
+}
+
 // The solver against the plain reference on random netlists, solve after solve.
 class RandomNetlists : public PhysicsTest {};
 

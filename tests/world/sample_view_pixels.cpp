@@ -209,8 +209,13 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
        nullptr, 3},
       {"instructor_objects_ahead", [] { Sim.ConsoleGoto = 45; }, nullptr, 5},
       {"recorder_0", nullptr, Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 3},
+      // The ChS4's wheelsets run in the traction step, which sets their speed every tick: the
+      // scene holds wheelset 1 at 100 km/h in every frame it draws.
       {"recorder_100", [] { Gear.Wheelsets[1].WheelSpeedKmh = 100; },
-       Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 120},
+       Instrument(0.6, false, [] {
+         Gear.Wheelsets[1].WheelSpeedKmh = 100;
+         DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1);
+       }), 120},
       {"loco_signal_green", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(5, 0, 0, 0, 0, 0, 1); })},
       {"loco_signal_red", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(2, 0, 0, 0, 0, 0, 1); })},
       {"valve395_release", nullptr, Instrument(0.9, false, [] {

@@ -1,0 +1,266 @@
+// The ChS4's 3D cab: the body, walls, console and its switches, the shared instruments, then the
+// needles, meters and lamps one part at a time. Runs on the engine thread every frame the cab is
+// shown; element states are read only while the solver is not running.
+#include <algorithm>
+#include <cmath>
+
+#include "base/run_state.h"
+#include "base/tessaroth_header.h"
+#include "core/air_tables.h"
+#include "core/brake_valves.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/resources.h"
+#include "core/stage_states.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "locos/chs4/chs4_hooks.h"
+#include "locos/chs4/chs4_state.h"
+#include "locos/common/cab_part.h"
+#include "world/exterior_parts.h"
+
+namespace {
+
+// Where the needles and meters stand on the panel; each turns about X.
+constexpr double NeedleX = 1.034, PointerX = 1.035, NeedleZ = -0.457, NeedleAngleY = -20;
+
+// Cab lamp levels: 1 the controller handle's angle, 2..20 the lamps.
+constexpr int32_t LevelController = 1;
+
+enum TLampModel : uint8_t { lmLamp, lmScaleLight, lmPss };
+
+// The lamp parts in drawing order: model, lamp texture (index into the lamp table), place, level.
+struct TLampPart {
+  TLampModel Model;
+  int8_t Texture;  // index into Chs4CabModels.LampTextures, -1 the console texture
+  double X, Y, Z, AngleY;
+  int32_t Level;
+};
+
+enum TLampTexture : int8_t {
+  ltMvTd, ltMvVu, ltMvReak, ltNasos, lt0ps, ltPs, lt850, ltBuh, ltBb, ltPesok, ltVspom, ltEptT,
+  ltEptP, ltEptS, ltZemlya, ltScaleLight
+};
+
+constexpr TLampPart LampParts[] = {
+    {lmLamp, ltEptS, 0, -0.42, 0, 0, 2},       {lmLamp, ltEptP, 0, -0.367, 0, 0, 3},
+    {lmLamp, ltEptT, 0, -0.311, 0, 0, 4},      {lmLamp, lt850, 0, 0.73, 0, 0, 5},
+    {lmLamp, ltZemlya, 0, 0.78, 0, 0, 6},      {lmLamp, ltBuh, 0, 0.838, 0, 0, 7},
+    {lmLamp, ltMvReak, 0, 0.21, 0, 0, 8},      {lmLamp, ltMvVu, 0, 0.155, 0, 0, 9},
+    {lmLamp, ltMvTd, 0, 0, 0, 0, 10},          {lmLamp, lt0ps, 0, 0.412, 0, 0, 11},
+    {lmLamp, ltNasos, 0, 0.265, 0, 0, 12},     {lmLamp, ltPs, 0, 0.466, 0, 0, 14},
+    {lmLamp, ltBb, 0, 1.035, 0, 0, 15},        {lmLamp, ltVspom, 0, 1.091, 0, 0, 16},
+    {lmLamp, ltPesok, 0, 1.145, 0, 0, 17},     {lmScaleLight, ltScaleLight, 0, 0, 0, 0, 18},
+    {lmScaleLight, ltScaleLight, 0, -0.449, 0, 0, 18},
+    {lmPss, -1, 1.073, 0.228, -0.348, -18, 19}, {lmPss, -1, 1.073, 0.623, -0.348, -18, 19},
+    {lmPss, -1, 1.073, -0.012, -0.348, -18, 20},
+};
+
+// Lamp levels that light with an element's return state.
+struct TReturnLamp {
+  int32_t Level;
+  int32_t Element;
+};
+constexpr TReturnLamp ReturnLamps[] = {{5, 8890},  {6, 8880},  {8, 4860},  {9, 4870},
+                                       {10, 4850}, {11, 3490}, {12, 4240}, {14, 3380},
+                                       {15, 3810}, {16, 8040}, {17, 4600}};
+
+bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
+
+TShared<double>& Level(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
+
+// Moves the level a lamp part shows, right before its first part.
+void MoveLampLevel(int32_t K, double Rate) {
+  const bool ready = CircuitsReady();
+  if (K == 2) {
+    if (ready)
+      StepEptLampLevels(Level(2), Level(3), Level(4), ElementById(8963).Potential == 1,
+                        View.EptCommand, Rate);
+    return;
+  }
+  if (K == 7) {
+    if (ready)
+      SmoothToward(Level(7),
+                   255.0 * (1 - ElementById(151612).Closed) * ElementById(822).Potential, Rate);
+    return;
+  }
+  if (K == 18) {
+    if (ready) SmoothToward(Level(18), 255.0 * ElementById(698).Potential, Rate);
+    return;
+  }
+  if (K == 19) return SmoothToward(Level(19), 255.0 * Safety.VigilanceAlarm, Rate);
+  if (K == 20) return SmoothToward(Level(20), 255.0 * Safety.VigilanceLatch, Rate);
+  for (const TReturnLamp& r : ReturnLamps)
+    if (r.Level == K && ready) SmoothToward(Level(K), 255.0 * ElementById(r.Element).ReturnState, Rate);
+}
+
+double GaugeShown(int32_t Gauge) { return Cab.Gauges[Gauge].Shown; }
+
+void DrawConsoleSwitches() {
+  const uint32_t model = Chs4CabModels.PacketSwitch;
+  auto position = [](int32_t Id) { return static_cast<int32_t>(SwitchById(Id).Position); };
+  BeginObj3D();
+  Position3D(-0.16, 0, -0.015);
+  const int32_t p456 = position(456);
+  DrawModel(model, p456 == 0 ? 7 : p456 - 1, 1);
+  EndObj3D();
+  Position3D(0, 0.12, 0);
+  DrawModel(model, position(396), 1);
+  Position3D(-0.16, 0, -0.015);
+  DrawModel(model, position(402), 1);
+  BeginObj3D();
+  Position3D(-0.12, 0, -0.012);
+  DrawModel(model, position(608), 1);
+  EndObj3D();
+  Position3D(0.16, 0.12, 0.015);
+  DrawModel(model, position(420), 1);
+  Position3D(-0.16, 0, -0.015);
+  DrawModel(model, position(418), 1);
+  Position3D(0.16, 0.12, 0.015);
+  DrawModel(model, position(8192), 1);
+  Position3D(-0.16, 0, -0.015);
+  DrawModel(model, position(414), 1);
+  Position3D(0, 0.12, 0);
+  DrawModel(model, 2 * position(331), 1);
+}
+
+void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
+  const TChs4CabModels& h = Chs4CabModels;
+  const TSection& section = Gear.Sections[1];
+  BeginObj3D();
+  ApplyCabTransform(ViewYaw, ViewPitch);
+  SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
+  BeginObj3D();
+  Position3D(-7.8, 0.55, -3.45);
+  RotateZ(90);
+  SetTexture(h.BodyTexture);
+  DrawModel(h.Body, 0, 1);
+  EndObj3D();
+  DrawSpeedRecorder(1, 0.8f, -0.5f, -0.275f, 130, 0, 1.15f);
+  SetTexture(h.InsideTexture);
+  DrawModel(h.Walls, 0, 1);
+  DrawPantograph(-2.9f, 0.55f, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph1Position), 1.0f);
+  DrawPantograph(-12.7f, 0.55f, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph2Position), 1.0f);
+  DrawBrakeValve254(CockById(9811).Position, 0.573f, -0.653f, -0.352f, 0,
+                    static_cast<float>(Train.Valve254HandleAngle), 1.0f);
+  DrawBrakeValve395(CockById(9781).Position, CockById(9721).Position, 0.495f, -0.458f, -0.488f, 0,
+                    static_cast<float>(Train.Valve395HandleAngle), 1.0f);
+  DrawEpk(SwitchById(1505).Position, CockById(10011).Position, CockById(9771).Position, -0.07f,
+          -0.75f, -0.9f, 0, 1.0f);
+  DrawLocoSignal(View.AlsnLamp, 1.64f, 0.53f, -0.135f, 90, 18, 1.5f);
+  Color3D(0xFFFFFFFF, 254, 0, 0);
+  SetTexture(h.ConsoleTexture);
+  SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
+  DrawModel(h.PacketSwitch, SwitchById(368).Position, 1);
+  DrawModel(h.ReverserHandle, SwitchById(3401).Position, 1);
+  DrawModel(h.Console, 1, 1);
+  DrawModel(h.TapScale, 0, 1);
+  DrawConsoleSwitches();
+  DeactiveLight(-1);
+  EndObj3D();
+}
+
+TCabPart Needle(uint32_t Model, uint8_t Lit, double Y, double AngleX, double X = NeedleX) {
+  TCabPart p;
+  p.Model = Model;
+  p.Texture = Chs4CabModels.ConsoleTexture;
+  p.Lit = Lit;
+  p.X = X;
+  p.Y = Y;
+  p.Z = NeedleZ;
+  p.AngleY = NeedleAngleY;
+  p.AngleX = AngleX;
+  p.Frame = 1;
+  return p;
+}
+
+}  // namespace
+
+void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
+  const TChs4CabModels& h = Chs4CabModels;
+  const double fade = Train.LampFadeRate;
+  auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
+  DrawCabBody(ViewYaw, ViewPitch);
+
+  // The controller handle: one part per range of positions, its angle smoothed.
+  const int32_t controller = SwitchById(34021).Position;
+  const bool low = controller < 5;
+  SmoothToward(Level(LevelController), low ? 15.0 * controller - 30 : 10.0 * (controller - 4) - 30,
+               fade);
+  TCabPart handle;
+  handle.Model = h.ControllerHandle;
+  handle.Texture = h.ConsoleTexture;
+  handle.Lit = 1;
+  handle.X = 0.727;
+  handle.Y = 0.057;
+  handle.Z = low ? -0.585 : -0.62;
+  handle.AngleZ = std::trunc(Level(LevelController));
+  handle.Frame = low ? 0 : 1;
+  part(handle);
+
+  TCabPart dial;
+  dial.Model = h.MainSwitchDial;
+  dial.Texture = h.ConsoleTexture;
+  dial.Lit = 1;
+  dial.X = 0.926;
+  dial.Y = 0.55;
+  dial.Z = -0.592;
+  dial.Frame = Chs4MainSwitchDialFrame;
+  part(dial);
+
+  part(Needle(h.GaugeNeedle, 1, 0.045, 130 - 16.4 * GaugeShown(1)));
+  part(Needle(h.GaugeNeedle, 1, -0.1, 130 - 24.5 * GaugeShown(2)));
+  if (View.DebugMode == 1) {
+    // The cars' brake-cylinder pressure as a red half-transparent needle on the same gauge.
+    BeginObj3D();
+    ApplyCabTransform(ViewYaw, ViewPitch);
+    Position3D(NeedleX, -0.1, NeedleZ);
+    RotateY(NeedleAngleY);
+    RotateX(130 - 24.5 * Air.TrainAirDistributor.BrakeCylinder.Pressure);
+    Color3D(0xFF0000, 128, 0, 0);
+    DrawModel(h.GaugeNeedle, 0, 1);
+    EndObj3D();
+  }
+  part(Needle(h.GaugeNeedle, 0, -0.244, 130 - 25.8 * GaugeShown(3)));
+  part(Needle(h.GaugeNeedle, 0, -0.385, 130 - 25.8 * GaugeShown(4)));
+
+  if (CircuitsReady()) {
+    if (ElementById(205).Potential == 1 && ElementById(3550).Potential == 1)
+      SmoothToward(Chs4TapPointerValue, Gear.Sections[1].TapPosition, 15);
+    else
+      SmoothToward(Chs4TapPointerValue, 4, 8);
+  }
+  part(Needle(h.TapPointer, 1, 0.502, 141 - 9.9 * Chs4TapPointerValue, PointerX));
+
+  part(Needle(h.AmmeterNeedle, 1, 0.297, 115 - 0.115 * GaugeShown(8)));
+  part(Needle(h.AmmeterNeedle, 1, 0.197, 115 - 0.115 * GaugeShown(9)));
+  part(Needle(h.AmmeterNeedle, 1, 0.598, 115 - 4.4 * GaugeShown(10)));
+  if (CircuitsReady()) Chs4MotorVoltmeterFed = ElementById(50).Potential;
+  part(Needle(h.AmmeterNeedle, 1, 0.399, 115 - 0.23 * Chs4MotorVoltmeterFed * GaugeShown(7)));
+  part(Needle(h.AmmeterNeedle, 1, 0.756, 115 - 1.5 * Chs4AmmeterValue));
+  // The battery ammeter stops at 115 on discharge.
+  const double battery = -1.5 * Gear.Sections[1].BatteryCurrentShown;
+  part(Needle(h.AmmeterNeedle, 1, 0.855, battery < 115 ? battery : 115));
+  part(Needle(h.AmmeterNeedle, 1, 1.049, 115 - 2.4 * Train.ControlVoltmeter));
+  part(Needle(h.AmmeterNeedle, 1, 0.953, 115 - 2.3 * Gear.Sections[1].BatteryVoltageShown));
+
+  int32_t moved = 0;
+  for (const TLampPart& l : LampParts) {
+    if (l.Level != moved) MoveLampLevel(l.Level, fade);
+    moved = l.Level;
+    TCabPart p;
+    p.Model = l.Model == lmLamp ? h.Lamp : l.Model == lmScaleLight ? h.TapScaleLight : Res.CabModels[1];
+    p.Texture = l.Texture < 0 ? h.ConsoleTexture : h.LampTextures[static_cast<size_t>(l.Texture)];
+    p.X = l.X;
+    p.Y = l.Y;
+    p.Z = l.Z;
+    p.AngleY = l.AngleY;
+    p.Frame = 1;
+    p.Alpha = LevelAlpha(Level(l.Level));
+    part(p);
+  }
+  // The engine keeps the last colour until changed: a dark lamp's alpha must not carry over into
+  // whatever is drawn next (the next frame's sky).
+  Color3D(0xFFFFFF, 255, 0, 0);
+}

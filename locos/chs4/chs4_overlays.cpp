@@ -1,0 +1,76 @@
+// The ChS4's overlays on its walk pages, in screen pixels: the tap changer's drive, position,
+// hand-drive hints and the transformer thermometer on page 9, the open main switch on page 1, the
+// tripped relays on page 3 and the energy counter on page 21. Engine thread, every frame a page
+// is shown; the values are read as they stand.
+#include <cstdio>
+#include <string>
+
+#include "base/pascal.h"
+#include "base/tessaroth_header.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/draw_label.h"
+#include "core/gear_tables.h"
+#include "core/resources.h"
+#include "core/view_state.h"
+#include "locos/chs4/chs4_hooks.h"
+#include "locos/chs4/chs4_state.h"
+
+namespace {
+
+constexpr int32_t DrivePictureCount = 8;  // phases 10, 15, .. 45 are cab textures 1..8
+constexpr int32_t DriveX = 50, DriveY = 578;
+
+// The hand drive's two click zones on page 9: back left of x = 93, forward right of it.
+constexpr int32_t HintTop = 577, HintBottom = 657, HintLeft = 50, HintMiddle = 93, HintRight = 136;
+
+std::string TapText(float Tap) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(Tap));
+  return text;
+}
+
+void DrawTapChanger() {
+  const int32_t phase = Chs4DrivePhase;
+  if (phase >= 10 && phase <= 45 && phase % 5 == 0) {
+    TTextureInfo info{};
+    GetTextureInfo(&info, Res.CabTextures[1]);
+    DrawTexture2D(Res.CabTextures[(phase - 10) / 5 + 1], DriveX, DriveY, info.Width, info.Height, 0,
+                  255, 0xFFFFFF, 0, 0, 0);
+  }
+  DrawText2D(Res.Font2D, 140, 635, TapText(Gear.Sections[1].TapPosition).c_str(), 0, 255, 0.75);
+  int32_t x = 0, y = 0;
+  GetMousePos(&x, &y);
+  if (y <= HintTop || y >= HintBottom) return;
+  const auto hint = [&](int32_t Left, const char* Text) {
+    DrawRectangle2D(Left, HintTop, 43, 80, 0xFFFF, 75, 1);
+    DrawLabel(Text, static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10), 0, 0.5);
+  };
+  if (x > HintLeft && x < HintMiddle) hint(HintLeft, "вращать против часовой");
+  if (x > HintMiddle && x < HintRight) hint(HintMiddle, "вращать по часовой");
+}
+
+void DrawThermometer() {
+  const double heat = MachineById(15).Heat;
+  const int64_t x1 = heat < 80 ? Round(52 * heat / 80 + 450) : Round((heat - 80) * 31 / 20 + 502);
+  const int64_t x2 = heat < 80 ? Round(67 * heat / 80 + 441) : Round((heat - 80) * 37 / 20 + 508);
+  DrawLine2D(static_cast<double>(x1), 565, static_cast<double>(x2), 588, 0, 255, 2.0, 1);
+}
+
+}  // namespace
+
+void Chs4DrawPageOverlays() {
+  const int32_t page = View.CurrentPage;
+  if (page == 9) DrawTapChanger();
+  if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
+  if (page == 9) DrawThermometer();
+  if (page == 3) {
+    if (ElementById(860212).Closed != 0) DrawCircle2D_Fill(86, 15, 5, 0xFF, 255);
+    if (ElementById(861212).Closed != 0) DrawCircle2D_Fill(204, 15, 5, 0xFF, 255);
+  }
+  if (page == 21) {
+    const std::string t = std::to_string(Round(Gear.Sections[1].Energy));
+    DrawText2D(Res.Font2D, 845 - GetTextWidth(Res.Font2D, t.c_str(), 1.5), 224, t.c_str(), 0xFFFFFF,
+               255, 1.5);
+  }
+}

@@ -1,0 +1,52 @@
+#include "locos/common/cab_part.h"
+
+#include <algorithm>
+
+#include "base/run_state.h"
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "locos/common/cab_sway.h"
+#include "base/settings.h"
+#include "world/exterior_parts.h"
+
+void ApplyCabTransform(int32_t ViewYaw, int32_t ViewPitch) {
+  RotateX(ViewPitch);
+  RotateZ(45 - ViewYaw);
+  Position3D(View.EyeY, -View.EyeX, View.EyeZ);
+  SwayCab(Cfg.LocomotiveType, Train.Distance, Train.SpeedMs);
+}
+
+void DrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part) {
+  BeginObj3D();
+  if (Part.Lit == 1)
+    SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
+  ApplyCabTransform(ViewYaw, ViewPitch);
+  Position3D(Part.X, Part.Y, Part.Z);
+  RotateZ(Part.AngleZ);
+  RotateY(Part.AngleY);
+  RotateX(Part.AngleX);
+  if (Part.Scale != 1.0) Scale3D(Part.Scale);
+  SetTexture(Part.Texture);
+  Color3D(Part.Colour, Part.Alpha, 0, 0);
+  DrawModel(Part.Model, Part.Frame, 1);
+  if (Part.Lit == 1) DeactiveLight(-1);
+  EndObj3D();
+}
+
+void SmoothToward(double& V, double Target, double Rate) {
+  if (V == Target || Run.TicksPerSecond <= 0) return;
+  const double factor = std::clamp(Rate / Run.TicksPerSecond, 0.0, 1.0);
+  V += (Target - V) * factor;
+}
+
+void StepEptLampLevels(double& Fed, double& Lap, double& Brake, bool Powered, int8_t Command,
+                       double Rate) {
+  SmoothToward(Fed, Powered ? 255.0 : 0.0, Rate);
+  SmoothToward(Lap, Powered && Command == 1 ? 255.0 : 0.0, Rate);
+  SmoothToward(Brake, Powered && Command == 2 ? 255.0 : 0.0, Rate);
+}
+
+uint8_t LevelAlpha(double Level) {
+  return static_cast<uint8_t>(static_cast<int64_t>(Level) & 0xFF);
+}

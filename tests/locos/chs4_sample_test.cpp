@@ -1,0 +1,48 @@
+// The ChS4's sample data: every cab model has the frames the cab draws, and the pictures the
+// pages load exist at the sizes the pages expect.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "locos/chs4/chs4_load.h"
+#include "tools/sample/chs4.h"
+#include "tools/sample/media.h"
+
+namespace {
+
+int FramesOf(const std::filesystem::path& File) {
+  std::ifstream in(File);
+  int frames = 0;
+  for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
+  return frames;
+}
+
+TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("cabsim-chs4-sample-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4Data(root, "001");
+  const std::filesystem::path cab = root / "Data/chs4/001";
+  const struct {
+    const char* File;
+    int Frames;
+  } models[] = {
+      {"Cab_chs_paketnik.dmd", 8},   // positions of 456 (0..3 as 7, 0, 1, 2) and 331 (2 x 0..3)
+      {"Cab_chs_reversivka.dmd", 3}, {"cab_chs_kontroller.dmd", 2}, {"Cab_chs_limb_gv.dmd", 3},
+      {"cab_chs4_pult.dmd", 2},      {"cab_strelka_man.dmd", 2},    {"Cab_chs_strelka_amp.dmd", 2},
+      {"ukaz_ps.dmd", 2},            {"lamp.dmd", 2},               {"podsvetka_rs.dmd", 2},
+      {"Cab_chs_pss.dmd", 2},        {"cab_chs4_stenki.dmd", 1},    {"chs4.dmd", 1},
+      {"rs.dmd", 1},
+  };
+  for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/machinnoe.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/door1.tga"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr/knopka1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/loc/tumb0b.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4/tifon.wav"));
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
