@@ -21,6 +21,10 @@ struct TViewState {
   int16_t RainLevel = 0;  // follows the world's RainTarget
 
   // Cab input.
+  // Hot spots on walk page 1 (page pixels) that return to the cab and step out; set by the load hook.
+  struct TPageArea {
+    int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  } ReturnToCabArea, StepOutArea;
   int32_t CurrentPage = 0;   // 0 the 3D cab, -1 the outside view, above 0 a walk-around page
   int32_t CurrentSheet = 0;  // schematic sheet shown, 0 none
   int32_t CursorMode = 0;    // 1: the mouse moves a cursor in the cab, 0: mouse look
@@ -36,6 +40,11 @@ struct TViewState {
   double HeadlightTarget = 0.0;
   int8_t EptCommand = 0;   // electro-pneumatic brake: 0 release, 1 lap, 2 brake
   int16_t AlsnLamp = 0;    // cab-signal lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green
+  int32_t Valve395Position = 2;  // brake valve No. 395 position: 1..6 or 50 (5A)
+  int16_t VigilanceAlarm = 0;    // safety device flags, 0 or 1
+  int16_t VigilanceLatch = 0;
+  uint8_t VigilanceKeyZ = 0;     // vigilance keys held
+  uint8_t VigilanceKeyM = 0;
   double VoltmeterOn = 0.0;
 };
 
