@@ -17,8 +17,10 @@
 
 #include "base/cp1251.h"
 #include "tools/sample/instruments.h"
+#include "tools/sample/m62.h"
 #include "tools/sample/media.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl82_pictures.h"
 #include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
@@ -867,6 +869,8 @@ int main(int argc, char** argv) {
                                   "Data\\vl82\\001\\", "Data\\vl80t\\001\\", "Data\\m62\\001\\"});
     WriteSounds();
     WriteChs4Sheets(Root);
+    WriteVl82HandBrakePictures(Root);
+    WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);
   } catch (const std::exception& e) {
