@@ -15,8 +15,11 @@
 #include "core/view_state.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
+#include "locos/m62/m62_controls.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
+
+void (*M62LampOutput)(int32_t Line, int32_t State) = SetLptOutput;
 
 namespace {
 
@@ -137,7 +140,7 @@ void PanelControls() {
   const int32_t a = AdvanceLamp(M62.M62LampTimers[0], LampACycle);
   const int32_t code = World.AlsnCode;
   const int32_t litCalls = code >= 1 && code <= 3 ? LampALitCalls[code] : 0;
-  SetLptOutput(4, a < litCalls ? 1 : 0);
+  M62LampOutput(4, a < litCalls ? 1 : 0);
 
   const int32_t b = AdvanceLamp(M62.M62LampTimers[1], LampBCycle);
   const double v = std::fabs(Gear.Wheelsets[1].WheelSpeedKmh);
@@ -145,7 +148,7 @@ void PanelControls() {
   if (m < 25) m = m + (25 - m) * 6 / 25;
   if (m > 25) m = m - (m - 25) * 19 / 95;
   if (controller > 0) m = m + 4;
-  SetLptOutput(5, v > 3 && b / 10.0 <= 0.03333 * m ? 1 : 0);
+  M62LampOutput(5, v > 3 && b / 10.0 <= 0.03333 * m ? 1 : 0);
 }
 
 }  // namespace
