@@ -2,9 +2,11 @@
 // compressor and air system run through the real stages.
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 #include "run_fixture.h"
 
@@ -60,6 +62,65 @@ TEST_F(M62Run, FuelPumpStartAndKeyGiveTractionAndChargeTheReservoir) {
   EXPECT_EQ(Cab.CabLampLevels[0], 56);
   SwitchById(1).Position = 0;  // pump off stops the diesel
   Ticks(8);
+  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  FreeProc();
+}
+// A driver's run with the M62's own keys. The cab's input step is not in the program yet, so the
+// script does its share: the shared countdown, the hot-key controls and the brake valve's position
+// are set here, and the M62's controls hook is called every tick as the input step will call it.
+TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
+  StartM62();
+  static std::set<int32_t> held;
+  held.clear();
+  IsKeyPressed = [](int32_t Key) -> int32_t { return held.count(Key) ? 1 : 0; };
+  const auto tick = [&](int N) {
+    for (int i = 0; i < N; ++i) {
+      if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
+      M62ProcessControls();
+      View.VigilanceKeyZ = 1;  // the driver keeps acknowledging the vigilance device
+      World.AlsnCode = 3;  // a green code held by the instructor: no speed check of the device
+      Ticks(1);
+    }
+  };
+  M62PrepareToRun();
+  held = {0x10, 'L'};  // cock 1 open
+  tick(1);
+  held.clear();
+  SwitchById(1).Position = 1;     // fuel pump
+  tick(4 * 95);
+  SwitchById(2).Position = 1;     // start
+  tick(45);
+  SwitchById(2).Position = 0;
+  tick(41 * 4);
+  ASSERT_EQ(M62.M62DieselState, 1.0f);
+  SwitchById(1505).Position = 1;  // safety-device key
+  held = {'W'};
+  tick(1);
+  held = {'A'};
+  tick(81);                       // W's countdown first, then a notch every 10 ticks: 8
+  held.clear();
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
+  EXPECT_EQ(Gear.Bogies[2].Direction, 1);
+  tick(40 * 60);
+  const double top = Train.SpeedKmh;
+  EXPECT_GT(top, 10.0);
+  held = {'E'};
+  tick(10);
+  held.clear();
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
+  View.Valve395Position = 5;  // service brake: the brake pipe follows the equalising reservoir down
+  tick(40 * 5);
+  EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 4.2f);
+  View.Valve395Position = 4;  // lap
+  View.Valve254Position = 3;  // and the locomotive's own brake
+  tick(40 * 120);
+  EXPECT_LT(Train.SpeedKmh, 0.5);
+  EXPECT_GT(VolumeById(91).Pressure, 0.5f);
+  EXPECT_EQ(VolumeById(92).Pressure, VolumeById(91).Pressure);
+  EXPECT_GT(VolumeById(8).Pressure, 8.5f);  // charged toward the governor's 9.0
+  SwitchById(1).Position = 0;
+  tick(8);
   EXPECT_EQ(M62.M62DieselState, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
