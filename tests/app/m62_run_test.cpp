@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/lpt_cab.h"
+#include "locos/m62/m62_controls.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 #include "run_fixture.h"
@@ -123,6 +125,67 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   tick(8);
   EXPECT_EQ(M62.M62DieselState, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  FreeProc();
+}
+
+// The same kind of run from the parallel-port panel. F6/F7 and the panel's scan belong to the cab
+// input and the device, which are not in the program yet: the script switches the mode and sets
+// the inputs as the scan would, and calls the M62's controls hook every tick.
+TEST_F(M62Run, PanelRunDrivesDieselReverserControllerAndBrakeThenKeysTakeOver) {
+  StartM62();
+  static std::vector<std::pair<int32_t, int32_t>> lamps;
+  lamps.clear();
+  M62LampOutput = [](int32_t Line, int32_t State) { lamps.emplace_back(Line, State); };
+  static std::set<int32_t> held;
+  held.clear();
+  IsKeyPressed = [](int32_t Key) -> int32_t { return held.count(Key) ? 1 : 0; };
+  const auto tick = [&](int N) {
+    for (int i = 0; i < N; ++i) {
+      if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
+      M62ProcessControls();
+      View.VigilanceKeyZ = 1;
+      World.AlsnCode = 3;
+      Ticks(1);
+    }
+  };
+  const auto inputs = [](std::initializer_list<int> On) {
+    for (auto& in : LptCab.LptInputs) in = 0;
+    for (int k : On) LptCab.LptInputs[k] = 1;
+  };
+  M62PrepareToRun();
+  held = {0x10, 'L'};
+  tick(1);
+  held.clear();
+  SwitchById(1505).Position = 1;
+  View.LptCabActive = 1;        // F6
+  inputs({18, 2, 20, 22});      // diesel, forward, code k = 4 with input 20: position 8
+  tick(40 * 60);
+  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
+  EXPECT_EQ(Gear.Bogies[2].Direction, 1);
+  for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, 1);
+  EXPECT_GT(Train.SpeedKmh, 10.0);
+  // Lamp A on green: 8 of every 20 ticks.
+  int litA = 0, callsA = 0;
+  for (const auto& l : lamps)
+    if (l.first == 4) ++callsA, litA += l.second;
+  EXPECT_EQ(callsA, 40 * 60);  // one write a tick in panel mode
+  EXPECT_EQ(litA, 8 * (callsA / 20));
+
+  inputs({18, 2, 10, 14});  // controller 1, auxiliary brake second step
+  tick(8);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 1.0f);
+  EXPECT_EQ(Air.TrainAirDistributor.BrakeCylinder.Pressure, 2.4f);
+
+  View.LptCabActive = 0;  // F7: the keys go on from the panel's state
+  inputs({});
+  held = {'D'};
+  tick(1);
+  held.clear();
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
+  EXPECT_EQ(Gear.Bogies[1].Direction, 1);
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  M62LampOutput = SetLptOutput;
   FreeProc();
 }
 #endif
