@@ -3,6 +3,7 @@
 #include "locos/m62/m62_load.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/load_errors.h"
 #include "base/pascal.h"
@@ -36,10 +37,10 @@ void M62LoadPneumatics() {
 
 namespace {
 
-// A cab model or texture the engine could not load is named in errors.log; its slot stays so
-// that the later indexes hold.
-void CheckLoaded(uint16_t Handle, const std::string& File) {
-  if (Handle == 0) AddLoadError("не найден файл кабины " + File);
+// A cab model, texture or page picture the engine could not load is named in errors.log; its
+// slot stays so that the later indexes hold.
+void CheckLoaded(uint32_t Handle, std::string_view File) {
+  if (Handle == 0 && !File.empty()) AddLoadError("не найден файл " + std::string(File));
 }
 
 }  // namespace
@@ -65,19 +66,22 @@ void M62Load() {
   View.DefaultEyeXWide = 0.15;
   View.DefaultViewYaw = -284;
   AddSection(2, 0, 0, 0, 5'760'000, 0, 0);
-  for (const TM62Bogie& b : M62Bogies) AddBogie(b.X, b.Y, 3, 1, b.Picture, 1.0f, 0, 0);
+  for (const TM62Bogie& b : M62Bogies) CheckLoaded(AddBogie(b.X, b.Y, 3, 1, b.Picture, 1.0f, 0, 0).Picture, b.Picture);
   Gear.Bogies[1].Direction = 0;  // the reverser starts in neutral
   for (const TM62Wheelset& w : M62Wheelsets)
-    AddWheelset(w.X, M62WheelsetY, 1462, 0, 0, 0, w.BrakeCylinder, w.Bogie, w.Picture, 0.8);
+    CheckLoaded(AddWheelset(w.X, M62WheelsetY, 1462, 0, 0, 0, w.BrakeCylinder, w.Bogie, w.Picture, 0.8).Picture,
+                w.Picture);
   for (const TM62HandBrake& h : M62HandBrakes) {
     THandBrake& brake = AddHandBrake(static_cast<int8_t>(-Random(3)), h.Wheelset, h.X, h.Y, 1.0f, 1);
     brake.Pictures[0] = static_cast<uint16_t>(LoadTextureAuto(h.Released, 0, -1));
+    CheckLoaded(brake.Pictures[0], h.Released);
     brake.Pictures[1] = static_cast<uint16_t>(LoadTextureAuto(h.Applied, 0, -1));
+    CheckLoaded(brake.Pictures[1], h.Applied);
   }
   View.ReturnToCabArea = {M62ReturnToCabArea[0], M62ReturnToCabArea[1], M62ReturnToCabArea[2],
                           M62ReturnToCabArea[3]};
   View.StepOutArea = {M62StepOutArea[0], M62StepOutArea[1], M62StepOutArea[2], M62StepOutArea[3]};
-  AddWalkPage(0, 0, 0, 0, 0, M62MachineRoomPicture, "");
+  CheckLoaded(AddWalkPage(0, 0, 0, 0, 0, M62MachineRoomPicture, "").Picture, M62MachineRoomPicture);
   for (const TM62Switch& s : M62Switches) AddSwitch(s.Id, 0, s.HotKey, s.MaxPosition, 0, 0, 0, 1.0f);
 }
 

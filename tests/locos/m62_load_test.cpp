@@ -186,6 +186,24 @@ TEST_F(M62Test, PicturesAndCabFilesInLoadOrder) {
   EXPECT_EQ(Gear.HandBrakes[2].Pictures[1], 116);
 }
 
+TEST_F(M62Test, FilesTheEngineCannotLoadAreNamedAndKeepTheirSlots) {
+  SetLocNum("001");
+  LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
+    return std::string(File).find("pss") != std::string::npos ? 0 : 1;
+  };
+  LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
+    return std::string(File).find("machinnoe") != std::string::npos ? 0 : 1;
+  };
+  M62Load();
+  std::vector<std::string> files;
+  for (const std::string& e : LoadErrorList())
+    if (e.rfind("не найден файл ", 0) == 0) files.push_back(e);
+  EXPECT_EQ(files, (std::vector<std::string>{"не найден файл data\\m62\\001\\pss.dmd",
+                                             "не найден файл data\\m62\\machinnoe.bmp"}));
+  EXPECT_EQ(Res.CabModels.Count(), 8);
+  EXPECT_EQ(Res.CabModels[8], 0);
+}
+
 TEST_F(M62Test, LocNumMissingOrUnsafeCountsAsEmpty) {
   for (const char* value : {"", "..", "..\\chs4", "a/b", "001\\..\\.."}) {
     SCOPED_TRACE(value);
