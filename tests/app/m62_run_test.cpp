@@ -1,5 +1,6 @@
 // Whole runs of the M62 on the sample world: it loads without a load error and its diesel,
 // compressor and air system run through the real stages.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -18,7 +19,7 @@ namespace {
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 class M62Run : public WholeRun {
  protected:
-  void StartM62() {
+  void StartM62(const std::string& Extra = "") {
     // The no-op engine loads TGA pictures too, as handle 1.
     LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
       *Handle = 1;
@@ -26,7 +27,7 @@ class M62Run : public WholeRun {
     };
     const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=1462\r\n";  // the last line wins
+    std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=1462\r\n" << Extra;  // the last line wins
     ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
     ASSERT_EQ(Cfg.LocomotiveType, 1462);
     InitProc();
@@ -41,6 +42,19 @@ TEST_F(M62Run, SampleWorldStartsTheM62WithoutLoadErrors) {
   EXPECT_EQ(Res.CabTextures.Count(), 2);
   EXPECT_EQ(Gear.Wheelsets.Count(), 6);
   EXPECT_EQ(Cab.WalkPages.Count(), 1);
+  FreeProc();
+}
+
+TEST_F(M62Run, UnsafeLocNumIsOneLoadErrorAndCountsAsEmpty) {
+  static std::vector<std::string> models;
+  models.clear();
+  LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
+    models.emplace_back(File);
+    return 1;
+  };
+  StartM62("LocNum=..\\..\\x\r\n");
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{"недопустимое значение LocNum ..\\..\\x"});
+  EXPECT_NE(std::find(models.begin(), models.end(), "data\\m62\\\\cab_pult.dmd"), models.end());
   FreeProc();
 }
 
