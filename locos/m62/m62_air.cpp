@@ -32,7 +32,7 @@ void M62StepPneumatics() {
   TAirVolume& reservoir = VolumeById(8);
   TAirVolume& cylinder = VolumeById(17);
 
-  const float set = std::max(static_cast<float>(View.Valve254Position), ad.BrakeCylinder.Pressure);
+  const float set = std::max(static_cast<float>(View.Valve254Position), static_cast<float>(ad.BrakeCylinder.Pressure));
   StepFeedValve(1, 1, reservoir, set, cylinder);
   if (View.Valve254Position == -1) VentVolume(ad.BrakeCylinder, 4);  // release: d x d = 16
 

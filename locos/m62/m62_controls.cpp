@@ -143,7 +143,7 @@ void PanelControls() {
   M62LampOutput(4, a < litCalls ? 1 : 0);
 
   const int32_t b = AdvanceLamp(M62.M62LampTimers[1], LampBCycle);
-  const double v = std::fabs(Gear.Wheelsets[1].WheelSpeedKmh);
+  const double v = std::fabs(static_cast<double>(Gear.Wheelsets[1].WheelSpeedKmh));
   double m = v >= 3 ? v : 0;
   if (m < 25) m = m + (25 - m) * 6 / 25;
   if (m > 25) m = m - (m - 25) * 19 / 95;

@@ -36,3 +36,12 @@ template <class T, class V>
 void SharedSet(T& Field, V Value) {
   std::atomic_ref<T>(Field).store(static_cast<T>(Value), std::memory_order_relaxed);
 }
+// A field that is already a `TShared` value reads and writes as it is.
+template <class T>
+T SharedGet(TShared<T>& Field) {
+  return Field;
+}
+template <class T, class V>
+void SharedSet(TShared<T>& Field, V Value) {
+  Field = static_cast<T>(Value);
+}
