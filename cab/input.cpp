@@ -271,7 +271,7 @@ void Valve395() {
   }
   constexpr int32_t positions[7] = {1, 2, 3, 4, 50, 5, 6};
   const int32_t h = View.Valve395Handle;
-  if (h >= 0 && h <= 6) CabInput.Valve395Position = positions[h];
+  if (h >= 0 && h <= 6) View.Valve395Position = positions[h];
 }
 
 void QuitDialog(TCursor M) {
@@ -343,11 +343,11 @@ void ProcessInput() {
   }
 
   if (View.LptCabActive == 1) {
-    CabInput.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
-    CabInput.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
+    View.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
+    View.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
   } else {
-    CabInput.VigilanceKeyZ = Held('Z') ? 1 : 0;
-    CabInput.VigilanceKeyM = Held('M') ? 1 : 0;
+    View.VigilanceKeyZ = Held('Z') ? 1 : 0;
+    View.VigilanceKeyM = Held('M') ? 1 : 0;
   }
 
   ProcessCabMouse();

@@ -28,10 +28,6 @@ struct TCabInputState {
   int32_t ControlRepeatDelay = 0;  // countdown of the ChS4, ChS4KVR, VL82 and VL80t controls hooks
   int32_t FunctionKeyDelay = 0;    // countdown of F1, F2 and F9
   uint8_t InfoMode = 0;            // F9: the information lines
-  // Derived from View.Valve395Handle every tick: 1, 2, 3, 4, 50 (5A), 5, 6 for handles 0..6.
-  TShared<int32_t> Valve395Position = 2;
-  TShared<int32_t> VigilanceKeyZ = 0;  // 1 while the acknowledgement keys are held
-  TShared<int32_t> VigilanceKeyM = 0;
   // The jumper tool: 0 idle, 1 armed, 2 dragging a new jumper, -1 remove.
   int32_t JumperMode = 0;
   int32_t TerminalUnderCursor = 0;  // terminal found under the cursor this tick, 0 none

@@ -30,8 +30,8 @@ struct TSafetyState {
   double CodeChangeTimer = 6.0;       // settling timer of a changed code
   uint8_t SafetyStarted = 1;          // the train has moved above 2 km/h or M was pressed
   int16_t WhiteLampAllowed = 0;       // the lamp may show white instead of red at code 0
-  int16_t VigilanceAlarm = 0;         // 1 while the vigilance alarm is on (a cab lamp shows it)
-  int16_t VigilanceLatch = 0;         // after a late acknowledgement (a cab lamp shows it)
+  TShared<int16_t> VigilanceAlarm = 0;  // 1 while the vigilance alarm is on (a cab lamp shows it)
+  TShared<int16_t> VigilanceLatch = 0;  // after a late acknowledgement (a cab lamp shows it)
 };
 
 extern TSafetyState Safety;

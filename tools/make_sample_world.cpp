@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "tools/sample/chs4.h"
 #include "tools/sample/instruments.h"
+#include "tools/sample/m62.h"
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
-#include "tools/sample/chs4.h"
+#include "tools/sample/vl82_pictures.h"
 #include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
@@ -850,6 +852,8 @@ int main(int argc, char** argv) {
     WriteSounds();
     WriteChs4Sheets(Root);
     WriteChs4Data(Root, "001");
+    WriteVl82HandBrakePictures(Root);
+    WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);
   } catch (const std::exception& e) {

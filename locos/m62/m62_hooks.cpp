@@ -1,14 +1,2 @@
-#include "locos/m62/m62_hooks.h"
-
-// Until the M62 model is built its hooks do nothing.
-
-void M62Load() {}
-void M62Free() {}
-void M62PrepareToRun() {}
-void M62ProcessControls() {}
-void M62StepPerSecond() {}
-void M62StepApparatus() {}
-void M62StepPneumatics() {}
-void M62StepPerTick() {}
-void M62DrawCab(float /*ViewYaw*/, float /*ViewPitch*/) {}
-void M62DrawPageOverlays() {}
+// The M62's hooks live in their concern's files: m62_load.cpp (load, free, preset),
+// m62_steps.cpp and m62_air.cpp (stages), m62_controls.cpp and m62_cab.cpp (engine thread).

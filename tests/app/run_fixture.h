@@ -264,7 +264,6 @@ class WholeRun : public ::testing::Test {
     IsKeyPressed = ScriptedKeyPressed;
     for (int i = 0; i < N; ++i) {
       KeyScript.Tick = i;
-      LocoProcessControls();
       ProcessProc();
       DrawProc();
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);

@@ -48,7 +48,7 @@ TEST_F(CabKeys, StartState) {
   EXPECT_EQ(View.Valve254Position, 4);
   EXPECT_EQ(View.ShowCabInterior, 1);
   Tick();
-  EXPECT_EQ(CabInput.Valve395Position, 2);
+  EXPECT_EQ(View.Valve395Position, 2);
   EXPECT_FALSE(Drawn("Poly c0000FF").empty());  // the cursor is drawn in the cab
   // The status line: frame rate and energy.
   EXPECT_FALSE(Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS: 60  Эн.0кВт").empty());
@@ -188,23 +188,23 @@ TEST_F(CabKeys, BrakeValveKeys) {
       {"quote held 8 ticks", nullptr, {{{VkQuote}, 8}},
        [] {
          EXPECT_EQ(View.Valve395Handle, 3);
-         EXPECT_EQ(CabInput.Valve395Position, 4);
+         EXPECT_EQ(View.Valve395Position, 4);
        }},
       {"; to release", nullptr, {{{VkSemicolon}, 20}},
        [] {
          EXPECT_EQ(View.Valve395Handle, 0);
-         EXPECT_EQ(CabInput.Valve395Position, 1);
+         EXPECT_EQ(View.Valve395Position, 1);
        }},
-      {"Apps+7 is 5A", nullptr, {{{VkApps, '7'}, 1}}, [] { EXPECT_EQ(CabInput.Valve395Position, 50); }},
+      {"Apps+7 is 5A", nullptr, {{{VkApps, '7'}, 1}}, [] { EXPECT_EQ(View.Valve395Position, 50); }},
       {"Apps+9 is emergency", nullptr, {{{VkApps, '9'}, 1}},
        [] {
          EXPECT_EQ(View.Valve395Handle, 6);
-         EXPECT_EQ(CabInput.Valve395Position, 6);
+         EXPECT_EQ(View.Valve395Position, 6);
        }},
       {"Z and M", nullptr, {{{'Z', 'M'}, 1}},
        [] {
-         EXPECT_EQ(CabInput.VigilanceKeyZ, 1);
-         EXPECT_EQ(CabInput.VigilanceKeyM, 1);
+         EXPECT_EQ(View.VigilanceKeyZ, 1);
+         EXPECT_EQ(View.VigilanceKeyM, 1);
        }},
   };
   for (const TKeyCase& c : cases) {
@@ -389,8 +389,8 @@ TEST_F(CabDevicesRun, PanelInputsSelectThe395Handle) {
   LptCab.LptInputs[33] = 1;
   Tick(3);
   EXPECT_EQ(View.Valve254Position, 0);
-  EXPECT_EQ(CabInput.VigilanceKeyZ, 0);
-  EXPECT_EQ(CabInput.VigilanceKeyM, 1);
+  EXPECT_EQ(View.VigilanceKeyZ, 0);
+  EXPECT_EQ(View.VigilanceKeyM, 1);
 }
 
 TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {

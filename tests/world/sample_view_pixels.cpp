@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -310,6 +311,39 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   EXPECT_LT(top(picture("pantograph_l13u")), Height);
 
   // The run itself had nothing to report.
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The M62's cab from the driver's seat, by day and by night with the cab lamp on.
+TEST_F(SampleView, M62CabByDayAndNight) {
+  Scenes = {
+      {"m62_cab_day", nullptr, nullptr, 5},
+      {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
+  };
+  Pictures.clear();
+  SceneIndex = 0;
+  SceneFrame = 0;
+  InstallLocoHooks();
+  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=1462\r\n";
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  SetViewAngle(57.0);
+  SetCutingPlanes(0.1, 1500.0);
+  SetGameProcessInterval(25);
+  RegProcedure(0, ShotDraw);
+  RegProcedure(1, ProcessProc);
+  RegProcedure(2, InitProc);
+  RegProcedure(3, FreeProc);
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  ASSERT_EQ(Pictures.size(), Scenes.size());
+  const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
+  std::filesystem::create_directories(saved);
+  for (size_t i = 0; i < Scenes.size(); ++i)
+    stbi_write_png((saved / (Scenes[i].Name + ".png")).c_str(), Width, Height, 4, Pictures[i].Rgba.data(), Width * 4);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,75 @@
+// The M62's air system, once per stage B right after the apparatus step (simulation thread): the
+// locomotive brake cylinder behind the feed valve, the coupling of the brake pipes, the vent cock,
+// brake valve No. 395, the safety device, the distributors, the bogie cylinders and the governor.
+#include <algorithm>
+#include <cstdint>
+
+#include "base/settings.h"
+#include "core/air.h"
+#include "core/air_tables.h"
+#include "core/brake_valves.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/instructor_event_states.h"
+#include "core/sim_state.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "core/world_state.h"
+#include "locos/m62/m62_hooks.h"
+#include "locos/m62/m62_state.h"
+
+namespace {
+
+constexpr int32_t EventBrakePipePlug = 70;  // "probka_TM"
+
+int32_t CockPosition(int32_t Id) { return SharedGet(CockById(Id).Position); }
+
+}  // namespace
+
+void M62StepPneumatics() {
+  if (View.LptCabActive != 0) return;
+  TAirDistributor& ad = Gear.Sections[1].AirDistributor;
+  TAirVolume& reservoir = VolumeById(8);
+  TAirVolume& cylinder = VolumeById(17);
+
+  const float set = std::max(static_cast<float>(View.Valve254Position), static_cast<float>(ad.BrakeCylinder.Pressure));
+  StepFeedValve(1, 1, reservoir, set, cylinder);
+  if (View.Valve254Position == -1) VentVolume(ad.BrakeCylinder, 4);  // release: d x d = 16
+
+  TAirVolume& pipe = ad.BrakePipe;
+  TAirVolume& trainPipe = Air.TrainAirDistributor.BrakePipe;
+  if (CockPosition(3) == 1 && InstructorEventState(EventBrakePipePlug) == 0) {
+    Sim.TrainPipeVolume = 10.0 * Cfg.WagonsAmount;
+    if (Sim.TrainPipeVolume > 15) {
+      const double p =
+          ((Sim.TrainPipeVolume - 15) * trainPipe.Pressure + 15 * pipe.Pressure) / Sim.TrainPipeVolume;
+      trainPipe.Pressure = static_cast<float>(p);
+      pipe.Pressure = static_cast<float>(p);
+    } else {
+      trainPipe.Pressure = pipe.Pressure;
+      if (Cfg.WagonsAmount == 0) VentVolume(pipe, 25);  // an open cock with no train behind it
+    }
+  } else {
+    Sim.TrainPipeVolume = 10;
+  }
+  if (CockPosition(2) == 1) VentVolume(pipe, 15);
+
+  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(CockPosition(1)), 1,
+                    View.EptCommand, ad, reservoir, VolumeById(1));
+  VolumeById(2).Pressure = pipe.Pressure;
+
+  const int32_t reverser = SharedGet(Gear.Bogies[1].Direction);
+  StepSafetyDevice(static_cast<uint8_t>(SharedGet(SwitchById(1505).Position)), 1,
+                   static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
+                   static_cast<uint8_t>(reverser + 1), View.VigilanceKeyZ, View.VigilanceKeyM,
+                   Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, ad, reservoir, 1, 1);
+
+  StepAirDistributor(0, 0, ad);
+  StepAirDistributor(0, View.EptCommand, Air.TrainAirDistributor);
+
+  VolumeById(91).Pressure = cylinder.Pressure;
+  VolumeById(92).Pressure = cylinder.Pressure;
+
+  if (reservoir.Pressure < 7.5) M62.M62CompressorOn = 1;
+  if (reservoir.Pressure > 9.0) M62.M62CompressorOn = 0;
+}

@@ -1,0 +1,122 @@
+// The M62's 3D cab, every frame while the cab is shown (engine thread): the diesel wheelsets below
+// it, the desk and body, the shared instruments, the handles, the fuel-pump toggle, four needles
+// and the two vigilance lamps, moving parts smoothed frame by frame in `CabLampLevels` 1..4.
+#include <cstdint>
+#include <string>
+
+#include "base/pascal.h"
+#include "base/run_state.h"
+#include "base/tessaroth_header.h"
+#include "core/air_tables.h"
+#include "core/brake_valves.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/resources.h"
+#include "core/stage_states.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "locos/common/cab_part.h"
+#include "locos/m62/m62_cab.h"
+#include "locos/m62/m62_hooks.h"
+#include "locos/m62/m62_state.h"
+#include "world/exterior_parts.h"
+
+namespace {
+
+// Lamp position of the cab light for the lit parts.
+constexpr float LightX = 1.0f, LightY = 7.5f, LightZ = 3.2f;
+
+TShared<double>& Level(int32_t Entry) { return Cab.CabLampLevels[Entry]; }
+
+// The shared smoothing rule of the cab's handles and lamps.
+void Smooth(int32_t Entry, double Target) { SmoothToward(Level(Entry), Target, Train.LampFadeRate); }
+
+double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown : 0.0; }
+
+struct TWheelsetPlace {
+  float X;
+};
+constexpr TWheelsetPlace WheelsetPlaces[] = {{6.59f}, {4.36f}, {2.19f}, {-2.14f}, {-4.37f}, {-6.54f}};
+
+}  // namespace
+
+void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double Y, double Z, double RotX,
+                    double RotY, double RotZ, double Scale, int32_t Frame, uint8_t Alpha, int32_t Color) {
+  BeginObj3D();
+  if (Lit) SetCabLight(static_cast<float>(Level(0)), LightX, LightY, LightZ);
+  Position3D(X, Y, Z);
+  RotateX(RotX);
+  RotateY(RotY);
+  RotateZ(RotZ);
+  if (Scale != 1) Scale3D(Scale);
+  SetTexture(Texture);
+  Color3D(static_cast<uint32_t>(Color), Alpha, 0, 0);
+  DrawModel(Model, Frame, 1);
+  if (Lit) DeactiveLight(-1);
+  EndObj3D();
+}
+
+void M62DrawCab(float ViewAngleX, float ViewAngleY) {
+  BeginObj3D();
+  RotateX(ViewAngleY);
+  RotateZ(45 - ViewAngleX);
+  Position3D(View.EyeY, -View.EyeX, View.EyeZ);
+  BeginObj3D();
+  DeactiveLight(-1);
+  SetCabLight(static_cast<float>(Level(0)), 0, 0, 0);
+  Position3D(-6.67, 0.6, -3.45);
+  for (int32_t i = 0; i < 6; ++i) DrawWheelsetDiesel(i + 1, WheelsetPlaces[i].X, 0, 0.81f, 90);
+  RotateZ(90);
+  DeactiveLight(-1);
+  SetCabLight(static_cast<float>(Level(0)), LightX, LightY, LightZ);
+
+  const auto model = [](int32_t K) -> uint32_t { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; };
+  const auto texture = [](int32_t K) -> uint32_t { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; };
+  Color3D(0xFFFFFFFFu, 254, 0, 0);
+  SetTexture(texture(1));
+  DrawModel(model(1), 0, 1);
+  SetTexture(texture(2));
+  DrawModel(model(2), 0, 1);
+
+  DrawSpeedRecorder(0, 0.35f, 7.8f, 2.9f, -30, 0, 1.2f);
+  DrawBrakeValve254(1, 1.25f, 7.771f, 3.1f, 235, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
+  DrawBrakeValve395(1, SharedGet(CockById(1).Position), 1.193f, 7.55f, 2.95f, 260,
+                    static_cast<float>(Train.Valve395HandleAngle), 1.0f);
+  DrawLocoSignal(View.AlsnLamp, 0, 7.988f, 3.419f, 0, 16, 1.1f);
+
+  Smooth(1, 20.3 * SharedGet(Gear.Sections[1].TapPosition));
+  Smooth(2, 30.0 * SharedGet(Gear.Bogies[1].Direction));
+  if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0) {
+    Smooth(3, 255.0 * Safety.VigilanceAlarm);
+    Smooth(4, 255.0 * Safety.VigilanceLatch);
+  }
+  struct TPart {
+    int32_t Model;
+    double X, Y, Z, RotX, RotY, RotZ;
+    uint8_t Alpha;
+    bool Lit;
+  };
+  const TPart parts[] = {
+      {3, 0.699, 7.651, 2.722, -23, 0, Level(1), 255, true},
+      {4, 0.616, 7.633, 2.727, -23, 0, Level(2), 255, true},
+      {5, 0.914, 7.531, 2.675, 60.0 * SharedGet(SwitchById(1).Position) - 50, 0, 0, 255, true},
+      {6, 0.624, 7.829, 2.836, 20.5, 46 - 26.7 * Shown(4), 0, 255, true},
+      {6, 0.767, 7.834, 2.852, 20.5, 46 - 16.9 * Shown(3), 0, 255, true},
+      {7, 0.767, 7.835, 2.852, 20.5, 46 - 16.9 * Shown(2), 0, 255, true},
+      {6, 0.917, 7.827, 2.832, 20.5, 42 - 24 * Shown(1), 0, 255, true},
+      {8, 0.69, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(Level(3))), false},
+      {8, 0.845, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(Level(4))), false},
+  };
+  for (const TPart& p : parts)
+    M62DrawCabPart(model(p.Model), texture(1), p.Lit, p.X, p.Y, p.Z, p.RotX, p.RotY, p.RotZ, 1.0, 1, p.Alpha,
+                   0xFFFFFF);
+  EndObj3D();
+  EndObj3D();
+}
+
+void M62DrawPageOverlays() {
+  // Kept as the model has it: drawn only on the cab view, which the frame never asks it for.
+  if (View.CurrentPage != 0) return;
+  const std::string text = "Позиция=" + std::to_string(Round(SharedGet(Gear.Sections[1].TapPosition)));
+  DrawText2D(Res.Font2D, 10, 10, text.c_str(), 0xFFFFFF, 255, 0.5);
+}
