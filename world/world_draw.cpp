@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/gear_tables.h"
 #include "core/resources.h"
@@ -13,9 +14,11 @@
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
+#include "base/run_state.h"
 #include "world/exterior_parts.h"
 #include "world/instructor_events.h"
 #include "world/objects.h"
+#include "world/signals.h"
 #include "world/traffic.h"
 #include "core/world_state.h"
 
@@ -31,7 +34,8 @@ constexpr uint32_t Untinted = 0xFFFFFFFF;  // -1: the texture as it is
 
 // Instructor events read here by number.
 constexpr int32_t EventKsRock = 2, EventAvto = 7, EventPonab = 15, EventTrafIskrenie = 42,
-                  EventMvpsNavstrechu = 43, EventUgolOgr = 54;
+                  EventMvpsNavstrechu = 43, EventUgolOgr = 54, EventAbnormalSignal = 59,
+                  EventPriglasitelniy = 66;
 constexpr int8_t OncomingRunning = 2;  // the state of event 43 while the oncoming train runs
 
 int8_t State(int32_t Number) { return InstructorEventState(Number); }
@@ -287,6 +291,100 @@ void Sway(double Amount) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Signals.
+
+constexpr double SignalRange = 1000;  // lamps are seen this far
+constexpr double MastRange = 300;     // mast and plates this far
+constexpr int32_t RedLamp = 1, YellowLamp = 2, GreenLamp = 3, WhiteLamp = 4;
+constexpr uint8_t Steady = 255;
+
+// The mast model of a signal by its Kind; 0 for a kind without one.
+uint32_t SignalModel(const TSvetofor& S) {
+  const char fourth = KindChar(S.Kind, 4), fifth = KindChar(S.Kind, 5);
+  if (fourth == 'l' && (S.PlateText == "1" || S.PlateText == "2"))
+    return static_cast<uint32_t>(Signalling.SignalPredModel);
+  if (fourth == 'l') return static_cast<uint32_t>(Signalling.SignalLineModel);
+  if (fifth == 'n') return static_cast<uint32_t>(Signalling.SignalEnterModel);
+  if (fifth == 'x' || fifth == 'o') return static_cast<uint32_t>(Signalling.SignalExitModel);
+  return 0;
+}
+
+// The characters of a UTF-8 text, each as its own string (a Cyrillic letter is one character).
+std::vector<std::string> Characters(const std::string& Text) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < Text.size();) {
+    size_t n = 1;
+    while (i + n < Text.size() && (static_cast<unsigned char>(Text[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(Text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+void DrawMastAndPlates(const TSvetofor& S) {
+  Color3D(Untinted, 254, 0, 0);
+  SetTexture(static_cast<uint32_t>(Signalling.SignalTexture));
+  if (const uint32_t model = SignalModel(S); model != 0) DrawModel(model, 0, 0);
+  const std::vector<std::string> chars = Characters(S.PlateText);
+  BeginObj3D();
+  Position3D(0, 0.07, 3.25);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    SetTexture(static_cast<uint32_t>(KindTexture("plate")));
+    DrawModel(static_cast<uint32_t>(KindModel("plate")), 0, 0);
+    Position3D(0, 0, -0.35);
+  }
+  EndObj3D();
+  if (Cfg.WeakComputer) return;
+  BeginObj3D();
+  Color3D(Black, 255, 0, 0);
+  Position3D(0, 0, 3.25);
+  RotateX(-90);
+  for (const std::string& c : chars) {
+    // Each letter scaled on its own, so the scale does not compound down the column.
+    BeginObj3D();
+    Scale3D(0.3);
+    Write3D(Res.Font3D, c.c_str());
+    EndObj3D();
+    Position3D(0, -0.35, 0);
+  }
+  EndObj3D();
+}
+
+void DrawSignalLamps(const TSvetofor& S, double Distance) {
+  const char fourth = KindChar(S.Kind, 4);
+  const bool tall = fourth == 'e' || fourth == 'r';
+  const double h1 = tall ? 6.4 : 5.13, h2 = tall ? 6.7 : 5.47, h3 = tall ? 5.5 : 4.78, h4 = 5.14;
+  const uint8_t flashing = static_cast<uint8_t>(std::lround(std::abs(std::cos(Run.TimeOfDay * 3)) * 255));
+  auto lamp = [Distance](int32_t Lamp, uint8_t Alpha, double Height) {
+    DrawSignalLamp(Lamp, Alpha, Height, Distance);
+  };
+  if (On(EventAbnormalSignal)) {
+    lamp(RedLamp, Steady, h1);
+    lamp(GreenLamp, Steady, h3);
+  }
+  if (On(EventPriglasitelniy) && KindChar(S.Kind, 5) == 'n') lamp(WhiteLamp, flashing, 4.4);
+  switch (S.State) {
+    case AspectRed: lamp(RedLamp, Steady, h1); break;
+    case AspectYellow: lamp(YellowLamp, Steady, h2); break;
+    case AspectGreenYellow:
+      lamp(GreenLamp, Steady, h3);
+      if (S.RouteLetter == "4") lamp(YellowLamp, Steady, h2);
+      break;
+    case AspectGreen: lamp(GreenLamp, Steady, h3); break;
+    case AspectTwoYellows:
+      lamp(YellowLamp, Steady, h2);
+      lamp(YellowLamp, Steady, h4);
+      break;
+    case AspectUpperFlashing:
+      lamp(YellowLamp, flashing, h2);
+      lamp(YellowLamp, Steady, h4);
+      break;
+    case AspectYellowFlashing: lamp(YellowLamp, flashing, h2); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Trains.
 
 void VehicleTransform(double X, double Y, double Z, double Heading, double Pitch, bool Derailed = false) {
@@ -317,7 +415,40 @@ uint32_t CarTexture(const TWagon& W) {
 
 }  // namespace
 
+void DrawSignals() {
+  int32_t first = 0, last = 0;
+  SignalRouteRange(first, last);
+  const int32_t count = std::clamp<int32_t>(Signalling.SignalCount, 0, MaxSignals);
+  for (int32_t i = 1; i <= count; ++i) {
+    const TSvetofor& s = Signalling.Signals[static_cast<size_t>(i)];
+    const double d = HorizontalDistance(s.X, s.Y);
+    if (d >= SignalRange) continue;
+    BeginObj3D();
+    NightLight();
+    Position3D(s.X, s.Y, s.Z);
+    RotateZ(s.Yaw);
+    RotateX(s.Pitch);
+    RotateY(s.Roll);
+    if (d < MastRange) DrawMastAndPlates(s);
+    DeactiveLight(-1);
+    if (i >= first && i <= last) DrawSignalLamps(s, d);
+    EndObj3D();
+  }
+}
+
+void DrawSignalLamp(int32_t Lamp, uint8_t Alpha, double Height, double Distance) {
+  if (Lamp < 1 || Lamp > 4) return;
+  BeginObj3D();
+  SetTexture(static_cast<uint32_t>(Res.SignalLampTextures[static_cast<size_t>(Lamp)]));
+  Position3D(0, 0, Height);
+  Scale3D(std::sqrt(Distance / 12));  // far lamps stay visible
+  Color3D(White, Alpha, 0, 0);
+  DrawModel(static_cast<uint32_t>(Res.SignalLampModel), 0, 1);
+  EndObj3D();
+}
+
 void DrawWorld() {
+  DrawSignals();
   const size_t count = World.WorldObjects.size();  // what the events append waits for the next frame
   const double limit = Sim.DrawDistance;
   for (size_t i = 0; i < count; ++i) {

@@ -21,10 +21,16 @@ extern TObstacles Obstacles;
 
 void ResetObstacles();
 
-// The placed objects 0..count-1 as the frame begins, those nearer than the draw distance, with the
+// The signals (DrawSignals), then the placed objects 0..count-1 as the frame begins, those nearer than the draw distance, with the
 // night light, their transform, texture, model, frame and inscriptions. Objects the events append
 // during the frame are drawn from the next frame on.
 void DrawWorld();
+// Every signal nearer than 1000 m to the head section: mast and plates within 300 m, and the lamps
+// of the signals on the own route by their aspect and the events 59 and 66.
+void DrawSignals();
+// One lamp (1 red, 2 yellow, 3 green, 4 white) of the signal being drawn, Height metres up its
+// mast, scaled with the square root of the signal's Distance so far lamps stay visible.
+void DrawSignalLamp(int32_t Lamp, uint8_t Alpha, double Height, double Distance);
 // For the placed object Index (from 0) being drawn, after its position and before its turns: the
 // contact wire's sway, then the objects of the instructor's placing events that are on (each event
 // is set back to 0 once handled).
