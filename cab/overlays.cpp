@@ -15,6 +15,7 @@
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "world/scenario.h"
 #include "world/traffic.h"
 
 TOverlayState Overlay;
@@ -94,11 +95,48 @@ void DebugBlock() {
   Text(5, 130, Whole(Sim.CurrentCoordinate) + "  " + std::to_string(Train.TrackPos), 0xFF00, 200, 0.75);
 }
 
+// A time of day (a fraction of a day; the date part ignored) as hours, minutes and seconds with
+// "." between them, hours without a leading zero: "9.05.00".
+std::string LongTimeText(double T) {
+  const int64_t seconds = Round((T - std::floor(T)) * 86400.0) % 86400;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d.%02d.%02d", static_cast<int>(seconds / 3600),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return buffer;
+}
+
+// The scenario's timetable under the status line: the next stop bright, the others dim; a time
+// not yet recorded (0) leaves its column empty.
+void DrawTimetable() {
+  const int32_t next = Scenario.TimetableIndex;
+  for (int32_t i = 1; i <= Scenario.Timetable.Count(); ++i) {
+    const TTimetableEntry& e = Scenario.Timetable[i];
+    const int32_t alpha = i == next ? 240 : 128;
+    const double y = 20.0 * i;
+    Text(3, y, e.StationName, White, alpha, 0.75);
+    const struct {
+      double X, Time;
+    } columns[] = {{150, e.Arrival}, {200, e.ActualArrival}, {250, e.Departure}, {300, e.ActualDeparture}};
+    for (const auto& c : columns)
+      if (c.Time > 0) Text(c.X, y, LongTimeText(c.Time), White, alpha, 0.75);
+  }
+}
+
 void StatusBlock() {
   double energy = 0;
   for (const TSection& s : Gear.Sections) energy += s.Energy;
   const int32_t fps = GetFPS ? GetFPS() : 0;
   Text(2, 2, "FPS: " + std::to_string(fps) + "  Эн." + Whole(energy) + "кВт", White, 250, 0.75);
+  if (Cfg.Scenery > 3 && Scenario.Timetable.Count() > 0) DrawTimetable();
+}
+
+// The oncoming scenario train in force: event 43's state, the oncoming train's segment, how far
+// the entry's train has come (run time x speed) and the distance travelled.
+std::string OncomingLine(int32_t Index) {
+  const TSceneryOncomingTraffic& t = Scenario.OncomingTraffic[Index];
+  return "Встречный траффик " + std::to_string(OncomingEventAcquire()) + " " +
+         std::to_string(Traffic.OncomingTrain.Segment) + " " + Whole(t.Elapsed * t.Speed) + " " +
+         Whole(Train.Distance);
 }
 
 void InfoBlock() {
@@ -124,6 +162,9 @@ void InfoBlock() {
     Text(5, y, line, White, 255, 1.0);
     y += 20;
   }
+  const int32_t oncoming = Scenario.OncomingTrafficIndex;
+  if (oncoming > 0 && Scenario.OncomingTraffic.Contains(oncoming))
+    Text(5, 280, OncomingLine(oncoming), White, 255, 1.0);
   for (int32_t k = 1; k <= Cfg.WagonsAmount; ++k)
     Text(5, 280 + 20 * k, Fixed(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
 }

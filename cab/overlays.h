@@ -1,5 +1,6 @@
 // The text overlays of the 2D layer, drawn once per frame on the engine thread before the pages:
-// the status line, the debug block (force table, train diagram) and the information lines.
+// the status line with the scenario's timetable, the debug block (force table, train diagram) and
+// the information lines with the oncoming-traffic line.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,7 @@ inline constexpr int32_t MaxOncomingVehicles = 15;
 
 struct TSceneryOncomingTraffic {
   double Time = 0;     // start, seconds since midnight
-  double Elapsed = 0;  // seconds since the start, kept by the scenario step
+  TShared<double> Elapsed = 0.0;  // seconds since the start, kept by the scenario step; shown by the overlay
   float Speed = 0;     // m/s
   int32_t Coordinate = 0;  // line coordinate, m
   std::array<std::string, MaxOncomingVehicles + 1> VehicleNames;  // 1..15: object kinds

@@ -9,6 +9,8 @@
 #include "cab/overlays.h"
 #include "cab/scheme_sheets.h"
 #include "app/sim_thread.h"
+#include "world/scenario.h"
+#include "world/traffic.h"
 
 namespace cab_test {
 namespace {
@@ -259,6 +261,76 @@ TEST_F(CabDraw, OverlayBlocks) {
   DrawOverlay();
   EXPECT_TRUE(WasDrawn("Text 512 90 c0000FF al200 s0.5 Сила тяги:123кН"));
   EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c0000FF al200 w2"));
+}
+
+TEST_F(CabDraw, OverlayTimetable) {
+  // A time of day h:m:s as a fraction of a day.
+  auto at = [](int H, int M, int S) { return (H * 3600 + M * 60 + S) / 86400.0; };
+  Scenario.Timetable.Reset();
+  TTimetableEntry& a = Scenario.Timetable.Append();  // a point passed without stopping
+  a.StationName = "Ст. А";
+  a.Departure = at(9, 5, 0);
+  a.ActualDeparture = at(9, 6, 0);
+  TTimetableEntry& b = Scenario.Timetable.Append();  // the next stop: arrived, not yet departed
+  b.StationName = "Ст. Б";
+  b.Arrival = at(10, 30, 0);
+  b.ActualArrival = at(10, 31, 0);
+  b.Departure = at(23, 59, 59);
+  Scenario.TimetableIndex = 2;
+  View.DebugMode = 0, CabInput.InfoMode = 0, View.CurrentPage = 0, View.CurrentSheet = 0;
+  Cfg.Scenery = 4;
+  DrawLog.clear();
+  DrawOverlay();
+  // Entry i at y 20 i; the columns 150/200/250/300 only for times above 0; the next stop at
+  // alpha 240, the others 128; hours without a leading zero, "." between the fields.
+  const std::vector<std::string> expected = {
+      "Text 3 20 cFFFFFF al128 s0.75 Ст. А",       "Text 250 20 cFFFFFF al128 s0.75 9.05.00",
+      "Text 300 20 cFFFFFF al128 s0.75 9.06.00",   "Text 3 40 cFFFFFF al240 s0.75 Ст. Б",
+      "Text 150 40 cFFFFFF al240 s0.75 10.30.00",  "Text 200 40 cFFFFFF al240 s0.75 10.31.00",
+      "Text 250 40 cFFFFFF al240 s0.75 23.59.59",
+  };
+  std::vector<std::string> texts = Drawn("Text ");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front().rfind("Text 2 2 cFFFFFF al250 s0.75 FPS:", 0), 0u);  // the status line first
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), expected);
+  // No scenario file (a plain train kind), or the information lines on: no timetable.
+  Cfg.Scenery = 3;
+  DrawLog.clear();
+  DrawOverlay();
+  EXPECT_EQ(Drawn("Text ").size(), 1u);
+  Cfg.Scenery = 4, CabInput.InfoMode = 1;
+  DrawLog.clear();
+  DrawOverlay();
+  EXPECT_FALSE(WasDrawn(expected.front()));
+}
+
+TEST_F(CabDraw, OverlayOncomingTrafficLine) {
+  TSceneryOncomingTraffic& t = Scenario.OncomingTraffic.Append();
+  t.Speed = 20.0f;
+  t.Elapsed = 12.5;
+  Traffic.OncomingTrain.Segment = 57;
+  Train.Distance = 1234.6;
+  OncomingEventRelease(1);
+  View.DebugMode = 0, CabInput.InfoMode = 1, View.CurrentPage = 0, View.CurrentSheet = 0;
+  struct TCase {
+    int8_t Index;
+    bool Shown;
+  };
+  // Only while an entry is in force; an index past the table shows nothing.
+  const TCase cases[] = {{0, false}, {1, true}, {2, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Fmt("index %d", c.Index));
+    Scenario.OncomingTrafficIndex = c.Index;
+    DrawLog.clear();
+    DrawOverlay();
+    // Event 43 = 1, segment 57, Round(12.5 s x 20 m/s) = 250, Round(1234.6) = 1235.
+    EXPECT_EQ(Drawn("Text 5 280 "),
+              c.Shown ? std::vector<std::string>{"Text 5 280 cFFFFFF al255 s1 Встречный траффик 1 57 250 1235"}
+                      : std::vector<std::string>{});
+    // The wagon pressures stay at 300 and 320 either way.
+    EXPECT_EQ(Drawn("Text 5 300 ").size(), 1u);
+    EXPECT_EQ(Drawn("Text 5 320 ").size(), 1u);
+  }
 }
 
 TEST_F(CabDraw, TrainDiagram) {
