@@ -347,14 +347,18 @@ void ApplyNetUpdate() {
     lines.swap(link->Lines);
   }
   for (const std::string& line : lines) AddMessage(line);
-  if (update.size() != static_cast<size_t>(link->SignalCount + NetTrainSize)) return;
+  if (!update.empty()) ApplyNetUpdateBytes(update, link->SignalCount);
+}
 
-  const int32_t count = std::min<int32_t>(link->SignalCount, Signalling.SignalCount);
+void ApplyNetUpdateBytes(std::span<const uint8_t> Update, int32_t SignalCount) {
+  if (SignalCount < 0 || Update.size() != static_cast<size_t>(SignalCount + NetTrainSize)) return;
+
+  const int32_t count = std::min<int32_t>(SignalCount, Signalling.SignalCount);
   for (int32_t k = 1; k <= count; ++k) {
-    const uint8_t state = update[static_cast<size_t>(k - 1)];
+    const uint8_t state = Update[static_cast<size_t>(k - 1)];
     if (IsNetSignalState(state)) Signalling.Signals[static_cast<size_t>(k)].State = state;
   }
-  const uint8_t* t = update.data() + link->SignalCount;
+  const uint8_t* t = Update.data() + SignalCount;
   NetTrain.TrainNum = Get16(t);
   NetTrain.LocomotiveType = static_cast<int16_t>(Get16(t + 2));
   NetTrain.Segment = Get16(t + 4);

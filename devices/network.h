@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 inline constexpr uint16_t NetPort = 7691;
@@ -72,6 +73,10 @@ void NetReceiveThread(std::shared_ptr<TNetLink> Link);
 // Process tick, engine thread: the newest update into the signal states and `NetTrain` (a state
 // outside 0-4 and 20-22 keeps the signal's old state), and the receive thread's log lines.
 void ApplyNetUpdate();
+// One update as the receive thread hands it over, applied as ApplyNetUpdate does for a link that
+// logged in with SignalCount signals (an update of any other length is dropped); tests and the fuzz
+// target feed it bytes directly.
+void ApplyNetUpdateBytes(std::span<const uint8_t> Update, int32_t SignalCount);
 
 // The own train number and the other train's line of the network status.
 int32_t NetOwnTrainNumber();

@@ -426,6 +426,28 @@ TEST_F(NetworkClient, AFullSendBufferDropsWholeStatusesAndNeverBlocks) {
   EXPECT_EQ(TBytes(stream.end() - 3, stream.end()), (TBytes{2, 12, 0}));
 }
 
+// An update handed over as bytes: only the exact length for the login's count is taken; a login
+// count above the route's own sets only the route's signals.
+TEST_F(NetworkClient, UpdateBytesOfTheWrongLengthAreDropped) {
+  Signalling.SignalCount = 2;
+  const TBytes u = Update({3, 21, 4}, 70, 523, 12, 2.5f, 9);  // 3 + 16 bytes
+  for (const TBytes& wrong : {TBytes(u.begin(), u.end() - 1), TBytes(u.begin(), u.begin() + 2), TBytes{}}) {
+    ApplyNetUpdateBytes(wrong, 3);
+    EXPECT_EQ(NetTrain.TrainNum, 0);
+    EXPECT_EQ(Signalling.Signals[1].State, AspectRed);
+  }
+  TBytes longer = u;
+  longer.push_back(0);
+  ApplyNetUpdateBytes(longer, 3);
+  ApplyNetUpdateBytes(u, -1);
+  EXPECT_EQ(NetTrain.TrainNum, 0);
+  ApplyNetUpdateBytes(u, 3);
+  EXPECT_EQ(Signalling.Signals[1].State, 3);
+  EXPECT_EQ(Signalling.Signals[2].State, AspectUpperFlashing);
+  EXPECT_EQ(Signalling.Signals[3].State, AspectRed);  // beyond the route's two
+  EXPECT_EQ(NetOtherTrainText(), "70 523 12 9 2.500");
+}
+
 TEST(NetworkRecords, LittleEndianWithZerosBetween) {
   TNetLogin login{0x1234, 2, 0x0203, 1462, 50};
   EXPECT_EQ(EncodeNetLogin(login), (TNetRecord{0x34, 0x12, 2, 0, 3, 2, 0, 0, 0xB6, 0x05, 50, 0}));
