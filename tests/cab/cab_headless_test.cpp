@@ -4,60 +4,31 @@
 // the lower-right one (512..712).
 #ifdef CABSIM_HEADLESS_ENGINE
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "cab_test_locomotive.h"
 #include "cab/input.h"
-#include "tests/app/run_fixture.h"
+#include "tests/app/headless_fixture.h"
 
 namespace cab_test {
 namespace {
 
-class HeadlessCab : public run_test::WholeRun {
+class HeadlessCab : public run_test::HeadlessRun {
  protected:
   void SetUp() override {
-    WholeRun::SetUp();
+    HeadlessRun::SetUp();
     InstallCabTestLocomotive();
-    run_test::UnbindEngine();
-    ASSERT_TRUE(LoadEngineFile(CABSIM_HEADLESS_ENGINE));
-    SavedDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(Root);
-    SetDataRoot(".");
     WriteWorld({30, 0.0, {}});
     WriteCabTestPictures(Root);
   }
-  void TearDown() override {
-    std::filesystem::current_path(SavedDirectory);
-    FreeEngine(false);
-    WholeRun::TearDown();
-  }
 
-  template <class F>
-  F Export(const char* Name) {
-    return reinterpret_cast<F>(dlsym(EngineHandle, Name));
-  }
-
-  // Runs the engine loop with the key script until quit or Limit ticks; returns the ticks run.
+  // Runs the engine loop with the key script until quit or Limit ticks, with two cars and a
+  // strip; returns the ticks run.
   int64_t RunEngine(const std::string& Script, int32_t Limit) {
-    WriteText("Settings.ini",
-              "LocomotiveType=523\r\nRoutePath=t\r\nRoute=1\r\nWheelDiametr=1250\r\nScreenWidth=1024\r\n"
-              "ScreenHeight=768\r\nWagonsAmount=2\r\nStartMeter=10\r\nHour=10\r\nIsWriteStrip=1\r\n");
-    EXPECT_TRUE(ReadSettings(Root / "Settings.ini"));
-    ::Run.StripEnabled = 1;
-    WriteText("script.txt", Script);
-    Export<void (*)(int32_t)>("HeadlessSetTickLimit")(Limit);
-    EXPECT_EQ(Export<int32_t (*)(const char*)>("HeadlessLoadScript")((Root / "script.txt").c_str()), 1);
-    RegProcedure(0, DrawProc);
-    RegProcedure(1, ProcessProc);
-    RegProcedure(2, InitProc);
-    RegProcedure(3, FreeProc);
-    SetGameProcessInterval(25);
-    StartEngine();
-    return Export<int64_t (*)()>("HeadlessTicksRun")();
+    ReadRunSettings("WagonsAmount=2\r\nIsWriteStrip=1\r\n");  // the last line of a key wins
+    return HeadlessRun::RunEngine(Script, Limit);
   }
 
   bool StripHasTrailer() {
@@ -66,8 +37,6 @@ class HeadlessCab : public run_test::WholeRun {
       if (run_test::ReadBytes(e.path()).find(Utf8ToCp1251("Неисправности:")) != std::string::npos) return true;
     return false;
   }
-
-  std::filesystem::path SavedDirectory;
 };
 
 TEST_F(HeadlessCab, QuitDialog) {
