@@ -15,6 +15,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 #include "locos/common/cab_part.h"
@@ -97,8 +98,8 @@ void MoveLampLevel(int32_t K, double Rate) {
 
 double GaugeShown(int32_t Gauge) { return Cab.Gauges[Gauge].Shown; }
 
-void DrawConsoleSwitches() {
-  const uint32_t model = Chs4CabModels.PacketSwitch;
+void DrawConsoleSwitches(const TChs4CabModels& h) {
+  const uint32_t model = h.PacketSwitch;
   auto position = [](int32_t Id) { return static_cast<int32_t>(SwitchById(Id).Position); };
   BeginObj3D();
   Position3D(-0.16, 0, -0.015);
@@ -125,8 +126,7 @@ void DrawConsoleSwitches() {
   DrawModel(model, 2 * position(331), 1);
 }
 
-void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
-  const TChs4CabModels& h = Chs4CabModels;
+void DrawCabBody(const TChs4CabModels& h, int32_t ViewYaw, int32_t ViewPitch) {
   const TSection& section = Gear.Sections[1];
   BeginObj3D();
   ApplyCabTransform(ViewYaw, ViewPitch);
@@ -156,15 +156,16 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
   DrawModel(h.ReverserHandle, SwitchById(3401).Position, 1);
   DrawModel(h.Console, 1, 1);
   DrawModel(h.TapScale, 0, 1);
-  DrawConsoleSwitches();
+  DrawConsoleSwitches(h);
   DeactiveLight(-1);
   EndObj3D();
 }
 
-TCabPart Needle(uint32_t Model, uint8_t Lit, double Y, double AngleX, double X = NeedleX) {
+TCabPart Needle(const TChs4CabModels& h, uint32_t Model, uint8_t Lit, double Y, double AngleX,
+                double X = NeedleX) {
   TCabPart p;
   p.Model = Model;
-  p.Texture = Chs4CabModels.ConsoleTexture;
+  p.Texture = h.ConsoleTexture;
   p.Lit = Lit;
   p.X = X;
   p.Y = Y;
@@ -177,11 +178,12 @@ TCabPart Needle(uint32_t Model, uint8_t Lit, double Y, double AngleX, double X =
 
 }  // namespace
 
-void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
-  const TChs4CabModels& h = Chs4CabModels;
+void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
+  TChs4State& state = M.State;
+  const TChs4CabModels& h = state.CabModels;
   const double fade = Train.LampFadeRate;
   auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
-  DrawCabBody(ViewYaw, ViewPitch);
+  DrawCabBody(h, ViewYaw, ViewPitch);
 
   // The controller handle: one part per range of positions, its angle smoothed.
   const int32_t controller = SwitchById(34021).Position;
@@ -206,11 +208,11 @@ void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   dial.X = 0.926;
   dial.Y = 0.55;
   dial.Z = -0.592;
-  dial.Frame = Chs4MainSwitchDialFrame;
+  dial.Frame = state.MainSwitchDialFrame;
   part(dial);
 
-  part(Needle(h.GaugeNeedle, 1, 0.045, 130 - 16.4 * GaugeShown(1)));
-  part(Needle(h.GaugeNeedle, 1, -0.1, 130 - 24.5 * GaugeShown(2)));
+  part(Needle(h, h.GaugeNeedle, 1, 0.045, 130 - 16.4 * GaugeShown(1)));
+  part(Needle(h, h.GaugeNeedle, 1, -0.1, 130 - 24.5 * GaugeShown(2)));
   if (View.DebugMode == 1) {
     // The cars' brake-cylinder pressure as a red half-transparent needle on the same gauge.
     BeginObj3D();
@@ -222,28 +224,28 @@ void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
     DrawModel(h.GaugeNeedle, 0, 1);
     EndObj3D();
   }
-  part(Needle(h.GaugeNeedle, 0, -0.244, 130 - 25.8 * GaugeShown(3)));
-  part(Needle(h.GaugeNeedle, 0, -0.385, 130 - 25.8 * GaugeShown(4)));
+  part(Needle(h, h.GaugeNeedle, 0, -0.244, 130 - 25.8 * GaugeShown(3)));
+  part(Needle(h, h.GaugeNeedle, 0, -0.385, 130 - 25.8 * GaugeShown(4)));
 
   if (CircuitsReady()) {
     if (ElementById(205).Potential == 1 && ElementById(3550).Potential == 1)
-      SmoothToward(Chs4TapPointerValue, Gear.Sections[1].TapPosition, 15);
+      SmoothToward(state.TapPointerValue, Gear.Sections[1].TapPosition, 15);
     else
-      SmoothToward(Chs4TapPointerValue, 4, 8);
+      SmoothToward(state.TapPointerValue, 4, 8);
   }
-  part(Needle(h.TapPointer, 1, 0.502, 141 - 9.9 * Chs4TapPointerValue, PointerX));
+  part(Needle(h, h.TapPointer, 1, 0.502, 141 - 9.9 * state.TapPointerValue, PointerX));
 
-  part(Needle(h.AmmeterNeedle, 1, 0.297, 115 - 0.115 * GaugeShown(8)));
-  part(Needle(h.AmmeterNeedle, 1, 0.197, 115 - 0.115 * GaugeShown(9)));
-  part(Needle(h.AmmeterNeedle, 1, 0.598, 115 - 4.4 * GaugeShown(10)));
-  if (CircuitsReady()) Chs4MotorVoltmeterFed = ElementById(50).Potential;
-  part(Needle(h.AmmeterNeedle, 1, 0.399, 115 - 0.23 * Chs4MotorVoltmeterFed * GaugeShown(7)));
-  part(Needle(h.AmmeterNeedle, 1, 0.756, 115 - 1.5 * Chs4AmmeterValue));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.297, 115 - 0.115 * GaugeShown(8)));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.197, 115 - 0.115 * GaugeShown(9)));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.598, 115 - 4.4 * GaugeShown(10)));
+  if (CircuitsReady()) state.MotorVoltmeterFed = ElementById(50).Potential;
+  part(Needle(h, h.AmmeterNeedle, 1, 0.399, 115 - 0.23 * state.MotorVoltmeterFed * GaugeShown(7)));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.756, 115 - 1.5 * state.AmmeterValue));
   // The battery ammeter stops at 115 on discharge.
   const double battery = -1.5 * Gear.Sections[1].BatteryCurrentShown;
-  part(Needle(h.AmmeterNeedle, 1, 0.855, battery < 115 ? battery : 115));
-  part(Needle(h.AmmeterNeedle, 1, 1.049, 115 - 2.4 * Train.ControlVoltmeter));
-  part(Needle(h.AmmeterNeedle, 1, 0.953, 115 - 2.3 * Gear.Sections[1].BatteryVoltageShown));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.855, battery < 115 ? battery : 115));
+  part(Needle(h, h.AmmeterNeedle, 1, 1.049, 115 - 2.4 * Train.ControlVoltmeter));
+  part(Needle(h, h.AmmeterNeedle, 1, 0.953, 115 - 2.3 * Gear.Sections[1].BatteryVoltageShown));
 
   int32_t moved = 0;
   for (const TLampPart& l : LampParts) {
@@ -264,3 +266,5 @@ void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   // whatever is drawn next (the next frame's sky).
   Color3D(0xFFFFFF, 255, 0, 0);
 }
+
+void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4DrawCab(Chs4Model(), ViewYaw, ViewPitch); }

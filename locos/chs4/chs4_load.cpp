@@ -417,7 +417,17 @@ constexpr TChs4Variant Chs4 = {
     AuxMachines, IndicatorGroups, Indicators, Doors, Wheelsets, Machines, Cocks, Volumes, Valves,
     Breakers, TerminalGrids, TerminalRuns, SwapGroups, Faults, "data\\chs4\\telega.bmp",
     "data\\chs4\\koleso.bmp", {"data\\chs4\\handbrake0.bmp", "data\\chs4\\handbrake1.bmp"},
-    {0, 310, 82, 383}, {127, 340, 148, 453}};
+    {0, 310, 82, 383}, {127, 340, 148, 453},
+    {.MainSwitchOnGain = 0.3f,
+     .MainSwitchOffGain = 0.7f,
+     .AuxCompressorGain = 0.1f,
+     .CompressorGains = {0.4f, 0.8f},
+     .MainSwitchFollower = 0,
+     .AmmeterNeedsDischarge = true,
+     .FanVoltageLimits = {19.0f, 19.0f, 19.0f, 19.0f, 19.0f, 19.0f, 19.0f, 19.0f},
+     .FanGainSteps = {0.3f, 0.25f},
+     .MotorSoundDivisor = 6000.0,
+     .TyphonPanelInput = -1}};
 
 // --- Loading helpers --------------------------------------------------------------------------
 
@@ -519,7 +529,9 @@ void RegisterTerminalRow(const TChs4TerminalRow& T) {
 
 const TChs4Variant& Chs4Variant() { return Chs4; }
 
-void Chs4LoadCabModels(const TChs4Variant& V) {
+void Chs4LoadCabModels(const TChs4Model& M) {
+  const TChs4Variant& V = M.Variant;
+  TChs4CabModels& h = M.State.CabModels;
   const std::string folder = CabDataFolder(V.CabFolderWord);
   auto model = [&](const char* Name) -> uint32_t {
     const std::string path = folder + Name;
@@ -527,24 +539,24 @@ void Chs4LoadCabModels(const TChs4Variant& V) {
     return LoadModel ? LoadModel(path.c_str(), 0, 0) : 0;
   };
   uint32_t* const models[] = {
-      &Chs4CabModels.Walls,         &Chs4CabModels.Console,        &Chs4CabModels.ControllerHandle,
-      &Chs4CabModels.GaugeNeedle,   &Chs4CabModels.PacketSwitch,   &Chs4CabModels.MainSwitchDial,
-      &Chs4CabModels.ReverserHandle, &Chs4CabModels.TapPointer,    &Chs4CabModels.AmmeterNeedle,
-      &Chs4CabModels.Lamp,          &Chs4CabModels.Body,           &Chs4CabModels.TapScale,
-      &Chs4CabModels.TapScaleLight};
+      &h.Walls,         &h.Console,        &h.ControllerHandle,
+      &h.GaugeNeedle,   &h.PacketSwitch,   &h.MainSwitchDial,
+      &h.ReverserHandle, &h.TapPointer,    &h.AmmeterNeedle,
+      &h.Lamp,          &h.Body,           &h.TapScale,
+      &h.TapScaleLight};
   for (size_t m = 0; m < V.CabModelFiles.size() && m < std::size(models); ++m)
     *models[m] = model(V.CabModelFiles[m]);
   const std::string pss = folder + V.PssModelFile;
   RequireFile(pss);
   LoadCabModel(pss);
-  Chs4CabModels.BodyTexture = LoadPicture((folder + V.BodyTexture).c_str(), -1);
+  h.BodyTexture = LoadPicture((folder + V.BodyTexture).c_str(), -1);
   const std::string console = folder + V.ConsoleTexture;
   RequireFile(console);
-  if (LoadTGATexture) LoadTGATexture(console.c_str(), &Chs4CabModels.ConsoleTexture, 0);
-  Chs4CabModels.InsideTexture = LoadPicture((folder + V.InsideTexture).c_str(), -1);
-  for (size_t t = 0; t < V.LampTextures.size() && t < Chs4CabModels.LampTextures.size(); ++t) {
+  if (LoadTGATexture) LoadTGATexture(console.c_str(), &h.ConsoleTexture, 0);
+  h.InsideTexture = LoadPicture((folder + V.InsideTexture).c_str(), -1);
+  for (size_t t = 0; t < V.LampTextures.size() && t < h.LampTextures.size(); ++t) {
     const bool last = t + 1 == V.LampTextures.size();
-    Chs4CabModels.LampTextures[t] =
+    h.LampTextures[t] =
         LoadPicture((folder + V.LampTextures[t]).c_str(), last ? 0xFF0000 : -1);
   }
   View.DefaultEyeX = 0.0;
@@ -557,7 +569,8 @@ void Chs4LoadSounds(const TChs4Variant& V) {
   Sounds.SoundState[MainSwitchOffSlot] = 1;
 }
 
-void Chs4LoadPneumatics(const TChs4Variant& V) {
+void Chs4LoadPneumatics(const TChs4Model& M) {
+  const TChs4Variant& V = M.Variant;
   Randomize();
   for (const TChs4CockRow& c : V.Cocks) {
     const int32_t start = c.Draw == 0 ? c.Start : c.Draw * Random(c.Start);
@@ -584,7 +597,7 @@ void Chs4LoadPneumatics(const TChs4Variant& V) {
   AddGauge(&Gear.Bogies[1].MotorVoltage, 1, 0, 0, 0, 0.0f, 3);
   AddGauge(&Gear.Wheelsets[1].MotorCurrent, 1, 0, 0, 0, 0.0f, 3);
   AddGauge(&Gear.Wheelsets[6].MotorCurrent, 1, 0, 0, 0, 0.0f, 3);
-  AddGauge(&Chs4KilovoltmeterValue, 1, 0, 0, 0, 0.0f, 3);
+  AddGauge(&M.State.KilovoltmeterValue, 1, 0, 0, 0, 0.0f, 3);
 }
 
 void Chs4LoadBreakers(const TChs4Variant& V) {
@@ -616,13 +629,14 @@ void Chs4RegisterFaults(const TChs4Variant& V) {
   for (const TChs4FaultRow& f : V.Faults) AddFaultCandidate(f.Id, f.Kind);
 }
 
-void Chs4LoadVariant(const TChs4Variant& V) {
-  ResetChs4State();
-  Chs4LoadCabModels(V);
+void Chs4LoadModel(const TChs4Model& M) {
+  const TChs4Variant& V = M.Variant;
+  ResetChs4State(M.State);
+  Chs4LoadCabModels(M);
   Chs4LoadSounds(V);
   Chs4BuildCircuit();
   ElementById(6).Closed = 0;
-  Chs4LoadPneumatics(V);
+  Chs4LoadPneumatics(M);
   Chs4LoadBreakers(V);
   Chs4LoadTerminals(V);
   Chs4RegisterFaults(V);
@@ -687,8 +701,8 @@ void Chs4LoadVariant(const TChs4Variant& V) {
     AddMachine(1, m.X1, m.Y1, m.X2, m.Y2, m.HeatRate, m.CoolRate, m.Element, m.Cooling);
 }
 
-void Chs4FreeCabModels() {
-  const TChs4CabModels& h = Chs4CabModels;
+void Chs4FreeCabModels(const TChs4State& State) {
+  const TChs4CabModels& h = State.CabModels;
   if (FreeModel)
     for (uint32_t m : {h.Walls, h.Console, h.ControllerHandle, h.GaugeNeedle, h.PacketSwitch,
                        h.MainSwitchDial, h.ReverserHandle, h.TapPointer, h.AmmeterNeedle, h.Lamp,

@@ -165,6 +165,21 @@ struct TChs4FaultRow {
   uint8_t Kind;
 };
 
+// Figures of the drive steps that differ within the family; the steps read them here instead of
+// testing the locomotive type.
+struct TChs4StepFigures {
+  float MainSwitchOnGain, MainSwitchOffGain, AuxCompressorGain;  // sound slots 20, 21, 24
+  float CompressorGains[2];        // compressor 2 (element 2480) alone, then compressor 1 (2430)
+  int32_t MainSwitchFollower;      // a contact that follows the main switch's element 6; 0 none
+  bool AmmeterNeedsDischarge;      // the ammeter follows the load only while the battery discharges
+  // Line voltage a fan needs, in the order of the fan steps: 2390, 2400, 2440, 2450 (traction
+  // motors and reactors), then 2410, 2420, 2460, 2470 (rectifiers).
+  float FanVoltageLimits[8];
+  float FanGainSteps[2];           // gain per running fan: sound slot 18, slot 19
+  double MotorSoundDivisor;        // traction-motor sound gain = (I1 + I6) / divisor
+  int8_t TyphonPanelInput;         // panel input that sounds the typhon (control 538); -1 none
+};
+
 struct TChs4Variant {
   const char* CabFolderWord;                    // "Data\chs4\", then LocNum
   std::span<const char* const> CabModelFiles;   // the 13 models, in handle order
@@ -197,16 +212,21 @@ struct TChs4Variant {
   const char* HandBrakePictures[2];
   int16_t ReturnToCab[4];  // left, top, right, bottom on page 1
   int16_t StepOut[4];
+  TChs4StepFigures Steps;
 };
 
 // The ChS4's tables.
 const TChs4Variant& Chs4Variant();
 
-void Chs4LoadVariant(const TChs4Variant& V);
-void Chs4LoadCabModels(const TChs4Variant& V);
+struct TChs4Model;
+struct TChs4State;
+
+// The whole load of a family model, and its parts in the order the load calls them.
+void Chs4LoadModel(const TChs4Model& M);
+void Chs4LoadCabModels(const TChs4Model& M);
 void Chs4LoadSounds(const TChs4Variant& V);
-void Chs4LoadPneumatics(const TChs4Variant& V);
+void Chs4LoadPneumatics(const TChs4Model& M);
 void Chs4LoadBreakers(const TChs4Variant& V);
 void Chs4LoadTerminals(const TChs4Variant& V);
 void Chs4RegisterFaults(const TChs4Variant& V);
-void Chs4FreeCabModels();
+void Chs4FreeCabModels(const TChs4State& State);

@@ -13,6 +13,7 @@
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 
@@ -30,8 +31,8 @@ std::string TapText(float Tap) {
   return text;
 }
 
-void DrawTapChanger() {
-  const int32_t phase = Chs4DrivePhase;
+void DrawTapChanger(const TChs4State& State) {
+  const int32_t phase = State.DrivePhase;
   if (phase >= 10 && phase <= 45 && phase % 5 == 0) {
     TTextureInfo info{};
     GetTextureInfo(&info, Res.CabTextures[1]);
@@ -59,9 +60,9 @@ void DrawThermometer() {
 
 }  // namespace
 
-void Chs4DrawPageOverlays() {
+void Chs4DrawPageOverlays(const TChs4Model& M) {
   const int32_t page = View.CurrentPage;
-  if (page == 9) DrawTapChanger();
+  if (page == 9) DrawTapChanger(M.State);
   if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
   if (page == 9) DrawThermometer();
   if (page == 3) {
@@ -74,3 +75,5 @@ void Chs4DrawPageOverlays() {
                255, 1.5);
   }
 }
+
+void Chs4DrawPageOverlays() { Chs4DrawPageOverlays(Chs4Model()); }

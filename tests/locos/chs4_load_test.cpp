@@ -303,7 +303,7 @@ TEST_F(Chs4LoadTest, LocNumPicksTheCabFolderOrIsALoadError) {
     ClearLoadErrors();
     Loaded.clear();
     SetLocNum(c.LocNum);
-    Chs4LoadCabModels(Chs4Variant());
+    Chs4LoadCabModels(Chs4Model());
     ASSERT_FALSE(Loaded.empty());
     EXPECT_EQ(Loaded[0], c.FirstModel) << c.LocNum;
     const std::vector<std::string> errors = LoadErrorList();
