@@ -27,6 +27,7 @@
 #include "world/exterior_parts.h"
 #include "world/instructor_events.h"
 #include "world/objects.h"
+#include "locos/common/load_files.h"
 #include "world/scenario.h"
 #include "world/signals.h"
 #include "world/track.h"
@@ -39,15 +40,11 @@ namespace {
 constexpr int32_t MaxRegularElementId = 9'000'000;
 
 // The cab folder word and the individual locomotive: "chs4\" + LocNum. A LocNum that is not one
-// plain folder name is refused, so the cab files cannot be looked for outside the data.
+// plain folder name is reported here, once, and counts as empty.
 std::string CabFolder() {
   const TLocoModel* model = FindLocoModel(Cfg.LocomotiveType);
-  std::string locNum = GetSetting("LocNum").Value;
-  if (!locNum.empty() && !IsPlainComponent(locNum)) {
-    AddLoadError("недопустимое значение LocNum " + locNum);
-    locNum.clear();
-  }
-  return std::string(model != nullptr ? model->CabFolderWord : "") + locNum;
+  ReportUnsafeLocNum();
+  return CabDataFolder(model != nullptr ? model->CabFolderWord : "");
 }
 
 void LoadCommonResources(const std::string& Rp, const std::string& F) {

@@ -11,11 +11,16 @@ bool RequireFile(std::string_view Name) {
   return false;
 }
 
-std::string CabDataFolder(std::string_view Word) {
+std::string LocNumFolder() {
   std::string locNum = GetSetting("LocNum").Value;
-  if (!locNum.empty() && !IsPlainComponent(locNum)) {
+  if (!IsPlainComponent(locNum)) locNum.clear();
+  return locNum;
+}
+
+std::string CabDataFolder(std::string_view Word) { return std::string(Word) + LocNumFolder(); }
+
+void ReportUnsafeLocNum() {
+  const std::string locNum = GetSetting("LocNum").Value;
+  if (!locNum.empty() && !IsPlainComponent(locNum))
     AddLoadError("недопустимое значение LocNum " + locNum);
-    locNum.clear();
-  }
-  return std::string(Word) + locNum;
 }

@@ -9,6 +9,11 @@
 // True when Name resolves to a readable file; otherwise adds "не найден файл <Name>".
 bool RequireFile(std::string_view Name);
 
-// The cab folder of an individual locomotive: Word (as "Data\chs4\") followed by the LocNum
-// setting. A LocNum that is not one plain folder name adds a load error and counts as empty.
+// The LocNum setting, the folder of the individual locomotive, when it is one plain folder name;
+// anything else counts as empty, so the cab files are never looked for outside the data.
+std::string LocNumFolder();
+// The cab folder of an individual locomotive: Word (as "Data\chs4\") followed by LocNumFolder().
 std::string CabDataFolder(std::string_view Word);
+// Adds the one load error for a LocNum that is not a plain folder name (the program start calls it;
+// the models' loaders use the folder without reporting again).
+void ReportUnsafeLocNum();

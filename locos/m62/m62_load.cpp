@@ -16,14 +16,11 @@
 #include "core/stage_requests.h"
 #include "core/view_state.h"
 #include "devices/sound.h"
+#include "locos/common/load_files.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 
-std::string M62CabFile(const char* File) {
-  std::string locNum = GetSetting("LocNum").Value;
-  if (!IsPlainComponent(locNum)) locNum.clear();
-  return "data\\m62\\" + locNum + File;
-}
+std::string M62CabFile(const char* File) { return CabDataFolder("data\\m62\\") + File; }
 
 void M62LoadPneumatics() {
   for (const TM62Volume& v : M62Volumes) AddAirVolume(v.Id, v.Volume, v.Pressure);

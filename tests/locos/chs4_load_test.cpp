@@ -286,17 +286,17 @@ TEST_F(Chs4LoadTest, RecordsSharePicturesAsTheTablesSay) {
   EXPECT_EQ(Gear.HandBrakes[2].Pictures[1], Gear.HandBrakes[1].Pictures[1]);
 }
 
-TEST_F(Chs4LoadTest, LocNumPicksTheCabFolderOrIsALoadError) {
+// An unsafe LocNum counts as empty; the program start reports it, once (the M62's run shows it).
+TEST_F(Chs4LoadTest, LocNumPicksTheCabFolderAnUnsafeOneCountsAsEmpty) {
   const struct {
     const char* LocNum;
     const char* FirstModel;
-    bool Error;
   } cases[] = {
-      {"", "Data\\chs4\\\\cab_chs4_stenki.dmd", false},
-      {"001", "Data\\chs4\\001\\cab_chs4_stenki.dmd", false},
-      {"..", "Data\\chs4\\\\cab_chs4_stenki.dmd", true},
-      {"a\\b", "Data\\chs4\\\\cab_chs4_stenki.dmd", true},
-      {"/etc", "Data\\chs4\\\\cab_chs4_stenki.dmd", true},
+      {"", "Data\\chs4\\\\cab_chs4_stenki.dmd"},
+      {"001", "Data\\chs4\\001\\cab_chs4_stenki.dmd"},
+      {"..", "Data\\chs4\\\\cab_chs4_stenki.dmd"},
+      {"a\\b", "Data\\chs4\\\\cab_chs4_stenki.dmd"},
+      {"/etc", "Data\\chs4\\\\cab_chs4_stenki.dmd"},
   };
   for (const auto& c : cases) {
     Settings.Reset();
@@ -306,10 +306,8 @@ TEST_F(Chs4LoadTest, LocNumPicksTheCabFolderOrIsALoadError) {
     Chs4LoadCabModels(Chs4Model());
     ASSERT_FALSE(Loaded.empty());
     EXPECT_EQ(Loaded[0], c.FirstModel) << c.LocNum;
-    const std::vector<std::string> errors = LoadErrorList();
-    EXPECT_EQ(!errors.empty() && errors[0] == std::string("недопустимое значение LocNum ") + c.LocNum,
-              c.Error)
-        << c.LocNum;
+    for (const std::string& e : LoadErrorList())
+      EXPECT_EQ(e.find("LocNum"), std::string::npos) << e;
   }
 }
 
