@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ class HeadlessRun : public WholeRun {
     SetDataRoot(".");
   }
   void TearDown() override {
+    AfterTick = nullptr;
     std::filesystem::current_path(SavedDirectory);
     FreeEngine(false);
     WholeRun::TearDown();
@@ -41,15 +43,20 @@ class HeadlessRun : public WholeRun {
   int64_t RunEngine(const std::string& Lines, int32_t Limit) {
     WriteText("script.txt", Lines);
     Export<void (*)(int32_t)>("HeadlessSetTickLimit")(Limit);
+    ProbedTicks = 0;
     EXPECT_EQ(Export<int32_t (*)(const char*)>("HeadlessLoadScript")((Root / "script.txt").c_str()), 1);
     RegProcedure(0, DrawProc);
-    RegProcedure(1, ProcessProc);
+    RegProcedure(1, ProbedProcessProc);
     RegProcedure(2, InitProc);
     RegProcedure(3, FreeProc);
     SetGameProcessInterval(25);
     StartEngine();
     return Export<int64_t (*)()>("HeadlessTicksRun")();
   }
+
+  // Called after every process tick of RunEngine with the tick's number (from 1), to watch the run
+  // as it goes; empty: nothing watched.
+  static inline std::function<void(int64_t)> AfterTick;
 
   void ReadRunSettings(const std::string& Extra) {
     WriteText("Settings.ini",
@@ -60,6 +67,14 @@ class HeadlessRun : public WholeRun {
   }
 
   std::filesystem::path SavedDirectory;
+
+ private:
+  static inline int64_t ProbedTicks = 0;
+  static void ProbedProcessProc() {
+    ProcessProc();
+    ++ProbedTicks;
+    if (AfterTick) AfterTick(ProbedTicks);
+  }
 };
 
 }  // namespace run_test
