@@ -3,7 +3,6 @@
 // the cursor at start, the quit dialog with its hovered answer, a hovered control drawn yellow, and
 // a wire of the debug sheet in its live colour. The four pictures are saved beside the program
 // (cab_pixels_*.png) to be looked at.
-#include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
 
@@ -12,13 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 
@@ -32,20 +24,13 @@
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
 #include "devices/sound.h"
+#include "tests/engine/frame_pixels.h"
 
 namespace {
 
 constexpr int Width = 1024, Height = 768;
 
-struct TFrame {
-  std::vector<uint8_t> Rgba;  // rows top first
-  std::array<int, 3> At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * Width + x) * 4;
-    return {Rgba[i], Rgba[i + 1], Rgba[i + 2]};
-  }
-};
-
-std::vector<TFrame> Frames;
+std::vector<pixel_test::TFramePixels> Frames;
 bool Capture = false;
 std::array<int, 3> SheetWireExpected{};
 
@@ -110,14 +95,7 @@ void Draw() {
     // The colour the wire of element 1 (kind 2, (50, 100)-(100, 100)) was drawn in this frame.
     SheetWireExpected = Rgb(static_cast<uint32_t>(Circuit.SchemeLines[3].Colour));
   }
-  TFrame f;
-  f.Rgba.resize(static_cast<size_t>(Width) * Height * 4);
-  std::vector<uint8_t> bottomUp(f.Rgba.size());
-  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  for (int y = 0; y < Height; ++y)
-    std::copy_n(&bottomUp[static_cast<size_t>(Height - 1 - y) * Width * 4], Width * 4,
-                &f.Rgba[static_cast<size_t>(y) * Width * 4]);
-  Frames.push_back(std::move(f));
+  Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
   ++Phase;
   PhaseTicks = 0;
 }
@@ -149,8 +127,7 @@ TEST(CabPixels, CursorQuitDialogHoverAndSheet) {
   ASSERT_EQ(Frames.size(), 4u);
   const char* names[] = {"start", "quit", "hover", "sheet"};
   for (size_t i = 0; i < Frames.size(); ++i)
-    stbi_write_png(("cab_pixels_" + std::string(names[i]) + ".png").c_str(), Width, Height, 4, Frames[i].Rgba.data(),
-                   Width * 4);
+    pixel_test::SaveFramePng(Frames[i], "cab_pixels_" + std::string(names[i]) + ".png");
 
   // The cursor at start: a red triangle with its tip at (500, 400).
   const auto tip = Frames[0].At(502, 406);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ class TFakeServer {
   int Listener = -1;
   std::vector<int> Connections;
 };
+
+// A server update: one state byte per signal, then the other train's 16-byte record.
+inline TBytes Update(const TBytes& States, uint16_t TrainNum, uint16_t Type, uint16_t Segment, float Speed,
+                     uint8_t Wagons) {
+  TBytes u = States;
+  uint8_t t[16] = {};
+  t[0] = TrainNum & 0xFF, t[1] = TrainNum >> 8;
+  t[2] = Type & 0xFF, t[3] = Type >> 8;
+  t[4] = Segment & 0xFF, t[5] = Segment >> 8;
+  uint32_t bits;
+  std::memcpy(&bits, &Speed, 4);
+  for (int i = 0; i < 4; ++i) t[8 + i] = static_cast<uint8_t>(bits >> (8 * i));
+  t[12] = Wagons;
+  u.insert(u.end(), t, t + 16);
+  return u;
+}
 
 // A port on 127.0.0.1 that nobody listens on.
 inline uint16_t FreePort() {

@@ -111,21 +111,6 @@ class NetworkClient : public ::testing::Test {
     });
   }
 
-  static TBytes Update(const TBytes& States, uint16_t TrainNum, uint16_t Type, uint16_t Segment, float Speed,
-                       uint8_t Wagons) {
-    TBytes u = States;
-    uint8_t t[16] = {};
-    t[0] = TrainNum & 0xFF, t[1] = TrainNum >> 8;
-    t[2] = Type & 0xFF, t[3] = Type >> 8;
-    t[4] = Segment & 0xFF, t[5] = Segment >> 8;
-    uint32_t bits;
-    std::memcpy(&bits, &Speed, 4);
-    for (int i = 0; i < 4; ++i) t[8 + i] = static_cast<uint8_t>(bits >> (8 * i));
-    t[12] = Wagons;
-    u.insert(u.end(), t, t + 16);
-    return u;
-  }
-
   TFakeServer Server;
 };
 

@@ -15,24 +15,17 @@
 #pragma GCC diagnostic pop
 
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/frame_pixels.h"
 
 namespace {
 
 constexpr int Width = 800, Height = 600;
 
-struct TFrame {
-  std::vector<uint8_t> Rgba;  // rows top first
-  std::array<uint8_t, 3> At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * Width + x) * 4;
-    return {Rgba[i], Rgba[i + 1], Rgba[i + 2]};
-  }
-};
-
 struct TScene {
   uint32_t Keyed = 0, Model = 0, Font = 0;
   std::string GlVersion;
   int Frames = 0;
-  TFrame Frame;
+  pixel_test::TFramePixels Frame;
   int32_t TextWidth = 0, TextHeight = 0;
   std::vector<std::string> Calls;
 };
@@ -81,12 +74,7 @@ void Draw() {
   DrawText2D(Scene.Font, 560, 450, "Щука", 0xFFFFFF, 255, 2.0);
   End2D();
 
-  Scene.Frame.Rgba.resize(static_cast<size_t>(Width) * Height * 4);
-  std::vector<uint8_t> bottomUp(Scene.Frame.Rgba.size());
-  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  for (int y = 0; y < Height; ++y)
-    std::copy_n(&bottomUp[static_cast<size_t>(Height - 1 - y) * Width * 4], Width * 4,
-                &Scene.Frame.Rgba[static_cast<size_t>(y) * Width * 4]);
+  Scene.Frame = pixel_test::ReadFramePixels(Width, Height);
   ++Scene.Frames;
 }
 
@@ -113,13 +101,13 @@ class RealEngine : public ScratchFolder {
   }
 };
 
-bool Near(std::array<uint8_t, 3> got, std::array<uint8_t, 3> want, int tolerance = 8) {
+bool Near(std::array<int, 3> got, std::array<int, 3> want, int tolerance = 8) {
   for (int i = 0; i < 3; ++i)
     if (std::abs(got[i] - want[i]) > tolerance) return false;
   return true;
 }
 
-std::string Show(std::array<uint8_t, 3> c) {
+std::string Show(std::array<int, 3> c) {
   char s[32];
   std::snprintf(s, sizeof s, "(%d, %d, %d)", c[0], c[1], c[2]);
   return s;
@@ -143,12 +131,12 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
   ASSERT_NE(Scene.Model, 0u);
   ASSERT_NE(Scene.Font, 0u);
   ASSERT_EQ(Scene.Frames, 1);
-  const TFrame& f = Scene.Frame;
+  const pixel_test::TFramePixels& f = Scene.Frame;
 
   const struct {
     const char* What;
     int X, Y;
-    std::array<uint8_t, 3> Colour;
+    std::array<int, 3> Colour;
   } expected[] = {
       {"3D frame 0 at the centre", 400, 300, {0, 255, 0}},
       {"3D frame 1 to the right", 400 + 221, 300, {255, 0, 0}},
@@ -178,7 +166,7 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
 
   // A look at the frame when something is off.
   if (HasFailure())
-    stbi_write_png((Previous / "pixel_test_frame.png").c_str(), Width, Height, 4, f.Rgba.data(), Width * 4);
+    pixel_test::SaveFramePng(f, Previous / "pixel_test_frame.png");
 }
 
 // Keys and console lines reach the engine as SDL events, pushed here the way the window would.
@@ -283,18 +271,16 @@ TEST_F(RealEngine, KeysThatWorkTheConsoleNeverReachTheCab) {
 
 // Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
 // screen is stretched over whatever the window got.
-std::array<uint8_t, 3> InsideQuarter{}, OutsideQuarter{};
+std::array<int, 3> InsideQuarter{}, OutsideQuarter{};
 void DrawQuarter() {
   Begin2D();
   DrawRectangle2D(0, 0, 400, 300, 0xFF, 255, 1);
   End2D();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
-  uint8_t p[4];
-  glReadPixels(w * 45 / 100, h - 1 - h * 45 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  InsideQuarter = {p[0], p[1], p[2]};
-  glReadPixels(w * 55 / 100, h - 1 - h * 55 / 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  OutsideQuarter = {p[0], p[1], p[2]};
+  const pixel_test::TFramePixels f = pixel_test::ReadFramePixels(w, h);
+  InsideQuarter = f.At(w * 45 / 100, h * 45 / 100);
+  OutsideQuarter = f.At(w * 55 / 100, h * 55 / 100);
   QuitEngine();
 }
 

@@ -1,8 +1,9 @@
 // The sample world through the real engine, in a real window (under Xvfb): the start view ahead by
-// day and by night, leaning out looking back at the cars, a view from outside, and the shared
-// instruments in a few states each. Every picture is saved as a PNG (to look at) and checked coarsely,
-// so a blank or missing world fails: track and ground colours ahead, the cars' colour behind, the
-// instruments' moving parts where their state puts them.
+// day (the exit signal's lamp red, then forced green and yellow) and by night, leaning out looking
+// back at the cars, a view from outside, and the shared instruments in a few states each. Every
+// picture is saved as a PNG (to look at) and checked coarsely, so a blank or missing world fails:
+// track and ground colours ahead, the signal lamp's colour where the lamp is drawn, the cars' colour
+// behind, the instruments' moving parts where their state puts them.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -15,18 +16,13 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "base/engine_procs.h"
 #include "core/gear_tables.h"
+#include "core/instructor_event_states.h"
+#include "core/resources.h"
 #include "base/load_errors.h"
 #include "base/paths.h"
 #include "base/run_state.h"
@@ -37,19 +33,16 @@
 #include "core/view_state.h"
 #include "world/exterior_parts.h"
 #include "world/instructor_events.h"
+#include "world/signals.h"
 #include "core/world_state.h"
 #include "locos/loco_models.h"
+#include "tests/engine/frame_pixels.h"
 
 namespace {
 
 constexpr int Width = 1024, Height = 768;
 
-struct TPicture {
-  std::vector<uint8_t> Rgba;  // rows top first
-  std::array<int, 3> At(int X, int Y) const {
-    const size_t i = (static_cast<size_t>(Y) * Width + X) * 4;
-    return {Rgba[i], Rgba[i + 1], Rgba[i + 2]};
-  }
+struct TPicture : pixel_test::TFramePixels {
   // Share of the pixels in the rectangle for which Test holds.
   double Share(int X0, int Y0, int X1, int Y1, const std::function<bool(int, int, int)>& Test) const {
     int64_t hit = 0, all = 0;
@@ -97,16 +90,7 @@ struct TPicture {
   }
 };
 
-TPicture ReadFrame() {
-  TPicture p;
-  p.Rgba.resize(static_cast<size_t>(Width) * Height * 4);
-  std::vector<uint8_t> bottomUp(p.Rgba.size());
-  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  for (int y = 0; y < Height; ++y)
-    std::copy_n(&bottomUp[static_cast<size_t>(Height - 1 - y) * Width * 4], Width * 4,
-                &p.Rgba[static_cast<size_t>(y) * Width * 4]);
-  return p;
-}
+TPicture ReadFrame() { return {pixel_test::ReadFramePixels(Width, Height)}; }
 
 // A scene: what to set before its frames, how to draw them (the simulator's own frame, or one
 // instrument in front of the eye), and how many frames to let pass before the picture is taken.
@@ -117,8 +101,48 @@ struct TScene {
   int Frames = 3;
 };
 
+// Where the signal lamps of a frame land on the screen. The lamp model's DrawModel goes through a
+// spy that projects the model's origin (the centre of its lens) with the transform the engine
+// holds at that moment, and notes which lamp picture was set for it.
+struct TLampSeen {
+  int32_t Lamp = 0;     // 1 red, 2 yellow, 3 green, 4 white; 0 another picture
+  double X = 0, Y = 0;  // column and row in the picture (row 0 at the top)
+};
+
+std::vector<TLampSeen> LampsDrawn;  // in the frame being drawn
+decltype(DrawModel) EngineDrawModel = nullptr;
+decltype(SetTexture) EngineSetTexture = nullptr;
+uint32_t TextureSet = 0;
+
+void SpySetTexture(uint32_t Texture) {
+  TextureSet = Texture;
+  EngineSetTexture(Texture);
+}
+
+void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
+  if (Model != 0 && Model == static_cast<uint32_t>(Res.SignalLampModel)) {
+    GLdouble modelView[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The origin through both matrices (column-major): the modelview's last column, then the projection.
+    double clip[4] = {};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) clip[r] += projection[c * 4 + r] * modelView[12 + c];
+    TLampSeen seen;
+    for (int32_t lamp = 1; lamp <= 4; ++lamp)
+      if (TextureSet == static_cast<uint32_t>(Res.SignalLampTextures[static_cast<size_t>(lamp)])) seen.Lamp = lamp;
+    seen.X = viewport[0] + (clip[0] / clip[3] + 1) / 2 * viewport[2];
+    seen.Y = Height - (viewport[1] + (clip[1] / clip[3] + 1) / 2 * viewport[3]);
+    LampsDrawn.push_back(seen);
+  }
+  EngineDrawModel(Model, Frame, Flag);
+}
+
 std::vector<TScene> Scenes;
 std::vector<TPicture> Pictures;
+std::vector<std::vector<TLampSeen>> LampsSeen;  // the lamps of each picture
 size_t SceneIndex = 0;
 int SceneFrame = 0;
 
@@ -126,6 +150,7 @@ void ShotDraw() {
   if (SceneIndex >= Scenes.size()) return;
   TScene& s = Scenes[SceneIndex];
   if (SceneFrame == 0 && s.Set) s.Set();
+  LampsDrawn.clear();
   if (s.Draw) {
     s.Draw();
   } else {
@@ -133,6 +158,7 @@ void ShotDraw() {
   }
   if (++SceneFrame < s.Frames) return;
   Pictures.push_back(ReadFrame());
+  LampsSeen.push_back(LampsDrawn);
   SceneFrame = 0;
   if (++SceneIndex == Scenes.size()) QuitEngine();
 }
@@ -157,6 +183,10 @@ bool Coupe(int R, int G, int B) { return B > 100 && R < 70 && G < 110 && B > G +
 bool Needle(int R, int G, int B) { return R > 150 && G < 80 && B < 80; }
 bool LampGreen(int R, int G, int B) { return G > 150 && R < 90 && B < 120; }
 bool LampRed(int R, int G, int B) { return R > 180 && G < 80 && B < 80; }
+// A far signal lamp, a few pixels across: its colour plainly dominant.
+bool FarRed(int R, int G, int B) { return R > 110 && R > G + 60 && R > B + 60; }
+bool FarGreen(int R, int G, int B) { return G > 90 && G > R + 50 && G > B + 30; }
+bool FarYellow(int R, int G, int B) { return R > 110 && G > 90 && B + 60 < std::min(R, G); }
 bool Metal(int R, int G, int B) { return std::abs(R - G) < 20 && std::abs(G - B) < 25 && R > 40 && R < 200; }
 
 class SampleView : public ::testing::Test {
@@ -170,6 +200,10 @@ class SampleView : public ::testing::Test {
     std::filesystem::current_path(Root);
     SetDataRoot(".");
     ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
+    EngineDrawModel = DrawModel;
+    EngineSetTexture = SetTexture;
+    DrawModel = SpyDrawModel;
+    SetTexture = SpySetTexture;
   }
   void TearDown() override {
     std::filesystem::current_path(Previous);
@@ -186,8 +220,24 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   };
   Scenes = {
       {"forward_day", nullptr, nullptr, 5},
+      // The instructor forces the route's signals green, then yellow; the signal update (every
+      // five seconds in a run) is made at once.
+      {"signal_green",
+       [] {
+         InstructorEventState(EventNoSignal + 3) = 1;
+         UpdateSignalAspects();
+       },
+       nullptr, 3},
+      {"signal_yellow",
+       [] {
+         InstructorEventState(EventNoSignal + 3) = 0;
+         InstructorEventState(EventNoSignal + 2) = 1;
+         UpdateSignalAspects();
+       },
+       nullptr, 3},
       {"forward_night",
        [] {
+         InstructorEventState(EventNoSignal + 2) = 0;  // the automatic block again
          Sim.ConsoleHour = 23;  // as the console's "hour 23"
          View.HeadlightTarget = 1;
          Train.HeadlightLevel = 1;
@@ -235,6 +285,7 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
       {"pantograph_l13u", nullptr, Instrument(7.0, true, [] { DrawPantographL13u(0, 0, -1.5f, 0, 1.2f, 1); })},
   };
   Pictures.clear();
+  LampsSeen.clear();
   SceneIndex = 0;
   SceneFrame = 0;
 
@@ -258,8 +309,7 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
       if (Scenes[i].Name == Name) return Pictures[i];
     return Pictures[0];
   };
-  for (size_t i = 0; i < Scenes.size(); ++i)
-    stbi_write_png((saved / (Scenes[i].Name + ".png")).c_str(), Width, Height, 4, Pictures[i].Rgba.data(), Width * 4);
+  for (size_t i = 0; i < Scenes.size(); ++i) pixel_test::SaveFramePng(Pictures[i], saved / (Scenes[i].Name + ".png"));
 
   // Ahead by day: ground and ballast in the lower half, a lighter sky above.
   const TPicture& day = picture("forward_day");
@@ -273,6 +323,49 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   // Leaning out, looking back: the first cars' blue.
   EXPECT_GT(picture("back_at_the_cars").Share(0, 0, Width, Height, Coupe), 0.005);
   EXPECT_GT(picture("outside").Share(0, Height / 2, Width, Height, Ground), 0.05);
+
+  // The exit signal Н1 ahead (segment 23, 150 m from the start), its one lamp lit in each picture:
+  // red at the start, as the signals are loaded, then green and yellow as the instructor forces them.
+  auto lampOf = [&](const std::string& Name) {
+    for (size_t i = 0; i < Scenes.size(); ++i)
+      if (Scenes[i].Name == Name) {
+        EXPECT_EQ(LampsSeen[i].size(), 1u) << Name;
+        if (LampsSeen[i].size() == 1) return LampsSeen[i][0];
+      }
+    return TLampSeen{};
+  };
+  const TLampSeen red = lampOf("forward_day"), green = lampOf("signal_green"), yellow = lampOf("signal_yellow");
+  EXPECT_EQ(red.Lamp, 1);
+  EXPECT_EQ(green.Lamp, 3);
+  EXPECT_EQ(yellow.Lamp, 2);
+  // Ahead, above the horizon, and each lamp at its own height on the tall exit mast: yellow (6.7 m)
+  // above red (6.4 m) above green (5.5 m).
+  for (const TLampSeen& l : {red, green, yellow}) {
+    EXPECT_GT(l.X, Width / 3.0);
+    EXPECT_LT(l.X, 2 * Width / 3.0);
+    EXPECT_GT(l.Y, 0);
+    EXPECT_LT(l.Y, Height / 2.0);
+  }
+  EXPECT_LT(yellow.Y, red.Y);
+  EXPECT_LT(red.Y, green.Y);
+  // The pixels round a lamp's centre (7 x 7; the lamp is about 4 x 4 at 150 m) that show a colour.
+  auto around = [](const TPicture& P, const TLampSeen& L, bool (*Test)(int, int, int)) {
+    int n = 0;
+    for (int y = static_cast<int>(L.Y) - 3; y <= static_cast<int>(L.Y) + 3; ++y)
+      for (int x = static_cast<int>(L.X) - 3; x <= static_cast<int>(L.X) + 3; ++x) {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) continue;
+        const auto c = P.At(x, y);
+        n += Test(c[0], c[1], c[2]) ? 1 : 0;
+      }
+    return n;
+  };
+  const TPicture &greenView = picture("signal_green"), &yellowView = picture("signal_yellow");
+  EXPECT_GE(around(day, red, FarRed), 6);
+  EXPECT_EQ(around(day, red, FarGreen) + around(day, red, FarYellow), 0);
+  EXPECT_GE(around(greenView, green, FarGreen), 6);
+  EXPECT_EQ(around(greenView, red, FarRed), 0);  // the red lamp is out
+  EXPECT_GE(around(yellowView, yellow, FarYellow), 6);
+  EXPECT_EQ(around(yellowView, red, FarRed) + around(yellowView, green, FarGreen), 0);
 
   // The workers' orange vests ahead, once the train has come near them.
   const auto vest = [](int R, int G, int B) { return R > 200 && G > 90 && G < 150 && B < 60; };
@@ -325,6 +418,7 @@ TEST_F(SampleView, M62CabByDayAndNight) {
       {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
   };
   Pictures.clear();
+  LampsSeen.clear();
   SceneIndex = 0;
   SceneFrame = 0;
   InstallLocoHooks();
@@ -342,8 +436,7 @@ TEST_F(SampleView, M62CabByDayAndNight) {
   ASSERT_EQ(Pictures.size(), Scenes.size());
   const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
   std::filesystem::create_directories(saved);
-  for (size_t i = 0; i < Scenes.size(); ++i)
-    stbi_write_png((saved / (Scenes[i].Name + ".png")).c_str(), Width, Height, 4, Pictures[i].Rgba.data(), Width * 4);
+  for (size_t i = 0; i < Scenes.size(); ++i) pixel_test::SaveFramePng(Pictures[i], saved / (Scenes[i].Name + ".png"));
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
 }
 
