@@ -126,6 +126,8 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   View.Valve395Handle = 5;  // service brake: the brake pipe follows the equalising reservoir down
   Drive({}, 40 * 5);
   EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 4.2f);
+  // The pipe's drop brakes the locomotive through its distributor.
+  EXPECT_GT(Gear.Sections[1].AirDistributor.BrakeCylinder.Pressure, 0.5f);
   View.Valve395Handle = 3;    // lap
   View.Valve254Position = 3;  // and the locomotive's own brake
   Drive({}, 40 * 120);
