@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cab/input.h"
+#include "core/stage_requests.h"
 #include "devices/lpt_cab.h"
 #include "locos/m62/m62_state.h"
 #include "run_fixture.h"
@@ -137,6 +138,37 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   EXPECT_GT(VolumeById(8).Pressure, 8.5f);  // charged toward the governor's 9.0
   Drive({'P'}, 8);
   EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  FreeProc();
+}
+
+// With the end cock open the cars' pipe charges with the locomotive's, and the driver's valve
+// brakes the cars through their distributor: none while charging, some after a service
+// reduction held at lap, none again after release.
+TEST_F(M62Run, DriversValveBrakesAndReleasesTheCarsThroughTheEndCock) {
+  StartM62();
+  Drive({0x11, 0x2E}, 1);  // Ctrl+Delete: ready to run
+  Drive({}, 15);
+  Drive({0x10, 'L'}, 1);  // cock 1 open
+  PostStageRequest(TStageQueue::B, [] { CockById(3).Position = 1; });
+  const TAirDistributor& cars = Air.TrainAirDistributor;
+  float most = 0;
+  for (int i = 0; i < 40 * 150; ++i) {  // the cars' reservoir charges in about two minutes
+    Drive({}, 1);
+    most = std::max(most, static_cast<float>(cars.BrakeCylinder.Pressure));
+  }
+  EXPECT_GT(cars.BrakePipe.Pressure, 4.0f);
+  EXPECT_EQ(most, 0.0f);
+  View.Valve395Handle = 5;  // service
+  Drive({}, 40 * 3);
+  View.Valve395Handle = 3;  // lap
+  Drive({}, 40 * 10);
+  EXPECT_EQ(cars.Mode, 3);
+  EXPECT_GT(cars.BrakeCylinder.Pressure, 0.5f);
+  View.Valve395Handle = 1;  // release
+  Drive({}, 40 * 20);
+  EXPECT_LE(cars.Mode, 2);
+  EXPECT_EQ(cars.BrakeCylinder.Pressure, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
 }
