@@ -125,7 +125,9 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD) {
       TransferAir(AR, BP, 2.17);
       TransferAir(BP, VC, 0.8);
       if (AD.RelayState == 1) VentVolume(BC, 4.0);
-      VentVolume(RC, 1.0);
+      // The reference chamber follows the pipe while released, so that a later drop of the pipe
+      // below it brakes; vented here it would stay below the pipe and the train never brake.
+      TransferAir(BP, RC, 1.0);
       break;
     case 5:  // service brake
       if (AD.RelayState == 1) TransferAir(AR, BC, 4.0);

@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cab/input.h"
+#include "core/stage_requests.h"
 #include "devices/lpt_cab.h"
-#include "locos/m62/m62_controls.h"
-#include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 #include "run_fixture.h"
+#include "tests/devices/fake_lpt.h"
 
 namespace run_test {
 namespace {
@@ -126,6 +127,8 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   View.Valve395Handle = 5;  // service brake: the brake pipe follows the equalising reservoir down
   Drive({}, 40 * 5);
   EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 4.2f);
+  // The pipe's drop brakes the locomotive through its distributor.
+  EXPECT_GT(Gear.Sections[1].AirDistributor.BrakeCylinder.Pressure, 0.5f);
   View.Valve395Handle = 3;    // lap
   View.Valve254Position = 3;  // and the locomotive's own brake
   Drive({}, 40 * 120);
@@ -139,61 +142,201 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   FreeProc();
 }
 
-// The same kind of run from the parallel-port panel: the script switches the mode as F6/F7 do and
-// sets the inputs as the panel's scan would; the program's input step calls the M62's controls.
-TEST_F(M62Run, PanelRunDrivesDieselReverserControllerAndBrakeThenKeysTakeOver) {
+// With the end cock open the cars' pipe charges with the locomotive's, and the driver's valve
+// brakes the cars through their distributor: none while charging, some after a service
+// reduction held at lap, none again after release.
+TEST_F(M62Run, DriversValveBrakesAndReleasesTheCarsThroughTheEndCock) {
   StartM62();
-  static std::vector<std::pair<int32_t, int32_t>> lamps;
-  lamps.clear();
-  M62LampOutput = [](int32_t Line, int32_t State) { lamps.emplace_back(Line, State); };
-  static std::set<int32_t> held;
-  held.clear();
-  IsKeyPressed = [](int32_t Key) -> int32_t { return held.count(Key) ? 1 : 0; };
-  const auto tick = [&](int N) {
-    for (int i = 0; i < N; ++i) {
-      World.AlsnCode = 3;
-      Ticks(1);
-    }
-  };
-  const auto inputs = [](std::initializer_list<int> On) {
-    for (auto& in : LptCab.LptInputs) in = 0;
-    for (int k : On) LptCab.LptInputs[k] = 1;
-  };
-  M62PrepareToRun();
-  held = {0x10, 'L'};
-  tick(1);
-  held.clear();
-  SwitchById(1505).Position = 1;
-  View.LptCabActive = 1;        // F6
-  inputs({18, 2, 20, 22});      // diesel, forward, code k = 4 with input 20: position 8
-  tick(40 * 60);
-  EXPECT_EQ(M62.M62DieselState, 1.0f);
-  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
-  EXPECT_EQ(Gear.Bogies[2].Direction, 1);
-  for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, 1);
-  EXPECT_GT(Train.SpeedKmh, 10.0);
-  // Lamp A on green: 8 of every 20 ticks.
-  int litA = 0, callsA = 0;
-  for (const auto& l : lamps)
-    if (l.first == 4) ++callsA, litA += l.second;
-  EXPECT_EQ(callsA, 40 * 60);  // one write a tick in panel mode
-  EXPECT_EQ(litA, 8 * (callsA / 20));
-
-  inputs({18, 2, 10, 14});  // controller 1, auxiliary brake second step
-  tick(8);
-  EXPECT_EQ(Gear.Sections[1].TapPosition, 1.0f);
-  EXPECT_EQ(Air.TrainAirDistributor.BrakeCylinder.Pressure, 2.4f);
-
-  View.LptCabActive = 0;  // F7: the keys go on from the panel's state
-  inputs({});
-  held = {'D'};
-  tick(1);
-  held.clear();
-  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
-  EXPECT_EQ(Gear.Bogies[1].Direction, 1);
+  Drive({0x11, 0x2E}, 1);  // Ctrl+Delete: ready to run
+  Drive({}, 15);
+  Drive({0x10, 'L'}, 1);  // cock 1 open
+  PostStageRequest(TStageQueue::B, [] { CockById(3).Position = 1; });
+  const TAirDistributor& cars = Air.TrainAirDistributor;
+  float most = 0;
+  for (int i = 0; i < 40 * 150; ++i) {  // the cars' reservoir charges in about two minutes
+    Drive({}, 1);
+    most = std::max(most, static_cast<float>(cars.BrakeCylinder.Pressure));
+  }
+  EXPECT_GT(cars.BrakePipe.Pressure, 4.0f);
+  EXPECT_EQ(most, 0.0f);
+  View.Valve395Handle = 5;  // service
+  Drive({}, 40 * 3);
+  View.Valve395Handle = 3;  // lap
+  Drive({}, 40 * 10);
+  EXPECT_EQ(cars.Mode, 3);
+  EXPECT_GT(cars.BrakeCylinder.Pressure, 0.5f);
+  View.Valve395Handle = 1;  // release
+  Drive({}, 40 * 20);
+  EXPECT_LE(cars.Mode, 2);
+  EXPECT_EQ(cars.BrakeCylinder.Pressure, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
-  M62LampOutput = SetLptOutput;
   FreeProc();
+}
+
+// The same kind of run from the parallel-port panel, through the program's own path: F6 starts
+// the panel on a fake port, the process tick scans its switches every fourth tick, the M62's
+// controls read them and write the two lamps back to the port; F7 hands the cab back to the keys.
+class M62PanelRun : public M62Run {
+ protected:
+  void SetUp() override {
+    M62Run::SetUp();
+    ResetLptCab();
+    Board.Status = PanelStatus(Closed);
+    LptConnectionFactory = [this] { return std::make_unique<TFakeLpt>(Board, true); };
+  }
+  void TearDown() override {
+    LptConnectionFactory = nullptr;
+    ResetLptCab();
+    M62Run::TearDown();
+  }
+
+  // The lamps as the port shows them after one tick: bit 3 of the data register lamp A, bit 4
+  // lamp B.
+  struct TLamps {
+    int A = 0, B = 0;
+  };
+  TLamps Lamps() { return {(Board.Registers[0x20] >> 3) & 1, (Board.Registers[0x20] >> 4) & 1}; }
+
+  // N ticks with Keys held on cab-signal code Code; the lamps after each tick.
+  std::vector<TLamps> Panel(int N, int Code = 3, std::set<int32_t> Keys = {}) {
+    std::vector<TLamps> lamps;
+    held = Keys;
+    for (int i = 0; i < N; ++i) {
+      World.AlsnCode = Code;
+      Ticks(1);
+      lamps.push_back(Lamps());
+    }
+    held.clear();
+    return lamps;
+  }
+
+  size_t Count(char Kind, uint8_t Code) const {
+    return static_cast<size_t>(std::count_if(Board.Ops.begin(), Board.Ops.end(),
+                                             [&](const TLptOp& op) { return op.Kind == Kind && op.Code == Code; }));
+  }
+
+  TFakeLptBoard Board;
+  std::set<int> Closed;  // the panel's closed switches, by input number
+};
+
+TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLampsThenF7HandsBack) {
+  StartM62();
+  Drive({VkCtrl, 0x2E}, 1);  // Ctrl+Delete: ready to run, hand brakes off
+  Drive({}, 15);
+  Drive({VkShift, 'P'}, 1);  // fuel pump on, for the keys after F7
+  Drive({}, 15);
+  ASSERT_EQ(Board.Created, 0);
+
+  // F6 with the diesel switch on, the reverser forward and all six traction cut-outs closed: the
+  // start writes 0 to the data then the control register; from the next scan on the controls read
+  // the panel.
+  Closed = {18, 2, 0, 1, 3, 4, 5, 19};
+  Panel(1, 3, {VkF(6)});
+  EXPECT_EQ(View.LptCabActive, 1);
+  ASSERT_EQ(Board.Created, 1);
+  ASSERT_GE(Board.Ops.size(), 2u);
+  EXPECT_EQ(Board.Ops[0], (TLptOp{'w', 0x20, 0}));
+  EXPECT_EQ(Board.Ops[1], (TLptOp{'w', 0x22, 0}));
+  Panel(8);
+  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(Gear.Bogies[1].Direction, 1);
+  EXPECT_EQ(Gear.Bogies[2].Direction, 1);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);  // all six cut out
+  for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, 0);
+
+  // Standing: lamp A by the code over a whole cycle of 20 calls, 0, 3, 5, 8 lit; lamp B dark.
+  // Each lamp change is one write of the data register, on top of each scan's 24 (a scan reads
+  // the status 9 times; one scan every fourth tick).
+  const struct {
+    int Code, LitA;
+  } codes[] = {{0, 0}, {1, 3}, {2, 5}, {3, 8}};
+  for (const auto& c : codes) {
+    SCOPED_TRACE(c.Code);
+    Board.Ops.clear();
+    TLamps last = Lamps();
+    int litA = 0, litB = 0, changes = 0;
+    for (const TLamps& l : Panel(20, c.Code)) {
+      litA += l.A, litB += l.B;
+      changes += (l.A != last.A) + (l.B != last.B);
+      last = l;
+    }
+    EXPECT_EQ(litA, c.LitA);
+    EXPECT_EQ(litB, 0);
+    EXPECT_EQ(Count('r', 0x21), 5u * 9);
+    EXPECT_EQ(Count('w', 0x20), 5u * 24 + static_cast<size_t>(changes));
+  }
+  EXPECT_EQ(Train.SpeedKmh, 0.0);
+
+  // Controller code k = 4 (input 22) with input 20: 2 x 4 + 1 - 1 = position 8; no cut-outs.
+  Closed = {18, 2, 20, 22};
+  Panel(8);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
+  for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, 1);
+  Panel(40 * 60);
+  EXPECT_GT(Train.SpeedKmh, 10.0);
+  // Running above 10 km/h with the controller above 0, lamp B lights at least as much of each
+  // second as at 10 km/h: m = 10 + (25 - 10) x 6 / 25 + 4 = 17.6, lit while calls / 10 <=
+  // 0.03333 x 17.6 = 0.587, calls 0..5: 6 of 40.
+  int litB = 0;
+  for (const TLamps& l : Panel(40)) litB += l.B;
+  EXPECT_GE(litB, 6);
+  EXPECT_LT(litB, 40);
+
+  // Cut-outs: inputs 0 and 19 take the traction of wheelsets 1 and 6; the controller code stays.
+  const int32_t motors[] = {0, 1, 1, 1, 1, 0};
+  Closed = {18, 2, 20, 22, 0, 19};
+  Panel(8);
+  for (int32_t w = 1; w <= 6; ++w) EXPECT_EQ(Gear.Wheelsets[w].MotorElement, motors[w - 1]) << w;
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
+  // The diesel switch off stops the diesel and sets the controller to 0; the cut-outs stay.
+  Closed = {2, 20, 22};
+  Panel(8);
+  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
+  for (int32_t w = 1; w <= 6; ++w) EXPECT_EQ(Gear.Wheelsets[w].MotorElement, motors[w - 1]) << w;
+
+  // The auxiliary brake, row by row (later rows win), with all six cut out: controller 0.
+  const struct {
+    std::set<int> Brake;
+    float Pressure;
+  } rows[] = {{{}, 0.0f}, {{10}, 1.2f}, {{14}, 2.4f}, {{10, 14}, 2.4f}, {{8, 10}, 1.2f}, {{8, 10, 14}, 3.5f}};
+  for (const auto& r : rows) {
+    Closed = {18, 2, 0, 1, 3, 4, 5, 19};
+    Closed.insert(r.Brake.begin(), r.Brake.end());
+    Panel(8);
+    EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
+    EXPECT_EQ(Air.TrainAirDistributor.BrakeCylinder.Pressure, r.Pressure) << r.Brake.size();
+  }
+  const double braking = Train.SpeedKmh;
+  Panel(40 * 20);
+  EXPECT_LT(Train.SpeedKmh, braking - 5.0);
+
+  // Backward wins over forward; code k = 1 (input 17): 2 x 1 + 1 = position 3.
+  Closed = {18, 2, 6, 17};
+  Panel(8);
+  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(Gear.Bogies[1].Direction, -1);
+  EXPECT_EQ(Gear.Bogies[2].Direction, -1);
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 3.0f);
+
+  // F7: the keys go on from the panel's state; the port is no longer scanned.
+  Panel(1, 3, {VkF(7)});
+  EXPECT_EQ(View.LptCabActive, 0);
+  const size_t reads = Count('r', 0x21);
+  Closed = {};
+  Panel(15);
+  Panel(1, 3, {'D'});
+  EXPECT_EQ(Gear.Sections[1].TapPosition, 2.0f);
+  Panel(15);
+  Panel(1, 3, {'W'});
+  EXPECT_EQ(Gear.Bogies[1].Direction, 0);
+  EXPECT_EQ(Gear.Bogies[2].Direction, 0);
+  Panel(45);
+  EXPECT_EQ(M62.M62DieselState, 1.0f);  // the fuel pump is on: the diesel keeps running
+  EXPECT_EQ(Count('r', 0x21), reads);
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  FreeProc();
+  EXPECT_EQ(Board.Destroyed, 1);  // the connection is released at the exit
 }
 #endif
 

@@ -102,6 +102,18 @@ TEST_F(BrakeValve, RelaySoundsAndTheOverchargeFault) {
   EXPECT_NEAR(Equalizing.Pressure, 5.001225f, 2e-6);
 }
 
+// A distributor of six volumes: brake pipe, auxiliary reservoir, reference chamber, valve chamber,
+// working chamber, brake cylinder.
+void SetVolumes(TAirDistributor& AD, TAirVolume Pipe, TAirVolume Reservoir, TAirVolume Reference,
+                TAirVolume Valve, TAirVolume Working, TAirVolume Cylinder) {
+  AD.BrakePipe = Pipe;
+  AD.AuxReservoir = Reservoir;
+  AD.ReferenceChamber = Reference;
+  AD.ValveChamber = Valve;
+  AD.WorkingChamber = Working;
+  AD.BrakeCylinder = Cylinder;
+}
+
 TEST(AirDistributorModes, FollowTheBrakePipeAgainstTheReferenceChamber) {
   const struct {
     float Pipe, Reference;
@@ -110,12 +122,7 @@ TEST(AirDistributorModes, FollowTheBrakePipeAgainstTheReferenceChamber) {
                {2.5f, 4.0f, 6}, {3.97f, 4.0f, 0}, {4.0f, 4.0f, 0}};
   for (const auto& c : cases) {
     TAirDistributor ad;
-    ad.BrakePipe = Vol(15, c.Pipe);
-    ad.ReferenceChamber = Vol(1, c.Reference);
-    ad.AuxReservoir = Vol(57, 0);
-    ad.ValveChamber = Vol(0.5, 0);
-    ad.WorkingChamber = Vol(1.5, 0);
-    ad.BrakeCylinder = Vol(19, 0);
+    SetVolumes(ad, Vol(15, c.Pipe), Vol(57, 0), Vol(1, c.Reference), Vol(0.5, 0), Vol(1.5, 0), Vol(19, 0));
     StepAirDistributor(0, 0, ad);
     EXPECT_EQ(ad.Mode, c.Mode) << c.Pipe << " against " << c.Reference;
   }
@@ -123,12 +130,7 @@ TEST(AirDistributorModes, FollowTheBrakePipeAgainstTheReferenceChamber) {
 
 TEST_F(BrakeValve, TheEptBrakeFillsTheCylinderThroughTheWorkingChamber) {
   TAirDistributor ad;
-  ad.BrakePipe = Vol(15, 5.0f);
-  ad.ReferenceChamber = Vol(1, 5.0f);
-  ad.AuxReservoir = Vol(57, 5.0f);
-  ad.ValveChamber = Vol(0.5, 5.0f);
-  ad.WorkingChamber = Vol(1.5, 0);
-  ad.BrakeCylinder = Vol(19, 0);
+  SetVolumes(ad, Vol(15, 5.0f), Vol(57, 5.0f), Vol(1, 5.0f), Vol(0.5, 5.0f), Vol(1.5, 0), Vol(19, 0));
   StepAirDistributor(1, 2, ad);
   // Pipe and reference equal: the mode stays 0. The relay is judged before the EPT acts (0 is not
   // above 0: 1). EPT braking: the reservoir fills the working chamber through 1.5:
@@ -159,6 +161,69 @@ TEST_F(BrakeValve, TheEptBrakeFillsTheCylinderThroughTheWorkingChamber) {
   // 3.3633 - sqrt(3.3633 x 6e-6) x 1.69 x 20 / 1.5 = 3.3633 - 0.101224
   EXPECT_NEAR(ad.WorkingChamber.Pressure, 3.2621f, 1e-3);
   EXPECT_EQ(CircuitState.BrakeWaveRate, 0.5f);
+}
+
+// Released, the reference chamber fills from the pipe through 1.0 (the reservoir and the valve
+// chamber already even with the pipe): sqrt(1.0 x 6e-6) x 1 x 20 / 1 l = 0.0489898 into the
+// chamber, 0.0489898 / 15 = 0.003266 out of the pipe; 0.948 apart afterwards: mode 2.
+TEST(AirDistributorRelease, TheReferenceChamberFollowsThePipe) {
+  TAirDistributor ad;
+  SetVolumes(ad, Vol(15, 5.0f), Vol(57, 5.0f), Vol(1, 4.0f), Vol(0.5, 5.0f), Vol(1.5, 0), Vol(19, 0));
+  ad.Mode = 1;
+  StepAirDistributor(0, 0, ad);
+  EXPECT_NEAR(ad.ReferenceChamber.Pressure, 4.0489898f, 2e-6);
+  EXPECT_NEAR(ad.BrakePipe.Pressure, 4.996734f, 2e-6);
+  EXPECT_EQ(ad.Mode, 2);
+}
+
+// The cars' distributor on the brake pipe alone (no EPT), the pipe held by the driver's valve:
+// charged in release, a service reduction of 0.5 brakes and then laps with the cylinder held,
+// recharging releases, and the next reduction brakes again; a pipe vented to 0 is an emergency.
+TEST_F(BrakeValve, PipeReductionBrakesLapsAndReleasesEveryTime) {
+  TAirDistributor ad;
+  SetVolumes(ad, Vol(10, 5.0f), Vol(78, 0), Vol(1, 0), Vol(0.5, 0), Vol(1.5, 0), Vol(23, 0));
+  const auto hold = [&ad](float Pipe, int Steps) {
+    for (int i = 0; i < Steps; ++i) {
+      ad.BrakePipe.Pressure = Pipe;
+      StepAirDistributor(0, 0, ad);
+    }
+  };
+  hold(5.0f, 3000);  // five minutes of charging
+  EXPECT_EQ(ad.Mode, 2);
+  EXPECT_NEAR(ad.ReferenceChamber.Pressure, 5.0f, 0.002f);
+  EXPECT_NEAR(ad.AuxReservoir.Pressure, 5.0f, 0.01f);
+  EXPECT_EQ(ad.BrakeCylinder.Pressure, 0.0f);
+
+  for (int application = 1; application <= 3; ++application) {
+    SCOPED_TRACE(application);
+    const float reservoir = ad.AuxReservoir.Pressure;
+    // The pipe 0.5 below the chamber: service brake at once, the auxiliary reservoir filling the
+    // cylinder; the chamber flows into the pipe until it is less than 0.1 above it: lap.
+    hold(4.5f, 1);
+    EXPECT_EQ(ad.Mode, 5);
+    hold(4.5f, 100);
+    EXPECT_EQ(ad.Mode, 3);
+    const float lapped = ad.BrakeCylinder.Pressure;
+    EXPECT_GT(lapped, 0.5f);
+    EXPECT_LT(lapped, 2.5f);
+    // What the cylinder took, the reservoir gave: 78 l x its drop = 23 l x the cylinder, but for
+    // the first step, still released, in which the reservoir gave the lower pipe 0.16.
+    EXPECT_NEAR(78.0 * (reservoir - ad.AuxReservoir.Pressure), 23.0 * lapped, 0.2);
+    hold(4.5f, 300);
+    EXPECT_EQ(ad.BrakeCylinder.Pressure, lapped);  // lap holds the cylinder
+    // Recharging the pipe releases: the cylinder vents, the chamber follows the pipe up again.
+    hold(5.0f, 3000);
+    EXPECT_LE(ad.Mode, 2);
+    EXPECT_EQ(ad.BrakeCylinder.Pressure, 0.0f);
+    EXPECT_NEAR(ad.ReferenceChamber.Pressure, 5.0f, 0.002f);
+  }
+
+  // The pipe vented to 0: more than 1.0 below the chamber, emergency; the reservoir fills the
+  // cylinder until the two are even: 78 l x 5.0 / (78 + 23) l = 3.861.
+  hold(0.0f, 1);
+  EXPECT_EQ(ad.Mode, 6);
+  hold(0.0f, 100);
+  EXPECT_NEAR(ad.BrakeCylinder.Pressure, 3.861f, 0.02f);
 }
 
 class SafetyDevice : public PhysicsTest {

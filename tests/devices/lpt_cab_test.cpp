@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/circuit_tables.h"
@@ -19,71 +20,9 @@
 #include "base/settings.h"
 #include "core/view_state.h"
 #include "devices/message_log.h"
+#include "tests/devices/fake_lpt.h"
 
 namespace {
-
-struct TLptOp {
-  char Kind;  // 'r' or 'w'
-  uint8_t Code;
-  uint8_t Value;
-  bool operator==(const TLptOp&) const = default;
-};
-
-// What the fake's registers hold and what it was asked, kept by the test: the panel owns the fake.
-struct TFakeLptBoard {
-  std::vector<TLptOp> Ops;
-  std::map<uint8_t, uint8_t> Registers;
-  // Status register by the data latch (the row select): the panel's switches.
-  std::function<uint8_t(uint8_t Latch)> Status;
-  // Replaces what a read gives, for boards whose registers do not read back.
-  std::function<uint8_t(uint8_t Code, uint8_t Stored)> ReadFilter;
-  int Created = 0, Destroyed = 0;
-};
-
-class TFakeLpt : public TLptPortConnection {
- public:
-  TFakeLpt(TFakeLptBoard& Board, bool Ready) : Board(Board), Ready(Ready) { ++Board.Created; }
-  ~TFakeLpt() override { ++Board.Destroyed; }
-  bool IsReady() const override { return Ready; }
-  bool ReadPorts(TLptPair* Pairs, int32_t N) override {
-    if (!Ready) return false;
-    for (int32_t i = 0; i < N; ++i) {
-      const uint8_t code = Pairs[i].Code;
-      uint8_t value = Board.Registers[code];
-      if ((code & 7) == LptStatusRegister && Board.Status) value = Board.Status(Board.Registers[code & 0xF0]);
-      if (Board.ReadFilter) value = Board.ReadFilter(code, value);
-      Pairs[i].Value = value;
-      Board.Ops.push_back({'r', code, value});
-    }
-    return true;
-  }
-  bool WritePorts(TLptPair* Pairs, int32_t N) override {
-    if (!Ready) return false;
-    for (int32_t i = 0; i < N; ++i) {
-      Board.Registers[Pairs[i].Code] = Pairs[i].Value;
-      Board.Ops.push_back({'w', Pairs[i].Code, Pairs[i].Value});
-    }
-    return true;
-  }
-
- private:
-  TFakeLptBoard& Board;
-  bool Ready;
-};
-
-// Status byte with only input k (1..5) of the panel active; 0x7F: none active.
-uint8_t StatusWithInput(int K) {
-  uint8_t s = 0x7F;
-  switch (K) {
-    case 1: s &= ~0x40; break;  // acknowledge pulled low
-    case 2: s |= 0x80; break;   // busy reads inverted
-    case 3: s &= ~0x20; break;
-    case 4: s &= ~0x10; break;
-    case 5: s &= ~0x08; break;
-    default: break;
-  }
-  return s;
-}
 
 class LptPanel : public ::testing::Test {
  protected:
@@ -227,6 +166,16 @@ TEST_F(LptPanel, EachInputAloneLandsAtItsOwnIndex) {
       expected[static_cast<size_t>((row + 7) % 8 + 8 * (k - 1))] = 1;
       EXPECT_EQ(Inputs(), expected) << "row " << row << " input " << k;
     }
+  }
+  // The fake's switch matrix by input numbers (the whole runs' panel) gives each input back alone.
+  std::set<int> on;
+  Board.Status = PanelStatus(on);
+  for (int i = 0; i < LptInputCount; ++i) {
+    on = {i};
+    ScanLptCab();
+    std::vector<uint8_t> expected(40, 0);
+    expected[static_cast<size_t>(i)] = 1;
+    EXPECT_EQ(Inputs(), expected) << "input " << i;
   }
   // A status of 0x3F after row 3 is selected: input 1 of row 3 at 2, the others of it clear.
   Board.Status = [](uint8_t Latch) { return (Latch & 7) == 3 ? uint8_t{0x3F} : uint8_t{0x7F}; };
