@@ -15,10 +15,12 @@
 
 #include "cab/input.h"
 #include "core/air_tables.h"
+#include "core/loco_hooks.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/view_state.h"
 #include "chs4_fixture.h"
+#include "locos/loco_models.h"
 
 namespace chs4_test {
 namespace {
@@ -274,6 +276,36 @@ TEST_F(Chs4Controls, FieldWeakeningContactFollowsTheControllerThroughStageB) {
     ApplyRequests();
     EXPECT_EQ(ElementById(340134).Closed, r.Closed) << "controller " << r.Controller;
   }
+}
+
+// The cab's own input step calls the hook of locomotive type 523 after the cab buttons, with the
+// control countdown dropping first: the same ticks as the tables above.
+TEST_F(Chs4Controls, TheCabInputStepRunsTheHookWithItsCountdowns) {
+  const auto saved = LocoModels;
+  InstallLocoHooks();
+  Cfg.LocomotiveType = 523;
+  SetPosition(Reverser, 2);
+  View.CurrentPage = 9;
+  CockById(996).Position = 0;
+  Gear.Sections[1].TapPosition = 4.0f;
+  Chs4DrivePhase = 15;
+  LeftButton = true;
+  MouseX = 120;
+  MouseY = 600;
+  Hold({Shift, 'A'});
+  const struct {
+    int Controller;
+    float Tap;
+  } ticks[] = {{5, 4.25f}, {5, 4.25f}, {5, 4.25f}, {5, 4.25f}, {5, 4.25f}, {5, 4.25f},
+               {5, 4.25f}, {5, 4.25f}, {5, 4.25f}, {5, 4.25f}, {6, 4.5f}};  // ticks 1 and 11
+  for (const auto& t : ticks) {
+    ProcessInput();
+    ApplyRequests();
+    EXPECT_EQ(Position(Controller), t.Controller);
+    EXPECT_EQ(Gear.Sections[1].TapPosition, t.Tap);
+  }
+  EXPECT_EQ(Chs4DrivePhase, 25);
+  LocoModels = saved;
 }
 
 // --- The panel ---------------------------------------------------------------------------------
