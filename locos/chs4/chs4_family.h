@@ -11,3 +11,7 @@
 
 void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
 void Chs4DrawPageOverlays(const TChs4Model& M);
+// Keys, panel inputs and the hand drive of the tap changer, every process tick (engine thread).
+void Chs4ProcessControls(const TChs4Model& M);
+// The instructor's ready-to-run preset, Ctrl+Delete (engine thread; stage B applies it).
+void Chs4PrepareToRun(const TChs4Model& M);

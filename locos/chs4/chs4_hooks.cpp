@@ -1,5 +1,6 @@
 #include "locos/chs4/chs4_hooks.h"
 
+#include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
 
@@ -7,8 +8,8 @@
 
 void Chs4Load() { Chs4LoadModel(Chs4Model()); }
 void Chs4Free() { Chs4FreeCabModels(Chs4State); }
-void Chs4PrepareToRun() {}
-void Chs4ProcessControls() {}
+void Chs4PrepareToRun() { Chs4PrepareToRun(Chs4Model()); }
+void Chs4ProcessControls() { Chs4ProcessControls(Chs4Model()); }
 void Chs4StepPerSecond() {}
 void Chs4StepApparatus() {}
 void Chs4StepPneumatics() {}

@@ -1,0 +1,338 @@
+// The ChS4 family's controls hook and ready-to-run preset, both on the engine thread.
+//
+// `Chs4ProcessControls` runs once per process tick, called by the cab input after the cab mouse and
+// the cab buttons, so within a tick it has the last word on the controls it sets: the brake-valve
+// cock, the controller, reverser and main-switch control from the keys, or every panel-driven
+// control from the parallel-port panel's inputs while that panel is in use, and the hand drive of
+// the tap changer on walk page 9. `Chs4PrepareToRun` is the instructor's Ctrl+Delete.
+//
+// Control positions, their repeat delays, cock positions set by keys and the cab's control
+// countdown are the engine thread's own and are written here directly. What a running stage B also
+// writes (element contacts, the tap changer's position and phase, the preset's records) is posted
+// as a request that stage B applies at its start.
+#include <cstdint>
+
+#include "base/tessaroth_header.h"
+#include "cab/input.h"
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/stage_requests.h"
+#include "core/stage_states.h"
+#include "core/view_state.h"
+#include "devices/lpt_cab.h"
+#include "locos/chs4/chs4_family.h"
+
+namespace {
+
+// Cab controls.
+constexpr int32_t ControllerId = 34021;      // -2..2 notching, 5..9 field weakening
+constexpr int32_t ReverserId = 3401;         // 0, 1 neutral, 2
+constexpr int32_t MainSwitchControlId = 368;  // 0 off, 1 on, 2 switch-on (springs back to 1)
+constexpr int32_t NotchUpButtonId = 344, NotchDownButtonId = 346;
+constexpr int32_t TyphonButtonId = 538;
+constexpr int32_t PacketSwitchId = 331;
+constexpr int32_t ProtectiveResetButtonId = 860;
+
+// Elements.
+constexpr int32_t FieldWeakeningContact = 340134;  // made in the field-weakening positions
+constexpr int32_t ReverserLatch = 3403;            // the reverser's electromagnetic latch
+constexpr int32_t ProtectiveRelay = 860212, EarthMeasuringRelay = 861212;
+
+// Cocks.
+constexpr int32_t BrakeValveCock = 9721;
+constexpr int32_t TapChangerAirCock = 996;  // air of the tap changer's pneumatic motor
+
+constexpr int32_t FirstFieldWeakening = 5, LastFieldWeakening = 9;
+constexpr uint8_t ControllerRepeatTicks = 10;
+constexpr uint8_t MainSwitchRepeatTicks = 8, ReverserRepeatTicks = 8;
+
+// The hand drive: two zones of screen pixels on page 9 (not shifted by the page's scroll); x = 93
+// belongs to neither.
+constexpr int32_t HandDrivePage = 9;
+constexpr int32_t HandDriveTop = 577, HandDriveBottom = 657;
+constexpr int32_t HandDriveLeft = 50, HandDriveSplit = 93, HandDriveRight = 136;
+constexpr int32_t HandDriveRepeatTicks = 10;
+constexpr int32_t PhaseStep = 5, FirstPhase = 10, LastPhase = 45;
+constexpr float PositionStep = 0.25f;
+// End stops of the tap changer: the motor voltage divides by (32 - position) / 10 + 5, which a
+// position beyond 32 would take through zero.
+constexpr float LowestTapPosition = 0.0f, HighestTapPosition = 32.0f;
+
+bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
+bool PanelActive() { return View.LptCabActive == 1; }
+
+// A control the panel sets every tick: Base, then each listed input that is set gives its value
+// (the later one wins).
+struct TPanelControl {
+  int32_t Control;
+  int8_t Base;
+  struct {
+    int8_t Input, Value;  // Input -1: unused
+  } Sets[3];
+};
+
+void SetFromPanel(const TPanelControl& Row) {
+  int8_t position = Row.Base;
+  for (const auto& s : Row.Sets)
+    if (s.Input >= 0 && InputSet(s.Input)) position = s.Value;
+  SwitchById(Row.Control).Position = position;
+}
+
+// Sanding, whistle (and the variant's typhon right after it), headlight, four-position switch.
+constexpr TPanelControl PanelButtonsBeforeTyphon[] = {
+    {458, 0, {{8, 1}, {-1, 0}, {-1, 0}}},
+    {536, 0, {{10, 1}, {-1, 0}, {-1, 0}}},
+};
+constexpr TPanelControl PanelButtonsAfterTyphon[] = {
+    {608, 0, {{26, 1}, {25, 2}, {-1, 0}}},
+    {456, 1, {{24, 0}, {-1, 0}, {-1, 0}}},
+};
+constexpr TPanelControl PanelMainSwitchControl = {MainSwitchControlId, 0, {{5, 1}, {1, 2}, {-1, 0}}};
+// Input 3 wins over input 6.
+constexpr TPanelControl PanelReverser = {ReverserId, 1, {{6, 2}, {3, 0}, {-1, 0}}};
+// Pantographs, compressors, fans, safety device, electro-pneumatic brake.
+constexpr TPanelControl PanelSwitches[] = {
+    {396, 0, {{18, 1}, {-1, 0}, {-1, 0}}},  {402, 0, {{28, 1}, {-1, 0}, {-1, 0}}},
+    {420, 0, {{16, 1}, {12, 2}, {-1, 0}}},  {418, 0, {{27, 1}, {29, 2}, {-1, 0}}},
+    {414, 0, {{11, 1}, {9, 2}, {13, 6}}},   {1505, 0, {{20, 1}, {-1, 0}, {-1, 0}}},
+    {8192, 0, {{14, 1}, {-1, 0}, {-1, 0}}},
+};
+
+// The controller's panel code: inputs 35, 30, 15 select the field-weakening steps; any other
+// pattern of those falls through to inputs 0, 2, 4; a pattern in neither table leaves it.
+struct TControllerCode {
+  uint8_t Bits[3];
+  int8_t Position;
+};
+constexpr int32_t FieldInputs[3] = {35, 30, 15};
+constexpr TControllerCode FieldCodes[] = {
+    {{1, 0, 0}, 5}, {{0, 1, 0}, 6}, {{0, 0, 1}, 7}, {{1, 0, 1}, 8}, {{0, 1, 1}, 9},
+};
+constexpr int32_t NotchInputs[3] = {0, 2, 4};
+constexpr TControllerCode NotchCodes[] = {
+    {{0, 1, 1}, 0}, {{1, 1, 0}, 1}, {{1, 1, 1}, 2}, {{0, 0, 0}, -1}, {{0, 0, 1}, -2},
+};
+
+template <size_t N>
+bool MatchCode(const int32_t (&Inputs)[3], const TControllerCode (&Codes)[N], int8_t& Position) {
+  for (const TControllerCode& c : Codes) {
+    bool same = true;
+    for (size_t i = 0; i < 3; ++i) same = same && (InputSet(Inputs[i]) ? 1 : 0) == c.Bits[i];
+    if (same) {
+      Position = c.Position;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Step 1: Shift+L opens the brake-valve cock, L alone closes it.
+void BrakeValveCockKeys() {
+  if (!Held('L')) return;
+  CockById(BrakeValveCock).Position = Held(VkShift) ? 1 : 0;
+}
+
+// Step 2.
+void PanelButtons(const TChs4Model& M) {
+  for (const TPanelControl& row : PanelButtonsBeforeTyphon) SetFromPanel(row);
+  const int32_t typhon = M.Variant.Steps.TyphonPanelInput;
+  if (typhon >= 0) SwitchById(TyphonButtonId).Position = InputSet(typhon) ? 1 : 0;
+  for (const TPanelControl& row : PanelButtonsAfterTyphon) SetFromPanel(row);
+}
+
+// Step 3.
+void PanelController() {
+  int8_t position = 0;
+  if (MatchCode(FieldInputs, FieldCodes, position) || MatchCode(NotchInputs, NotchCodes, position))
+    SwitchById(ControllerId).Position = position;
+}
+
+// Step 4: A, Q, D hold the controller at 1, 2, -1; released it returns to 0 except from -2; E
+// leaves it at -2. Shift+A and Shift+D step the field weakening every ten ticks.
+void KeyboardController() {
+  TSwitch& c = SwitchById(ControllerId);
+  const bool reverserSet = SwitchById(ReverserId).Position != 1;
+  const bool shift = Held(VkShift);
+  if (c.RepeatDelay == 0 && reverserSet && c.Position < FirstFieldWeakening) {
+    if (Held('A')) c.Position = 1;
+    else if (Held('Q')) c.Position = 2;
+    else if (Held('D')) c.Position = -1;
+    else if (c.Position != -2) c.Position = 0;
+    if (Held('E')) c.Position = -2;
+  }
+  if (reverserSet && shift && Held('A') && c.RepeatDelay == 0) {
+    c.RepeatDelay = ControllerRepeatTicks;
+    if (c.Position < 3) c.Position = FirstFieldWeakening;
+    else if (c.Position < LastFieldWeakening) c.Position = static_cast<int8_t>(c.Position + 1);
+  }
+  if (reverserSet && shift && Held('D') && c.RepeatDelay == 0) {
+    c.RepeatDelay = ControllerRepeatTicks;
+    c.Position = c.Position > FirstFieldWeakening ? static_cast<int8_t>(c.Position - 1) : int8_t{0};
+  }
+}
+
+// Step 5: the contact stage B's solver reads, posted every tick.
+void FieldWeakeningContactFollows() {
+  const uint8_t closed = SwitchById(ControllerId).Position >= FirstFieldWeakening ? 1 : 0;
+  PostStageRequest(TStageQueue::B, [closed] { ElementById(FieldWeakeningContact).Closed = closed; });
+}
+
+// Step 6: the tap changer's shunting buttons follow Ctrl+A and Ctrl+D.
+void ShuntingButtons() {
+  const bool ctrl = Held(VkCtrl);
+  SwitchById(NotchUpButtonId).Position = ctrl && Held('A') ? 1 : 0;
+  SwitchById(NotchDownButtonId).Position = ctrl && Held('D') ? 1 : 0;
+}
+
+// Step 7: Shift+P steps the main-switch control up to 2, P down to 0; 2 springs back to 1 once P
+// is released and the delay has run out.
+void MainSwitchControlKeys() {
+  TSwitch& s = SwitchById(MainSwitchControlId);
+  if (Held(VkShift) && Held('P') && s.RepeatDelay == 0) {
+    s.RepeatDelay = MainSwitchRepeatTicks;
+    if (s.Position < 2) s.Position = static_cast<int8_t>(s.Position + 1);
+  } else if (Held('P') && s.RepeatDelay == 0) {
+    s.RepeatDelay = MainSwitchRepeatTicks;
+    if (s.Position > 0) s.Position = static_cast<int8_t>(s.Position - 1);
+  }
+  if (s.RepeatDelay == 0 && s.Position == 2 && !Held('P')) s.Position = 1;
+}
+
+// The latch carries load current. Element states are read only while no solve is under way.
+bool ReverserLatchFed() {
+  return Stages.CircuitsReady.load(std::memory_order_acquire) != 0 && ElementById(ReverserLatch).ReturnState == 1;
+}
+
+// Step 8: W and S move the reverser within 0..2, only with the controller at 0 and the latch fed.
+void ReverserKeys() {
+  TSwitch& r = SwitchById(ReverserId);
+  const bool free = r.RepeatDelay == 0 && ReverserLatchFed() && SwitchById(ControllerId).Position == 0;
+  if (Held('W') && free && r.Position > 0) {
+    r.Position = static_cast<int8_t>(r.Position - 1);
+    r.RepeatDelay = ReverserRepeatTicks;
+  } else if (Held('S') && free && r.Position < 2) {
+    r.Position = static_cast<int8_t>(r.Position + 1);
+    r.RepeatDelay = ReverserRepeatTicks;
+  }
+}
+
+// Step 14: the emergency-notching packet switch from inputs 34 and 36.
+void PanelPacketSwitch() {
+  const bool a = InputSet(34), b = InputSet(36);
+  SwitchById(PacketSwitchId).Position = a ? (b ? 2 : 1) : (b ? 3 : 0);
+}
+
+// One step of the tap changer by hand, applied by stage B: the position by 0.25 and the phase by 5,
+// wrapping 10..45. A step past an end stop is refused whole: position and phase stay.
+void TurnTapChanger(TChs4State& State, int32_t Direction) {
+  PostStageRequest(TStageQueue::B, [&State, Direction] {
+    TShared<float>& tap = Gear.Sections[1].TapPosition;
+    const float position = tap + static_cast<float>(Direction) * PositionStep;
+    if (position < LowestTapPosition || position > HighestTapPosition) return;
+    tap = position;
+    int32_t phase = State.DrivePhase + Direction * PhaseStep;
+    if (phase < FirstPhase) phase = LastPhase;
+    if (phase > LastPhase) phase = FirstPhase;
+    State.DrivePhase = phase;
+  });
+}
+
+// Step 15.1: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
+void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
+  if (View.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
+  const auto turn = [&M](int32_t Direction) {
+    if (CabInput.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+    CabInput.ControlRepeatDelay = HandDriveRepeatTicks;
+    TurnTapChanger(M.State, Direction);
+  };
+  if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);
+  if (X > HandDriveSplit && X < HandDriveRight) turn(+1);
+}
+
+// Step 15.2: button 860 resets the protective relay and the earth measuring relay.
+void ProtectiveRelayReset() {
+  if (SwitchById(ProtectiveResetButtonId).Position != 1) return;
+  PostStageRequest(TStageQueue::B, [] {
+    ElementById(ProtectiveRelay).Closed = 0;
+    ElementById(EarthMeasuringRelay).Closed = 0;
+  });
+}
+
+// --- The ready-to-run preset -------------------------------------------------------------------
+
+constexpr float ReadyMainReservoirPressure = 9.0f;
+constexpr int32_t MainReservoir = 902;
+// Kept as they are: the brake-valve cock and the train-line cock.
+constexpr int32_t KeptCocks[] = {BrakeValveCock, 9712};
+constexpr int32_t ClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912};
+struct TPresetControl {
+  int32_t Id;
+  int8_t Position;
+};
+// Safety-device valve, emergency-notching changeover normal, pantograph disconnectors connected,
+// rectifier shunts in, auxiliary-machine changeover in position 1.
+constexpr TPresetControl PresetControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
+// The six traction-motor disconnector pictures.
+constexpr int32_t DisconnectorPictures[] = {710212, 710112, 710312, 1710212, 1710112, 1710312};
+// "Not forced", as the byte holds it: the solver forces only states 1 and 2.
+constexpr uint8_t IndicatorNotForced = static_cast<uint8_t>(-1);
+
+bool KeptCock(int32_t Index) {
+  for (int32_t id : KeptCocks)
+    if (Air.CockIndex[id] == Index) return true;
+  return false;
+}
+
+// Everything of the preset that stage B reads or writes, in the preset's order; the stage applies
+// it whole.
+void PresetRecords() {
+  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
+  for (TBreaker& b : Cab.Breakers) b.On = 1;
+  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
+  for (const TDoor& d : Cab.Doors)
+    if (ElementExists(d.InterlockElement)) ElementById(d.InterlockElement).Closed = 1;
+  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
+  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
+    if (!KeptCock(i)) Air.Cocks[i].Position = 1;
+  for (int32_t id : ClosedCocks) CockById(id).Position = 0;
+  for (const TPresetControl& c : PresetControls) SwitchById(c.Id).Position = c.Position;
+  for (int32_t id : DisconnectorPictures)
+    for (TIndicator& ind : Cab.Indicators)
+      if (ind.ElementId == id) ind.UserState = IndicatorNotForced;
+}
+
+}  // namespace
+
+void Chs4ProcessControls(const TChs4Model& M) {
+  const bool panel = PanelActive();
+  BrakeValveCockKeys();
+  if (panel) PanelButtons(M);
+  if (panel) PanelController();
+  else KeyboardController();
+  FieldWeakeningContactFollows();
+  ShuntingButtons();
+  if (panel) SetFromPanel(PanelMainSwitchControl);
+  else MainSwitchControlKeys();
+  if (panel) SetFromPanel(PanelReverser);
+  else ReverserKeys();
+  if (panel) {
+    for (const TPanelControl& row : PanelSwitches) SetFromPanel(row);
+    PanelPacketSwitch();
+  }
+  if (IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0) {
+    int32_t x = 0, y = 0;
+    if (GetMousePos) GetMousePos(&x, &y);
+    HandDrive(M, x, y);
+    ProtectiveRelayReset();
+  }
+}
+
+void Chs4PrepareToRun(const TChs4Model&) {
+  // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
+  // interlock contact goes with the rest.
+  for (TDoor& d : Cab.Doors) d.Closed = 1;
+  PostStageRequest(TStageQueue::B, PresetRecords);
+}
