@@ -11,3 +11,8 @@
 
 void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
 void Chs4DrawPageOverlays(const TChs4Model& M);
+// Stage B, first in every solve: the tap changer's pneumatic drive and the apparatus that follows
+// it, the bogies and the main switch; horns, compressors, lights and their sounds.
+void Chs4StepApparatus(const TChs4Model& M);
+// Stage C, every tick: the cab lamp, the drive's auxiliary contacts by phase and the ammeter.
+void Chs4StepPerTick(const TChs4Model& M);

@@ -1,5 +1,6 @@
 #include "locos/chs4/chs4_hooks.h"
 
+#include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
 
@@ -10,6 +11,6 @@ void Chs4Free() { Chs4FreeCabModels(Chs4State); }
 void Chs4PrepareToRun() {}
 void Chs4ProcessControls() {}
 void Chs4StepPerSecond() {}
-void Chs4StepApparatus() {}
+void Chs4StepApparatus() { Chs4StepApparatus(Chs4Model()); }
 void Chs4StepPneumatics() {}
-void Chs4StepPerTick() {}
+void Chs4StepPerTick() { Chs4StepPerTick(Chs4Model()); }
