@@ -37,14 +37,14 @@ struct TViewState {
   uint8_t QuitDialogState = 0;  // 0 closed, 1 shown, 2 confirmed
   int32_t KeyRepeatDelay = 0;   // ticks until a key acts again
   uint8_t BriefingShown = 0;
-  uint8_t CabLightOn = 0;
+  TShared<uint8_t> CabLightOn = 0;  // set by the model's steps, read by the frame
   TShared<uint8_t> LptCabActive = 0;
   int32_t DebugMode = 0;  // F1: the debug displays
 
   // Handles and switches the process tick smooths.
   int32_t Valve254Position = 4;  // -1..4
   int32_t Valve395Handle = 1;  // 0..6
-  double HeadlightTarget = 0.0;
+  TShared<double> HeadlightTarget = 0.0;  // set by the model's controls or steps
   int8_t EptCommand = 0;   // electro-pneumatic brake: 0 release, 1 lap, 2 brake
   TShared<int16_t> AlsnLamp = 0;  // cab-signal lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green
   // Written by the cab input, read by the models' steps on the simulation thread.

@@ -277,8 +277,9 @@ struct TPresetControl {
 constexpr TPresetControl PresetControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
 // The six traction-motor disconnector pictures.
 constexpr int32_t DisconnectorPictures[] = {710212, 710112, 710312, 1710212, 1710112, 1710312};
-// "Not forced", as the byte holds it: the solver forces only states 1 and 2.
-constexpr uint8_t IndicatorNotForced = static_cast<uint8_t>(-1);
+// Not forced: the picture follows its element again. (A -1 in the byte would read as 255, a state
+// with no picture and no hit box, so the six disconnectors could no longer be clicked.)
+constexpr uint8_t IndicatorNotForced = 0;
 
 bool KeptCock(int32_t Index) {
   for (int32_t id : KeptCocks)

@@ -15,3 +15,8 @@ void Chs4DrawPageOverlays(const TChs4Model& M);
 void Chs4ProcessControls(const TChs4Model& M);
 // The instructor's ready-to-run preset, Ctrl+Delete (engine thread; stage B applies it).
 void Chs4PrepareToRun(const TChs4Model& M);
+// Stage B, first in every solve: the tap changer's pneumatic drive and the apparatus that follows
+// it, the bogies and the main switch; horns, compressors, lights and their sounds.
+void Chs4StepApparatus(const TChs4Model& M);
+// Stage C, every tick: the cab lamp, the drive's auxiliary contacts by phase and the ammeter.
+void Chs4StepPerTick(const TChs4Model& M);

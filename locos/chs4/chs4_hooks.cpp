@@ -11,6 +11,6 @@ void Chs4Free() { Chs4FreeCabModels(Chs4State); }
 void Chs4PrepareToRun() { Chs4PrepareToRun(Chs4Model()); }
 void Chs4ProcessControls() { Chs4ProcessControls(Chs4Model()); }
 void Chs4StepPerSecond() {}
-void Chs4StepApparatus() {}
+void Chs4StepApparatus() { Chs4StepApparatus(Chs4Model()); }
 void Chs4StepPneumatics() {}
-void Chs4StepPerTick() {}
+void Chs4StepPerTick() { Chs4StepPerTick(Chs4Model()); }

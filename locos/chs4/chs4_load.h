@@ -171,7 +171,7 @@ struct TChs4StepFigures {
   float MainSwitchOnGain, MainSwitchOffGain, AuxCompressorGain;  // sound slots 20, 21, 24
   float CompressorGains[2];        // compressor 2 (element 2480) alone, then compressor 1 (2430)
   int32_t MainSwitchFollower;      // a contact that follows the main switch's element 6; 0 none
-  bool AmmeterNeedsDischarge;      // the ammeter follows the load only while the battery discharges
+  bool AmmeterNeedsCharging;      // the ammeter follows the load only while the battery charges
   // Line voltage a fan needs, in the order of the fan steps: 2390, 2400, 2440, 2450 (traction
   // motors and reactors), then 2410, 2420, 2460, 2470 (rectifiers).
   float FanVoltageLimits[8];

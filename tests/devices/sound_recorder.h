@@ -1,7 +1,8 @@
 // A stand-in for the audio device that writes down every operation the sound slots ask of it, as
-// "play 7", "stop 6" or "gain 7 0.2".
+// "play 7", "stop 6" or "gain 7 0.2", and two readers of that log.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,21 @@ inline void SetLooping(int32_t Slot) { Note("loop", Slot); }
 inline void ResetMotion(int32_t Slot, bool Position) { Note(Position ? "still+origin" : "still", Slot); }
 inline void Play(int32_t Slot) { Note("play", Slot); }
 inline void Stop(int32_t Slot) { Note("stop", Slot); }
+
+// The last gain the device was given for a slot, as written above ("" none).
+inline std::string LastGain(const std::vector<std::string>& From, int32_t Slot) {
+  std::string last;
+  const std::string prefix = "gain " + std::to_string(Slot) + " ";
+  for (const std::string& line : From)
+    if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
+  return last;
+}
+// How often an operation such as "play 23" was written.
+inline int Count(const std::vector<std::string>& From, const std::string& Line) {
+  int n = 0;
+  for (const std::string& l : From) n += l == Line;
+  return n;
+}
 
 inline const TSoundBackend Backend = {Open,       Close,      CreateSlots, DeleteSlots,
                                       FillBuffer, AttachBuffer, SetGain,   SetLooping,

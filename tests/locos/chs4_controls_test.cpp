@@ -733,8 +733,8 @@ TEST_F(Chs4Preset, FromRandomStartsSetsItsFieldsAndLeavesTheRest) {
     }
     for (size_t i = 0; i < before.UserState.size(); ++i) {
       const bool disconnector = DisconnectorPictures.count(Cab.Indicators[static_cast<int64_t>(i) + 1].ElementId) > 0;
-      // -1 in the byte: not forced, which the solver leaves alone.
-      EXPECT_EQ(after.UserState[i], disconnector ? 255 : before.UserState[i]) << "indicator " << i + 1;
+      // Not forced: the disconnector pictures follow their elements and can be clicked again.
+      EXPECT_EQ(after.UserState[i], disconnector ? 0 : before.UserState[i]) << "indicator " << i + 1;
     }
     EXPECT_EQ(after.Tap, before.Tap);
     EXPECT_EQ(after.Phase, before.Phase);

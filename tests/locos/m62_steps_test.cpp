@@ -12,19 +12,8 @@ namespace {
 void SetControl(int32_t Id, int8_t Position) { SwitchById(Id).Position = Position; }
 float Diesel() { return M62.M62DieselState; }
 
-// The last gain the device was given for a slot, as the recorder writes it.
-std::string LastGain(const std::vector<std::string>& Log, int32_t Slot) {
-  std::string last;
-  const std::string prefix = "gain " + std::to_string(Slot) + " ";
-  for (const std::string& line : Log)
-    if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
-  return last;
-}
-int Count(const std::vector<std::string>& Log, const std::string& Line) {
-  int n = 0;
-  for (const std::string& l : Log) n += l == Line;
-  return n;
-}
+using sound_recorder::Count;
+using sound_recorder::LastGain;
 
 class M62Diesel : public M62Test {
  protected:
