@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cab_test_locomotive.h"
 #include "cab/cab_pages.h"
 #include "core/circuit_tables.h"
 #include "cab/input.h"
@@ -18,6 +17,7 @@
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "tests/core/test_locomotive.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::filesystem::path Root, Previous;
 bool SetUpCab() {
   std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-cab-bench-XXXXXX").string();
   Root = mkdtemp(pattern.data());
-  cab_test::WriteCabTestPictures(Root);
+  test_loco::WriteTestLocomotivePictures(Root);
   Previous = std::filesystem::current_path();
   std::filesystem::current_path(Root);
   SetDataRoot(".");
@@ -38,7 +38,7 @@ bool SetUpCab() {
   ResetViewState();
   ResetCabInput();  // the cab's own input and overlay state
   ResetOverlayState();
-  cab_test::CabTestLoad();
+  test_loco::LoadTestLocomotive();
   // 4,600 lines on the sheet, all kinds, bound to the three elements.
   for (int i = 0; i < 4600; ++i) {
     const auto x = static_cast<int16_t>(20 + (i * 37) % 1100), y = static_cast<int16_t>(20 + (i * 53) % 800);

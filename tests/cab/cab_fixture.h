@@ -1,6 +1,7 @@
-// Whole runs of the cab test locomotive in lockstep with a scripted keyboard and mouse: the engine's
-// input calls read the state a test sets, pictures load with the sizes of the files the test
-// locomotive wrote, and the 2D and 3D draw calls of a frame are recorded as text lines.
+// Whole runs of the test locomotive (tests/core/test_locomotive.h) in lockstep with a scripted
+// keyboard and mouse: the engine's input calls read the state a test sets, pictures load with the
+// sizes of the files the test locomotive wrote, and the 2D and 3D draw calls of a frame are
+// recorded as text lines.
 #pragma once
 
 #include <cstdarg>
@@ -12,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "cab_test_locomotive.h"
 #include "cab/input.h"
 #include "base/paths.h"
 #include "base/shared_value.h"
 #include "tests/app/run_fixture.h"
+#include "tests/core/test_locomotive.h"
 
 namespace cab_test {
+
+using namespace test_loco;
 
 // The mouse is also read by the breaker step on the simulation thread: shared values. The keys are
 // read on the engine thread only.
@@ -128,11 +131,11 @@ class CabRun : public run_test::WholeRun {
  protected:
   void SetUp() override {
     WholeRun::SetUp();
-    InstallCabTestLocomotive();
+    InstallTestLocomotive();
     ResetCabDevices();
     BindFakeEngine();
     WriteWorld({30, 0.0, {}});
-    WriteCabTestPictures(Root);
+    WriteTestLocomotivePictures(Root);
     SetRunThreadMode(ThreadMode());
     Start("WagonsAmount=2\r\nStartMeter=10\r\nChargingPressure=5.0\r\n" + ExtraSettings());
   }

@@ -1,5 +1,5 @@
 // The cab's keys and mouse in whole runs on the headless engine: its loop, its key script and its
-// console, with the cab test locomotive. The quit dialog's picture is 400 x 200, centred on the
+// console, with the test locomotive. The quit dialog's picture is 400 x 200, centred on the
 // 1024 x 768 screen: left 312, top 284; "Да" is the lower-left quarter (312..512, 384..484), "Нет"
 // the lower-right one (512..712).
 #ifdef CABSIM_HEADLESS_ENGINE
@@ -8,20 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include "cab_test_locomotive.h"
 #include "cab/input.h"
 #include "tests/app/headless_fixture.h"
+#include "tests/core/test_locomotive.h"
 
 namespace cab_test {
 namespace {
+
+using namespace test_loco;
 
 class HeadlessCab : public run_test::HeadlessRun {
  protected:
   void SetUp() override {
     HeadlessRun::SetUp();
-    InstallCabTestLocomotive();
+    InstallTestLocomotive();
     WriteWorld({30, 0.0, {}});
-    WriteCabTestPictures(Root);
+    WriteTestLocomotivePictures(Root);
   }
 
   // Runs the engine loop with the key script until quit or Limit ticks, with two cars and a

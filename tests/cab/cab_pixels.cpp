@@ -1,5 +1,5 @@
 // The cab's 2D layer on the real engine (under Xvfb or in an offscreen window): the sample world
-// with the cab test locomotive; the frame is read back at four moments and checked pixel by pixel:
+// with the test locomotive; the frame is read back at four moments and checked pixel by pixel:
 // the cursor at start, the quit dialog with its hovered answer, a hovered control drawn yellow, and
 // a wire of the debug sheet in its live colour. The four pictures are saved beside the program
 // (cab_pixels_*.png) to be looked at.
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cab_test_locomotive.h"
 #include "core/circuit_tables.h"
 #include "base/engine_procs.h"
 #include "cab/input.h"
@@ -25,6 +24,7 @@
 #include "core/view_state.h"
 #include "devices/sound.h"
 #include "tests/engine/frame_pixels.h"
+#include "tests/core/test_locomotive.h"
 
 namespace {
 
@@ -106,14 +106,14 @@ TEST(CabPixels, CursorQuitDialogHoverAndSheet) {
   const std::filesystem::path root = mkdtemp(pattern.data());
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  cab_test::WriteCabTestPictures(root);
+  test_loco::WriteTestLocomotivePictures(root);
   std::ofstream(root / "Settings.ini", std::ios::app)
       << "ScreenWidth=1024\r\nScreenHeight=768\r\nFullScreen=0\r\nIsWriteStrip=0\r\nLocomotiveType=523\r\n";
   std::filesystem::current_path(root);
   SetDataRoot(".");
   ASSERT_TRUE(ReadSettings(root / "Settings.ini"));
   ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
-  cab_test::InstallCabTestLocomotive();
+  test_loco::InstallTestLocomotive();
   SetSoundBackend(&NoAudio);
   RegProcedure(0, Draw);
   RegProcedure(1, Process);

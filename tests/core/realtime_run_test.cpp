@@ -5,6 +5,7 @@
 //
 // A locomotive model adds its own whole run with one row in RealTimeRuns below.
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ constexpr uint8_t Numpad(int Digit) { return static_cast<uint8_t>(96 + Digit); }
 struct TRealTimeRunCase {
   const char* Name;
   const char* Settings;        // besides the lines every run has
-  void (*Install)();           // puts the model's hooks in place (nullptr: the model's own)
+  // Puts the model's hooks in place and writes its files under Root (nullptr: the model's own).
+  void (*Install)(const std::filesystem::path& Root);
   std::vector<TKeyHold> Keys;  // the key script
   int Ticks;
 };
@@ -62,15 +64,19 @@ const std::vector<TKeyHold> TestLocomotiveKeys = {
 
 const TRealTimeRunCase RealTimeRuns[] = {
     {"TestLocomotive", "Hour=21\r\nMinute=59\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n",
-     [] { InstallTestLocomotive(slChs4); }, TestLocomotiveKeys, 2000},
+     [](const std::filesystem::path& Root) {
+       InstallTestLocomotive(slChs4);
+       WriteTestLocomotivePictures(Root);
+     },
+     TestLocomotiveKeys, 2000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
 
 TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
   const TRealTimeRunCase& c = GetParam();
-  if (c.Install) c.Install();
   WriteWorld({30, 2.0, {}});
+  if (c.Install) c.Install(Root);
   Start(c.Settings);
   ASSERT_EQ(SimulationThreadMode(), TSimThreadMode::RealTime);
   ScriptedTicks(c.Keys, c.Ticks);
