@@ -17,6 +17,8 @@ void ReleaseGlResources();
 // The GL texture of a handle, uploaded on first use; 0 for none. Repeat: tile (models) or clamp
 // to the edge (2D pictures).
 GLuint TextureForDraw(uint32_t handle, bool repeat);
+// Every pixel of the handle's picture is fully opaque (known once it is uploaded).
+bool GpuTextureOpaque(uint32_t handle);
 
 // A glyph of a font size placed in the size's atlas; nullptr when it has no picture (a blank).
 const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint);
@@ -24,3 +26,9 @@ GLuint AtlasPage(const TFontSize& size, int32_t page);
 
 // The 2D layer flushes its batch before any 3D call changes the state under it.
 void Flush2D();
+
+// A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:
+// made with DrawRun when the run comes a second frame in a row, laid as one quad after. False: not
+// kept, draw it straight.
+bool DrawKeptRun(uint64_t Key, void (*DrawRun)());
+void ReleaseRunLayer();

@@ -71,6 +71,8 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
   if (t == nullptr) return 0;
   if (t->GpuId == 0) {
     if (t->Pending.Rgba.empty()) return 0;  // its pixels went with an earlier window
+    t->Opaque = true;
+    for (size_t i = 3; i < t->Pending.Rgba.size(); i += 4) t->Opaque &= t->Pending.Rgba[i] == 255;
     t->GpuId = Upload(t->Pending);
     t->Pending = {};
     t->GpuUse = 0;
@@ -87,6 +89,11 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
     t->GpuUse = use;
   }
   return t->GpuId;
+}
+
+bool GpuTextureOpaque(uint32_t handle) {
+  const TTexture* t = TextureOf(handle);
+  return t != nullptr && t->GpuId != 0 && t->Opaque;
 }
 
 const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint) {
@@ -122,6 +129,7 @@ GLuint AtlasPage(const TFontSize& size, int32_t page) {
 
 void ReleaseGlResources() {
   Flush2D();
+  ReleaseRunLayer();
   Textures.ForEach([](TTextureRef& ref) {
     TTexture& t = *ref.Texture;
     if (t.GpuId != 0) {
