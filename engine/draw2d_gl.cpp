@@ -25,6 +25,7 @@ struct TVertex {
 struct TRun {
   GLuint Texture = 0;
   bool Opaque = false;  // an opaque picture at full alpha: blending would change nothing
+  bool Nearest = false;  // a picture laid texel on pixel: its plain filter gives the same pixels
   size_t First = 0;     // its first vertex
 };
 
@@ -50,10 +51,19 @@ TRgba Rgba(uint32_t colour, int32_t alpha) {
            static_cast<GLubyte>((colour >> 16) & 0xFF), static_cast<GLubyte>(std::clamp(alpha, 0, 255))}};
 }
 
-void UseTexture(GLuint texture, bool opaque = false) {
-  if (!B.Runs.empty() && B.Runs.back().Texture == texture && B.Runs.back().Opaque == opaque) return;
+void UseTexture(GLuint texture, bool opaque = false, bool nearest = false) {
+  if (!B.Runs.empty() && B.Runs.back().Texture == texture && B.Runs.back().Opaque == opaque &&
+      B.Runs.back().Nearest == nearest)
+    return;
   if (!B.Runs.empty() && B.Runs.back().First == B.Vertices.size()) B.Runs.pop_back();  // took nothing
-  B.Runs.push_back({texture, opaque, B.Vertices.size()});
+  B.Runs.push_back({texture, opaque, nearest, B.Vertices.size()});
+}
+
+// A picture drawn unturned at its own size from a whole pixel: each pixel's centre is a texel's.
+bool TexelOnPixel(uint32_t texture, double x, double y, double width, double height) {
+  int32_t w = 0, h = 0;
+  GpuTextureSize(texture, w, h);
+  return w > 0 && width == w && height == h && x == std::floor(x) && y == std::floor(y);
 }
 
 // The quad just added covers the whole screen and hides what is under it: nothing pending is drawn.
@@ -62,7 +72,7 @@ void DropHidden(float x0, float y0, float x1, float y1, bool opaque) {
     return;
   B.Vertices.erase(B.Vertices.begin(), B.Vertices.end() - 6);
   const TRun last = B.Runs.back();
-  B.Runs.assign(1, {last.Texture, last.Opaque, 0});
+  B.Runs.assign(1, {last.Texture, last.Opaque, last.Nearest, 0});
 }
 
 void Vertex(float x, float y, float u, float v, const TRgba& c) {
@@ -154,7 +164,15 @@ void DrawRun(const TRun& run, size_t first, size_t count) {
   DrawCount = count;
   if (const uint64_t key = RunKey(run, first, count); key != 0 && DrawKeptRun(key, DrawStraight)) return;
   if (run.Opaque) glDisable(GL_BLEND);
+  if (run.Nearest) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   DrawStraight();
+  if (run.Nearest) {  // back to how 2D pictures are set up
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
   if (run.Opaque) glEnable(GL_BLEND);
 }
 
@@ -177,7 +195,7 @@ void Flush2D() {
   glDisableClientState(GL_VERTEX_ARRAY);
   const TRun last = B.Runs.back();
   B.Vertices.clear();
-  B.Runs.assign(1, {last.Texture, last.Opaque, 0});
+  B.Runs.assign(1, {last.Texture, last.Opaque, last.Nearest, 0});
 }
 
 TESSAROTH_EXPORT void Begin2D() {
@@ -216,7 +234,8 @@ TESSAROTH_EXPORT void DrawTexture2D(uint32_t Texture, double X, double Y, double
                                     double Angle, int32_t Alpha, uint32_t Colour, int32_t, int32_t, int32_t) {
   if (!Finite({X, Y, Width, Height, Angle})) return;
   TScope2D scope;
-  UseTexture(TextureForDraw(Texture, false), Alpha >= 255 && GpuTextureOpaque(Texture));
+  UseTexture(TextureForDraw(Texture, false), Alpha >= 255 && GpuTextureOpaque(Texture),
+             Angle == 0 && TexelOnPixel(Texture, X, Y, Width, Height));
   const double cx = X + Width / 2, cy = Y + Height / 2, a = Angle * M_PI / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   float x[4], y[4];
@@ -234,7 +253,7 @@ TESSAROTH_EXPORT void DrawTexture2D_Simple(uint32_t Texture, double X, double Y,
                                            int32_t, int32_t) {
   if (!Finite({X, Y, Width, Height})) return;
   TScope2D scope;
-  UseTexture(TextureForDraw(Texture, false), GpuTextureOpaque(Texture));
+  UseTexture(TextureForDraw(Texture, false), GpuTextureOpaque(Texture), TexelOnPixel(Texture, X, Y, Width, Height));
   const float x = static_cast<float>(X), y = static_cast<float>(Y);
   const float w = static_cast<float>(Width), h = static_cast<float>(Height);
   Quad({x, x + w, x + w, x}, {y, y, y + h, y + h}, Rgba(0xFFFFFF, 255));
@@ -322,6 +341,16 @@ TESSAROTH_EXPORT void DrawText2D(uint32_t Font, double X, double Y, const char* 
   const TRgba c = Rgba(Colour, Alpha);
   const float baseline = static_cast<float>(std::round(Y + TextTopMargin) + size->Ascender);
   float pen = static_cast<float>(std::round(X));
+  // The line's picture lands where its glyphs would: from a pen at a whole pixel not below 0 the
+  // rounding of each glyph's position comes out the same.
+  if (pen >= 0 && pen < 65536)
+    if (const TTextPicture* t = TextPicture(Font, *size, Text)) {
+      UseTexture(t->Page);
+      const float x0 = pen + static_cast<float>(t->Left), y0 = baseline + static_cast<float>(t->Top);
+      const float x1 = x0 + static_cast<float>(t->Width), y1 = y0 + static_cast<float>(t->Height);
+      Quad({x0, x1, x1, x0}, {y0, y0, y1, y1}, c, t->U0, t->V0, t->U1, t->V1);
+      return;
+    }
   for (char32_t ch : DecodeUtf8(Text)) {
     if (const TGlyph* g = AtlasGlyph(Font, *size, ch)) {
       UseTexture(AtlasPage(*size, g->Page));

@@ -19,10 +19,22 @@ void ReleaseGlResources();
 GLuint TextureForDraw(uint32_t handle, bool repeat);
 // Every pixel of the handle's picture is fully opaque (known once it is uploaded).
 bool GpuTextureOpaque(uint32_t handle);
+// The size of the handle's picture on the GPU (0 x 0 before the upload).
+void GpuTextureSize(uint32_t handle, int32_t& width, int32_t& height);
 
 // A glyph of a font size placed in the size's atlas; nullptr when it has no picture (a blank).
 const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint);
 GLuint AtlasPage(const TFontSize& size, int32_t page);
+
+// A whole line of text at a size as one picture in the text atlas: its box from the first pen
+// position (whole pixels) and the baseline (Top: downwards). Made the second time the line is
+// drawn; nullptr while it is not (the first time, or its glyphs' pixels meet): draw it glyph by glyph.
+struct TTextPicture {
+  GLuint Page = 0;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
+};
+const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text);
 
 // The 2D layer flushes its batch before any 3D call changes the state under it.
 void Flush2D();

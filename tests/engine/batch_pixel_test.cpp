@@ -156,7 +156,13 @@ TEST_F(BatchedPixels, ASheetBatchedAndKeptLandsOnTheSamePixelsAsDrawnCallByCall)
   // The references themselves are right: the changed wire shows, the sheet's texels land 1:1 where
   // nothing is drawn over them, a 2-pixel horizontal wire has its own colour, and the page is hidden.
   EXPECT_GT(DifferentPixels(S.Shots[0], S.Shots[4]), 10u);
-  EXPECT_EQ(At(S.Shots[0], 2, 3), (std::array<int, 3>{202, 203, 185}));  // 200 + 2, 200 + 3, 180 + 5
+  // At (x, y) the sheet is (200 + x % 50, 200 + y % 50, 180 + (x + y) % 70).
+  for (int f : {0, 1, 3}) {
+    EXPECT_EQ(At(S.Shots[f], 2, 3), (std::array<int, 3>{202, 203, 185}));
+    EXPECT_EQ(At(S.Shots[f], 3, 400), (std::array<int, 3>{203, 200, 233}));
+    EXPECT_EQ(At(S.Shots[f], 635, 5), (std::array<int, 3>{235, 205, 190}));
+    EXPECT_EQ(At(S.Shots[f], 636, 477), (std::array<int, 3>{236, 227, 243}));
+  }
   // Wire 3 (i % 6 == 3, colour 0x00AA00): from (121, 169) to (161, 169), width 2: rows 168 and 169.
   EXPECT_EQ(At(S.Shots[0], 140, 168), (std::array<int, 3>{0, 170, 0}));
   EXPECT_EQ(At(S.Shots[0], 140, 169), (std::array<int, 3>{0, 170, 0}));
