@@ -70,6 +70,7 @@ bool TexelOnPixel(uint32_t texture, double x, double y, double width, double hei
 void DropHidden(float x0, float y0, float x1, float y1, bool opaque) {
   if (!opaque || x0 > 0 || y0 > 0 || x1 < static_cast<float>(ScreenWidth()) || y1 < static_cast<float>(ScreenHeight()))
     return;
+  if (B.Vertices.size() < 6) return;  // the batch was just drawn: nothing is pending
   B.Vertices.erase(B.Vertices.begin(), B.Vertices.end() - 6);
   const TRun last = B.Runs.back();
   B.Runs.assign(1, {last.Texture, last.Opaque, last.Nearest, 0});
