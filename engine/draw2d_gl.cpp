@@ -4,8 +4,8 @@
 // savings keep the pixels exactly as drawing call by call gives them: what lies under an opaque
 // picture or rectangle covering the whole screen is dropped before it is drawn; an opaque picture
 // at full alpha is drawn without blending; a long opaque run of lines and shapes that comes
-// unchanged frame after frame (a sheet's wires) is kept as a picture (run_layer_gl). A call outside
-// Begin2D/End2D brackets itself.
+// unchanged frame after frame (a sheet's wires, with the sheet's picture under them) is kept as a
+// picture (run_layer_gl). A call outside Begin2D/End2D brackets itself.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,6 +32,7 @@ struct TRun {
 struct TBatch {
   std::vector<TVertex> Vertices;
   std::vector<TRun> Runs;  // in drawing order; the last one takes the next vertices
+  bool Covered = false;    // the first run starts with an opaque quad over the whole screen
   int Depth = 0;           // Begin2D nesting
 };
 
@@ -74,6 +75,7 @@ void DropHidden(float x0, float y0, float x1, float y1, bool opaque) {
   B.Vertices.erase(B.Vertices.begin(), B.Vertices.end() - 6);
   const TRun last = B.Runs.back();
   B.Runs.assign(1, {last.Texture, last.Opaque, last.Nearest, 0});
+  B.Covered = true;
 }
 
 void Vertex(float x, float y, float u, float v, const TRgba& c) {
@@ -122,10 +124,12 @@ bool Finite(std::initializer_list<double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-// The vertices DrawStraight draws.
-size_t DrawFirst = 0, DrawCount = 0;
-
-void DrawStraight() { glDrawArrays(GL_TRIANGLES, static_cast<GLint>(DrawFirst), static_cast<GLsizei>(DrawCount)); }
+// The run, or the two runs, DrawStraight draws.
+struct TDrawn {
+  const TRun* Run[2] = {nullptr, nullptr};
+  size_t First[2] = {0, 0}, Count[2] = {0, 0};
+};
+TDrawn Drawn;
 
 // What identifies an untextured run with the screen it is drawn on: a hash of its vertices; 0 when it
 // must be drawn straight (short, or not opaque: a kept picture gives exact pixels only for full alpha).
@@ -154,27 +158,57 @@ uint64_t RunKey(const TRun& run, size_t first, size_t count) {
   return h == 0 ? 1 : h;
 }
 
-void DrawRun(const TRun& run, size_t first, size_t count) {
+void DrawPlain(const TRun& run, size_t first, size_t count) {
   if (run.Texture != 0) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, run.Texture);
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  DrawFirst = first;
-  DrawCount = count;
-  if (const uint64_t key = RunKey(run, first, count); key != 0 && DrawKeptRun(key, DrawStraight)) return;
   if (run.Opaque) glDisable(GL_BLEND);
   if (run.Nearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
-  DrawStraight();
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
   if (run.Nearest) {  // back to how 2D pictures are set up
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
   if (run.Opaque) glEnable(GL_BLEND);
+}
+
+void DrawStraight() {
+  for (int k = 0; k < 2; ++k)
+    if (Drawn.Run[k] != nullptr) DrawPlain(*Drawn.Run[k], Drawn.First[k], Drawn.Count[k]);
+}
+
+// Runs i.. from the batch; returns how many were drawn. An untextured run that can be kept is kept;
+// right after an opaque picture covering the screen (a sheet's picture, then its wires), the two are
+// kept as one picture that hides everything under it.
+size_t DrawRuns(size_t i) {
+  auto end = [](size_t k) { return k + 1 < B.Runs.size() ? B.Runs[k + 1].First : B.Vertices.size(); };
+  const TRun& run = B.Runs[i];
+  const size_t first = run.First, count = end(i) - first;
+  if (count == 0) return 1;
+  if (i == 0 && B.Covered && count == 6 && run.Texture != 0 && B.Runs.size() > 1) {
+    const TRun& next = B.Runs[1];
+    const size_t nextCount = end(1) - next.First;
+    if (uint64_t key = RunKey(next, next.First, nextCount); key != 0) {
+      uint64_t picture[6 * sizeof(TVertex) / 8];
+      std::memcpy(picture, &B.Vertices[0], sizeof(picture));
+      key ^= 0xD6E8FEB86659FD93ull * (run.Texture + 2 * run.Nearest + 1);
+      for (uint64_t w : picture) key = (key ^ w) * 0x9E3779B97F4A7C15ull + (key >> 27);
+      Drawn = {{&run, &next}, {first, next.First}, {count, nextCount}};
+      // Not kept yet: both drawn straight, so that the pair is what is seen again next frame.
+      if (!DrawKeptRun(key == 0 ? 1 : key, DrawStraight, true)) DrawStraight();
+      return 2;
+    }
+  }
+  Drawn = {{&run, nullptr}, {first, 0}, {count, 0}};
+  if (const uint64_t key = RunKey(run, first, count); key != 0 && DrawKeptRun(key, DrawStraight, false)) return 1;
+  DrawStraight();
+  return 1;
 }
 
 }  // namespace
@@ -187,16 +221,14 @@ void Flush2D() {
   glVertexPointer(2, GL_FLOAT, sizeof(TVertex), &B.Vertices[0].X);
   glTexCoordPointer(2, GL_FLOAT, sizeof(TVertex), &B.Vertices[0].U);
   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TVertex), B.Vertices[0].Colour);
-  for (size_t i = 0; i < B.Runs.size(); ++i) {
-    const size_t first = B.Runs[i].First, end = i + 1 < B.Runs.size() ? B.Runs[i + 1].First : B.Vertices.size();
-    if (end > first) DrawRun(B.Runs[i], first, end - first);
-  }
+  for (size_t i = 0; i < B.Runs.size();) i += DrawRuns(i);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   const TRun last = B.Runs.back();
   B.Vertices.clear();
   B.Runs.assign(1, {last.Texture, last.Opaque, last.Nearest, 0});
+  B.Covered = false;
 }
 
 TESSAROTH_EXPORT void Begin2D() {
@@ -217,6 +249,7 @@ TESSAROTH_EXPORT void Begin2D() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   B.Runs.clear();
+  B.Covered = false;
 }
 
 TESSAROTH_EXPORT void End2D() {

@@ -40,7 +40,10 @@ const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text
 void Flush2D();
 
 // A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:
-// made with DrawRun when the run comes a second frame in a row, laid as one quad after. False: not
-// kept, draw it straight.
-bool DrawKeptRun(uint64_t Key, void (*DrawRun)());
+// made with DrawRun when the run comes a second frame in a row, laid as one quad after. Covering:
+// the run covers every pixel (it starts with an opaque picture over the screen), so the kept
+// picture replaces what is under it. False: not kept, draw it straight.
+bool DrawKeptRun(uint64_t Key, void (*DrawRun)(), bool Covering);
+// A texture went: a kept picture made with its name is not used again.
+void ForgetKeptRun();
 void ReleaseRunLayer();

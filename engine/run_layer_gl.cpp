@@ -80,7 +80,7 @@ bool Target(GLint width, GLint height) {
 }
 
 // The picture over the whole 2D screen: its bottom row (the framebuffer's first) at the bottom.
-void DrawPicture() {
+void DrawPicture(bool covering) {
   const GLfloat w = static_cast<GLfloat>(ScreenWidth()), h = static_cast<GLfloat>(ScreenHeight());
   const GLfloat corners[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
   glEnable(GL_TEXTURE_2D);
@@ -89,10 +89,13 @@ void DrawPicture() {
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
   glColor4ub(255, 255, 255, 255);
-  // Its pixels are either fully opaque or fully clear: a test on alpha lays it as blending would.
+  // Its pixels are either fully opaque or fully clear: a test on alpha lays it as blending would;
+  // covering, all are opaque.
   glDisable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.5f);
+  if (!covering) {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+  }
   glDisableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -105,7 +108,7 @@ void DrawPicture() {
 
 }  // namespace
 
-bool DrawKeptRun(uint64_t key, void (*drawRun)()) {
+bool DrawKeptRun(uint64_t key, void (*drawRun)(), bool covering) {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (key == 0 || viewport[0] != 0 || viewport[1] != 0 || !HaveFramebuffers()) return false;
@@ -126,9 +129,11 @@ bool DrawKeptRun(uint64_t key, void (*drawRun)()) {
     L.Key = key;
   }
   L.SeenLastTime = key;
-  DrawPicture();
+  DrawPicture(covering);
   return true;
 }
+
+void ForgetKeptRun() { L.Key = L.SeenLastTime = 0; }
 
 void ReleaseRunLayer() {
   if (L.Fbo != 0) L.DeleteFramebuffers(1, &L.Fbo);

@@ -89,6 +89,7 @@ GLuint NewAtlasPage() {
 
 void ReleaseGpuTexture(uint32_t glTexture) {
   Flush2D();
+  ForgetKeptRun();  // its name may come again for another picture
   const GLuint id = glTexture;
   glDeleteTextures(1, &id);
 }

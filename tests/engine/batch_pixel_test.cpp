@@ -3,7 +3,9 @@
 // colours and two widths crossing each other, text, a half-transparent box) is drawn call by call,
 // each call in its own Begin2D/End2D so each is drawn at once and alone, and then batched in one
 // bracket on three frames in a row (the run drawn straight, kept, laid from what was kept). The
-// frames read back must be identical to the last bit, before and after one wire changes colour.
+// frames read back must be identical to the last bit, before and after one wire changes colour, and
+// with the sheet's picture one row short of the screen (the page shows under it, the wires are kept
+// alone).
 #include <GL/gl.h>
 
 #include <array>
@@ -31,10 +33,11 @@ struct TBatchScene {
 
 TBatchScene S;
 
-// Frames 0 and 4 call by call, 1-3 and 5-7 batched; from frame 4 on wire 100 is yellow.
-constexpr int ShotCount = 8;
+// Frames 0, 4 and 8 call by call, the three after each batched; from frame 4 on wire 100 is
+// yellow; from frame 8 on the sheet's picture is one row short.
+constexpr int ShotCount = 12;
 
-void DrawSheetLike(bool callByCall, bool changed) {
+void DrawSheetLike(bool callByCall, bool changed, bool short_) {
   auto call = [&](const std::function<void()>& draw) {
     if (callByCall) Begin2D();
     draw();
@@ -43,7 +46,7 @@ void DrawSheetLike(bool callByCall, bool changed) {
   if (!callByCall) Begin2D();
   call([] { DrawTexture2D_Simple(S.Page, 0, 0, W, H, 0, 0); });
   call([] { DrawText2D(S.Font, 20, 20, "Под листом", 0xFFFFFF, 255, 1.0); });
-  call([] { DrawTexture2D_Simple(S.Sheet, 0, 0, W, H, 0, 0); });
+  call([=] { DrawTexture2D_Simple(S.Sheet, 0, 0, W, short_ ? H - 1 : H, 0, 0); });
   constexpr uint32_t colours[] = {0x000000, 0x5555FF, 0xFF0000, 0x00AA00};
   for (int i = 0; i < 2400; ++i) {
     const double x = 10 + (i * 37) % (W - 60), y = 10 + (i * 53) % (H - 40);
@@ -81,7 +84,7 @@ void DrawSheetLike(bool callByCall, bool changed) {
 void Draw() {
   const int f = S.Frames;
   if (f >= ShotCount) return;
-  DrawSheetLike(f % 4 == 0, f >= 4);
+  DrawSheetLike(f % 4 == 0, f >= 4, f >= 8);
   std::vector<uint8_t> shot(static_cast<size_t>(W) * H * 4);
   glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
   S.Shots.push_back(std::move(shot));
@@ -152,6 +155,7 @@ TEST_F(BatchedPixels, ASheetBatchedAndKeptLandsOnTheSamePixelsAsDrawnCallByCall)
   ASSERT_EQ(S.Shots.size(), static_cast<size_t>(ShotCount));
   for (int f : {1, 2, 3}) EXPECT_EQ(DifferentPixels(S.Shots[0], S.Shots[f]), 0u) << "frame " << f;
   for (int f : {5, 6, 7}) EXPECT_EQ(DifferentPixels(S.Shots[4], S.Shots[f]), 0u) << "frame " << f;
+  for (int f : {9, 10, 11}) EXPECT_EQ(DifferentPixels(S.Shots[8], S.Shots[f]), 0u) << "frame " << f;
 
   // The references themselves are right: the changed wire shows, the sheet's texels land 1:1 where
   // nothing is drawn over them, a 2-pixel horizontal wire has its own colour, and the page is hidden.
@@ -166,8 +170,8 @@ TEST_F(BatchedPixels, ASheetBatchedAndKeptLandsOnTheSamePixelsAsDrawnCallByCall)
   // Wire 3 (i % 6 == 3, colour 0x00AA00): from (121, 169) to (161, 169), width 2: rows 168 and 169.
   EXPECT_EQ(At(S.Shots[0], 140, 168), (std::array<int, 3>{0, 170, 0}));
   EXPECT_EQ(At(S.Shots[0], 140, 169), (std::array<int, 3>{0, 170, 0}));
-  for (const auto& shot : S.Shots)
-    for (int x = 0; x < W; x += 7) EXPECT_NE(At(shot, x, H - 1), (std::array<int, 3>{90, 90, 90}));
+  for (int f = 0; f < ShotCount; ++f)
+    for (int x = 0; x < W; x += 7) EXPECT_EQ(At(S.Shots[f], x, H - 1) == (std::array<int, 3>{90, 90, 90}), f >= 8);
 }
 
 }  // namespace
