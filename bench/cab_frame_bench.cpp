@@ -17,6 +17,7 @@
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "debug_sheet.h"
 #include "tests/core/test_locomotive.h"
 
 namespace {
@@ -39,14 +40,7 @@ bool SetUpCab() {
   ResetCabInput();  // the cab's own input and overlay state
   ResetOverlayState();
   test_loco::LoadTestLocomotive();
-  // 4,600 lines on the sheet, all kinds, bound to the three elements.
-  for (int i = 0; i < 4600; ++i) {
-    const auto x = static_cast<int16_t>(20 + (i * 37) % 1100), y = static_cast<int16_t>(20 + (i * 53) % 800);
-    AddSchemeLine(1 + i % 3, 1, x, y, static_cast<int16_t>(x + 30), static_cast<int16_t>(y + 20),
-                  static_cast<uint8_t>(i % 7));
-  }
-  for (int i = 0; i < 120; ++i)
-    AddHoverArea(1, static_cast<int16_t>(i * 9), 0, static_cast<int16_t>(i * 9 + 40), 900, "Аппарат");
+  AddDebugSheetLines();
   View.CurrentPage = 2;
   View.CurrentSheet = 1;
   View.DebugMode = 1;

@@ -17,10 +17,33 @@ void ReleaseGlResources();
 // The GL texture of a handle, uploaded on first use; 0 for none. Repeat: tile (models) or clamp
 // to the edge (2D pictures).
 GLuint TextureForDraw(uint32_t handle, bool repeat);
+// Every pixel of the handle's picture is fully opaque (known once it is uploaded).
+bool GpuTextureOpaque(uint32_t handle);
+// The size of the handle's picture on the GPU (0 x 0 before the upload).
+void GpuTextureSize(uint32_t handle, int32_t& width, int32_t& height);
 
 // A glyph of a font size placed in the size's atlas; nullptr when it has no picture (a blank).
 const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint);
 GLuint AtlasPage(const TFontSize& size, int32_t page);
 
+// A whole line of text at a size as one picture in the text atlas: its box from the first pen
+// position (whole pixels) and the baseline (Top: downwards). Made the second time the line is
+// drawn; nullptr while it is not (the first time, or its glyphs' pixels meet): draw it glyph by glyph.
+struct TTextPicture {
+  GLuint Page = 0;
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
+};
+const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text);
+
 // The 2D layer flushes its batch before any 3D call changes the state under it.
 void Flush2D();
+
+// A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:
+// made with DrawRun when the run comes a second frame in a row, laid as one quad after. Covering:
+// the run covers every pixel (it starts with an opaque picture over the screen), so the kept
+// picture replaces what is under it. False: not kept, draw it straight.
+bool DrawKeptRun(uint64_t Key, void (*DrawRun)(), bool Covering);
+// A texture went: a kept picture made with its name is not used again.
+void ForgetKeptRun();
+void ReleaseRunLayer();

@@ -1,6 +1,10 @@
 // GPU copies of the resources: textures uploaded on first use (halved until the GPU takes them),
-// glyph atlases packed row by row as text meets new characters.
+// glyph atlases packed row by row as text meets new characters, and pictures of whole lines of
+// text, per string and size, packed the same way once a line is drawn a second time.
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "engine/gl_layer.h"
 #include "engine/gpu.h"
@@ -9,6 +13,29 @@
 namespace {
 
 constexpr int32_t AtlasSize = 1024;
+// The text pictures: at most this many pages and lines; past either, all are dropped and made anew.
+constexpr size_t MaxTextPages = 4, MaxTextLines = 4096;
+
+// A line of text as the text atlas knows it: seen once, or its picture (Picture.Page 0: none can be
+// made, drawn glyph by glyph).
+struct TTextLine {
+  bool Made = false;
+  TTextPicture Picture;
+};
+
+struct TTextAtlas {
+  std::unordered_map<std::string, TTextLine> Lines;  // by font, pixel size and text
+  std::vector<GLuint> Pages;
+  int32_t PenX = 0, PenY = 0, RowHeight = 0;
+};
+
+TTextAtlas TextAtlas;
+
+void DropTextPictures() {
+  Flush2D();  // the batch may still name the pages
+  for (GLuint id : TextAtlas.Pages) glDeleteTextures(1, &id);
+  TextAtlas = {};
+}
 
 // Each 2 x 2 block becomes one pixel, its average.
 TImage Halve(const TImage& in) {
@@ -62,6 +89,7 @@ GLuint NewAtlasPage() {
 
 void ReleaseGpuTexture(uint32_t glTexture) {
   Flush2D();
+  ForgetKeptRun();  // its name may come again for another picture
   const GLuint id = glTexture;
   glDeleteTextures(1, &id);
 }
@@ -71,7 +99,11 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
   if (t == nullptr) return 0;
   if (t->GpuId == 0) {
     if (t->Pending.Rgba.empty()) return 0;  // its pixels went with an earlier window
+    t->Opaque = true;
+    for (size_t i = 3; i < t->Pending.Rgba.size(); i += 4) t->Opaque &= t->Pending.Rgba[i] == 255;
     t->GpuId = Upload(t->Pending);
+    t->GpuWidth = t->Pending.Width;
+    t->GpuHeight = t->Pending.Height;
     t->Pending = {};
     t->GpuUse = 0;
   }
@@ -87,6 +119,18 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
     t->GpuUse = use;
   }
   return t->GpuId;
+}
+
+bool GpuTextureOpaque(uint32_t handle) {
+  const TTexture* t = TextureOf(handle);
+  return t != nullptr && t->GpuId != 0 && t->Opaque;
+}
+
+void GpuTextureSize(uint32_t handle, int32_t& width, int32_t& height) {
+  const TTexture* t = TextureOf(handle);
+  const bool up = t != nullptr && t->GpuId != 0;
+  width = up ? t->GpuWidth : 0;
+  height = up ? t->GpuHeight : 0;
 }
 
 const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint) {
@@ -110,10 +154,102 @@ const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint) {
   g.V0 = static_cast<float>(size.PenY) / AtlasSize;
   g.U1 = static_cast<float>(size.PenX + g.Width) / AtlasSize;
   g.V1 = static_cast<float>(size.PenY + g.Height) / AtlasSize;
-  g.Coverage = {};
   size.PenX += g.Width + 1;
   size.RowHeight = std::max(size.RowHeight, g.Height);
   return &g;
+}
+
+namespace {
+
+// The glyphs of a line laid out as DrawText2D lays them from a pen at 0, composed into one picture;
+// false when two glyphs' pixels meet (blending them one over the other would not give the same
+// pixels as one picture) or it is larger than a page.
+bool ComposeLine(uint32_t font, TFontSize& size, const std::u32string& text, TTextPicture& out,
+                 std::vector<uint8_t>& pixels) {
+  struct TPlaced {
+    const TGlyph* Glyph;
+    int32_t X, Y;
+  };
+  std::vector<TPlaced> placed;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float pen = 0;
+  for (char32_t ch : text) {
+    const TGlyph& g = FontGlyph(font, size, ch);
+    if (g.Width > 0 && g.Height > 0 && g.Width <= AtlasSize && g.Height <= AtlasSize &&
+        g.Coverage.size() == static_cast<size_t>(g.Width) * g.Height) {
+      const int32_t x = static_cast<int32_t>(std::round(pen)) + g.Left, y = -g.Top;
+      if (placed.empty()) {
+        x0 = x, y0 = y, x1 = x + g.Width, y1 = y + g.Height;
+      } else {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + g.Width), y1 = std::max(y1, y + g.Height);
+      }
+      placed.push_back({&g, x, y});
+    } else if (g.Width > 0 && g.Height > 0) {
+      return false;  // a glyph whose pixels are not at hand
+    }
+    pen += FontGlyph(font, size, ch).Advance;
+  }
+  if (placed.empty() || x1 - x0 > AtlasSize || y1 - y0 > AtlasSize) return false;
+  out.Left = x0;
+  out.Top = y0;
+  out.Width = x1 - x0;
+  out.Height = y1 - y0;
+  pixels.assign(static_cast<size_t>(out.Width) * out.Height, 0);
+  for (const TPlaced& p : placed)
+    for (int32_t row = 0; row < p.Glyph->Height; ++row)
+      for (int32_t col = 0; col < p.Glyph->Width; ++col) {
+        const uint8_t c = p.Glyph->Coverage[static_cast<size_t>(row) * p.Glyph->Width + col];
+        uint8_t& to = pixels[static_cast<size_t>(p.Y - y0 + row) * out.Width + (p.X - x0 + col)];
+        if (c != 0 && to != 0) return false;
+        to = std::max(to, c);
+      }
+  return true;
+}
+
+}  // namespace
+
+const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text) {
+  std::string key = std::to_string(font) + ' ' + std::to_string(size.Pixels) + ' ';
+  key += text;
+  auto found = TextAtlas.Lines.find(key);
+  if (found == TextAtlas.Lines.end()) {
+    // Seen once: drawn glyph by glyph; a line that never comes again costs no picture.
+    if (TextAtlas.Lines.size() >= MaxTextLines) DropTextPictures();
+    TextAtlas.Lines.emplace(std::move(key), TTextLine{});
+    return nullptr;
+  }
+  TTextLine& line = found->second;
+  if (line.Made) return line.Picture.Page != 0 ? &line.Picture : nullptr;
+  line.Made = true;
+  std::vector<uint8_t> pixels;
+  TTextPicture picture;
+  if (!ComposeLine(font, size, DecodeUtf8(text), picture, pixels)) return nullptr;
+  TTextAtlas& a = TextAtlas;
+  if (a.Pages.empty() || a.PenX + picture.Width > AtlasSize) {
+    a.PenX = 0;
+    a.PenY += a.RowHeight + 1;
+    a.RowHeight = 0;
+  }
+  if (a.Pages.empty() || a.PenY + picture.Height > AtlasSize) {
+    if (a.Pages.size() >= MaxTextPages) {
+      DropTextPictures();  // the line's entry went with them: it starts again as seen once
+      return nullptr;
+    }
+    a.Pages.push_back(NewAtlasPage());
+    a.PenX = a.PenY = a.RowHeight = 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, a.Pages.back());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, a.PenX, a.PenY, picture.Width, picture.Height, GL_ALPHA, GL_UNSIGNED_BYTE,
+                  pixels.data());
+  picture.Page = a.Pages.back();
+  picture.U0 = static_cast<float>(a.PenX) / AtlasSize;
+  picture.V0 = static_cast<float>(a.PenY) / AtlasSize;
+  picture.U1 = static_cast<float>(a.PenX + picture.Width) / AtlasSize;
+  picture.V1 = static_cast<float>(a.PenY + picture.Height) / AtlasSize;
+  a.PenX += picture.Width + 1;
+  a.RowHeight = std::max(a.RowHeight, picture.Height);
+  line.Picture = picture;
+  return &line.Picture;
 }
 
 GLuint AtlasPage(const TFontSize& size, int32_t page) {
@@ -122,6 +258,7 @@ GLuint AtlasPage(const TFontSize& size, int32_t page) {
 
 void ReleaseGlResources() {
   Flush2D();
+  ReleaseRunLayer();
   Textures.ForEach([](TTextureRef& ref) {
     TTexture& t = *ref.Texture;
     if (t.GpuId != 0) {
@@ -131,6 +268,7 @@ void ReleaseGlResources() {
       t.GpuUse = 0;
     }
   });
+  DropTextPictures();
   ForgetFontAtlases([](const std::vector<uint32_t>& pages) {
     for (GLuint id : pages) glDeleteTextures(1, &id);
   });
