@@ -11,3 +11,12 @@
 
 void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
 void Chs4DrawPageOverlays(const TChs4Model& M);
+
+// The drive steps, on the hooks' threads (engine thread: controls and preset; simulation thread:
+// the stage steps).
+void Chs4ProcessControls(const TChs4Model& M);
+void Chs4PrepareToRun(const TChs4Model& M);
+void Chs4StepApparatus(const TChs4Model& M);
+void Chs4StepPerTick(const TChs4Model& M);
+void Chs4StepPneumatics(const TChs4Model& M);
+void Chs4StepPerSecond(const TChs4Model& M);

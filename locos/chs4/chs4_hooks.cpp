@@ -6,7 +6,7 @@
 // The ChS4's drive steps come later; the load registers everything the cab and the pages show.
 
 void Chs4Load() { Chs4LoadModel(Chs4Model()); }
-void Chs4Free() { Chs4FreeCabModels(Chs4State); }
+void Chs4Free() { Chs4FreeCabModels(Chs4Model()); }
 void Chs4PrepareToRun() {}
 void Chs4ProcessControls() {}
 void Chs4StepPerSecond() {}

@@ -9,6 +9,7 @@
 #include "locos/chs4/chs4_load.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/media.h"
+#include "tools/sample/sheets.h"
 
 namespace {
 
@@ -42,6 +43,35 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr/knopka1.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/loc/tumb0b.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4/tifon.wav"));
+  std::filesystem::remove_all(root);
+}
+
+// The ChS4KVR's data through the same writer: its own cab models, the pictures only it has, its
+// sheets and its typhon, each under data\chs4kvr\.
+TEST(Chs4Sample, TheKvrsDataComesFromItsTables) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("cabsim-chs4kvr-sample-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4kvrData(root, "001");
+  sample::WriteChs4kvrSheets(root);
+  const std::filesystem::path cab = root / "Data/chs4kvr/001";
+  const struct {
+    const char* File;
+    int Frames;
+  } models[] = {
+      {"Cab_chs_paketnik.dmd", 8}, {"pult_only.dmd", 2},  {"strelka_amp.dmd", 2}, {"pss.dmd", 2},
+      {"cab_stenki.dmd", 1},       {"chs4kvr.dmd", 1},    {"lamp.dmd", 2},
+  };
+  for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  EXPECT_FALSE(std::filesystem::exists(cab / "rs.dmd"));
+  for (const char* file : {"chs4kvr.bmp", "lamp_zamedl_hod_ps.bmp", "cab_chs4_inside.bmp"})
+    EXPECT_TRUE(std::filesystem::exists(cab / file)) << file;
+  for (const char* file : {"machinnoe.bmp", "v40e-1.bmp", "tyco0.bmp", "cable1.bmp", "door5.bmp", "p157_10.bmp",
+                           "telega.bmp", "pak2.bmp", "wire-1.bmp", "chs4_silov.bmp", "chs4_52Е4.bmp"})
+    EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr" / file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/fuse-1.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/chs4kvr/fuse-1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4kvr/tifon.wav"));
   std::filesystem::remove_all(root);
 }
 

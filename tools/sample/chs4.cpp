@@ -5,6 +5,7 @@
 #include <set>
 
 #include "locos/chs4/chs4_load.h"
+#include "locos/chs4kvr/chs4kvr_load.h"
 #include "tools/sample/media.h"
 #include "tools/sample/pages.h"
 
@@ -55,7 +56,8 @@ void SaveWalls(const fs::path& File) {
   m.Save(File);
 }
 
-void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum) {
+void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum,
+              const std::string& Name) {
   const std::string folder = std::string(V.CabFolderWord) + LocNum;
   // The console low ahead, the handles and needles small on it; the body far behind.
   const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0.02, 0, 0},
@@ -66,13 +68,27 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
                         {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.03, 0.003, 0.002},
                         {0.04, 0.004, 0.002}, {0.02, 0.02, 0.02},  {16, 3, 0.5},      {0.01, 0.12, 0.03},
                         {0.01, 0.12, 0.03}};
-  for (size_t k = 1; k < V.CabModelFiles.size(); ++k)
-    SaveModel(DataFile(Root, folder + V.CabModelFiles[k]), CabModelFrames[k], centres[k], sizes[k]);
-  SaveWalls(DataFile(Root, folder + V.CabModelFiles[0]));
-  SaveModel(DataFile(Root, folder + V.PssModelFile), 2, {0, 0, 0}, {0.01, 0.05, 0.02});
-  Save(ItemPicture(256, 256, "ЧС4", Steel, false), DataFile(Root, folder + V.BodyTexture));
-  Save(ItemPicture(256, 256, "пульт", Dark, false), DataFile(Root, folder + V.ConsoleTexture));
-  Save(ItemPicture(256, 256, "кабина", Steel, false), DataFile(Root, folder + V.InsideTexture));
+  // The ChS4's handles in the order of the frame and size tables above.
+  using H = TChs4CabModels;
+  uint32_t H::*const handles[] = {&H::Walls,          &H::Console,    &H::ControllerHandle,
+                                  &H::GaugeNeedle,    &H::PacketSwitch, &H::MainSwitchDial,
+                                  &H::ReverserHandle, &H::TapPointer, &H::AmmeterNeedle,
+                                  &H::Lamp,           &H::Body,       &H::TapScale,
+                                  &H::TapScaleLight};
+  for (const TChs4CabFile& f : V.CabFiles) {
+    const fs::path file = DataFile(Root, folder + f.File);
+    if (f.Kind == cfCommonModel) {
+      SaveModel(file, 2, {0, 0, 0}, {0.01, 0.05, 0.02});
+    } else if (f.Handle == &H::Walls) {
+      SaveWalls(file);
+    } else if (f.Kind == cfModel) {
+      const size_t k = static_cast<size_t>(std::find(std::begin(handles), std::end(handles), f.Handle) - std::begin(handles));
+      SaveModel(file, CabModelFrames[k], centres[k], sizes[k]);
+    } else {
+      const bool body = f.Handle == &H::BodyTexture, console = f.Handle == &H::ConsoleTexture;
+      Save(ItemPicture(256, 256, body ? Name : console ? "пульт" : "кабина", console ? Dark : Steel, false), file);
+    }
+  }
   for (size_t k = 0; k < V.LampTextures.size(); ++k) {
     const bool last = k + 1 == V.LampTextures.size();
     Save(ItemPicture(32, 32, "", k % 3 == 0 ? Red : k % 3 == 1 ? Green : Amber, last),
@@ -82,7 +98,7 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
 
 void WriteSounds(const fs::path& Root, const TChs4Variant& V) {
   double frequency = 110;
-  for (const TChs4SoundRow& row : V.Sounds) {
+  for (const TChs4SoundRow& row : Chs4Tables(V).Sounds) {
     Sound s;
     s.Tone(0, 0.5, frequency, 0.3, 3);
     s.Envelope(0, 0.5, 0.01, 0.2);
@@ -96,6 +112,7 @@ void WriteSounds(const fs::path& Root, const TChs4Variant& V) {
 // The page's marks from the tables: every control with pictures, indicator, breaker, cock, valve,
 // door, terminal block and, on page 1, the hot spots of the other pages and the machines.
 std::map<int, std::vector<TPageMark>> PageMarks(const TChs4Variant& V) {
+  const TChs4Tables T = Chs4Tables(V);
   std::map<int, std::vector<TPageMark>> marks;
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
@@ -104,9 +121,9 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TChs4Variant& V) {
     const TChs4PageRow& r = V.Pages[p];
     marks[1].push_back({r.HotX1, r.HotY1, r.HotX2, r.HotY2, r.Title});
   }
-  for (const TChs4ControlRow& c : V.Controls)
+  for (const TChs4ControlRow& c : T.Controls)
     if (c.Page > 0) box(c.Page, c.X, c.Y, 64 * c.Scale, 96 * c.Scale, std::to_string(c.Id));
-  for (const TChs4IndicatorRow& i : V.Indicators)
+  for (const TChs4IndicatorRow& i : T.Indicators)
     box(i.Page, i.X, i.Y, 64 * i.Scale, 64 * i.Scale, std::to_string(std::abs(i.Element)));
   for (const TChs4BreakerRow& b : V.Breakers)
     box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, "А" + std::to_string(b.Element));
@@ -115,19 +132,20 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TChs4Variant& V) {
         "кран " + std::to_string(c.Id));
   for (const TChs4ValveRow& v : V.Valves)
     box(v.Page, v.X, v.Y, 40 * v.Scale, 40 * v.Scale, "ЭПВ " + std::to_string(v.Id));
-  for (const TChs4DoorRow& d : V.Doors) marks[d.Page].push_back({d.X1, d.Y1, d.X2, d.Y2, ""});
+  for (const TChs4DoorRow& d : T.Doors) marks[d.Page].push_back({d.X1, d.Y1, d.X2, d.Y2, ""});
   for (const TChs4MachineRow& m : V.Machines)
     marks[1].push_back({m.X1, m.Y1, m.X2, m.Y2, ""});
   auto terminal = [&](int Page, int X, int Y, int R) {
     marks[Page].push_back({X - R, Y - R, X + R, Y + R, ""});
   };
-  for (const TChs4TerminalGrid& g : V.TerminalGrids)
-    for (int16_t x : g.Xs)
-      for (int16_t y : g.Ys) terminal(g.Page, x, y, g.Radius);
-  for (const TChs4TerminalRun& run : V.TerminalRuns)
+  for (const TChs4TerminalRun& run : V.TerminalRuns) {
+    if (const TChs4TerminalGrid* g = run.Grid)
+      for (int16_t x : g->Xs)
+        for (int16_t y : g->Ys) terminal(g->Page, x, y, g->Radius);
     for (const TChs4TerminalRow& t : run.Rows) terminal(t.Page, t.X, t.Y, t.Radius);
-  for (const TChs4SwapGroup& g : V.SwapGroups)
-    for (size_t k = 0; k < g.Xs.size(); ++k) terminal(g.Page, g.Xs[k], g.Ys[k], g.Radius);
+    if (const TChs4SwapGroup* g = run.Swap)
+      for (size_t k = 0; k < g->Xs.size(); ++k) terminal(g->Page, g->Xs[k], g->Ys[k], g->Radius);
+  }
   return marks;
 }
 
@@ -138,15 +156,19 @@ void WritePages(const fs::path& Root, const TChs4Variant& V) {
     if (r.Picture[0] == '\0') continue;
     const auto it = marks.find(static_cast<int>(p) + 1);
     Save(RenderPage(r.Title, it != marks.end() ? it->second : std::vector<TPageMark>{}),
-         DataFile(Root, r.Picture));
+         DataFile(Root, Chs4Picture(V, r.Picture)));
   }
 }
 
 void WritePictures(const fs::path& Root, const TChs4Variant& V) {
   std::set<std::string> done;
-  auto item = [&](const char* File, int W, int H, const std::string& Label, Rgba Face, bool Keyed) {
-    if (File == nullptr || File[0] == '\0' || !done.insert(File).second) return;
-    Save(ItemPicture(W, H, Label, Face, Keyed), DataFile(Root, File));
+  // A picture of the model, from its folder (Chs4Picture) unless it keeps the ChS4's.
+  auto item = [&](const char* File, int W, int H, const std::string& Label, Rgba Face, bool Keyed,
+                  bool BaseFolder = false) {
+    if (File == nullptr || File[0] == '\0') return;
+    const std::string file = BaseFolder ? std::string(File) : Chs4Picture(V, File);
+    if (!done.insert(file).second) return;
+    Save(ItemPicture(W, H, Label, Face, Keyed), DataFile(Root, file));
   };
   for (size_t k = 0; k < V.DrivePictures.size(); ++k)
     item(V.DrivePictures[k], 160, 120, "ПС " + std::to_string(5 * (k + 1) + 5), Steel, false);
@@ -155,22 +177,24 @@ void WritePictures(const fs::path& Root, const TChs4Variant& V) {
       for (int k = 1; k <= 3; ++k)
         item((std::string(m.Frames) + std::to_string(k) + ".bmp").c_str(), 128, 128,
              std::to_string(k), k == 2 ? Steel : Dark, true);
-  for (const TChs4ControlRow& c : V.Controls)
+  const TChs4Tables T = Chs4Tables(V);
+  for (const TChs4ControlRow& c : T.Controls)
     for (int p = 0; p < 3; ++p)
       item(c.Pictures[p], 64, 96, std::to_string(p), p == 0 ? Dark : Green, c.ColourKey != -1);
-  for (const TChs4IndicatorGroup& g : V.IndicatorGroups)
+  for (const TChs4IndicatorGroup& g : T.IndicatorGroups)
     for (int s = 0; s < 5; ++s)
       item(g.Pictures[s], 64, 64, std::to_string(s - 2), s >= 3 ? Green : s == 2 ? Red : Dark,
-           g.ColourKey != -1);
-  for (const TChs4DoorRow& d : V.Doors) {
-    if (d.Picture[0] == '\0' || !done.insert(d.Picture).second) continue;
+           g.ColourKey != -1, g.BaseFolder);
+  for (const TChs4DoorRow& d : T.Doors) {
+    const std::string picture = Chs4Picture(V, d.Picture);
+    if (picture.empty() || !done.insert(picture).second) continue;
     // A TGA door keeps its alpha: a half-see-through panel with an opaque frame.
     Canvas c = ItemPicture(d.X2 - d.X1, d.Y2 - d.Y1, "дверь", Steel, false);
-    if (IsTga(d.Picture)) {
+    if (IsTga(picture)) {
       c.Fill({150, 155, 160, 160});
       c.Frame(0, 0, c.Width(), c.Height(), 8, Dark);
     }
-    Save(c, DataFile(Root, d.Picture));
+    Save(c, DataFile(Root, picture));
   }
   item(V.BogiePicture, 400, 96, "тележка", Dark, true);
   item(V.WheelPicture, 128, 128, "", Dark, true);
@@ -178,14 +202,22 @@ void WritePictures(const fs::path& Root, const TChs4Variant& V) {
   item(V.HandBrakePictures[1], 48, 96, "1", Red, false);
 }
 
+void WriteModel(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum,
+                const std::string& Name) {
+  WriteCab(Root, V, LocNum, Name);
+  WritePages(Root, V);
+  WritePictures(Root, V);
+  WriteSounds(Root, V);
+}
+
 }  // namespace
 
 void WriteChs4Data(const fs::path& Root, const std::string& LocNum) {
-  const TChs4Variant& v = Chs4Variant();
-  WriteCab(Root, v, LocNum);
-  WritePages(Root, v);
-  WritePictures(Root, v);
-  WriteSounds(Root, v);
+  WriteModel(Root, Chs4Variant(), LocNum, "ЧС4");
+}
+
+void WriteChs4kvrData(const fs::path& Root, const std::string& LocNum) {
+  WriteModel(Root, Chs4kvrVariant(), LocNum, "ЧС4КВР");
 }
 
 }  // namespace sample

@@ -10,5 +10,7 @@
 namespace sample {
 
 void WriteChs4Data(const std::filesystem::path& Root, const std::string& LocNum);
+// The ChS4KVR's the same way, from its tables: Data\chs4kvr\<LocNum>\ and data\chs4kvr\.
+void WriteChs4kvrData(const std::filesystem::path& Root, const std::string& LocNum);
 
 }  // namespace sample
