@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "locos/chs4/chs4_load.h"
@@ -46,6 +48,20 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
   std::filesystem::remove_all(root);
 }
 
+// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
+std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
+  std::ifstream in(File, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 54) return {};
+  auto le = [&](size_t At) {
+    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
+  };
+  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
+  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
+  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
+  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
+}
+
 // The ChS4KVR's data through the same writer: its own cab models, the pictures only it has, its
 // sheets and its typhon, each under data\chs4kvr\.
 TEST(Chs4Sample, TheKvrsDataComesFromItsTables) {
@@ -72,6 +88,12 @@ TEST(Chs4Sample, TheKvrsDataComesFromItsTables) {
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/fuse-1.bmp"));
   EXPECT_FALSE(std::filesystem::exists(root / "Data/chs4kvr/fuse-1.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4kvr/tifon.wav"));
+  // The pages are drawn from what the KVR's load registers: control 7001 outlined on page 9 (the
+  // high-voltage chamber) at (681, 426), the first terminal of the page-4 board (892, 250,
+  // radius 6) on page 4.
+  const std::vector<int> outline = {250, 220, 40};
+  EXPECT_EQ(PixelOf(root / "Data/chs4kvr/vvk.bmp", 681, 426), outline);
+  EXPECT_EQ(PixelOf(root / "Data/chs4kvr/zad_kab1.bmp", 886, 244), outline);
   std::filesystem::remove_all(root);
 }
 
