@@ -852,6 +852,8 @@ int main(int argc, char** argv) {
     WriteSounds();
     WriteChs4Sheets(Root);
     WriteChs4Data(Root, "001");
+    WriteChs4kvrSheets(Root);
+    WriteChs4kvrData(Root, "001");
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));

@@ -29,43 +29,15 @@ constexpr double NeedleX = 1.034, PointerX = 1.035, NeedleZ = -0.457, NeedleAngl
 // Cab lamp levels: 1 the controller handle's angle, 2..20 the lamps.
 constexpr int32_t LevelController = 1;
 
-enum TLampModel : uint8_t { lmLamp, lmScaleLight, lmPss };
-
-// The lamp parts in drawing order: model, lamp texture (index into the lamp table), place, level.
-struct TLampPart {
-  TLampModel Model;
-  int8_t Texture;  // index into Chs4CabModels.LampTextures, -1 the console texture
-  double X, Y, Z, AngleY;
-  int32_t Level;
-};
-
-enum TLampTexture : int8_t {
-  ltMvTd, ltMvVu, ltMvReak, ltNasos, lt0ps, ltPs, lt850, ltBuh, ltBb, ltPesok, ltVspom, ltEptT,
-  ltEptP, ltEptS, ltZemlya, ltScaleLight
-};
-
-constexpr TLampPart LampParts[] = {
-    {lmLamp, ltEptS, 0, -0.42, 0, 0, 2},       {lmLamp, ltEptP, 0, -0.367, 0, 0, 3},
-    {lmLamp, ltEptT, 0, -0.311, 0, 0, 4},      {lmLamp, lt850, 0, 0.73, 0, 0, 5},
-    {lmLamp, ltZemlya, 0, 0.78, 0, 0, 6},      {lmLamp, ltBuh, 0, 0.838, 0, 0, 7},
-    {lmLamp, ltMvReak, 0, 0.21, 0, 0, 8},      {lmLamp, ltMvVu, 0, 0.155, 0, 0, 9},
-    {lmLamp, ltMvTd, 0, 0, 0, 0, 10},          {lmLamp, lt0ps, 0, 0.412, 0, 0, 11},
-    {lmLamp, ltNasos, 0, 0.265, 0, 0, 12},     {lmLamp, ltPs, 0, 0.466, 0, 0, 14},
-    {lmLamp, ltBb, 0, 1.035, 0, 0, 15},        {lmLamp, ltVspom, 0, 1.091, 0, 0, 16},
-    {lmLamp, ltPesok, 0, 1.145, 0, 0, 17},     {lmScaleLight, ltScaleLight, 0, 0, 0, 0, 18},
-    {lmScaleLight, ltScaleLight, 0, -0.449, 0, 0, 18},
-    {lmPss, -1, 1.073, 0.228, -0.348, -18, 19}, {lmPss, -1, 1.073, 0.623, -0.348, -18, 19},
-    {lmPss, -1, 1.073, -0.012, -0.348, -18, 20},
-};
-
 // Lamp levels that light with an element's return state.
 struct TReturnLamp {
   int32_t Level;
   int32_t Element;
 };
+// Level 13 is the slow-rotation lamp that only the ChS4KVR has (its relay coil 8740).
 constexpr TReturnLamp ReturnLamps[] = {{5, 8890},  {6, 8880},  {8, 4860},  {9, 4870},
-                                       {10, 4850}, {11, 3490}, {12, 4240}, {14, 3380},
-                                       {15, 3810}, {16, 8040}, {17, 4600}};
+                                       {10, 4850}, {11, 3490}, {12, 4240}, {13, 8740},
+                                       {14, 3380}, {15, 3810}, {16, 8040}, {17, 4600}};
 
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 
@@ -126,50 +98,55 @@ void DrawConsoleSwitches(const TChs4CabModels& h) {
   DrawModel(model, 2 * position(331), 1);
 }
 
-void DrawCabBody(const TChs4CabModels& h, int32_t ViewYaw, int32_t ViewPitch) {
+void DrawCabBody(const TChs4CabFigures& F, const TChs4CabModels& h, int32_t ViewYaw, int32_t ViewPitch) {
   const TSection& section = Gear.Sections[1];
   BeginObj3D();
   ApplyCabTransform(ViewYaw, ViewPitch);
   SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
   BeginObj3D();
-  Position3D(-7.8, 0.55, -3.45);
+  Position3D(-7.8, F.BodyY, -3.45);
   RotateZ(90);
   SetTexture(h.BodyTexture);
   DrawModel(h.Body, 0, 1);
   EndObj3D();
+  for (size_t k = 0; k < F.WheelsetXs.size(); ++k)
+    DrawWheelset(static_cast<int32_t>(k + 1), static_cast<float>(F.WheelsetXs[k]),
+                 static_cast<float>(F.WheelsetY), static_cast<float>(F.WheelsetZ), 90);
   DrawSpeedRecorder(1, 0.8f, -0.5f, -0.275f, 130, 0, 1.15f);
   SetTexture(h.InsideTexture);
   DrawModel(h.Walls, 0, 1);
-  DrawPantograph(-2.9f, 0.55f, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph1Position), 1.0f);
-  DrawPantograph(-12.7f, 0.55f, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph2Position), 1.0f);
+  const float y = static_cast<float>(F.PantographY);
+  DrawPantograph(-2.9f, y, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph1Position), 1.0f);
+  DrawPantograph(-12.7f, y, 1.01f, 90, static_cast<float>(1.15 * section.Pantograph2Position), 1.0f);
   DrawBrakeValve254(CockById(9811).Position, 0.573f, -0.653f, -0.352f, 0,
                     static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(CockById(9781).Position, CockById(9721).Position, 0.495f, -0.458f, -0.488f, 0,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(SwitchById(1505).Position, CockById(10011).Position, CockById(9771).Position, -0.07f,
           -0.75f, -0.9f, 0, 1.0f);
-  DrawLocoSignal(View.AlsnLamp, 1.64f, 0.53f, -0.135f, 90, 18, 1.5f);
+  DrawLocoSignal(View.AlsnLamp, F.SignalX, F.SignalY, F.SignalZ, 90, F.SignalTilt, F.SignalScale);
   Color3D(0xFFFFFFFF, 254, 0, 0);
   SetTexture(h.ConsoleTexture);
+  if (F.LightOffBeforeConsole) DeactiveLight(-1);
   SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
   DrawModel(h.PacketSwitch, SwitchById(368).Position, 1);
   DrawModel(h.ReverserHandle, SwitchById(3401).Position, 1);
   DrawModel(h.Console, 1, 1);
-  DrawModel(h.TapScale, 0, 1);
+  if (F.TapScale) DrawModel(h.TapScale, 0, 1);
   DrawConsoleSwitches(h);
   DeactiveLight(-1);
   EndObj3D();
 }
 
 TCabPart Needle(const TChs4CabModels& h, uint32_t Model, uint8_t Lit, double Y, double AngleX,
-                double X = NeedleX) {
+                double X = NeedleX, double Z = NeedleZ) {
   TCabPart p;
   p.Model = Model;
   p.Texture = h.ConsoleTexture;
   p.Lit = Lit;
   p.X = X;
   p.Y = Y;
-  p.Z = NeedleZ;
+  p.Z = Z;
   p.AngleY = NeedleAngleY;
   p.AngleX = AngleX;
   p.Frame = 1;
@@ -180,10 +157,11 @@ TCabPart Needle(const TChs4CabModels& h, uint32_t Model, uint8_t Lit, double Y, 
 
 void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
   TChs4State& state = M.State;
+  const TChs4CabFigures& F = M.Variant.Cab;
   const TChs4CabModels& h = state.CabModels;
   const double fade = Train.LampFadeRate;
   auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
-  DrawCabBody(h, ViewYaw, ViewPitch);
+  DrawCabBody(F, h, ViewYaw, ViewPitch);
 
   // The controller handle: one part per range of positions, its angle smoothed.
   const int32_t controller = SwitchById(34021).Position;
@@ -233,27 +211,42 @@ void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
     else
       SmoothToward(state.TapPointerValue, 4, 8);
   }
-  part(Needle(h, h.TapPointer, 1, 0.502, 141 - 9.9 * state.TapPointerValue, PointerX));
+  part(Needle(h, h.TapPointer, 1, F.PointerY, 141 - 9.9 * state.TapPointerValue, PointerX));
 
-  part(Needle(h, h.AmmeterNeedle, 1, 0.297, 115 - 0.115 * GaugeShown(8)));
-  part(Needle(h, h.AmmeterNeedle, 1, 0.197, 115 - 0.115 * GaugeShown(9)));
-  part(Needle(h, h.AmmeterNeedle, 1, 0.598, 115 - 4.4 * GaugeShown(10)));
-  if (CircuitsReady()) state.MotorVoltmeterFed = ElementById(50).Potential;
-  part(Needle(h, h.AmmeterNeedle, 1, 0.399, 115 - 0.23 * state.MotorVoltmeterFed * GaugeShown(7)));
-  part(Needle(h, h.AmmeterNeedle, 1, 0.756, 115 - 1.5 * state.AmmeterValue));
-  // The battery ammeter stops at 115 on discharge.
-  const double battery = -1.5 * Gear.Sections[1].BatteryCurrentShown;
-  part(Needle(h, h.AmmeterNeedle, 1, 0.855, battery < 115 ? battery : 115));
-  part(Needle(h, h.AmmeterNeedle, 1, 1.049, 115 - 2.4 * Train.ControlVoltmeter));
-  part(Needle(h, h.AmmeterNeedle, 1, 0.953, 115 - 2.3 * Gear.Sections[1].BatteryVoltageShown));
+  for (const TChs4Meter& m : F.Meters) {
+    double value = 0;
+    switch (m.Value) {
+      case mvGauge8: value = GaugeShown(8); break;
+      case mvGauge9: value = GaugeShown(9); break;
+      case mvGauge10: value = GaugeShown(10); break;
+      case mvMotorVoltage:
+        if (CircuitsReady()) state.MotorVoltmeterFed = ElementById(50).Potential;
+        value = state.MotorVoltmeterFed * GaugeShown(7);
+        break;
+      case mvAmmeter: value = state.AmmeterValue; break;
+      case mvBattery: {
+        // The battery ammeter stops at its rest on discharge.
+        const double angle = m.Factor * Gear.Sections[1].BatteryCurrentShown;
+        part(Needle(h, h.AmmeterNeedle, 1, m.Y, angle < m.Base ? angle : m.Base, NeedleX, m.Z));
+        continue;
+      }
+      case mvControlVoltage: value = Train.ControlVoltmeter; break;
+      case mvBatteryVoltage: value = Gear.Sections[1].BatteryVoltageShown; break;
+      case mvEptCurrent: value = Train.EptCurrent; break;
+    }
+    part(Needle(h, h.AmmeterNeedle, 1, m.Y, m.Base - m.Factor * value, NeedleX, m.Z));
+  }
 
   int32_t moved = 0;
-  for (const TLampPart& l : LampParts) {
+  const size_t lastLamp = M.Variant.LampTextures.empty() ? 0 : M.Variant.LampTextures.size() - 1;
+  for (const std::span<const TChs4LampPart> block : F.LampParts)
+  for (const TChs4LampPart& l : block) {
     if (l.Level != moved) MoveLampLevel(l.Level, fade);
     moved = l.Level;
     TCabPart p;
     p.Model = l.Model == lmLamp ? h.Lamp : l.Model == lmScaleLight ? h.TapScaleLight : Res.CabModels[1];
-    p.Texture = l.Texture < 0 ? h.ConsoleTexture : h.LampTextures[static_cast<size_t>(l.Texture)];
+    p.Texture = l.Texture == -1 ? h.ConsoleTexture
+                                : h.LampTextures[l.Texture == -2 ? lastLamp : static_cast<size_t>(l.Texture)];
     p.X = l.X;
     p.Y = l.Y;
     p.Z = l.Z;

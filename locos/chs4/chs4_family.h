@@ -20,3 +20,7 @@ void Chs4PrepareToRun(const TChs4Model& M);
 void Chs4StepApparatus(const TChs4Model& M);
 // Stage C, every tick: the cab lamp, the drive's auxiliary contacts by phase and the ammeter.
 void Chs4StepPerTick(const TChs4Model& M);
+// Stage B, right after the apparatus step: the air system over the core's air primitives.
+void Chs4StepPneumatics(const TChs4Model& M);
+// Stage A, about once a second: fans, heating, random events and the slow relays.
+void Chs4StepPerSecond(const TChs4Model& M);

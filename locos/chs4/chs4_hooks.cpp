@@ -4,10 +4,8 @@
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
 
-// The ChS4's drive steps come later; the load registers everything the cab and the pages show.
-
 void Chs4Load() { Chs4LoadModel(Chs4Model()); }
-void Chs4Free() { Chs4FreeCabModels(Chs4State); }
+void Chs4Free() { Chs4FreeCabModels(Chs4Model()); }
 void Chs4PrepareToRun() { Chs4PrepareToRun(Chs4Model()); }
 void Chs4ProcessControls() { Chs4ProcessControls(Chs4Model()); }
 void Chs4StepPerSecond() {}

@@ -20,14 +20,30 @@
 
 namespace {
 
+constexpr const char* Chs4PictureFolder = "data\\chs4\\";
+
 // --- Cab models, textures, sounds -------------------------------------------------------------
 
-constexpr const char* CabModelFiles[] = {
-    "\\cab_chs4_stenki.dmd",    "\\cab_chs4_pult.dmd",      "\\cab_chs_kontroller.dmd",
-    "\\cab_strelka_man.dmd",    "\\Cab_chs_paketnik.dmd",   "\\Cab_chs_limb_gv.dmd",
-    "\\Cab_chs_reversivka.dmd", "\\ukaz_ps.dmd",            "\\Cab_chs_strelka_amp.dmd",
-    "\\lamp.dmd",               "\\chs4.dmd",               "\\rs.dmd",
-    "\\podsvetka_rs.dmd"};
+using H = TChs4CabModels;
+constexpr TChs4CabFile CabFiles[] = {
+    {"\\cab_chs4_stenki.dmd", cfModel, &H::Walls},
+    {"\\cab_chs4_pult.dmd", cfModel, &H::Console},
+    {"\\cab_chs_kontroller.dmd", cfModel, &H::ControllerHandle},
+    {"\\cab_strelka_man.dmd", cfModel, &H::GaugeNeedle},
+    {"\\Cab_chs_paketnik.dmd", cfModel, &H::PacketSwitch},
+    {"\\Cab_chs_limb_gv.dmd", cfModel, &H::MainSwitchDial},
+    {"\\Cab_chs_reversivka.dmd", cfModel, &H::ReverserHandle},
+    {"\\ukaz_ps.dmd", cfModel, &H::TapPointer},
+    {"\\Cab_chs_strelka_amp.dmd", cfModel, &H::AmmeterNeedle},
+    {"\\lamp.dmd", cfModel, &H::Lamp},
+    {"\\chs4.dmd", cfModel, &H::Body},
+    {"\\rs.dmd", cfModel, &H::TapScale},
+    {"\\podsvetka_rs.dmd", cfModel, &H::TapScaleLight},
+    {"\\Cab_chs_pss.dmd", cfCommonModel, nullptr},
+    {"\\chs4.bmp", cfTexture, &H::BodyTexture},
+    {"\\cab_pult.tga", cfTgaTexture, &H::ConsoleTexture},
+    {"\\cab_chs4_inside.bmp", cfTexture, &H::InsideTexture},
+};
 
 constexpr const char* LampTextureFiles[] = {
     "\\lamp_mv_td.bmp", "\\lamp_mv_vu.bmp", "\\lamp_mv_reak.bmp", "\\lamp_nasos.bmp",
@@ -51,6 +67,37 @@ constexpr const char* DrivePictures[] = {
     "data\\chs4\\p157_25.bmp", "data\\chs4\\p157_30.bmp", "data\\chs4\\p157_35.bmp",
     "data\\chs4\\p157_40.bmp", "data\\chs4\\p157_45.bmp"};
 
+// --- 3D cab and page overlays -----------------------------------------------------------------
+
+constexpr TChs4Meter Meters[] = {
+    {mvGauge8, 0.297, -0.457, 115, 0.115},      {mvGauge9, 0.197, -0.457, 115, 0.115},
+    {mvGauge10, 0.598, -0.457, 115, 4.4},       {mvMotorVoltage, 0.399, -0.457, 115, 0.23},
+    {mvAmmeter, 0.756, -0.457, 115, 1.5},       {mvBattery, 0.855, -0.457, 115, -1.5},
+    {mvControlVoltage, 1.049, -0.457, 115, 2.4}, {mvBatteryVoltage, 0.953, -0.457, 115, 2.3},
+};
+
+// Lamp texture indexes, in the order of LampTextureFiles.
+enum TLampTexture : int8_t {
+  ltMvTd, ltMvVu, ltMvReak, ltNasos, lt0ps, ltPs, lt850, ltBuh, ltBb, ltPesok, ltVspom, ltEptT,
+  ltEptP, ltEptS, ltZemlya
+};
+constexpr int8_t ltLast = -2, ltConsole = -1;
+
+constexpr TChs4LampPart LampParts[] = {
+    {lmLamp, ltEptS, 0, -0.42, 0, 0, 2},       {lmLamp, ltEptP, 0, -0.367, 0, 0, 3},
+    {lmLamp, ltEptT, 0, -0.311, 0, 0, 4},      {lmLamp, lt850, 0, 0.73, 0, 0, 5},
+    {lmLamp, ltZemlya, 0, 0.78, 0, 0, 6},      {lmLamp, ltBuh, 0, 0.838, 0, 0, 7},
+    {lmLamp, ltMvReak, 0, 0.21, 0, 0, 8},      {lmLamp, ltMvVu, 0, 0.155, 0, 0, 9},
+    {lmLamp, ltMvTd, 0, 0, 0, 0, 10},          {lmLamp, lt0ps, 0, 0.412, 0, 0, 11},
+    {lmLamp, ltNasos, 0, 0.265, 0, 0, 12},     {lmLamp, ltPs, 0, 0.466, 0, 0, 14},
+    {lmLamp, ltBb, 0, 1.035, 0, 0, 15},        {lmLamp, ltVspom, 0, 1.091, 0, 0, 16},
+    {lmLamp, ltPesok, 0, 1.145, 0, 0, 17},     {lmScaleLight, ltLast, 0, 0, 0, 0, 18},
+    {lmScaleLight, ltLast, 0, -0.449, 0, 0, 18},
+    {lmPss, ltConsole, 1.073, 0.228, -0.348, -18, 19}, {lmPss, ltConsole, 1.073, 0.623, -0.348, -18, 19},
+    {lmPss, ltConsole, 1.073, -0.012, -0.348, -18, 20},
+};
+constexpr std::span<const TChs4LampPart> LampPartBlocks[] = {LampParts};
+
 // --- Controls ---------------------------------------------------------------------------------
 
 constexpr TChs4ControlRow Controls[] = {
@@ -66,31 +113,31 @@ constexpr TChs4ControlRow Controls[] = {
     {34021, 0, srFixed, 0, 0, 0, 0, 0, 1.0f},
     {330, 0, srFixed, 0, 2, 5, 15, 267, 0.58f,
      {"data\\chs4\\pak0.bmp", "data\\chs4\\pak7.bmp", "data\\chs4\\pak1.bmp"}},
-    {606, 1, srFixed, 0, 2, 3, 555, 0, 0.6f, {}, 0xFF0000, 11, {0, 2, 1}},
-    {635, 0, srFixed, 0, 2, 12, 296, 0, 0.66f, {}, 0xFF0000, 12, {0, 1, 2}},
+    {606, 1, srFixed, 0, 2, 3, 555, 0, 0.6f, {}, 0xFF0000, 330, {0, 2, 1}},
+    {635, 0, srFixed, 0, 2, 12, 296, 0, 0.66f, {}, 0xFF0000, 606, {0, 1, 2}},
     {331, 0, srFixed, 'T', -3, 0, 0, 0, 1.0f},
     {458, 0, srFixed, 'X', 0, 0, 0, 0, 1.0f},
     {8191, 0, srRandom20, 0, 2, 3, 845, 66, 0.7f, {nullptr, nullptr, "data\\chs4\\pak2.bmp"},
-     0xFF0000, 11, {0, 2, -1}},
+     0xFF0000, 330, {0, 2, -1}},
     {608, 0, srFixed, 'H', 2, 0, 0, 0, 1.0f},
     {456, 1, srFixed, 'G', 3, 0, 0, 0, 1.0f},
     {201, 0, srRandom20, 0, 1, 9, 867, 550, 1.0f, {"data\\chs4\\p201_0.bmp", "data\\chs4\\p201_1.bmp"}},
     {35, 0, srRandom20, 0, 1, 9, 174, 242, 1.0f, {"data\\chs4\\shunt0.bmp", "data\\chs4\\shunt1.bmp"}, -1},
-    {36, 0, srRandom20, 0, 1, 9, 828, 222, 1.0f, {}, 0xFF0000, 20, {0, 1, -1}},
+    {36, 0, srRandom20, 0, 1, 9, 828, 222, 1.0f, {}, 0xFF0000, 35, {0, 1, -1}},
     {8193, 0, srRandom2, 0, 1, 3, 740, 208, 0.5f, {"data\\loc\\tumb1b.bmp", "data\\loc\\tumb0b.bmp"}},
     {8192, 0, srFixed, 'V', 1, 0, 0, 0, 1.0f},
     {1503, 0, srRandom20AboveZeroOne, 0, 1, 4, 8, 560, 1.0f, {"data\\chs4\\rog2.bmp", "data\\chs4\\rog1.bmp"}},
     {1505, 0, srFixed, 'N', 1, 2, 0, 0, 1.0f},
     {850, 0, srFixed, 0, 0, 3, 281, 145, 1.0f, {"data\\chs4\\knopka1.bmp", "data\\chs4\\knopka2.bmp"}},
     {2701, 0, srFixed, 0, 1, 24, 51, 660, 0.6f, {"data\\loc\\tumb0a.bmp", "data\\loc\\tumb1a.bmp"}},
-    {2702, 0, srFixed, 0, 1, 24, 79, 660, 0.6f, {}, 0xFF0000, 27, {0, 1, -1}},
-    {2703, 0, srFixed, 0, 1, 24, 108, 660, 0.6f, {}, 0xFF0000, 28, {0, 1, -1}},
-    {2704, 0, srFixed, 0, 1, 24, 63, 714, 0.6f, {}, 0xFF0000, 29, {0, 1, -1}},
+    {2702, 0, srFixed, 0, 1, 24, 79, 660, 0.6f, {}, 0xFF0000, 2701, {0, 1, -1}},
+    {2703, 0, srFixed, 0, 1, 24, 108, 660, 0.6f, {}, 0xFF0000, 2702, {0, 1, -1}},
+    {2704, 0, srFixed, 0, 1, 24, 63, 714, 0.6f, {}, 0xFF0000, 2703, {0, 1, -1}},
     {860, 0, srFixed, 0, 0, 3, 142, 0, 0.5f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}},
     {344, 0, srFixed, 0, 1, 0, 0, 0, 1.0f},
     {346, 0, srFixed, 0, 1, 0, 0, 0, 1.0f},
     {31, 0, srRandom20AboveOneOne, 0, 1, 9, 196, 135, 1.0f, {"data\\chs4\\otkl_tp0.bmp", "data\\chs4\\otkl_tp1.bmp"}},
-    {32, 0, srRandom20AboveOneOne, 0, 1, 9, 196, 95, 1.0f, {}, 0xFF0000, 34, {0, 1, -1}},
+    {32, 0, srRandom20AboveOneOne, 0, 1, 9, 196, 95, 1.0f, {}, 0xFF0000, 31, {0, 1, -1}},
 };
 
 // --- Pages, machines, indicators, doors, running gear -----------------------------------------
@@ -134,18 +181,18 @@ constexpr TChs4AuxMachineRow AuxMachines[] = {
 constexpr int32_t AuxMachineAlpha = 255;
 
 constexpr TChs4IndicatorGroup IndicatorGroups[] = {
-    {1, 1, 0, {nullptr, "data\\chs4\\rn-1.bmp", "data\\chs4\\rn0.bmp", "data\\chs4\\rn1.bmp", "data\\chs4\\rn2.bmp"}, -1, irCopyPrevious, 0},
-    {1, 0, 0, {nullptr, "data\\chs4\\v3c-1.bmp", "data\\chs4\\v3c0.bmp", "data\\chs4\\v3c1.bmp", nullptr}, 0xFF0000, irCopyPrevious, 0},
-    {1, 0, 0, {nullptr, "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb1.bmp", nullptr}, 0xFF0000, irCopyPrevious, 0},
-    {1, 0, 0, {nullptr, "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb1.bmp", nullptr}, 0xFF0000, irCopyPrevious, 0},
-    {0, 1, 0, {nullptr, "data\\chs4\\td_otkl-1.bmp", "data\\chs4\\td_otkl0.bmp", nullptr, "data\\chs4\\td_otkl2.bmp"}, -1, irCopyPrevious, 1},
-    {0, 0, 0, {"data\\chs4\\limb.bmp", nullptr, nullptr, nullptr, nullptr}, -1, irCopyPrevious, 0},
-    {1, 0, 0, {nullptr, "data\\chs4\\sm-1.bmp", "data\\chs4\\sm0.bmp", "data\\chs4\\sm1.bmp", nullptr}, -1, irCopyPrevious, 0},
-    {0, 0, 0, {nullptr, "data\\chs4\\nozh1.bmp", nullptr, nullptr, nullptr}, -1, irCopyPrevious, 0},
-    {0, 1, 1, {nullptr, "data\\chs4\\fuse-1.bmp", "data\\chs4\\fuse0.bmp", nullptr, "data\\chs4\\fuse2.bmp"}, 0xFF0000, irCopyPrevious, 0},
-    {0, 0, 0, {nullptr, nullptr, "data\\chs4\\blinker.bmp", nullptr, nullptr}, 0xFF0000, irCopyPrevious, 0},
-    {0, 0, 0, {}, 0xFF0000, irBlinkerCopy, 0},
-    {0, 1, 1, {nullptr, "data\\chs4\\wire-1.bmp", nullptr, nullptr, "data\\chs4\\wire2.bmp"}, 0xFF0000, irOwnWires, 0},
+    {1, 1, 0, {nullptr, "data\\chs4\\rn-1.bmp", "data\\chs4\\rn0.bmp", "data\\chs4\\rn1.bmp", "data\\chs4\\rn2.bmp"}, -1, irCopyPrevious, false, false},
+    {1, 0, 0, {nullptr, "data\\chs4\\v3c-1.bmp", "data\\chs4\\v3c0.bmp", "data\\chs4\\v3c1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false},
+    {1, 0, 0, {nullptr, "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false},
+    {1, 0, 0, {nullptr, "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false},
+    {0, 1, 0, {nullptr, "data\\chs4\\td_otkl-1.bmp", "data\\chs4\\td_otkl0.bmp", nullptr, "data\\chs4\\td_otkl2.bmp"}, -1, irCopyPrevious, false, false},
+    {0, 0, 0, {"data\\chs4\\limb.bmp", nullptr, nullptr, nullptr, nullptr}, -1, irCopyPrevious, false, false},
+    {1, 0, 0, {nullptr, "data\\chs4\\sm-1.bmp", "data\\chs4\\sm0.bmp", "data\\chs4\\sm1.bmp", nullptr}, -1, irCopyPrevious, false, false},
+    {0, 0, 0, {nullptr, "data\\chs4\\nozh1.bmp", nullptr, nullptr, nullptr}, -1, irCopyPrevious, false, false},
+    {0, 1, 1, {nullptr, "data\\chs4\\fuse-1.bmp", "data\\chs4\\fuse0.bmp", nullptr, "data\\chs4\\fuse2.bmp"}, 0xFF0000, irCopyPrevious, true, false},
+    {0, 0, 0, {nullptr, nullptr, "data\\chs4\\blinker.bmp", nullptr, nullptr}, 0xFF0000, irCopyPrevious, false, false},
+    {0, 0, 0, {}, 0xFF0000, irBlinkerCopy, false, false},
+    {0, 1, 1, {nullptr, "data\\chs4\\wire-1.bmp", nullptr, nullptr, "data\\chs4\\wire2.bmp"}, 0xFF0000, irOwnWires, false, false},
 };
 
 constexpr TChs4IndicatorRow Indicators[] = {
@@ -155,8 +202,8 @@ constexpr TChs4IndicatorRow Indicators[] = {
     {80312, 10, 507, 343, 0.3f, 2},
     {-26312, 5, 280, 180, 0.5f, 3},
     {37112, 5, 400, 180, 0.5f, 4},
-    {710212, 6, 86, 301, 1.0f, 5}, {710112, 6, 308, 301, 1.0f, 5}, {710312, 6, 531, 301, 1.0f, 5},
-    {1710212, 7, 86, 301, 1.0f, 5}, {1710112, 7, 308, 301, 1.0f, 5}, {1710312, 7, 531, 301, 1.0f, 5},
+    {710212, 6, 86, 301, 1.0f, 5, 20}, {710112, 6, 308, 301, 1.0f, 5, 20}, {710312, 6, 531, 301, 1.0f, 5, 20},
+    {1710212, 7, 86, 301, 1.0f, 5, 20}, {1710112, 7, 308, 301, 1.0f, 5, 20}, {1710312, 7, 531, 301, 1.0f, 5, 20},
     {4311, 3, 867, 195, 1.0f, 6}, {4311, 12, 359, 306, 1.0f, 6},
     {22112, 5, 285, 0, 0.3125f, 7}, {22212, 5, 375, 0, 0.3125f, 7}, {22312, 5, 467, 0, 0.3125f, 7},
     {22412, 5, 764, 0, 0.3125f, 7}, {22512, 5, 844, 0, 0.3125f, 7}, {22612, 5, 924, 0, 0.3125f, 7},
@@ -323,11 +370,9 @@ constexpr int32_t Page12Wires[] = {
     409, 414, 428, 428, 423, 424, 999, 426, 427, 440, 429, 407, 822, 421, 421, 421, 664, 664, 664,
     381, 382, 383, 384, 384, 386, 388, 389, 389, 391, 392, 393, 394, 395, 395, 385, 390, 688, 688};
 
-constexpr TChs4TerminalGrid TerminalGrids[] = {
-    {8, 9, Page8Xs, Page8Ys, Page8Wires},
-    {3, 9, Page3Xs, BlockYs, Page3Wires},
-    {12, 9, Page12Xs, BlockYs, Page12Wires},
-};
+constexpr TChs4TerminalGrid Page8Grid = {8, 9, Page8Xs, Page8Ys, Page8Wires};
+constexpr TChs4TerminalGrid Page3Grid = {3, 9, Page3Xs, BlockYs, Page3Wires};
+constexpr TChs4TerminalGrid Page12Grid = {12, 9, Page12Xs, BlockYs, Page12Wires};
 
 constexpr TChs4TerminalRow RunBeforeGroup1[] = {
     {700, 433, 551, 4, 12},  {698, 491, 551, 4, 12},  {809, 435, 687, 4, 12}, {809, 492, 687, 4, 12},
@@ -359,10 +404,7 @@ constexpr TChs4TerminalRow RunLast[] = {
     {311, 315, 8501, 4, 7},
 };
 
-constexpr TChs4TerminalRun TerminalRuns[] = {
-    {RunBeforeGroup1, 0}, {RunBeforeGroup2, 1}, {RunBeforeGroup3, 2}, {RunBeforeGroup4, 3},
-    {RunLast, -1},
-};
+
 
 constexpr int16_t Swap1Xs[] = {691, 550, 525, 665};
 constexpr int16_t Swap1Ys[] = {53, 58, 71, 62};
@@ -386,6 +428,13 @@ constexpr TChs4SwapGroup SwapGroups[] = {
     {5, 7, Swap2Xs, Swap2Ys, Swap2Wires, Swap2Swapped},
     {5, 5, Swap3Xs, Swap3Ys, Swap3Wires, Swap3Swapped},
     {5, 5, Swap4Xs, Swap4Ys, Swap4Wires, Swap4Swapped},
+};
+
+constexpr TChs4TerminalRun TerminalRuns[] = {
+    {&Page8Grid, {}, nullptr},  {&Page3Grid, {}, nullptr},       {&Page12Grid, {}, nullptr},
+    {nullptr, RunBeforeGroup1, &SwapGroups[0]}, {nullptr, RunBeforeGroup2, &SwapGroups[1]},
+    {nullptr, RunBeforeGroup3, &SwapGroups[2]}, {nullptr, RunBeforeGroup4, &SwapGroups[3]},
+    {nullptr, RunLast, nullptr},
 };
 
 // A swap group is miswired when its Random(5) gives this.
@@ -412,12 +461,17 @@ constexpr TChs4FaultRow Faults[] = {
 };
 
 constexpr TChs4Variant Chs4 = {
-    "Data\\chs4\\", CabModelFiles, "\\Cab_chs_pss.dmd", "\\chs4.bmp", "\\cab_pult.tga",
-    "\\cab_chs4_inside.bmp", LampTextureFiles, SoundRows, DrivePictures, Controls, 21, 33, Pages,
-    AuxMachines, IndicatorGroups, Indicators, Doors, Wheelsets, Machines, Cocks, Volumes, Valves,
-    Breakers, TerminalGrids, TerminalRuns, SwapGroups, Faults, "data\\chs4\\telega.bmp",
-    "data\\chs4\\koleso.bmp", {"data\\chs4\\handbrake0.bmp", "data\\chs4\\handbrake1.bmp"},
-    {0, 310, 82, 383}, {127, 340, 148, 453},
+    "Data\\chs4\\", CabFiles, LampTextureFiles, Chs4PictureFolder, SoundRows, {}, DrivePictures,
+    Controls, {}, 21, 33, Pages, AuxMachines, IndicatorGroups, {}, Indicators, {}, Doors, {},
+    Wheelsets, Machines, Cocks, Volumes, Valves, Breakers, TerminalRuns, Faults, {},
+    "data\\chs4\\telega.bmp", "data\\chs4\\koleso.bmp",
+    {"data\\chs4\\handbrake0.bmp", "data\\chs4\\handbrake1.bmp"}, {0, 310, 82, 383},
+    {127, 340, 148, 453}, Chs4BuildCircuit, 680, false,
+    {.BodyY = 0.55, .PantographY = 0.55, .WheelsetXs = {}, .WheelsetY = 0, .WheelsetZ = 0,
+     .SignalX = 1.64f, .SignalY = 0.53f, .SignalZ = -0.135f, .SignalTilt = 18, .SignalScale = 1.5f,
+     .LightOffBeforeConsole = false, .TapScale = true, .PointerY = 0.502, .Meters = Meters,
+     .LampParts = LampPartBlocks},
+    {.ProtectionDotsPage = 3, .CounterOffset = 0.0},
     {.MainSwitchOnGain = 0.3f,
      .MainSwitchOffGain = 0.7f,
      .AuxCompressorGain = 0.1f,
@@ -431,15 +485,51 @@ constexpr TChs4Variant Chs4 = {
 
 // --- Loading helpers --------------------------------------------------------------------------
 
-uint32_t LoadPicture(const char* File, int32_t ColourKey) {
+uint32_t LoadPicture(const std::string& File, int32_t ColourKey) {
   RequireFile(File);
-  return LoadTextureFromFile ? LoadTextureFromFile(File, 0, ColourKey) : 0;
+  return LoadTextureFromFile ? LoadTextureFromFile(File.c_str(), 0, ColourKey) : 0;
 }
 
-uint32_t LoadPictureAuto(const char* File, int32_t ColourKey) {
+uint32_t LoadPictureAuto(const std::string& File, int32_t ColourKey) {
   RequireFile(File);
   return LoadTextureAuto(File, 0, ColourKey);
 }
+
+// Appends the changes that follow the row with key K, each followed by its own followers.
+template <class TRow, class TKey>
+void PlaceAfter(int64_t K, std::span<const TChs4Change<TRow>> Changes, TKey Key,
+                std::vector<bool>& Used, std::vector<TRow>& Out) {
+  for (size_t c = 0; c < Changes.size(); ++c) {
+    if (Changes[c].After != K || Used[c]) continue;
+    Used[c] = true;
+    Out.push_back(Changes[c].Row);
+    PlaceAfter(Key(Changes[c].Row), Changes, Key, Used, Out);
+  }
+}
+
+// The base rows with the changes applied: a change without After takes the place of the base
+// row with its key (the n-th change of a key the n-th such row), one with After follows the row
+// whose key it names.
+template <class TRow>
+std::vector<TRow> ChangedBy(std::span<const TRow> Base, std::span<const TChs4Change<TRow>> Changes,
+                            int64_t (*Key)(const TRow&)) {
+  std::vector<TRow> out;
+  std::vector<bool> used(Changes.size(), false);
+  for (const TRow& row : Base) {
+    const int64_t k = Key(row);
+    size_t c = 0;
+    while (c < Changes.size() && (used[c] || Changes[c].After != 0 || Key(Changes[c].Row) != k)) ++c;
+    if (c < Changes.size()) used[c] = true;
+    out.push_back(c < Changes.size() ? Changes[c].Row : row);
+    PlaceAfter(k, Changes, Key, used, out);
+  }
+  return out;
+}
+
+int64_t SoundKey(const TChs4SoundRow& R) { return R.Slot; }
+int64_t ControlKey(const TChs4ControlRow& R) { return R.Id; }
+int64_t IndicatorKey(const TChs4IndicatorRow& R) { return R.Element; }
+int64_t FaultKey(const TChs4FaultRow& R) { return int64_t{R.Id} * 16 + R.Kind; }
 
 int8_t ControlStart(const TChs4ControlRow& C) {
   switch (C.Rule) {
@@ -455,18 +545,17 @@ int8_t ControlStart(const TChs4ControlRow& C) {
   return C.Start;
 }
 
-void RegisterControl(const TChs4Variant& V, int32_t Row) {
-  const TChs4ControlRow& c = V.Controls[static_cast<size_t>(Row - 1)];
+void RegisterControl(const TChs4Variant& V, const TChs4ControlRow& c) {
   const int8_t start = ControlStart(c);
   TSwitch& s = AddSwitch(c.Id, start, c.Key, c.Max, c.Page, c.X, c.Y, c.Scale);
   if (c.CopyFrom > 0) {
-    const TSwitch& from = SwitchById(V.Controls[static_cast<size_t>(c.CopyFrom - 1)].Id);
+    const TSwitch& from = SwitchById(c.CopyFrom);
     for (int32_t p = 0; p < 3; ++p)
       if (c.CopyMap[p] >= 0) s.Pictures[p] = from.Pictures[c.CopyMap[p]];
   }
   for (int32_t p = 0; p < 3; ++p)
     if (c.Pictures[p] != nullptr)
-      s.Pictures[p] = static_cast<uint16_t>(LoadPicture(c.Pictures[p], c.ColourKey));
+      s.Pictures[p] = static_cast<uint16_t>(LoadPicture(Chs4Picture(V, c.Pictures[p]), c.ColourKey));
 }
 
 // 330 and 8191 drawn again once the first batch stands: 330's Random(10) (and its Random(2)),
@@ -477,10 +566,14 @@ void RedrawChangeoverSwitches() {
   SwitchById(8191).Position = static_cast<int8_t>(Random(10) == 0 ? 0 : 1);
 }
 
-void RegisterIndicators(const TChs4Variant& V) {
+void RegisterIndicators(const TChs4Variant& V, const TChs4Tables& T) {
   int32_t previousGroup = 0;
-  for (const TChs4IndicatorRow& row : V.Indicators) {
-    const TChs4IndicatorGroup& g = V.IndicatorGroups[static_cast<size_t>(row.Group - 1)];
+  for (size_t n = 0; n < T.Indicators.size(); ++n) {
+    const TChs4IndicatorRow& row = T.Indicators[n];
+    const TChs4IndicatorGroup& g = T.IndicatorGroups[static_cast<size_t>(row.Group - 1)];
+    const auto picture = [&](const char* File) {
+      return static_cast<uint16_t>(LoadPicture(g.BaseFolder ? std::string(File) : Chs4Picture(V, File), g.ColourKey));
+    };
     const bool first = row.Group != previousGroup;
     const int32_t before = Cab.Indicators.Count();
     TIndicator& i = AddIndicator(row.Element, row.Page, g.CanSetOn, g.CanSetOff, g.ResetOnClick,
@@ -491,73 +584,88 @@ void RegisterIndicators(const TChs4Variant& V) {
         for (int32_t state = -2; state <= 2; ++state) {
           const char* file = g.Pictures[state + 2];
           if (file == nullptr) continue;
-          i.Pictures[state] = first ? static_cast<uint16_t>(LoadPicture(file, g.ColourKey))
-                                    : predecessor.Pictures[state];
+          i.Pictures[state] = first ? picture(file) : predecessor.Pictures[state];
         }
         break;
       case irBlinkerCopy:
         i.Pictures[-1] = first ? predecessor.Pictures[0] : predecessor.Pictures[-1];
         break;
       case irOwnWires:
-        i.Pictures[-1] = static_cast<uint16_t>(LoadPicture(g.Pictures[1], g.ColourKey));
-        i.Pictures[2] = static_cast<uint16_t>(LoadPicture(g.Pictures[4], g.ColourKey));
-        i.Pictures[0] = i.Pictures[2];
-        i.Pictures[1] = i.Pictures[-1];
+      case irWiresThenCopy:
+        if (first || g.Rule == irOwnWires) {
+          i.Pictures[-1] = picture(g.Pictures[1]);
+          i.Pictures[2] = picture(g.Pictures[4]);
+          i.Pictures[0] = i.Pictures[2];
+          i.Pictures[1] = i.Pictures[-1];
+        } else {
+          for (int32_t state = -1; state <= 2; ++state) i.Pictures[state] = predecessor.Pictures[state];
+        }
         break;
     }
-    if (g.ForceOpenDraw && Random(20) == 0) i.UserState = 2;
+    if (row.ForceOpenDraw > 0 && Random(row.ForceOpenDraw) == 0) i.UserState = 2;
     previousGroup = row.Group;
+    const bool last = n + 1 == T.Indicators.size() || T.Indicators[n + 1].Group != row.Group;
+    if (last && g.ReseedAfter) Randomize();
   }
 }
 
-void RegisterDoors(const TChs4Variant& V) {
-  for (const TChs4DoorRow& row : V.Doors) {
+void RegisterDoors(const TChs4Variant& V, const TChs4Tables& T) {
+  for (const TChs4DoorRow& row : T.Doors) {
     const uint8_t state = row.Random ? static_cast<uint8_t>(Random(20)) : 1;
     const int32_t before = Cab.Doors.Count();
     TDoor& d = AddDoor(state, row.Page, row.X1, row.Y1, row.X2, row.Y2, row.Interlock,
                        row.HingeSide);
-    d.Picture = row.Picture[0] != '\0' ? static_cast<uint16_t>(LoadPictureAuto(row.Picture, -1))
-                                       : Cab.Doors[before].Picture;
+    d.Picture = row.Picture[0] != '\0'
+                    ? static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, row.Picture), -1))
+                    : Cab.Doors[before].Picture;
   }
-}
-
-void RegisterTerminalRow(const TChs4TerminalRow& T) {
-  AddTerminal(T.X, T.Y, T.Wire, T.Page, T.Radius);
 }
 
 }  // namespace
 
 const TChs4Variant& Chs4Variant() { return Chs4; }
 
+std::string Chs4Picture(const TChs4Variant& V, const char* File) {
+  const std::string_view base = Chs4PictureFolder;
+  const std::string_view file = File;
+  if (file.substr(0, base.size()) != base) return std::string(file);
+  return V.PictureFolder + std::string(file.substr(base.size()));
+}
+
+TChs4Tables Chs4Tables(const TChs4Variant& V) {
+  TChs4Tables t;
+  t.Sounds = ChangedBy(V.Sounds, V.SoundChanges, SoundKey);
+  t.Controls = ChangedBy(V.Controls, V.ControlChanges, ControlKey);
+  t.IndicatorGroups.assign(V.IndicatorGroups.begin(), V.IndicatorGroups.end());
+  for (const auto& c : V.IndicatorGroupChanges)
+    if (c.After >= 1 && c.After <= static_cast<int64_t>(t.IndicatorGroups.size()))
+      t.IndicatorGroups[static_cast<size_t>(c.After - 1)] = c.Row;
+  t.Indicators = ChangedBy(V.Indicators, V.IndicatorChanges, IndicatorKey);
+  t.Doors.assign(V.Doors.begin(), V.Doors.end());
+  t.Doors.insert(t.Doors.end(), V.MoreDoors.begin(), V.MoreDoors.end());
+  t.Faults = ChangedBy(V.Faults, V.FaultChanges, FaultKey);
+  return t;
+}
+
 void Chs4LoadCabModels(const TChs4Model& M) {
   const TChs4Variant& V = M.Variant;
   TChs4CabModels& h = M.State.CabModels;
   const std::string folder = CabDataFolder(V.CabFolderWord);
-  auto model = [&](const char* Name) -> uint32_t {
-    const std::string path = folder + Name;
+  for (const TChs4CabFile& f : V.CabFiles) {
+    const std::string path = folder + f.File;
     RequireFile(path);
-    return LoadModel ? LoadModel(path.c_str(), 0, 0) : 0;
-  };
-  uint32_t* const models[] = {
-      &h.Walls,         &h.Console,        &h.ControllerHandle,
-      &h.GaugeNeedle,   &h.PacketSwitch,   &h.MainSwitchDial,
-      &h.ReverserHandle, &h.TapPointer,    &h.AmmeterNeedle,
-      &h.Lamp,          &h.Body,           &h.TapScale,
-      &h.TapScaleLight};
-  for (size_t m = 0; m < V.CabModelFiles.size() && m < std::size(models); ++m)
-    *models[m] = model(V.CabModelFiles[m]);
-  const std::string pss = folder + V.PssModelFile;
-  RequireFile(pss);
-  LoadCabModel(pss);
-  h.BodyTexture = LoadPicture((folder + V.BodyTexture).c_str(), -1);
-  const std::string console = folder + V.ConsoleTexture;
-  RequireFile(console);
-  if (LoadTGATexture) LoadTGATexture(console.c_str(), &h.ConsoleTexture, 0);
-  h.InsideTexture = LoadPicture((folder + V.InsideTexture).c_str(), -1);
+    switch (f.Kind) {
+      case cfModel: h.*f.Handle = LoadModel ? LoadModel(path.c_str(), 0, 0) : 0; break;
+      case cfTexture: h.*f.Handle = LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0; break;
+      case cfTgaTexture:
+        if (LoadTGATexture) LoadTGATexture(path.c_str(), &(h.*f.Handle), 0);
+        break;
+      case cfCommonModel: LoadCabModel(path); break;
+    }
+  }
   for (size_t t = 0; t < V.LampTextures.size() && t < h.LampTextures.size(); ++t) {
     const bool last = t + 1 == V.LampTextures.size();
-    h.LampTextures[t] =
-        LoadPicture((folder + V.LampTextures[t]).c_str(), last ? 0xFF0000 : -1);
+    h.LampTextures[t] = LoadPicture(folder + V.LampTextures[t], last ? 0xFF0000 : -1);
   }
   View.DefaultEyeX = 0.0;
   View.DefaultEyeXWide = 0.15;
@@ -565,7 +673,7 @@ void Chs4LoadCabModels(const TChs4Model& M) {
 }
 
 void Chs4LoadSounds(const TChs4Variant& V) {
-  for (const TChs4SoundRow& s : V.Sounds) LoadSound(s.File, s.Slot, s.Looping, s.Gain);
+  for (const TChs4SoundRow& s : Chs4Tables(V).Sounds) LoadSound(s.File, s.Slot, s.Looping, s.Gain);
   Sounds.SoundState[MainSwitchOffSlot] = 1;
 }
 
@@ -608,33 +716,38 @@ void Chs4LoadBreakers(const TChs4Variant& V) {
 }
 
 void Chs4LoadTerminals(const TChs4Variant& V) {
-  for (const TChs4TerminalGrid& g : V.TerminalGrids) {
-    const size_t rows = g.Ys.size();
-    for (size_t c = 0; c < g.Xs.size(); ++c)
-      for (size_t r = 0; r < rows; ++r)
-        AddTerminal(g.Xs[c], g.Ys[r], g.Wires[c * rows + r], g.Page, g.Radius);
-  }
   for (const TChs4TerminalRun& run : V.TerminalRuns) {
-    for (const TChs4TerminalRow& t : run.Rows) RegisterTerminalRow(t);
-    if (run.SwapGroup < 0) continue;
-    const TChs4SwapGroup& g = V.SwapGroups[static_cast<size_t>(run.SwapGroup)];
-    Randomize();
-    const bool swapped = Random(5) == SwapDraw;
-    for (size_t k = 0; k < g.Xs.size(); ++k)
-      AddTerminal(g.Xs[k], g.Ys[k], swapped ? g.Swapped[k] : g.Wires[k], g.Page, g.Radius);
+    if (const TChs4TerminalGrid* g = run.Grid) {
+      const size_t rows = g->Ys.size();
+      for (size_t c = 0; c < g->Xs.size(); ++c)
+        for (size_t r = 0; r < rows; ++r)
+          AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
+    }
+    for (const TChs4TerminalRow& t : run.Rows) {
+      const bool cut = t.Draw > 0 && Random(t.Draw) == 0;
+      AddTerminal(t.X, t.Y, cut ? 0 : t.Wire, t.Page, t.Radius);
+    }
+    if (const TChs4SwapGroup* g = run.Swap) {
+      if (g->ReseedBefore) Randomize();
+      const bool swapped = Random(5) == SwapDraw;
+      for (size_t k = 0; k < g->Xs.size(); ++k)
+        AddTerminal(g->Xs[k], g->Ys[k], swapped ? g->Swapped[k] : g->Wires[k], g->Page, g->Radius);
+      if (g->ReseedAfter == srAlwaysAfter || (g->ReseedAfter == srAfterSwap && swapped)) Randomize();
+    }
   }
 }
 
 void Chs4RegisterFaults(const TChs4Variant& V) {
-  for (const TChs4FaultRow& f : V.Faults) AddFaultCandidate(f.Id, f.Kind);
+  for (const TChs4FaultRow& f : Chs4Tables(V).Faults) AddFaultCandidate(f.Id, f.Kind);
 }
 
 void Chs4LoadModel(const TChs4Model& M) {
   const TChs4Variant& V = M.Variant;
+  const TChs4Tables T = Chs4Tables(V);
   ResetChs4State(M.State);
   Chs4LoadCabModels(M);
   Chs4LoadSounds(V);
-  Chs4BuildCircuit();
+  V.BuildCircuit();
   ElementById(6).Closed = 0;
   Chs4LoadPneumatics(M);
   Chs4LoadBreakers(V);
@@ -644,33 +757,40 @@ void Chs4LoadModel(const TChs4Model& M) {
   Randomize();
   if (Cfg.WeakComputer == 0)
     for (const TSheetSpec& sheet : Chs4SheetSpecs()) {
-      RequireFile(sheet.Picture);
-      AddSchemePage(sheet.Picture, "");
+      const std::string picture = Chs4Picture(V, sheet.Picture);
+      RequireFile(picture);
+      AddSchemePage(picture, "");
     }
-  for (const char* picture : V.DrivePictures) {
+  for (const char* drive : V.DrivePictures) {
+    const std::string picture = Chs4Picture(V, drive);
     RequireFile(picture);
     LoadCabTexture(picture, -1);
   }
-  for (int32_t row = 1; row <= V.FirstBatchEnd; ++row) RegisterControl(V, row);
+  const auto controls = [&](int32_t First, int32_t Last) {
+    for (int32_t row = First; row <= Last && row <= static_cast<int32_t>(T.Controls.size()); ++row)
+      RegisterControl(V, T.Controls[static_cast<size_t>(row - 1)]);
+  };
+  controls(1, V.FirstBatchEnd);
   RedrawChangeoverSwitches();
   Randomize();
-  for (int32_t row = V.FirstBatchEnd + 1; row <= V.SecondBatchEnd; ++row) RegisterControl(V, row);
+  controls(V.FirstBatchEnd + 1, V.SecondBatchEnd);
   View.ReturnToCabArea = {V.ReturnToCab[0], V.ReturnToCab[1], V.ReturnToCab[2], V.ReturnToCab[3]};
   View.StepOutArea = {V.StepOut[0], V.StepOut[1], V.StepOut[2], V.StepOut[3]};
   for (const TChs4PageRow& p : V.Pages) {
-    if (p.Picture[0] != '\0') RequireFile(p.Picture);
+    const std::string picture = Chs4Picture(V, p.Picture);
+    if (!picture.empty()) RequireFile(picture);
     const bool first = Cab.WalkPages.Count() == 0;
-    AddWalkPage(first ? 0 : 1, p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Picture, p.Title);
+    AddWalkPage(first ? 0 : 1, p.HotX1, p.HotY1, p.HotX2, p.HotY2, picture, p.Title);
   }
   for (const TChs4AuxMachineRow& m : V.AuxMachines) {
-    if (m.Frames[0] != '\0')
-      for (int32_t k = 1; k <= 3; ++k) RequireFile(std::string(m.Frames) + std::to_string(k) + ".bmp");
-    AddAuxMachine(m.Element, m.X, m.Y, m.Page, m.Frames, m.Scale, AuxMachineAlpha);
+    const std::string frames = Chs4Picture(V, m.Frames);
+    if (!frames.empty())
+      for (int32_t k = 1; k <= 3; ++k) RequireFile(frames + std::to_string(k) + ".bmp");
+    AddAuxMachine(m.Element, m.X, m.Y, m.Page, frames, m.Scale, AuxMachineAlpha);
   }
-  RegisterIndicators(V);
-  for (int32_t row = V.SecondBatchEnd + 1; row <= static_cast<int32_t>(V.Controls.size()); ++row)
-    RegisterControl(V, row);
-  RegisterDoors(V);
+  RegisterIndicators(V, T);
+  controls(V.SecondBatchEnd + 1, static_cast<int32_t>(T.Controls.size()));
+  RegisterDoors(V, T);
   TSection& section = AddSection(2, 6, 809, 80312, 5'760'000, 1, 2);
   section.Pantograph1Volume = 3980;
   section.Pantograph2Volume = 3990;
@@ -682,34 +802,35 @@ void Chs4LoadModel(const TChs4Model& M) {
   section.Pantograph2Scale = 2.0f;
   section.TapPosition = 0.25f;
   Circuit.GroundId = 999;
-  RequireFile(V.BogiePicture);
-  AddBogie(21, 472, 3, 1, V.BogiePicture, 1.0f, static_cast<int16_t>(680 + Random(100)), 190);
-  AddBogie(593, 472, 3, 1, "", 1.0f, static_cast<int16_t>(680 + Random(100)), 191);
-  RequireFile(V.WheelPicture);
+  const std::string bogie = Chs4Picture(V, V.BogiePicture);
+  RequireFile(bogie);
+  if (V.ReseedBeforeBogies) Randomize();
+  AddBogie(21, 472, 3, 1, bogie, 1.0f, static_cast<int16_t>(V.BogieThresholdBase + Random(100)), 190);
+  AddBogie(593, 472, 3, 1, "", 1.0f, static_cast<int16_t>(V.BogieThresholdBase + Random(100)), 191);
+  const std::string wheel = Chs4Picture(V, V.WheelPicture);
+  RequireFile(wheel);
   bool firstWheelset = true;
   for (const TChs4WheelsetRow& w : V.Wheelsets) {
     AddWheelset(w.X, w.Y, MotorType202, w.OverloadCurrent, w.Motor, w.OverloadElement,
-                w.BrakeCylinder, w.Bogie, firstWheelset ? V.WheelPicture : "", 0.625);
+                w.BrakeCylinder, w.Bogie, firstWheelset ? wheel : "", 0.625);
     firstWheelset = false;
   }
   Randomize();
   THandBrake& first = AddHandBrake(static_cast<int8_t>(-Random(3)), 1, 0, 433, 1.0f, 1);
-  first.Pictures[0] = static_cast<uint16_t>(LoadPictureAuto(V.HandBrakePictures[0], -1));
-  first.Pictures[1] = static_cast<uint16_t>(LoadPictureAuto(V.HandBrakePictures[1], -1));
+  first.Pictures[0] = static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, V.HandBrakePictures[0]), -1));
+  first.Pictures[1] = static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, V.HandBrakePictures[1]), -1));
   AddHandBrake(static_cast<int8_t>(-Random(3)), 6, 991, 433, 1.0f, 1);
   for (const TChs4MachineRow& m : V.Machines)
     AddMachine(1, m.X1, m.Y1, m.X2, m.Y2, m.HeatRate, m.CoolRate, m.Element, m.Cooling);
 }
 
-void Chs4FreeCabModels(const TChs4State& State) {
-  const TChs4CabModels& h = State.CabModels;
-  if (FreeModel)
-    for (uint32_t m : {h.Walls, h.Console, h.ControllerHandle, h.GaugeNeedle, h.PacketSwitch,
-                       h.MainSwitchDial, h.ReverserHandle, h.TapPointer, h.AmmeterNeedle, h.Lamp,
-                       h.Body, h.TapScale, h.TapScaleLight})
-      FreeModel(m);
-  if (FreeTexture) {
-    for (uint32_t t : {h.BodyTexture, h.ConsoleTexture, h.InsideTexture}) FreeTexture(t);
-    for (uint32_t t : h.LampTextures) FreeTexture(t);
+void Chs4FreeCabModels(const TChs4Model& M) {
+  const TChs4CabModels& h = M.State.CabModels;
+  for (const TChs4CabFile& f : M.Variant.CabFiles) {
+    if (f.Kind == cfModel && FreeModel) FreeModel(h.*f.Handle);
+    if ((f.Kind == cfTexture || f.Kind == cfTgaTexture) && FreeTexture) FreeTexture(h.*f.Handle);
   }
+  if (FreeTexture)
+    for (size_t t = 0; t < M.Variant.LampTextures.size() && t < h.LampTextures.size(); ++t)
+      FreeTexture(h.LampTextures[t]);
 }

@@ -4,16 +4,22 @@
 // free hook releases the cab models.
 //
 // Everything that differs between the ChS4 and a variant built on it (the ChS4KVR) is a table
-// reached through TChs4Variant: file names, positions, counts and pictures.
+// reached through TChs4Variant: file names, positions, counts and pictures. A variant's table may
+// be the ChS4's with changes (rows that replace the base's row of the same key, or follow the row
+// of a named key); Chs4Tables resolves them.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
+
+#include "locos/chs4/chs4_state.h"
 
 inline constexpr uint16_t VkSpace = 0x20;
 
-// A control of the control table. Pictures by position are files, or copies of an earlier row's
-// pictures (CopyFrom, the 1-based row, with CopyMap[position] the position copied; -1 none).
+// A control of the control table. Pictures by position are files, or copies of an earlier
+// control's pictures (CopyFrom, its id, with CopyMap[position] the position copied; -1 none).
 enum TStartRule : uint8_t {
   srFixed,          // the given start
   srRandom20,       // Random(20), the registry cuts it to Max
@@ -32,7 +38,7 @@ struct TChs4ControlRow {
   float Scale = 1.0f;
   const char* Pictures[3] = {nullptr, nullptr, nullptr};
   int32_t ColourKey = 0xFF0000;
-  int8_t CopyFrom = 0;
+  int32_t CopyFrom = 0;
   int8_t CopyMap[3] = {-1, -1, -1};
 };
 
@@ -56,13 +62,15 @@ enum TIndicatorRule : uint8_t {
   irCopyPrevious,        // the first loads, each later one copies its predecessor's
   irBlinkerCopy,         // the first copies state 0 of the previous group's last into its -1
   irOwnWires,            // each loads its own, then 0 := 2 and 1 := -1
+  irWiresThenCopy,       // the first as irOwnWires, each later one copies its predecessor's
 };
 struct TChs4IndicatorGroup {
   uint8_t CanSetOn, CanSetOff, ResetOnClick;
   const char* Pictures[5];  // states -2..2
   int32_t ColourKey;
   TIndicatorRule Rule;
-  uint8_t ForceOpenDraw;  // Random(20) = 0 after each member forces it open
+  bool BaseFolder;  // its pictures stay in the ChS4's folder on a variant
+  bool ReseedAfter;  // the generator is reseeded from the clock after the group's last member
 };
 struct TChs4IndicatorRow {
   int32_t Element;
@@ -70,6 +78,7 @@ struct TChs4IndicatorRow {
   int16_t X, Y;
   float Scale;
   uint8_t Group;  // 1-based into the group table
+  uint8_t ForceOpenDraw = 0;  // Random(n) = 0 after the member forces it open; 0 no draw
 };
 
 struct TChs4DoorRow {
@@ -137,6 +146,7 @@ struct TChs4TerminalRow {
   int16_t X, Y;
   int32_t Wire;
   uint8_t Page, Radius;
+  uint8_t Draw = 0;  // Random(Draw) = 0 just before it gives the terminal wire 0; 0 no draw
 };
 
 // A block of terminals registered column by column, top to bottom.
@@ -146,18 +156,23 @@ struct TChs4TerminalGrid {
   std::span<const int32_t> Wires;  // column after column
 };
 
-// A strip whose wires are exchanged when Random(5) = 3.
+// A strip whose wires are exchanged when Random(5) = 3; the generator is reseeded from the clock
+// before the draw and after the strip as the flags say.
+enum TSwapReseed : uint8_t { srNeverAfter, srAlwaysAfter, srAfterSwap };
 struct TChs4SwapGroup {
   uint8_t Page, Radius;
   std::span<const int16_t> Xs, Ys;
   std::span<const int32_t> Wires, Swapped;
+  bool ReseedBefore = true;
+  TSwapReseed ReseedAfter = srNeverAfter;
 };
 
-// The terminals in registration order: grids, then runs of single terminals, each followed by a
-// swap group or none.
+// The terminals in registration order: each run registers its grid, its single terminals, then its
+// swap group (each optional).
 struct TChs4TerminalRun {
+  const TChs4TerminalGrid* Grid;
   std::span<const TChs4TerminalRow> Rows;
-  int8_t SwapGroup;  // 0-based into the swap groups, -1 none
+  const TChs4SwapGroup* Swap;
 };
 
 struct TChs4FaultRow {
@@ -180,46 +195,127 @@ struct TChs4StepFigures {
   int8_t TyphonPanelInput;         // panel input that sounds the typhon (control 538); -1 none
 };
 
+// A variant's change of a base table: Row takes the place of the base row with its key, or, with
+// After set, follows the row whose key is After.
+template <class TRow>
+struct TChs4Change {
+  int64_t After;  // 0 replaces
+  TRow Row;
+};
+
+// A file of the 3D cab: a model, a texture, the console's TGA texture, or cab model 1 of the
+// common list; loaded in table order into its handle.
+enum TChs4CabFileKind : uint8_t { cfModel, cfTexture, cfTgaTexture, cfCommonModel };
+struct TChs4CabFile {
+  const char* File;
+  TChs4CabFileKind Kind;
+  uint32_t TChs4CabModels::*Handle;  // nullptr for the common model
+};
+
+// --- The 3D cab (chs4_cab.cpp) ---------------------------------------------------------------
+
+// A meter needle of the panel, at X 1.034 and AngleY -20: AngleX = Base - Factor x its value.
+enum TChs4MeterValue : uint8_t {
+  mvGauge8,        // motor current, wheelset 1
+  mvGauge9,        // motor current, wheelset 6
+  mvGauge10,       // kilovoltmeter
+  mvMotorVoltage,  // gauge 7 while element 50 was last seen fed
+  mvAmmeter,       // the model's ammeter value
+  mvBattery,       // section 1's battery current shown, the angle clamped at Base
+  mvControlVoltage,
+  mvBatteryVoltage,
+  mvEptCurrent,    // the electro-pneumatic brake's current
+};
+struct TChs4Meter {
+  TChs4MeterValue Value;
+  double Y, Z, Base, Factor;
+};
+
+// A lamp part: model, lamp texture, place, the cab lamp level whose brightness it shows.
+enum TChs4LampModel : uint8_t { lmLamp, lmScaleLight, lmPss };
+struct TChs4LampPart {
+  TChs4LampModel Model;
+  int8_t Texture;  // index into the lamp textures; -1 the console texture, -2 the last lamp texture
+  double X, Y, Z, AngleY;
+  int32_t Level;
+};
+
+struct TChs4CabFigures {
+  double BodyY, PantographY;
+  std::span<const double> WheelsetXs;  // drawn right after the body; none on the ChS4
+  double WheelsetY, WheelsetZ;
+  float SignalX, SignalY, SignalZ, SignalTilt, SignalScale;  // the cab-signal lamp
+  bool LightOffBeforeConsole;  // the console drawn under a fresh cab light
+  bool TapScale;               // the tap-position scale beside the console
+  double PointerY;             // the tap-position pointer
+  std::span<const TChs4Meter> Meters;  // after the pointer, in drawing order
+  std::span<const std::span<const TChs4LampPart>> LampParts;  // in drawing order
+};
+
+// --- The page overlays (chs4_overlays.cpp) ----------------------------------------------------
+
+struct TChs4OverlayFigures {
+  int32_t ProtectionDotsPage;  // the page that shows the tripped earth relays as red dots
+  double CounterOffset;        // added to the energy before rounding on page 21
+};
+
 struct TChs4Variant {
   const char* CabFolderWord;                    // "Data\chs4\", then LocNum
-  std::span<const char* const> CabModelFiles;   // the 13 models, in handle order
-  const char* PssModelFile;                     // cab model 1 of the common list
-  const char* BodyTexture;
-  const char* ConsoleTexture;
-  const char* InsideTexture;
-  std::span<const char* const> LampTextures;    // 16, the last with the blue key
+  std::span<const TChs4CabFile> CabFiles;       // models and textures in load order
+  std::span<const char* const> LampTextures;    // the last with the blue key
+  // The folder of the model's pictures: a picture named in the ChS4's folder is loaded from here.
+  const char* PictureFolder;
   std::span<const TChs4SoundRow> Sounds;
+  std::span<const TChs4Change<TChs4SoundRow>> SoundChanges;  // keyed by slot
   std::span<const char* const> DrivePictures;   // 8
-  std::span<const TChs4ControlRow> Controls;    // 35
-  int32_t FirstBatchEnd, SecondBatchEnd;        // controls 1..21, 22..33, then the rest in step 11
+  std::span<const TChs4ControlRow> Controls;
+  std::span<const TChs4Change<TChs4ControlRow>> ControlChanges;  // keyed by id
+  int32_t FirstBatchEnd, SecondBatchEnd;  // ends of the first two batches of the changed controls
   std::span<const TChs4PageRow> Pages;
   std::span<const TChs4AuxMachineRow> AuxMachines;
   std::span<const TChs4IndicatorGroup> IndicatorGroups;
+  std::span<const TChs4Change<TChs4IndicatorGroup>> IndicatorGroupChanges;  // keyed by number
   std::span<const TChs4IndicatorRow> Indicators;
+  std::span<const TChs4Change<TChs4IndicatorRow>> IndicatorChanges;  // keyed by element
   std::span<const TChs4DoorRow> Doors;
+  std::span<const TChs4DoorRow> MoreDoors;  // registered after Doors
   std::span<const TChs4WheelsetRow> Wheelsets;
   std::span<const TChs4MachineRow> Machines;
   std::span<const TChs4CockRow> Cocks;
   std::span<const TChs4VolumeRow> Volumes;
   std::span<const TChs4ValveRow> Valves;
   std::span<const TChs4BreakerRow> Breakers;
-  std::span<const TChs4TerminalGrid> TerminalGrids;
   std::span<const TChs4TerminalRun> TerminalRuns;
-  std::span<const TChs4SwapGroup> SwapGroups;
   std::span<const TChs4FaultRow> Faults;
+  std::span<const TChs4Change<TChs4FaultRow>> FaultChanges;  // keyed by id * 16 + kind
   const char* BogiePicture;
   const char* WheelPicture;
   const char* HandBrakePictures[2];
   int16_t ReturnToCab[4];  // left, top, right, bottom on page 1
   int16_t StepOut[4];
+  void (*BuildCircuit)();
+  int16_t BogieThresholdBase;  // + Random(100)
+  bool ReseedBeforeBogies;
+  TChs4CabFigures Cab;
+  TChs4OverlayFigures Overlays;
   TChs4StepFigures Steps;
 };
 
 // The ChS4's tables.
 const TChs4Variant& Chs4Variant();
 
-struct TChs4Model;
-struct TChs4State;
+// A variant's tables with its changes applied, in registration order.
+struct TChs4Tables {
+  std::vector<TChs4SoundRow> Sounds;
+  std::vector<TChs4ControlRow> Controls;
+  std::vector<TChs4IndicatorGroup> IndicatorGroups;
+  std::vector<TChs4IndicatorRow> Indicators;
+  std::vector<TChs4DoorRow> Doors;
+  std::vector<TChs4FaultRow> Faults;
+};
+TChs4Tables Chs4Tables(const TChs4Variant& V);
+// A picture of the model: a file in the ChS4's folder is taken from the variant's folder.
+std::string Chs4Picture(const TChs4Variant& V, const char* File);
 
 // The whole load of a family model, and its parts in the order the load calls them.
 void Chs4LoadModel(const TChs4Model& M);
@@ -229,4 +325,4 @@ void Chs4LoadPneumatics(const TChs4Model& M);
 void Chs4LoadBreakers(const TChs4Variant& V);
 void Chs4LoadTerminals(const TChs4Variant& V);
 void Chs4RegisterFaults(const TChs4Variant& V);
-void Chs4FreeCabModels(const TChs4State& State);
+void Chs4FreeCabModels(const TChs4Model& M);

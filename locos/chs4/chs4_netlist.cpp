@@ -752,13 +752,15 @@ std::span<const char* const> Chs4NetlistRowTexts() { return Chs4NetlistRows; }
 
 TNetlist Chs4Netlist() { return ParseNetlistRows(Chs4NetlistRowTexts(), "ЧС4"); }
 
-TSheetLayout Chs4SheetLayout() {
-  return LayoutSheets(Chs4Netlist(), Chs4SheetSpecs(), Chs4HoverRows());
+TSheetLayout Chs4FamilyLayout(const TNetlist& Net) {
+  return LayoutSheets(Net, Chs4SheetSpecs(), Chs4HoverRows());
 }
+
+TSheetLayout Chs4SheetLayout() { return Chs4FamilyLayout(Chs4Netlist()); }
 
 void Chs4BuildCircuitWith(void (*Reseed)()) {
   const TNetlist net = Chs4Netlist();
-  BuildNetlist(net, LayoutSheets(net, Chs4SheetSpecs(), Chs4HoverRows()), Reseed);
+  BuildNetlist(net, Chs4FamilyLayout(net), Reseed);
 }
 
 void Chs4BuildCircuit() { Chs4BuildCircuitWith(Randomize); }

@@ -21,3 +21,6 @@ std::span<const THoverRow> Chs4HoverRows();
 // The netlist read from its rows and its sheets laid out (what the build registers).
 TNetlist Chs4Netlist();
 TSheetLayout Chs4SheetLayout();
+// A netlist of the family laid out on the ChS4's sheets (a variant fills the places the ChS4's
+// rows keep for it, so the hover areas stay the ChS4's).
+TSheetLayout Chs4FamilyLayout(const TNetlist& Net);

@@ -1,7 +1,7 @@
 // The ChS4's overlays on its walk pages, in screen pixels: the tap changer's drive, position,
 // hand-drive hints and the transformer thermometer on page 9, the open main switch on page 1, the
-// tripped relays on page 3 and the energy counter on page 21. Engine thread, every frame a page
-// is shown; the values are read as they stand.
+// tripped earth relays on the model's protection page and the energy counter on page 21. Engine
+// thread, every frame a page is shown; the values are read as they stand.
 #include <cstdio>
 #include <string>
 
@@ -65,12 +65,13 @@ void Chs4DrawPageOverlays(const TChs4Model& M) {
   if (page == 9) DrawTapChanger(M.State);
   if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
   if (page == 9) DrawThermometer();
-  if (page == 3) {
+  const TChs4OverlayFigures& F = M.Variant.Overlays;
+  if (page == F.ProtectionDotsPage) {
     if (ElementById(860212).Closed != 0) DrawCircle2D_Fill(86, 15, 5, 0xFF, 255);
     if (ElementById(861212).Closed != 0) DrawCircle2D_Fill(204, 15, 5, 0xFF, 255);
   }
   if (page == 21) {
-    const std::string t = std::to_string(Round(Gear.Sections[1].Energy));
+    const std::string t = std::to_string(Round(Gear.Sections[1].Energy + F.CounterOffset));
     DrawText2D(Res.Font2D, 845 - GetTextWidth(Res.Font2D, t.c_str(), 1.5), 224, t.c_str(), 0xFFFFFF,
                255, 1.5);
   }

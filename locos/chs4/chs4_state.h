@@ -9,9 +9,9 @@
 
 #include "base/shared_value.h"
 
-inline constexpr int32_t Chs4LampTextureCount = 16;
+inline constexpr int32_t Chs4LampTextureCount = 17;  // the most a family model loads
 
-// Engine handles, in the order the cab models are loaded.
+// Engine handles of the 3D cab (a model of the family loads those its cab-file table names).
 struct TChs4CabModels {
   uint32_t Walls = 0;
   uint32_t Console = 0;

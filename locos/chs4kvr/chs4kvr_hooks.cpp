@@ -1,14 +1,29 @@
 #include "locos/chs4kvr/chs4kvr_hooks.h"
 
-// Until the ChS4KVR model is built its hooks do nothing.
+#include "locos/chs4/chs4_family.h"
+#include "locos/chs4kvr/chs4kvr_load.h"
+#include "locos/chs4kvr/chs4kvr_state.h"
+#include "locos/common/cab_part.h"
 
-void Chs4kvrLoad() {}
-void Chs4kvrFree() {}
-void Chs4kvrPrepareToRun() {}
-void Chs4kvrProcessControls() {}
+// Each hook is the ChS4 family's code run with the KVR's tables and state.
+
+void Chs4kvrLoad() { Chs4LoadModel(Chs4kvrModel()); }
+void Chs4kvrFree() { Chs4FreeCabModels(Chs4kvrModel()); }
+void Chs4kvrLoadCabModels() { Chs4LoadCabModels(Chs4kvrModel()); }
+void Chs4kvrLoadSounds() { Chs4LoadSounds(Chs4kvrVariant()); }
+void Chs4kvrLoadPneumatics() { Chs4LoadPneumatics(Chs4kvrModel()); }
+void Chs4kvrLoadBreakers() { Chs4LoadBreakers(Chs4kvrVariant()); }
+void Chs4kvrLoadTerminals() { Chs4LoadTerminals(Chs4kvrVariant()); }
+void Chs4kvrRegisterFaults() { Chs4RegisterFaults(Chs4kvrVariant()); }
+void Chs4kvrDrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4DrawCab(Chs4kvrModel(), ViewYaw, ViewPitch); }
+void Chs4kvrDrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part) {
+  DrawCabPart(ViewYaw, ViewPitch, Part);
+}
+void Chs4kvrDrawPageOverlays() { Chs4DrawPageOverlays(Chs4kvrModel()); }
+
+void Chs4kvrPrepareToRun() { Chs4PrepareToRun(Chs4kvrModel()); }
+void Chs4kvrProcessControls() { Chs4ProcessControls(Chs4kvrModel()); }
 void Chs4kvrStepPerSecond() {}
-void Chs4kvrStepApparatus() {}
+void Chs4kvrStepApparatus() { Chs4StepApparatus(Chs4kvrModel()); }
 void Chs4kvrStepPneumatics() {}
-void Chs4kvrStepPerTick() {}
-void Chs4kvrDrawCab(int32_t /*ViewYaw*/, int32_t /*ViewPitch*/) {}
-void Chs4kvrDrawPageOverlays() {}
+void Chs4kvrStepPerTick() { Chs4StepPerTick(Chs4kvrModel()); }

@@ -83,6 +83,22 @@ bool ElementRow(const std::vector<std::string_view>& T, TNetElement& E, std::str
       case '+': ok = Id(v, E.CloseCoil); break;
       case '-': ok = Id(v, E.OpenCoil); break;
       case 'k': ok = Number(v, 0, 255, n), E.Click = static_cast<uint8_t>(n); break;
+      case '^': ok = Number(v, -MaxElementId, MaxElementId, n) && n != 0, E.Parent = static_cast<int32_t>(n); break;
+      case 'S': {
+        const size_t eq = v.find('='), colon = v.find(':');
+        if (eq == std::string_view::npos) {
+          ok = Id(v, E.Supply);
+          break;
+        }
+        int64_t range = 0, value = 0;
+        int32_t supply = 0;
+        ok = colon != std::string_view::npos && colon > eq &&
+             Number(v.substr(0, eq), 1, 1'000'000, range) &&
+             Number(v.substr(eq + 1, colon - eq - 1), 0, 1'000'000, value) &&
+             Id(v.substr(colon + 1), supply);
+        E.SupplyDraws.push_back({static_cast<int32_t>(range), static_cast<int32_t>(value), supply});
+        break;
+      }
       case 'd': ok = Number(v, 0, 127, n), E.Delay = static_cast<int8_t>(n); break;
       case 'g': ok = t.size() == 1, E.Links.push_back({NetReturnId, nlReturn}); break;
       case '=':
@@ -145,7 +161,63 @@ void AddShape(int32_t Id, const TLayoutShape& S) {
   }
 }
 
+// The id a row stands for: an element row's first token, a slot's second; 0 for other rows.
+int32_t RowId(std::string_view Text) {
+  const std::vector<std::string_view> t = Tokens(Text);
+  int32_t id = 0;
+  if (t.size() >= 2 && t[0] == "slot") return Id(t[1], id) ? id : 0;
+  return !t.empty() && Id(t[0], id) ? id : 0;
+}
+
+void RowError(std::string_view Model, size_t Row, std::string_view Text, const std::string& Why) {
+  AddLoadError("Схема " + std::string(Model) + ", строка " + std::to_string(Row + 1) + " «" +
+               std::string(Text.substr(0, 40)) + "»: " + Why);
+}
+
 }  // namespace
+
+std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
+                                              std::span<const char* const> Delta,
+                                              std::string_view Model) {
+  std::vector<std::string> rows(Base.begin(), Base.end());
+  const auto find = [&](int32_t Id) {
+    return std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return RowId(r) == Id; });
+  };
+  for (size_t d = 0; d < Delta.size(); ++d) {
+    const std::string_view text = Delta[d];
+    const std::vector<std::string_view> t = Tokens(text);
+    int32_t id = 0;
+    const bool after = t.size() >= 3 && t[0] == "after";
+    const bool change = t.size() >= 3 && t[0] == "change";
+    if ((after || change) ? !Id(t[1], id) : (id = RowId(text)) == 0) {
+      RowError(Model, d, text, "строка дополнения без номера элемента");
+      continue;
+    }
+    const auto at = find(id);
+    const bool slot = at != rows.end() && Tokens(*at).front() == "slot";
+    if (at == rows.end() || (change && slot) || (!after && !change && !slot)) {
+      RowError(Model, d, text, "нет строки элемента " + std::to_string(id));
+      continue;
+    }
+    const std::string_view rest =
+        after || change ? text.substr(static_cast<size_t>(t[2].data() - text.data())) : text;
+    if (after) {
+      rows.insert(at + 1, std::string(rest));
+    } else if (change) {
+      *at += " " + std::string(rest);
+    } else {
+      *at = std::string(text);
+    }
+  }
+  return rows;
+}
+
+TNetlist ParseNetlistRows(std::span<const std::string> Rows, std::string_view Model) {
+  std::vector<const char*> texts;
+  texts.reserve(Rows.size());
+  for (const std::string& r : Rows) texts.push_back(r.c_str());
+  return ParseNetlistRows(std::span<const char* const>(texts), Model);
+}
 
 TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Model) {
   TNetlist net;
@@ -207,10 +279,7 @@ TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Mo
         net.Elements.push_back(std::move(e));
       }
     }
-    if (!why.empty()) {
-      AddLoadError("Схема " + std::string(Model) + ", строка " + std::to_string(r + 1) + " «" +
-                   std::string(text.substr(0, 40)) + "»: " + why);
-    }
+    if (!why.empty()) RowError(Model, r, text, why);
   }
   return net;
 }
@@ -245,6 +314,17 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
     if (n.Delay > 0) SetRelayTimer(n.Id, n.Delay, 0);
     if (n.DrawRange > 0) {
       SetRelayTimer(n.Id, Random(n.DrawRange) == 0 ? n.DrawnRare : n.DrawnUsual, 0);
+    }
+    if (n.Supply != 0 || !n.SupplyDraws.empty()) {
+      int32_t supply = n.Supply;
+      for (size_t k = 0; k < n.SupplyDraws.size(); ++k) {
+        const TNetSupplyDraw& d = n.SupplyDraws[k];
+        const bool hit = Random(d.Range) == d.Value;
+        if (hit) supply = d.Supply;
+        if (k == 0 && !hit) break;
+      }
+      const int8_t delay = n.Id >= 1 && n.Id <= MaxRelayCoilId ? Circuit.RelayTable[n.Id].Delay : 0;
+      SetRelayTimer(n.Id, delay, supply);
     }
   }
   markers(static_cast<int32_t>(Net.Elements.size()));

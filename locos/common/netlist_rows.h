@@ -17,12 +17,23 @@
 //   d<n>        the coil's relay delay in stage-B steps
 //   D<n>:<a>:<b>        the random generator is reseeded before the coil is added; after it, a draw
 //                       Random(n) of 0 gives delay a, any other value b
+//   S<id>       the element whose potential the coil's hold needs (its relay supply)
+//   S<n>=<v>:<id>       after the delay, a draw Random(n) that gives v makes <id> the supply; the
+//                       first such draw opens a branch: the later ones are drawn only when it hits
+//   ^<id>       the parent again (a variant's change of a base row)
 // A contact worked by a coil or a control is built open and drawn as a closed blade on the sheet of
 // its circuit unless it says otherwise; any other element is built closed and drawn as a wire.
 // Other rows: "# name | sheet" opens a circuit drawn on that sheet; "slot <id>" keeps a place on
 // the sheet for an element a variant of the model adds; "pin <id> <sheet> <x1> <y1> <x2> <y2>" a
 // wire segment at fixed coordinates; "range first", "range last" the bounds of the element range.
 // A malformed row adds a load error naming the model, the row and the fault, and is skipped.
+//
+// A variant of a model is written as a delta over the base rows (NetlistRowsWithDelta):
+//   "<element row>"              takes the place of the base's slot with its id
+//   "after <id> <element row>"   is inserted right after the row of element <id>
+//   "change <id> <tokens>"       appends the tokens to the base row of element <id>; a later token
+//                                wins over an earlier one (L, k, ^) or adds (links, shapes, S)
+// A delta row naming an id the base lacks adds a load error and is skipped.
 #pragma once
 
 #include <array>
@@ -50,6 +61,11 @@ inline constexpr int32_t NetMaskLow = -2;  // control positions -2..9
 inline constexpr int32_t NetMaskHigh = 9;
 inline constexpr int32_t NetReturnId = 999;
 
+// A drawn relay supply: Random(Range) = Value makes Supply the coil's supply.
+struct TNetSupplyDraw {
+  int32_t Range = 0, Value = 0, Supply = 0;
+};
+
 struct TNetElement {
   int32_t Id = 0;
   int32_t Parent = 0;
@@ -67,6 +83,8 @@ struct TNetElement {
   int32_t DrawRange = 0;
   int8_t DrawnRare = 0;
   int8_t DrawnUsual = 0;
+  int32_t Supply = 0;  // the relay supply, 0 none
+  std::vector<TNetSupplyDraw> SupplyDraws;
   int32_t Circuit = 0;  // index into TNetlist::Circuits
   bool Slot = false;    // only a place on the sheet: registers nothing
 };
@@ -94,8 +112,15 @@ struct TNetlist {
 // Reads the rows; faults go to the load-error list as "Схема <Model>, строка <n>: ...".
 TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Model);
 
+// The rows of a variant: Base with Delta applied as above (faults as for ParseNetlistRows).
+std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
+                                              std::span<const char* const> Delta,
+                                              std::string_view Model);
+// The same rows read.
+TNetlist ParseNetlistRows(std::span<const std::string> Rows, std::string_view Model);
+
 // Registers the netlist in build order: before each element its pins, the reseed of a drawn delay;
-// after it its control mask, its shapes from the layout, its links, its relay delay. The range
+// after it its control mask, its shapes from the layout, its links, its relay delay and supply. The range
 // markers record the element count where they stand. Reseed is the generator's reseed (Randomize
 // in a run; tests pass their own to fix the draw).
 void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)());

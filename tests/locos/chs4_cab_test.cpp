@@ -10,6 +10,7 @@
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
+#include "cab_draw_log.h"
 #include "tests/world/draw_recorder.h"
 
 namespace {
@@ -46,34 +47,10 @@ class Chs4CabTest : public ::testing::Test {
   }
 };
 
-std::string Model(uint32_t Handle) { return "DrawModel " + std::to_string(Handle) + " "; }
-
-// The frames drawn of a model, in order.
-std::vector<int> Frames(const std::vector<std::string>& Calls, uint32_t Handle) {
-  std::vector<int> frames;
-  for (const std::string& c : Calls)
-    if (c.rfind(Model(Handle), 0) == 0) frames.push_back(std::stoi(c.substr(Model(Handle).size())));
-  return frames;
-}
-
-// The calls of the Nth part (from 0) drawing the model: from its bracket's start to the model.
-std::vector<std::string> Part(const std::vector<std::string>& Calls, uint32_t Handle, int N) {
-  for (size_t i = 0; i < Calls.size(); ++i) {
-    if (Calls[i].rfind(Model(Handle), 0) != 0 || N-- > 0) continue;
-    size_t b = i;
-    while (b > 0 && Calls[b] != "BeginObj3D") --b;
-    return {Calls.begin() + static_cast<long>(b), Calls.begin() + static_cast<long>(i) + 1};
-  }
-  return {};
-}
-
-// The value of the last call of Kind (as "RotateX") in a part.
-double Last(const std::vector<std::string>& PartCalls, const std::string& Kind) {
-  double v = 1e9;
-  for (const std::string& c : PartCalls)
-    if (c.rfind(Kind + " ", 0) == 0) v = std::stod(c.substr(Kind.size() + 1));
-  return v;
-}
+using cab_draw_log::Frames;
+using cab_draw_log::Last;
+using cab_draw_log::Model;
+using cab_draw_log::Part;
 
 TEST_F(Chs4CabTest, PacketSwitchesShowTheirPositionsFrames) {
   const struct {

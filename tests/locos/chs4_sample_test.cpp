@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "locos/chs4/chs4_load.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/media.h"
+#include "tools/sample/sheets.h"
 
 namespace {
 
@@ -42,6 +45,55 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr/knopka1.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/loc/tumb0b.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4/tifon.wav"));
+  std::filesystem::remove_all(root);
+}
+
+// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
+std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
+  std::ifstream in(File, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 54) return {};
+  auto le = [&](size_t At) {
+    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
+  };
+  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
+  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
+  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
+  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
+}
+
+// The ChS4KVR's data through the same writer: its own cab models, the pictures only it has, its
+// sheets and its typhon, each under data\chs4kvr\.
+TEST(Chs4Sample, TheKvrsDataComesFromItsTables) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("cabsim-chs4kvr-sample-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4kvrData(root, "001");
+  sample::WriteChs4kvrSheets(root);
+  const std::filesystem::path cab = root / "Data/chs4kvr/001";
+  const struct {
+    const char* File;
+    int Frames;
+  } models[] = {
+      {"Cab_chs_paketnik.dmd", 8}, {"pult_only.dmd", 2},  {"strelka_amp.dmd", 2}, {"pss.dmd", 2},
+      {"cab_stenki.dmd", 1},       {"chs4kvr.dmd", 1},    {"lamp.dmd", 2},
+  };
+  for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  EXPECT_FALSE(std::filesystem::exists(cab / "rs.dmd"));
+  for (const char* file : {"chs4kvr.bmp", "lamp_zamedl_hod_ps.bmp", "cab_chs4_inside.bmp"})
+    EXPECT_TRUE(std::filesystem::exists(cab / file)) << file;
+  for (const char* file : {"machinnoe.bmp", "v40e-1.bmp", "tyco0.bmp", "cable1.bmp", "door5.bmp", "p157_10.bmp",
+                           "telega.bmp", "pak2.bmp", "wire-1.bmp", "chs4_silov.bmp", "chs4_52Е4.bmp"})
+    EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr" / file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/fuse-1.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(root / "Data/chs4kvr/fuse-1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4kvr/tifon.wav"));
+  // The pages are drawn from what the KVR's load registers: control 7001 outlined on page 9 (the
+  // high-voltage chamber) at (681, 426), the first terminal of the page-4 board (892, 250,
+  // radius 6) on page 4.
+  const std::vector<int> outline = {250, 220, 40};
+  EXPECT_EQ(PixelOf(root / "Data/chs4kvr/vvk.bmp", 681, 426), outline);
+  EXPECT_EQ(PixelOf(root / "Data/chs4kvr/zad_kab1.bmp", 886, 244), outline);
   std::filesystem::remove_all(root);
 }
 

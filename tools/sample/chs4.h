@@ -1,7 +1,8 @@
-// The ChS4's sample data, written from the model's own tables: cab models and textures under
-// Data\chs4\<LocNum>\, the walk pages with their items outlined, the drive, machine, control,
-// indicator, door and running-gear pictures under data\chs4\, the pictures it takes from
-// data\chs4kvr\ and data\loc\, and its sounds as tones.
+// The ChS4 family's sample data: cab models and textures under Data\<model>\<LocNum>\ from the
+// model's cab-file table, its sounds as tones, and its walk pages and pictures drawn from what the
+// model's own load registers (run here on an engine that only hands out handles and keeps the
+// names): every hot spot, control, indicator, breaker, cock, valve, door and terminal outlined
+// where it is clicked, every picture the records show at its place in data\.
 #pragma once
 
 #include <filesystem>
@@ -10,5 +11,7 @@
 namespace sample {
 
 void WriteChs4Data(const std::filesystem::path& Root, const std::string& LocNum);
+// The ChS4KVR's the same way: Data\chs4kvr\<LocNum>\ and data\chs4kvr\.
+void WriteChs4kvrData(const std::filesystem::path& Root, const std::string& LocNum);
 
 }  // namespace sample

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/circuit_tables.h"
+#include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_netlist.h"
+#include "locos/chs4kvr/chs4kvr_load.h"
+#include "locos/chs4kvr/chs4kvr_netlist.h"
 
 namespace sample {
 
@@ -79,13 +82,26 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet) {
   return c;
 }
 
-void WriteChs4Sheets(const std::filesystem::path& Root) {
-  const TSheetLayout layout = Chs4SheetLayout();
+namespace {
+
+// A family model's two sheets, laid out from its netlist, under the model's picture folder.
+void WriteFamilySheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                       const TChs4Variant& V) {
   for (const TSheetSpec& s : Chs4SheetSpecs()) {
-    const std::filesystem::path file = DataPath(Root, s.Picture);
+    const std::filesystem::path file = DataPath(Root, Chs4Picture(V, s.Picture));
     std::filesystem::create_directories(file.parent_path());
-    RenderSheet(layout, s).SaveBmp(file);
+    RenderSheet(Layout, s).SaveBmp(file);
   }
+}
+
+}  // namespace
+
+void WriteChs4Sheets(const std::filesystem::path& Root) {
+  WriteFamilySheets(Root, Chs4SheetLayout(), Chs4Variant());
+}
+
+void WriteChs4kvrSheets(const std::filesystem::path& Root) {
+  WriteFamilySheets(Root, Chs4kvrSheetLayout(), Chs4kvrVariant());
 }
 
 }  // namespace sample

@@ -15,5 +15,7 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);
+// The ChS4KVR's, laid out from its netlist: data\chs4kvr\chs4_silov.bmp and chs4_52Е4.bmp.
+void WriteChs4kvrSheets(const std::filesystem::path& Root);
 
 }  // namespace sample

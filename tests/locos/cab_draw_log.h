@@ -1,0 +1,41 @@
+// Reading the 3D cab's recorded engine calls (tests/world/draw_recorder.h) part by part: the
+// frames a model was drawn at, the calls of one part, the last value of one kind of call. Shared
+// by the cab tests of the ChS4 family.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cab_draw_log {
+
+inline std::string Model(uint32_t Handle) { return "DrawModel " + std::to_string(Handle) + " "; }
+
+// The frames drawn of a model, in order.
+inline std::vector<int> Frames(const std::vector<std::string>& Calls, uint32_t Handle) {
+  std::vector<int> frames;
+  for (const std::string& c : Calls)
+    if (c.rfind(Model(Handle), 0) == 0) frames.push_back(std::stoi(c.substr(Model(Handle).size())));
+  return frames;
+}
+
+// The calls of the Nth part (from 0) drawing the model: from its bracket's start to the model.
+inline std::vector<std::string> Part(const std::vector<std::string>& Calls, uint32_t Handle, int N) {
+  for (size_t i = 0; i < Calls.size(); ++i) {
+    if (Calls[i].rfind(Model(Handle), 0) != 0 || N-- > 0) continue;
+    size_t b = i;
+    while (b > 0 && Calls[b] != "BeginObj3D") --b;
+    return {Calls.begin() + static_cast<long>(b), Calls.begin() + static_cast<long>(i) + 1};
+  }
+  return {};
+}
+
+// The value of the last call of Kind (as "RotateX") in a part.
+inline double Last(const std::vector<std::string>& PartCalls, const std::string& Kind) {
+  double v = 1e9;
+  for (const std::string& c : PartCalls)
+    if (c.rfind(Kind + " ", 0) == 0) v = std::stod(c.substr(Kind.size() + 1));
+  return v;
+}
+
+}  // namespace cab_draw_log
