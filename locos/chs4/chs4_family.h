@@ -11,3 +11,7 @@
 
 void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
 void Chs4DrawPageOverlays(const TChs4Model& M);
+// Stage B, right after the apparatus step and before the solve (simulation thread).
+void Chs4StepPneumatics(const TChs4Model& M);
+// Stage A, about once a simulated second, right after the fire step (simulation thread).
+void Chs4StepPerSecond(const TChs4Model& M);

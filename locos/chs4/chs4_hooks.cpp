@@ -1,5 +1,6 @@
 #include "locos/chs4/chs4_hooks.h"
 
+#include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
 
@@ -9,7 +10,7 @@ void Chs4Load() { Chs4LoadModel(Chs4Model()); }
 void Chs4Free() { Chs4FreeCabModels(Chs4State); }
 void Chs4PrepareToRun() {}
 void Chs4ProcessControls() {}
-void Chs4StepPerSecond() {}
+void Chs4StepPerSecond() { Chs4StepPerSecond(Chs4Model()); }
 void Chs4StepApparatus() {}
-void Chs4StepPneumatics() {}
+void Chs4StepPneumatics() { Chs4StepPneumatics(Chs4Model()); }
 void Chs4StepPerTick() {}

@@ -37,6 +37,15 @@ inline void ResetMotion(int32_t Slot, bool Position) { Note(Position ? "still+or
 inline void Play(int32_t Slot) { Note("play", Slot); }
 inline void Stop(int32_t Slot) { Note("stop", Slot); }
 
+// The last gain a log gave a slot, as written above ("0.25"); "" when it gave none.
+inline std::string LastGain(const std::vector<std::string>& Log, int Slot) {
+  std::string last;
+  const std::string prefix = "gain " + std::to_string(Slot) + " ";
+  for (const std::string& line : Log)
+    if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
+  return last;
+}
+
 inline const TSoundBackend Backend = {Open,       Close,      CreateSlots, DeleteSlots,
                                       FillBuffer, AttachBuffer, SetGain,   SetLooping,
                                       ResetMotion, Play,       Stop};

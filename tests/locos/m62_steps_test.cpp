@@ -12,14 +12,7 @@ namespace {
 void SetControl(int32_t Id, int8_t Position) { SwitchById(Id).Position = Position; }
 float Diesel() { return M62.M62DieselState; }
 
-// The last gain the device was given for a slot, as the recorder writes it.
-std::string LastGain(const std::vector<std::string>& Log, int32_t Slot) {
-  std::string last;
-  const std::string prefix = "gain " + std::to_string(Slot) + " ";
-  for (const std::string& line : Log)
-    if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
-  return last;
-}
+using sound_recorder::LastGain;
 int Count(const std::vector<std::string>& Log, const std::string& Line) {
   int n = 0;
   for (const std::string& l : Log) n += l == Line;
