@@ -3,6 +3,7 @@
 // device's key off, both distributors on lap, the main switch's holding coil fed), so one step
 // moves only the air the test opens a way for. The figures follow the air-flow law: venting V
 // litres at p through d takes sqrt(p x 6e-6) x d x d x 20 / V.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -444,6 +445,38 @@ TEST_F(Chs4Pneumatics, Valve254FillsItsLineFromTheMainReservoir) {
   SetP(9381, 0.0f);
   Step();
   EXPECT_EQ(P(9381), 0.0f);
+}
+
+}  // namespace
+}  // namespace chs4_test
+
+namespace chs4_test {
+namespace {
+
+// From the loader's cocks and pressures, with every brake-valve position and both sides of the
+// speed governor: no pressure ever turns negative, infinite or NaN.
+TEST_F(Chs4Test, LongRunFromTheLoadKeepsEveryPressureFinite) {
+  Load();
+  while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
+  Cfg.WagonsAmount = 10;
+  const int32_t positions[] = {1, 2, 3, 4, 50, 5, 6, 2};
+  for (int32_t i = 0; i < 4000; ++i) {
+    View.Valve395Position = positions[(i / 500) % 8];
+    View.Valve254Position = (i / 300) % 6 - 1;
+    Gear.Wheelsets[1].WheelSpeedKmh = static_cast<float>(i % 1000) / 8;
+    ElementById(62).ReturnState = i % 700 < 20 ? rsLoad : rsNone;
+    Chs4StepPneumatics(Chs4Model());
+  }
+  for (const TAirVolume& v : Air.AirVolumes) {
+    SCOPED_TRACE(v.Id);
+    EXPECT_TRUE(std::isfinite(v.Pressure));
+    EXPECT_GE(v.Pressure, 0.0f);
+  }
+  for (const TAirDistributor* ad : {&Loco(), &TrainAd()})
+    for (const TAirVolume* v : {&ad->BrakePipe, &ad->AuxReservoir, &ad->BrakeCylinder}) {
+      EXPECT_TRUE(std::isfinite(v->Pressure));
+      EXPECT_GE(v->Pressure, 0.0f);
+    }
 }
 
 }  // namespace
