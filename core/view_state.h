@@ -42,16 +42,19 @@ struct TViewState {
   int32_t DebugMode = 0;  // F1: the debug displays
 
   // Handles and switches the process tick smooths.
-  int32_t Valve254Position = 4;  // -1..4
+  TShared<int32_t> Valve254Position = 4;  // -1..4; read by the models' pneumatic steps
   int32_t Valve395Handle = 1;  // 0..6
   TShared<double> HeadlightTarget = 0.0;  // set by the model's controls or steps
-  int8_t EptCommand = 0;   // electro-pneumatic brake: 0 release, 1 lap, 2 brake
+  // Electro-pneumatic brake: 0 release, 1 lap, 2 brake; set by the pneumatic step, read by the
+  // process tick and the cab drawing.
+  TShared<int8_t> EptCommand = 0;
   TShared<int16_t> AlsnLamp = 0;  // cab-signal lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green
   // Written by the cab input, read by the models' steps on the simulation thread.
   TShared<int32_t> Valve395Position = 2;  // brake valve No. 395: 1..6 or 50 (5A), from the handle
   TShared<int32_t> VigilanceKeyZ = 0;     // 1 while a vigilance acknowledgement key is held
   TShared<int32_t> VigilanceKeyM = 0;
-  double VoltmeterOn = 0.0;
+  // The control voltmeter's feed: set by the model's per-second step, read by the process tick.
+  TShared<double> VoltmeterOn = 0.0;
 };
 
 extern TViewState View;

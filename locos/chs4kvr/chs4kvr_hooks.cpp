@@ -23,7 +23,7 @@ void Chs4kvrDrawPageOverlays() { Chs4DrawPageOverlays(Chs4kvrModel()); }
 
 void Chs4kvrPrepareToRun() { Chs4PrepareToRun(Chs4kvrModel()); }
 void Chs4kvrProcessControls() { Chs4ProcessControls(Chs4kvrModel()); }
-void Chs4kvrStepPerSecond() {}
+void Chs4kvrStepPerSecond() { Chs4StepPerSecond(Chs4kvrModel()); }
 void Chs4kvrStepApparatus() { Chs4StepApparatus(Chs4kvrModel()); }
-void Chs4kvrStepPneumatics() {}
+void Chs4kvrStepPneumatics() { Chs4StepPneumatics(Chs4kvrModel()); }
 void Chs4kvrStepPerTick() { Chs4StepPerTick(Chs4kvrModel()); }

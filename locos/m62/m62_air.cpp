@@ -4,23 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/settings.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
-#include "core/instructor_event_states.h"
-#include "core/sim_state.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/world_state.h"
+#include "locos/common/train_pipe.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 
 namespace {
-
-constexpr int32_t EventBrakePipePlug = 70;  // "probka_TM"
 
 int32_t CockPosition(int32_t Id) { return SharedGet(CockById(Id).Position); }
 
@@ -37,25 +33,13 @@ void M62StepPneumatics() {
   if (View.Valve254Position == -1) VentVolume(ad.BrakeCylinder, 4);  // release: d x d = 16
 
   TAirVolume& pipe = ad.BrakePipe;
-  TAirVolume& trainPipe = Air.TrainAirDistributor.BrakePipe;
-  if (CockPosition(3) == 1 && InstructorEventState(EventBrakePipePlug) == 0) {
-    Sim.TrainPipeVolume = 10.0 * Cfg.WagonsAmount;
-    if (Sim.TrainPipeVolume > 15) {
-      const double p =
-          ((Sim.TrainPipeVolume - 15) * trainPipe.Pressure + 15 * pipe.Pressure) / Sim.TrainPipeVolume;
-      trainPipe.Pressure = static_cast<float>(p);
-      pipe.Pressure = static_cast<float>(p);
-    } else {
-      trainPipe.Pressure = pipe.Pressure;
-      if (Cfg.WagonsAmount == 0) VentVolume(pipe, 25);  // an open cock with no train behind it
-    }
-  } else {
-    Sim.TrainPipeVolume = 10;
-  }
+  CoupleTrainBrakePipe(CockPosition(3) == 1, pipe);
   if (CockPosition(2) == 1) VentVolume(pipe, 15);
 
+  int8_t ept = View.EptCommand;
   StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(CockPosition(1)), 1,
-                    View.EptCommand, ad, reservoir, VolumeById(1));
+                    ept, ad, reservoir, VolumeById(1));
+  View.EptCommand = ept;
   VolumeById(2).Pressure = pipe.Pressure;
 
   const int32_t reverser = SharedGet(Gear.Bogies[1].Direction);
