@@ -67,17 +67,24 @@ class TDriverScript {
     return *this;
   }
   TDriverScript& Wait(int Ticks) { return Hold("", Ticks); }
+  // The cursor at (X, Y) screen pixels with a button ("left", "right") held for Ticks ticks.
+  TDriverScript& Click(int X, int Y, const std::string& Button, int Ticks = 1) {
+    Out << Tick << "-" << Tick + Ticks - 1 << " mouse " << X << " " << Y << " " << Button << "\n";
+    Tick += Ticks;
+    return *this;
+  }
   // A console line typed at the current tick.
   TDriverScript& Console(const std::string& Line) {
     Out << Tick << " console " << Line << "\n";
     return *this;
   }
-  // The vigilance key pressed for one tick every Period ticks over the run so far and Extra more.
+  // The script, the vigilance key pressed every VigilancePeriod ticks over the whole run (held for
+  // four ticks, so that a stage-B step sees it), and quit.
   std::string Text(int VigilancePeriod = 0, const std::string& VigilanceKey = "Z") const {
     std::ostringstream all;
     all << Out.str();
     if (VigilancePeriod > 0)
-      for (int t = 1; t < Tick; t += VigilancePeriod) all << t << " key " << VigilanceKey << "\n";
+      for (int t = 1; t < Tick; t += VigilancePeriod) all << t << "-" << t + 3 << " key " << VigilanceKey << "\n";
     all << Tick << " console quit\n";
     return all.str();
   }
