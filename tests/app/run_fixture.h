@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,8 +80,12 @@ struct TKeyScriptState {
   int Tick = 0;
 };
 inline TKeyScriptState KeyScript;
+// The simulation thread asks for keys too (as the engine allows: its key state is atomic), so the
+// script is read and changed under a lock.
+inline std::mutex KeyScriptLock;
 
 inline int32_t ScriptedKeyPressed(int32_t VirtualKey) {
+  const std::lock_guard<std::mutex> lock(KeyScriptLock);
   for (const TKeyHold& h : KeyScript.Script) {
     if (KeyScript.Tick < h.From || KeyScript.Tick >= h.To) continue;
     for (uint8_t k : h.Keys)
@@ -259,16 +264,26 @@ class WholeRun : public ::testing::Test {
 
   // Ticks with the keys of Script held: before each tick the locomotive's controls hook runs (the
   // cab input does not call it yet), then the process tick and a frame.
+  // N ticks with the keys of Script held. The scripted keys answer from here on (no key held
+  // once the script is done), so a running simulation thread never sees the query change.
   void ScriptedTicks(const std::vector<TKeyHold>& Script, int N) {
-    KeyScript = {Script, 0};
-    IsKeyPressed = ScriptedKeyPressed;
+    SetKeyScript(Script, 0);
+    if (IsKeyPressed != ScriptedKeyPressed) IsKeyPressed = ScriptedKeyPressed;
     for (int i = 0; i < N; ++i) {
-      KeyScript.Tick = i;
+      SetKeyScript(i);
       ProcessProc();
       DrawProc();
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
     }
-    IsKeyPressed = &TNoOp<decltype(IsKeyPressed)>::Call;
+    SetKeyScript({}, 0);
+  }
+  static void SetKeyScript(const std::vector<TKeyHold>& Script, int Tick) {
+    const std::lock_guard<std::mutex> lock(KeyScriptLock);
+    KeyScript = {Script, Tick};
+  }
+  static void SetKeyScript(int Tick) {
+    const std::lock_guard<std::mutex> lock(KeyScriptLock);
+    KeyScript.Tick = Tick;
   }
 
   std::filesystem::path Root;
@@ -285,6 +300,7 @@ class RealTimeRun : public WholeRun {
   void SetUp() override {
     WholeRun::SetUp();
     SetRunThreadMode(TSimThreadMode::RealTime);
+    IsKeyPressed = ScriptedKeyPressed;  // before the simulation thread starts; no key held yet
     TickPause = std::chrono::microseconds(250);
   }
 };

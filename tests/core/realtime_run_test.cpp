@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "locos/loco_models.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
 
@@ -62,6 +63,36 @@ const std::vector<TKeyHold> TestLocomotiveKeys = {
     {1800, 1801, {'2', Equals}},  // cab-signal code back to normal
 };
 
+// A driver's run of a ChS4-family locomotive with its own keys: ready, brake valves, pantographs,
+// tap changer to zero, main switch, reverser, notch up and down, brake; instructor events on the
+// way. The stages read what the keys set while the ticks go on.
+constexpr uint8_t Shift = 16, LeftBracket = 0xDB, Quote = 0xDE, Semicolon = 0xBA;
+const std::vector<TKeyHold> Chs4FamilyKeys = {
+    {10, 12, {Ctrl, Delete}},      // ready to run
+    {40, 41, {Shift, 'L'}},        // driver's brake valve cut in
+    {60, 61, {Shift, 'N'}},        // safety device on
+    {80, 110, {LeftBracket}},      // locomotive brake valve to the train position
+    {120, 121, {Shift, 'I'}},      // pantographs up
+    {130, 131, {Shift, 'O'}},
+    {200, 201, {'E'}},             // tap changer to zero
+    {500, 501, {Shift, 'P'}},      // main switch on, then switch-on
+    {520, 521, {Shift, 'P'}},
+    {600, 601, {'W'}},             // reverser forward
+    {620, 624, {'Z'}},
+    {650, 900, {'Q'}},             // notching up
+    {700, 701, {'1', '5'}},        // contact voltage down
+    {800, 801, {'3', '5'}},        // slow brake-pipe leak on
+    {950, 951, {'E'}},             // notching down
+    {1000, 1004, {'Z'}},
+    {1100, 1122, {Quote}},         // driver's brake valve to service
+    {1200, 1201, {'3', '5'}},      // slow leak off
+    {1300, 1308, {Semicolon}},     // to lap
+    {1400, 1401, {'1', '6'}},      // contact voltage up
+    {1500, 1504, {'Z'}},
+    {1600, 1601, {'3', '8'}},      // electro-pneumatic brake off
+    {1700, 1701, {'P'}},           // main switch off
+};
+
 const TRealTimeRunCase RealTimeRuns[] = {
     {"TestLocomotive", "Hour=21\r\nMinute=59\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n",
      [](const std::filesystem::path& Root) {
@@ -69,6 +100,12 @@ const TRealTimeRunCase RealTimeRuns[] = {
        WriteTestLocomotivePictures(Root);
      },
      TestLocomotiveKeys, 2000},
+    // The family models with their own load (their cab and page pictures are not written here, so
+    // those files are load errors; the run does not depend on them).
+    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", [](const std::filesystem::path&) { InstallLocoHooks(); },
+     Chs4FamilyKeys, 2000},
+    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n",
+     [](const std::filesystem::path&) { InstallLocoHooks(); }, Chs4FamilyKeys, 2000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
