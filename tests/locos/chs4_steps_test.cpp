@@ -22,6 +22,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "locos/chs4/chs4_hooks.h"
+#include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
 
 namespace chs4_test {
@@ -42,6 +43,7 @@ struct TStepModel {
 void PrintTo(const TStepModel& M, std::ostream* Out) { *Out << M.Name; }
 const TStepModel StepModels[] = {
     {"Chs4", Chs4Model, "0.3", "0.7", "0.1", "0.4", "0.8", 0, false},
+    {"Chs4kvr", Chs4kvrModel, "0.15", "0.4", "0.075", "0.2", "0.4", 61112, true},
 };
 
 using sound_recorder::Count;
