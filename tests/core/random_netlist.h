@@ -201,8 +201,8 @@ struct TRandomNetlist {
     if (Shape.SettleRelays) SettleRelays();
   }
 
-  // Solves until the relay contacts stop moving, from the built state and from a few states the
-  // driver's moves lead to: a round of solves long enough for the longest relay delay, then a
+  // Solves until the relay contacts stop moving, from the built state and from states the driver's
+  // moves lead to (more of them in a larger netlist, which has more relay loops): a round of solves long enough for the longest relay delay, then a
   // watched round; each contact that moved in the watched round keeps the state it has and loses
   // its coils. A state is done when a watched round sees nothing move.
   void SettleRelays() {
@@ -213,7 +213,7 @@ struct TRandomNetlist {
     }
     std::vector<uint8_t> last(contacts.size());
     std::vector<bool> moved(contacts.size());
-    for (int32_t state = 0; state < 12; ++state) {
+    for (int32_t state = 0; state < 12 + Circuit.Elements.Count() / 100; ++state) {
       if (state > 0) MoveContacts();
       for (int32_t round = 0; round < 10; ++round) {
         for (int32_t solve = 0; solve < 16; ++solve) StepCircuits();
