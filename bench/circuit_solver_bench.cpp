@@ -1,10 +1,11 @@
 // Time per circuit solve on random netlists shaped like the ChS4's (658 elements, 169 links) and
 // the ChS8's (1,452 elements, 386 links, 30 jumpers), and on the real ChS4 netlist running under
 // the contact wire, with and without 30 jumpers. The locomotive-like netlists (about 16 roots, 10
-// sensors, half the elements live) run at the ChS8's size and at halves and doubles of it; the
-// program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size, ratio 2.2 at
-// most). Before timing, a run of solves is compared with the plain reference solver; a mismatch
-// fails the benchmark.
+// sensors, half the elements live, relays that settle) run at the ChS8's size and at halves and
+// doubles of it; the program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size,
+// ratio 2.2 at most). The same netlists with their relays left buzzing run for comparison. Before
+// timing, a run of solves is compared with the plain reference solver; a mismatch fails the
+// benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -161,6 +162,13 @@ void BM_SolveLocomotiveLikeChangedEverySolve(benchmark::State& State) {
   SolveNetlist(State, 1452, 386, 30, LocomotiveShape, 1);
 }
 
+// The same netlists with their relays left buzzing, as generated: nearly every solve sweeps.
+void BM_SolveBuzzingLocomotiveLike(benchmark::State& State) {
+  const auto elements = static_cast<int32_t>(State.range(0));
+  SolveNetlist(State, elements, elements * 386 / 1452, 30, BuzzingLocomotiveShape, 10,
+               static_cast<uint32_t>(State.range(1)));
+}
+
 // Prints the figures as usual and keeps the real time of each locomotive-like size.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -186,6 +194,9 @@ BENCHMARK(BM_SolveLocomotiveLike)
     ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLikeChangedEverySolve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveBuzzingLocomotiveLike)
+    ->ArgsProduct({{1452, 2904}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
@@ -317,7 +319,8 @@ TEST_F(RandomNetlists, SolveLikeTheReferenceSolveAfterSolve) {
 }
 
 // Locomotive-like netlists (few roots and sensors, half live) up to the ChS8's size, with jumpers
-// placed and removed between solves, and solves where nothing was changed in between.
+// placed and removed between solves, and solves where nothing was changed in between; with the
+// relays settled, and left buzzing as generated.
 TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
   const struct {
     int32_t Elements, Links, Jumpers, Solves;
@@ -325,12 +328,13 @@ TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
   uint32_t seed = 100;
   double liveShare = 0.0;
   for (const auto& size : sizes) {
-    for (int variant = 0; variant < 3; ++variant, ++seed) {
+    for (int variant = 0; variant < 4; ++variant, ++seed) {
       SCOPED_TRACE("size " + std::to_string(size.Elements) + ", seed " + std::to_string(seed));
       ResetModelTables();
       ResetPhysicsState();
       Cfg.WagonsAmount = 12;
-      TRandomNetlist net(seed, LocomotiveShape);
+      const bool settled = variant < 3;
+      TRandomNetlist net(seed, settled ? LocomotiveShape : BuzzingLocomotiveShape);
       net.Build(size.Elements, size.Links, size.Jumpers);
       for (int32_t solve = 0; solve < size.Solves; ++solve) {
         // Every third solve starts as the last one did, unless the relays moved since.
@@ -338,12 +342,37 @@ TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
         if (solve % 3 == 1) RemoveLastJumper();  // besides those Perturb places and removes
         ASSERT_TRUE(SolveLikeTheReference()) << "solve " << solve;
       }
-      if (size.Elements == 1452) liveShare += TRandomNetlist::LiveShare() / 3.0;
+      if (size.Elements == 1452 && settled) liveShare += TRandomNetlist::LiveShare() / 3.0;
     }
   }
   // The preset's point: about half the elements live at the ChS8's size.
   EXPECT_GT(liveShare, 0.35);
   EXPECT_LT(liveShare, 0.70);
+}
+
+// The locomotive-like preset settles as a locomotive's netlist does on a steady run: with nothing
+// changed between solves, no contact moves and no state changes from one solve to the next.
+TEST_F(RandomNetlists, LocomotiveLikePresetSettles) {
+  for (const uint32_t seed : {7u, 8u, 9u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ResetModelTables();
+    ResetPhysicsState();
+    Cfg.WagonsAmount = 12;
+    TRandomNetlist net(seed, LocomotiveShape);
+    net.Build(726, 193, 30);
+    StepCircuits();
+    std::vector<std::array<uint8_t, 3>> last;
+    for (const TCircuitElement& e : Circuit.Elements) last.push_back({e.Potential, e.ReturnState, e.Closed});
+    for (int32_t solve = 0; solve < 20; ++solve) {
+      StepCircuits();
+      size_t k = 0;
+      for (const TCircuitElement& e : Circuit.Elements) {
+        const std::array<uint8_t, 3> now{e.Potential, e.ReturnState, e.Closed};
+        ASSERT_EQ(now, last[k]) << "solve " << solve << ", element " << e.Id;
+        ++k;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -31,14 +31,22 @@ struct TNetlistShape {
   int32_t ClosedPercent = 80;    // contacts closed at the start
   int32_t LoadsPerMille = 180;   // consumers (coils and lamps)
   int32_t SecondBatteryPercent = 30;  // charge of the second section's battery: 30 % feeds on and off
+  // Whether Build settles the relays: random coils and contacts make loops where a contact cuts
+  // its own coil's current and the relay buzzes solve after solve, which a locomotive's netlist,
+  // designed around its relays, does not do on a steady run.
+  bool SettleRelays = false;
 };
 
 // The default shape: long chains, few of them live, many roots and sensors.
 inline constexpr TNetlistShape ChainShape{};
 // Shaped like a locomotive's netlist: about 16 roots and 10 current sensors at the ChS8's size
 // (1,452 elements), about half the elements live once solved, fewer and shorter dead branches.
-// Both batteries charged, as on a locomotive in service.
-inline constexpr TNetlistShape LocomotiveShape{11, 7, 25, 94, 150, 98};
+// Both batteries charged, as on a locomotive in service. Its relays settle: Build solves until no
+// contact moves any more, and a contact that keeps moving loses its coil.
+inline constexpr TNetlistShape LocomotiveShape{11, 7, 25, 94, 150, 98, true};
+// The same with relays left as generated: many of them buzz, so nearly every solve starts from
+// changed contacts.
+inline constexpr TNetlistShape BuzzingLocomotiveShape{11, 7, 25, 94, 150, 98, false};
 
 struct TRandomNetlist {
   std::mt19937 Rng;
@@ -184,11 +192,54 @@ struct TRandomNetlist {
     AddTrouble(AnyId(), tkShort, 30);
     AddTrouble(Volumes.front(), tkLeak, 0);
 
-    if (!OwnWire) return;
-    // What the initialisation appends after the load hook.
-    AddCircuitElement(100, 100, 0, 1, 0, 0, 0, 0);
-    SetWireUnderTrain(true);
-    World.ContactVoltage = 25.0;
+    if (OwnWire) {
+      // What the initialisation appends after the load hook.
+      AddCircuitElement(100, 100, 0, 1, 0, 0, 0, 0);
+      SetWireUnderTrain(true);
+      World.ContactVoltage = 25.0;
+    }
+    if (Shape.SettleRelays) SettleRelays();
+  }
+
+  // Solves until the relay contacts stop moving, from the built state and from states the driver's
+  // moves lead to (more of them in a larger netlist, which has more relay loops): a round of solves long enough for the longest relay delay, then a
+  // watched round; each contact that moved in the watched round keeps the state it has and loses
+  // its coils. A state is done when a watched round sees nothing move.
+  void SettleRelays() {
+    std::vector<int32_t> contacts;
+    for (int32_t i = 1; i <= Circuit.Elements.Count(); ++i) {
+      const TCircuitElement& e = Circuit.Elements[i];
+      if (e.CloseCoil > 0 || e.OpenCoil > 0) contacts.push_back(i);
+    }
+    std::vector<uint8_t> last(contacts.size());
+    std::vector<bool> moved(contacts.size());
+    for (int32_t state = 0; state < 12 + Circuit.Elements.Count() / 100; ++state) {
+      if (state > 0) MoveContacts();
+      for (int32_t round = 0; round < 10; ++round) {
+        for (int32_t solve = 0; solve < 16; ++solve) StepCircuits();
+        for (size_t k = 0; k < contacts.size(); ++k) {
+          last[k] = Circuit.Elements[contacts[k]].Closed;
+          moved[k] = false;
+        }
+        for (int32_t solve = 0; solve < 16; ++solve) {
+          StepCircuits();
+          for (size_t k = 0; k < contacts.size(); ++k) {
+            const uint8_t now = Circuit.Elements[contacts[k]].Closed;
+            if (now != last[k]) moved[k] = true;
+            last[k] = now;
+          }
+        }
+        bool any = false;
+        for (size_t k = 0; k < contacts.size(); ++k) {
+          if (!moved[k]) continue;
+          TCircuitElement& e = Circuit.Elements[contacts[k]];
+          e.CloseCoil = 0;
+          e.OpenCoil = 0;
+          any = true;
+        }
+        if (!any) break;
+      }
+    }
   }
 
   // Share of the elements that are live (after a solve).
@@ -211,14 +262,7 @@ struct TRandomNetlist {
 
   // Between two solves, what the driver, the models and the instructor change.
   void Perturb() {
-    for (int32_t k = 0; k < 3; ++k) {
-      SwitchById(Controls[static_cast<size_t>(Pick(static_cast<int32_t>(Controls.size())))])
-          .Position = static_cast<int8_t>(Pick(12) - 2);
-    }
-    for (int32_t k = 0; k < 4; ++k) {
-      TCircuitElement& e = ElementById(AnyId());
-      e.Closed = static_cast<uint8_t>(1 - e.Closed);
-    }
+    MoveContacts();
     VolumeById(Volumes[static_cast<size_t>(Pick(static_cast<int32_t>(Volumes.size())))])
         .Pressure = static_cast<float>(Pick(10));
     if (Cab.Indicators.Count() > 0) {
@@ -229,5 +273,16 @@ struct TRandomNetlist {
       AddJumper(1 + Pick(Cab.Terminals.Count()), 1 + Pick(Cab.Terminals.Count()), 1);
     }
     SetWireUnderTrain(Chance(90));
+  }
+  // The driver's part of it: three controls moved, four contacts flipped.
+  void MoveContacts() {
+    for (int32_t k = 0; k < 3; ++k) {
+      SwitchById(Controls[static_cast<size_t>(Pick(static_cast<int32_t>(Controls.size())))])
+          .Position = static_cast<int8_t>(Pick(12) - 2);
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      TCircuitElement& e = ElementById(AnyId());
+      e.Closed = static_cast<uint8_t>(1 - e.Closed);
+    }
   }
 };
