@@ -107,7 +107,9 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
  protected:
   void SetUp() override {
     Chs4Test::SetUp();
-    SetSoundBackend(&NoAudioDevice);  // the recorder writes strings down; the device does not
+    // The recorder writes strings down; this device does nothing, and it is open (unlike the run
+    // fixture's), so the steps' sound calls go all the way to it.
+    SetSoundBackend(&NoAudioDevice);
     const TChs4Model m = GetParam().Model();
     Load(m);
     if (GetParam().Start == TStart::Cold) return;
