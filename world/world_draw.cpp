@@ -264,16 +264,29 @@ void PlaceEventObjects(const TPlacingEvent& E) {
   }
 }
 
-void HandlePlacingEvents() {
-  bool chainHandled = false;
+// Whether any event was placed.
+bool HandlePlacingEvents() {
+  bool chainHandled = false, placed = false;
   for (const TPlacingEvent& e : PlacingEvents) {
     if (!e.ElseOfPrevious) chainHandled = false;
     if (chainHandled || !On(e.Event)) continue;
     chainHandled = true;
+    placed = true;
     PlaceEventObjects(e);
     InstructorEventState(e.Event) = 0;
   }
+  return placed;
 }
+
+// Within one frame of the world the events' states change only by their placing (the process tick
+// that switches them does not run during the frame, and the stages in lockstep neither), so once a
+// pass over the placing events places nothing, the frame's later objects need not look again. In
+// real time an event the simulation thread switches on mid-frame is placed at the next frame.
+struct TWorldFrame {
+  bool Drawing = false;
+  bool PlacingSettled = false;
+};
+TWorldFrame WorldFrame;
 
 // A raised pantograph that has worn through touches the wire.
 bool BurntPantographUp() {
@@ -448,6 +461,7 @@ void DrawSignalLamp(int32_t Lamp, uint8_t Alpha, double Height, double Distance)
 }
 
 void DrawWorld() {
+  WorldFrame = {true, false};
   DrawSignals();
   const size_t count = World.WorldObjects.size();  // what the events append waits for the next frame
   const double limit = Sim.DrawDistance;
@@ -455,6 +469,7 @@ void DrawWorld() {
     const TWorldObject& o = World.WorldObjects[i];
     if (HorizontalDistance(o.X, o.Y) < limit) DrawPlacedObject(i);
   }
+  WorldFrame = {};
 }
 
 void ApplyObjectEffects(int32_t Index) {
@@ -467,7 +482,9 @@ void ApplyObjectEffects(int32_t Index) {
         Sway(std::sin(Train.Distance * Pi / 5) / 4);  // 0.25 m, once per 10 m
     }
   }
-  HandlePlacingEvents();
+  if (WorldFrame.Drawing && WorldFrame.PlacingSettled) return;
+  const bool placed = HandlePlacingEvents();
+  if (WorldFrame.Drawing && !placed) WorldFrame.PlacingSettled = true;
 }
 
 void DrawTrains() {

@@ -1,5 +1,6 @@
 // The world and train drawing as the engine receives it: recorded 3D calls of whole frames, read as
 // scene tables, and the objects the instructor's events place ahead of the train.
+#include "world/signals.h"
 #include "world/world_draw.h"
 
 #include <gmock/gmock.h>
@@ -36,6 +37,7 @@ class WorldDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWorldState();
+    ResetSignalState();
     ResetTrainState();
     ResetGearTables();
     ResetTrafficState();
@@ -417,6 +419,27 @@ TEST_F(WorldDraw, EventChainsTakeOneEventAtATime) {
     EXPECT_EQ(Appended(before), expected);
   }
   for (int e : {3, 4, 9, 11, 45, 46, 49, 50}) EXPECT_EQ(InstructorEventState(e), 0) << e;
+}
+
+// Within a frame each drawn object still takes the chain's next event: two events of one chain
+// are both placed in the frame that draws two objects.
+TEST_F(WorldDraw, AFrameTakesAChainsEventsObjectByObject) {
+  Kind("bad_track", 30, 31);
+  Placed("tree", 100, 0);
+  Placed("tree", 110, 0);
+  Placed("tree", 120, 0);
+  InstructorEventState(3) = 1;
+  InstructorEventState(4) = 1;
+  Frame();
+  ASSERT_EQ(World.WorldObjects.size(), 5u);
+  EXPECT_EQ(World.WorldObjects[3].Name, "bad_track");
+  EXPECT_EQ(World.WorldObjects[4].Name, "bad_track");
+  EXPECT_EQ(InstructorEventState(3), 0);
+  EXPECT_EQ(InstructorEventState(4), 0);
+  InstructorEventState(12) = 1;  // switched on between frames: placed by the next one
+  Kind("yellow_board", 30, 31);
+  Frame();
+  EXPECT_EQ(World.WorldObjects.back().Name, "yellow_board");
 }
 
 TEST_F(WorldDraw, EventsWaitForAnObjectInViewAndPlaceForTheNextFrame) {
