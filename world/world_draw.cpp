@@ -464,10 +464,16 @@ void DrawWorld() {
   WorldFrame = {true, false};
   DrawSignals();
   const size_t count = World.WorldObjects.size();  // what the events append waits for the next frame
+  // Compared squared: the square root of every object of the route each frame costs more than
+  // drawing the few in range.
   const double limit = Sim.DrawDistance;
+  const double limitSquared = limit * limit;
+  const TSection& head = Gear.Sections[1];
+  const double headX = head.X, headY = head.Y;
   for (size_t i = 0; i < count; ++i) {
     const TWorldObject& o = World.WorldObjects[i];
-    if (HorizontalDistance(o.X, o.Y) < limit) DrawPlacedObject(i);
+    const double dx = o.X - headX, dy = o.Y - headY;
+    if (limit > 0 && dx * dx + dy * dy < limitSquared) DrawPlacedObject(i);
   }
   WorldFrame = {};
 }
