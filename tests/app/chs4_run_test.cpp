@@ -67,6 +67,9 @@ TEST_P(Chs4FamilyRun, DriverRunsFromColdNotchesUpRunsAndBrakesToAStop) {
       .Hold("E", 1).Wait(400)                  // controller to -2: the tap changer runs down to zero
       .Hold("Shift P", 1).Wait(10)             // main-switch control on
       .Hold("Shift P", 1).Wait(40)             // switch-on; released, it springs back to on
+      .Hold("Shift C", 1).Wait(10)             // compressors under their governors
+      .Hold("Shift R", 1).Wait(10)
+      .Hold("Shift F", 1).Wait(10)             // fans
       .Hold("W", 1).Wait(10)                   // reverser forward
       .Hold("Z", 4).Wait(30);                  // acknowledged before moving off
   const int64_t notching = s.Ticks();
