@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -60,6 +61,49 @@ std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
   const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
   if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
   return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
+}
+
+// The width and height of a BMP the sample writer saved.
+std::pair<int, int> SizeOf(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::string head(26, '\0');
+  in.read(head.data(), 26);
+  auto le = [&](size_t At) { return int(uint8_t(head[At])) | int(uint8_t(head[At + 1])) << 8; };
+  return {le(18), le(22)};
+}
+
+// Pictures are as large as the page layout leaves room for: a picture stops at the page's edge and
+// short of its neighbour, and the drive pictures fill the hand drive's click zones.
+TEST(Chs4Sample, PicturesFitThePageLayout) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("cabsim-chs4-sizes-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4Data(root, "001");
+  const std::filesystem::path data = root / "Data/chs4";
+  const struct {
+    const char* File;
+    int Width, Height;
+  } sizes[] = {
+      {"p157_10.bmp", 86, 80},     // zones x 50..136 (2 x 43), y 577..657, drawn from (50, 578)
+      {"p157_45.bmp", 86, 80},
+      // The second hand brake at (991, 433): 1024 - 991 = 33 left to the edge; the end cock 9712
+      // (centre 1010, 494, 64 x 0.15 = 9.6 wide) starts at 494 - 4.8 = 489.2 below it: 489 - 433 - 2.
+      {"handbrake0.bmp", 32, 54},
+      {"handbrake1.bmp", 32, 54},
+      // At (241, 362), scale 0.6, its plan hot spot 126 x 128: 210 x 213; cock 996's picture
+      // (centre 373, 331, 64 x 0.13 wide) starts at 368.8 on its row: (368.8 - 241 - 2) / 0.6 = 209.7.
+      {"compr1.bmp", 209, 213},
+      {"vent_vu1.bmp", 838, 458},  // alone at (93, 155), centred: 1024 - 2 x 93, 768 - 2 x 155
+      // Lamps of groups 10 and 11 on page 3: 208 - 174 = 34 apart on the row y = 169, 169 - 116 = 53
+      // down the column x = 65/66, each less a 2-pixel gap.
+      {"blinker.bmp", 32, 51},
+  };
+  for (const auto& s : sizes)
+    EXPECT_EQ(SizeOf(data / s.File), std::make_pair(s.Width, s.Height)) << s.File;
+  // The bogie frame is see-through (the colour key) over its first wheel's hub (wheelset at
+  // x = 82, y = 533; bogie at 21, 472): the wheel drawn under it stays in view.
+  EXPECT_EQ(PixelOf(data / "telega.bmp", 82 - 21, 533 - 472), (std::vector<int>{0, 0, 255}));
+  std::filesystem::remove_all(root);
 }
 
 // The ChS4KVR's data through the same writer: its own cab models, the pictures only it has, its

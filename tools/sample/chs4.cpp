@@ -177,6 +177,9 @@ struct TSize {
 constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 
+// A side in whole pixels, to the nearest.
+int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
+
 // Where one picture is shown: its page, top-left corner and scale.
 struct TPlacement {
   int Page = 0;
@@ -218,18 +221,21 @@ TSize FitSize(TSize Natural, const std::vector<TPlacement>& Places,
         if (x == p.X && y == p.Y) continue;
         if (y > p.Y && std::abs(x - p.X) < w / 2) h = std::min(h, y - p.Y - Gap);
       }
-    fit.W = std::max(MinSide, std::min(fit.W, static_cast<int>(w / p.Scale)));
-    fit.H = std::max(MinSide, std::min(fit.H, static_cast<int>(h / p.Scale)));
+    fit.W = std::max(MinSide, std::min(fit.W, static_cast<int>(w / p.Scale + 1e-6)));
+    fit.H = std::max(MinSide, std::min(fit.H, static_cast<int>(h / p.Scale + 1e-6)));
   }
   return fit;
 }
 
-// The size of each picture handle the pages show, fitted to all its placements.
-std::map<uint32_t, TSize> PictureSizes() {
-  std::map<uint32_t, std::pair<TSize, std::vector<TPlacement>>> uses;
+// The size of each picture file the pages show, fitted to all its placements (a file loaded more
+// than once is one picture).
+using TSizes = std::map<std::string, TSize>;
+TSizes PictureSizes() {
+  std::map<std::string, std::pair<TSize, std::vector<TPlacement>>> uses;
   auto use = [&](uint32_t Handle, TSize Natural, TPlacement Place) {
-    if (Handle == 0) return;
-    auto& u = uses[Handle];
+    const TAsked* asked = AskedFor(Handle);
+    if (asked == nullptr) return;
+    auto& u = uses[asked->File];
     u.first = Natural;
     u.second.push_back(Place);
   };
@@ -246,26 +252,27 @@ std::map<uint32_t, TSize> PictureSizes() {
                                     [&](const TSwitch& c) { return c.Page == m.Page; }) &&
                        std::none_of(Air.Cocks.begin(), Air.Cocks.end(), [&](const TCock& c) { return c.Page == m.Page; });
     if (alone && m.Page > 1)
-      natural = {static_cast<int>((PageWidth - 2 * m.X) / m.Scale), static_cast<int>((PageHeight - 2 * m.Y) / m.Scale)};
+      natural = {Side((PageWidth - 2 * m.X) / m.Scale), Side((PageHeight - 2 * m.Y) / m.Scale)};
     for (const TMachine& hot : Cab.Machines)
       if (hot.ElementId == m.ElementId && m.Page == 1)
-        natural = {static_cast<int>((hot.X2 - hot.X1) / m.Scale), static_cast<int>((hot.Y2 - hot.Y1) / m.Scale)};
+        natural = {Side((hot.X2 - hot.X1) / m.Scale), Side((hot.Y2 - hot.Y1) / m.Scale)};
     for (int k = 1; k <= 3; ++k) use(m.Frames[k], natural, {m.Page, double(m.X), double(m.Y), m.Scale});
   }
   const auto corners = Corners();
-  std::map<uint32_t, TSize> sizes;
-  for (const auto& [handle, u] : uses) sizes[handle] = FitSize(u.first, u.second, corners);
+  TSizes sizes;
+  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners);
   return sizes;
 }
 
-TSize SizeOf(const std::map<uint32_t, TSize>& Sizes, uint32_t Handle, TSize Natural) {
-  const auto it = Sizes.find(Handle);
+TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
+  const TAsked* asked = AskedFor(Handle);
+  const auto it = asked != nullptr ? Sizes.find(asked->File) : Sizes.end();
   return it != Sizes.end() ? it->second : Natural;
 }
 
 // The page's marks from the registered records: every control with a page, indicator, breaker,
 // cock, valve, door, terminal and, on page 1, the hot spots of the other pages and the machines.
-std::map<int, std::vector<TPageMark>> PageMarks(const std::map<uint32_t, TSize>& Sizes) {
+std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   std::map<int, std::vector<TPageMark>> marks;
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
@@ -297,7 +304,7 @@ std::map<int, std::vector<TPageMark>> PageMarks(const std::map<uint32_t, TSize>&
 }
 
 // Each walk page whose picture is its own, drawn with the page's marks.
-void WritePages(const fs::path& Root, const std::map<uint32_t, TSize>& Sizes) {
+void WritePages(const fs::path& Root, const TSizes& Sizes) {
   const std::map<int, std::vector<TPageMark>> marks = PageMarks(Sizes);
   uint16_t previous = 0;
   for (int32_t p = 1; p <= Cab.WalkPages.Count(); ++p) {
@@ -367,7 +374,7 @@ constexpr int DriveWidth = 86, DriveHeight = 80;
 
 // Every picture the records show: drive pictures, machine frames, control and indicator
 // pictures, doors and the running gear's.
-void WritePictures(const fs::path& Root, const std::map<uint32_t, TSize>& Sizes) {
+void WritePictures(const fs::path& Root, const TSizes& Sizes) {
   std::set<std::string> done;
   auto item = [&](uint32_t Handle, TSize Natural, const std::string& Label, Rgba Face) {
     const TAsked* asked = AskedFor(Handle);
@@ -424,7 +431,7 @@ void WriteModel(const fs::path& Root, const TChs4Model& M, const std::string& Lo
                 const std::string& Name) {
   WriteCab(Root, M.Variant, LocNum, Name);
   LoadRecorded(M);
-  const std::map<uint32_t, TSize> sizes = PictureSizes();
+  const TSizes sizes = PictureSizes();
   WritePages(Root, sizes);
   WritePictures(Root, sizes);
   ResetModelTables();
