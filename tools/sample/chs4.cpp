@@ -55,13 +55,16 @@ void SaveModel(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
 }
 
 // The cab frame: X ahead, Y to the left, Z up, the eye near the origin. The walls are the back
-// and the two sides behind the windscreen, so the line ahead stays in view.
+// and the two sides behind the windscreen, so the line ahead stays in view, and a low gauge board.
 void SaveWalls(const fs::path& File) {
   Model m;
   m.BeginFrame("walls");
   m.Quad({-1.2, 1.3, -1.5}, {-1.2, -1.3, -1.5}, {-1.2, -1.3, 1.2}, {-1.2, 1.3, 1.2});
   m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2});
   m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2});
+  // The gauge board just beyond the row of needles (pivots 1.034 ahead, 0.457 down, from 0.385
+  // right to 1.049 left): the needles show against it.
+  m.Quad({1.075, -0.45, -0.52}, {1.075, 1.12, -0.52}, {1.075, 1.12, -0.39}, {1.075, -0.45, -0.39});
   fs::create_directories(File.parent_path());
   m.Save(File);
 }
@@ -70,13 +73,15 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
               const std::string& Name) {
   const std::string folder = std::string(V.CabFolderWord) + LocNum;
   // The console low ahead, the handles and needles small on it; the body far behind.
-  const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0.02, 0, 0},
-                          {0.02, 0, 0},       {0.02, 0, 0},         {0.02, 0, 0},       {0.02, 0, 0},
-                          {0.02, 0, 0},       {0, 0, 0},            {0, 0, -2},         {1.05, 0.5, -0.45},
+  // The needles and the tap pointer turn about X (across the dial): they stand up along Z from their
+  // pivot, so the turn sweeps them over the gauge board behind them.
+  const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0, 0, 0.022},
+                          {0.02, 0, 0},       {0.02, 0, 0},         {0.02, 0, 0},       {0, 0, 0.017},
+                          {0, 0, 0.022},      {0, 0, 0},            {0, 0, -2},         {1.05, 0.5, -0.45},
                           {1.05, 0.5, -0.45}};
-  const Vec3 sizes[] = {{0, 0, 0},          {0.3, 1.6, 0.2},       {0.1, 0.02, 0.02}, {0.04, 0.004, 0.002},
-                        {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.03, 0.003, 0.002},
-                        {0.04, 0.004, 0.002}, {0.02, 0.02, 0.02},  {16, 3, 0.5},      {0.01, 0.12, 0.03},
+  const Vec3 sizes[] = {{0, 0, 0},          {0.3, 1.6, 0.2},       {0.1, 0.02, 0.02}, {0.002, 0.005, 0.045},
+                        {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.002, 0.004, 0.035},
+                        {0.002, 0.005, 0.045}, {0.02, 0.02, 0.02}, {16, 3, 0.5},      {0.01, 0.12, 0.03},
                         {0.01, 0.12, 0.03}};
   // The ChS4's handles in the order of the frame and size tables above.
   using H = TChs4CabModels;
