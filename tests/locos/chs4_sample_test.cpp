@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <sstream>
 #include <utility>
 #include <vector>
 #include <string>
@@ -21,6 +23,28 @@ int FramesOf(const std::filesystem::path& File) {
   int frames = 0;
   for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
   return frames;
+}
+
+// The size along each axis of an OBJ model's first frame.
+struct Extent {
+  double X = 0, Y = 0, Z = 0;
+};
+Extent ExtentOf(const std::filesystem::path& File) {
+  std::ifstream in(File);
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  int objects = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("o ", 0) == 0 && ++objects > 1) break;
+    if (line.rfind("v ", 0) != 0) continue;
+    std::istringstream v(line.substr(2));
+    for (int k = 0; k < 3; ++k) {
+      double c = 0;
+      v >> c;
+      lo[k] = std::min(lo[k], c);
+      hi[k] = std::max(hi[k], c);
+    }
+  }
+  return {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
 }
 
 TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
@@ -41,6 +65,12 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
       {"rs.dmd", 1},
   };
   for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  // The needles and the pointer turn about X: each stands longer along Z than across, so it sweeps.
+  for (const char* needle : {"cab_strelka_man.dmd", "Cab_chs_strelka_amp.dmd", "ukaz_ps.dmd"}) {
+    const Extent e = ExtentOf(cab / needle);
+    EXPECT_GT(e.Z, 4 * e.X) << needle;
+    EXPECT_GT(e.Z, 4 * e.Y) << needle;
+  }
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/machinnoe.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/door1.tga"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr/knopka1.bmp"));
