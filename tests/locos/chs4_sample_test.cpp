@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <sstream>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -20,6 +23,28 @@ int FramesOf(const std::filesystem::path& File) {
   int frames = 0;
   for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
   return frames;
+}
+
+// The size along each axis of an OBJ model's first frame.
+struct Extent {
+  double X = 0, Y = 0, Z = 0;
+};
+Extent ExtentOf(const std::filesystem::path& File) {
+  std::ifstream in(File);
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  int objects = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("o ", 0) == 0 && ++objects > 1) break;
+    if (line.rfind("v ", 0) != 0) continue;
+    std::istringstream v(line.substr(2));
+    for (int k = 0; k < 3; ++k) {
+      double c = 0;
+      v >> c;
+      lo[k] = std::min(lo[k], c);
+      hi[k] = std::max(hi[k], c);
+    }
+  }
+  return {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
 }
 
 TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
@@ -40,6 +65,12 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
       {"rs.dmd", 1},
   };
   for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  // The needles and the pointer turn about X: each stands longer along Z than across, so it sweeps.
+  for (const char* needle : {"cab_strelka_man.dmd", "Cab_chs_strelka_amp.dmd", "ukaz_ps.dmd"}) {
+    const Extent e = ExtentOf(cab / needle);
+    EXPECT_GT(e.Z, 4 * e.X) << needle;
+    EXPECT_GT(e.Z, 4 * e.Y) << needle;
+  }
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/machinnoe.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4/door1.tga"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/chs4kvr/knopka1.bmp"));
@@ -60,6 +91,49 @@ std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
   const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
   if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
   return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
+}
+
+// The width and height of a BMP the sample writer saved.
+std::pair<int, int> SizeOf(const std::filesystem::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::string head(26, '\0');
+  in.read(head.data(), 26);
+  auto le = [&](size_t At) { return int(uint8_t(head[At])) | int(uint8_t(head[At + 1])) << 8; };
+  return {le(18), le(22)};
+}
+
+// Pictures are as large as the page layout leaves room for: a picture stops at the page's edge and
+// short of its neighbour, and the drive pictures fill the hand drive's click zones.
+TEST(Chs4Sample, PicturesFitThePageLayout) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("cabsim-chs4-sizes-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4Data(root, "001");
+  const std::filesystem::path data = root / "Data/chs4";
+  const struct {
+    const char* File;
+    int Width, Height;
+  } sizes[] = {
+      {"p157_10.bmp", 86, 80},     // zones x 50..136 (2 x 43), y 577..657, drawn from (50, 578)
+      {"p157_45.bmp", 86, 80},
+      // The second hand brake at (991, 433): 1024 - 991 = 33 left to the edge; the end cock 9712
+      // (centre 1010, 494, 64 x 0.15 = 9.6 wide) starts at 494 - 4.8 = 489.2 below it: 489 - 433 - 2.
+      {"handbrake0.bmp", 32, 54},
+      {"handbrake1.bmp", 32, 54},
+      // At (241, 362), scale 0.6, its plan hot spot 126 x 128: 210 x 213; cock 996's picture
+      // (centre 373, 331, 64 x 0.13 wide) starts at 368.8 on its row: (368.8 - 241 - 2) / 0.6 = 209.7.
+      {"compr1.bmp", 209, 213},
+      {"vent_vu1.bmp", 838, 458},  // alone at (93, 155), centred: 1024 - 2 x 93, 768 - 2 x 155
+      // Lamps of groups 10 and 11 on page 3: 208 - 174 = 34 apart on the row y = 169, 169 - 116 = 53
+      // down the column x = 65/66, each less a 2-pixel gap.
+      {"blinker.bmp", 32, 51},
+  };
+  for (const auto& s : sizes)
+    EXPECT_EQ(SizeOf(data / s.File), std::make_pair(s.Width, s.Height)) << s.File;
+  // The bogie frame is see-through (the colour key) over its first wheel's hub (wheelset at
+  // x = 82, y = 533; bogie at 21, 472): the wheel drawn under it stays in view.
+  EXPECT_EQ(PixelOf(data / "telega.bmp", 82 - 21, 533 - 472), (std::vector<int>{0, 0, 255}));
+  std::filesystem::remove_all(root);
 }
 
 // The ChS4KVR's data through the same writer: its own cab models, the pictures only it has, its

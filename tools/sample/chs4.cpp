@@ -1,6 +1,7 @@
 #include "tools/sample/chs4.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -54,13 +55,16 @@ void SaveModel(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
 }
 
 // The cab frame: X ahead, Y to the left, Z up, the eye near the origin. The walls are the back
-// and the two sides behind the windscreen, so the line ahead stays in view.
+// and the two sides behind the windscreen, so the line ahead stays in view, and a low gauge board.
 void SaveWalls(const fs::path& File) {
   Model m;
   m.BeginFrame("walls");
   m.Quad({-1.2, 1.3, -1.5}, {-1.2, -1.3, -1.5}, {-1.2, -1.3, 1.2}, {-1.2, 1.3, 1.2});
   m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2});
   m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2});
+  // The gauge board just beyond the row of needles (pivots 1.034 ahead, 0.457 down, from 0.385
+  // right to 1.049 left): the needles show against it.
+  m.Quad({1.075, -0.45, -0.52}, {1.075, 1.12, -0.52}, {1.075, 1.12, -0.39}, {1.075, -0.45, -0.39});
   fs::create_directories(File.parent_path());
   m.Save(File);
 }
@@ -69,13 +73,15 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
               const std::string& Name) {
   const std::string folder = std::string(V.CabFolderWord) + LocNum;
   // The console low ahead, the handles and needles small on it; the body far behind.
-  const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0.02, 0, 0},
-                          {0.02, 0, 0},       {0.02, 0, 0},         {0.02, 0, 0},       {0.02, 0, 0},
-                          {0.02, 0, 0},       {0, 0, 0},            {0, 0, -2},         {1.05, 0.5, -0.45},
+  // The needles and the tap pointer turn about X (across the dial): they stand up along Z from their
+  // pivot, so the turn sweeps them over the gauge board behind them.
+  const Vec3 centres[] = {{0, 0, 0},          {1.1, 0, -0.75},      {0.05, 0, 0},       {0, 0, 0.022},
+                          {0.02, 0, 0},       {0.02, 0, 0},         {0.02, 0, 0},       {0, 0, 0.017},
+                          {0, 0, 0.022},      {0, 0, 0},            {0, 0, -2},         {1.05, 0.5, -0.45},
                           {1.05, 0.5, -0.45}};
-  const Vec3 sizes[] = {{0, 0, 0},          {0.3, 1.6, 0.2},       {0.1, 0.02, 0.02}, {0.04, 0.004, 0.002},
-                        {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.03, 0.003, 0.002},
-                        {0.04, 0.004, 0.002}, {0.02, 0.02, 0.02},  {16, 3, 0.5},      {0.01, 0.12, 0.03},
+  const Vec3 sizes[] = {{0, 0, 0},          {0.3, 1.6, 0.2},       {0.1, 0.02, 0.02}, {0.002, 0.005, 0.045},
+                        {0.04, 0.03, 0.03}, {0.06, 0.06, 0.01},    {0.1, 0.02, 0.02}, {0.002, 0.004, 0.035},
+                        {0.002, 0.005, 0.045}, {0.02, 0.02, 0.02}, {16, 3, 0.5},      {0.01, 0.12, 0.03},
                         {0.01, 0.12, 0.03}};
   // The ChS4's handles in the order of the frame and size tables above.
   using H = TChs4CabModels;
@@ -167,19 +173,127 @@ void LoadRecorded(const TChs4Model& M) {
 #undef SAMPLE_RESTORE
 }
 
+// --- Picture sizes from the page layout ------------------------------------------------------
+
+// A picture's natural size before the layout trims it.
+struct TSize {
+  int W = 0, H = 0;
+};
+constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
+constexpr int MinSide = 10, Gap = 2;
+
+// A side in whole pixels, to the nearest.
+int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
+
+// Where one picture is shown: its page, top-left corner and scale.
+struct TPlacement {
+  int Page = 0;
+  double X = 0, Y = 0, Scale = 1;
+};
+
+// The top-left corners of everything clicked on a page: a picture stops short of the next one to
+// its right and below, so neighbours on a panel never cover each other.
+std::map<int, std::vector<std::pair<double, double>>> Corners() {
+  std::map<int, std::vector<std::pair<double, double>>> corners;
+  for (const TSwitch& c : Cab.Switches) corners[c.Page].push_back({c.X, c.Y});
+  for (const TIndicator& i : Cab.Indicators) corners[i.Page].push_back({i.X, i.Y});
+  for (const TBreaker& b : Cab.Breakers) corners[b.Page].push_back({b.X, b.Y});
+  for (const TCock& c : Air.Cocks) corners[c.Page].push_back({c.X - 32.0 * c.Scale, c.Y - 32.0 * c.Scale});
+  for (const TAirPipe& v : Air.AirPipes) corners[v.Page].push_back({v.X, v.Y});
+  for (const THandBrake& h : Gear.HandBrakes) corners[h.Page].push_back({h.X, h.Y});
+  for (const TAuxMachine& m : Cab.AuxMachines) corners[m.Page].push_back({m.X, m.Y});
+  return corners;
+}
+
+// The largest size up to Natural that every placement of one picture leaves on its page and short
+// of its neighbours: a neighbour on the same row limits the width, one in the same column the
+// height (a neighbour within half the picture's height or width). Items registered at the same point are alternatives (one shows at a time).
+TSize FitSize(TSize Natural, const std::vector<TPlacement>& Places,
+              const std::map<int, std::vector<std::pair<double, double>>>& Corners) {
+  TSize fit = Natural;
+  for (const TPlacement& p : Places) {
+    double w = fit.W * p.Scale, h = fit.H * p.Scale;
+    w = std::min(w, PageWidth - p.X);
+    h = std::min(h, PageHeight - p.Y);
+    const auto it = Corners.find(p.Page);
+    if (it != Corners.end())
+      for (const auto& [x, y] : it->second) {
+        if (x == p.X && y == p.Y) continue;
+        if (x > p.X && std::abs(y - p.Y) < h / 2) w = std::min(w, x - p.X - Gap);
+      }
+    if (it != Corners.end())
+      for (const auto& [x, y] : it->second) {
+        if (x == p.X && y == p.Y) continue;
+        if (y > p.Y && std::abs(x - p.X) < w / 2) h = std::min(h, y - p.Y - Gap);
+      }
+    fit.W = std::max(MinSide, std::min(fit.W, static_cast<int>(w / p.Scale + 1e-6)));
+    fit.H = std::max(MinSide, std::min(fit.H, static_cast<int>(h / p.Scale + 1e-6)));
+  }
+  return fit;
+}
+
+// The size of each picture file the pages show, fitted to all its placements (a file loaded more
+// than once is one picture).
+using TSizes = std::map<std::string, TSize>;
+TSizes PictureSizes() {
+  std::map<std::string, std::pair<TSize, std::vector<TPlacement>>> uses;
+  auto use = [&](uint32_t Handle, TSize Natural, TPlacement Place) {
+    const TAsked* asked = AskedFor(Handle);
+    if (asked == nullptr) return;
+    auto& u = uses[asked->File];
+    u.first = Natural;
+    u.second.push_back(Place);
+  };
+  for (const TSwitch& c : Cab.Switches)
+    for (int p = 0; p <= 9; ++p) use(c.Pictures[p], SwitchSize, {c.Page, double(c.X), double(c.Y), c.Scale});
+  for (const TIndicator& i : Cab.Indicators)
+    for (int s = -2; s <= 2; ++s) use(i.Pictures[s], IndicatorSize, {i.Page, double(i.X), double(i.Y), i.Scale});
+  for (const THandBrake& h : Gear.HandBrakes)
+    for (int s = 0; s <= 1; ++s) use(h.Pictures[s], HandBrakeSize, {h.Page, double(h.X), double(h.Y), h.Scale});
+  for (const TAuxMachine& m : Cab.AuxMachines) {
+    // A fan alone on its page fills it, centred; a machine on the plan fills its hot spot.
+    TSize natural = AuxMachineSize;
+    const bool alone = std::none_of(Cab.Switches.begin(), Cab.Switches.end(),
+                                    [&](const TSwitch& c) { return c.Page == m.Page; }) &&
+                       std::none_of(Air.Cocks.begin(), Air.Cocks.end(), [&](const TCock& c) { return c.Page == m.Page; });
+    if (alone && m.Page > 1)
+      natural = {Side((PageWidth - 2 * m.X) / m.Scale), Side((PageHeight - 2 * m.Y) / m.Scale)};
+    for (const TMachine& hot : Cab.Machines)
+      if (hot.ElementId == m.ElementId && m.Page == 1)
+        natural = {Side((hot.X2 - hot.X1) / m.Scale), Side((hot.Y2 - hot.Y1) / m.Scale)};
+    for (int k = 1; k <= 3; ++k) use(m.Frames[k], natural, {m.Page, double(m.X), double(m.Y), m.Scale});
+  }
+  const auto corners = Corners();
+  TSizes sizes;
+  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners);
+  return sizes;
+}
+
+TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
+  const TAsked* asked = AskedFor(Handle);
+  const auto it = asked != nullptr ? Sizes.find(asked->File) : Sizes.end();
+  return it != Sizes.end() ? it->second : Natural;
+}
+
 // The page's marks from the registered records: every control with a page, indicator, breaker,
 // cock, valve, door, terminal and, on page 1, the hot spots of the other pages and the machines.
-std::map<int, std::vector<TPageMark>> PageMarks() {
+std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   std::map<int, std::vector<TPageMark>> marks;
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
   };
   for (const TWalkPage& p : Cab.WalkPages)
     if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
-  for (const TSwitch& c : Cab.Switches)
-    if (c.Page > 0) box(c.Page, c.X, c.Y, 64 * c.Scale, 96 * c.Scale, std::to_string(c.Id));
-  for (const TIndicator& i : Cab.Indicators)
-    box(i.Page, i.X, i.Y, 64 * i.Scale, 64 * i.Scale, std::to_string(i.ElementId));
+  for (const TSwitch& c : Cab.Switches) {
+    const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
+    if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
+  }
+  for (const TIndicator& i : Cab.Indicators) {
+    uint32_t picture = 0;
+    for (int s = -2; s <= 2 && picture == 0; ++s) picture = i.Pictures[s];
+    const TSize s = SizeOf(Sizes, picture, IndicatorSize);
+    box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, std::to_string(i.ElementId));
+  }
   for (const TBreaker& b : Cab.Breakers)
     box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, "А" + std::to_string(b.ElementId));
   for (const TCock& c : Air.Cocks)
@@ -195,8 +309,8 @@ std::map<int, std::vector<TPageMark>> PageMarks() {
 }
 
 // Each walk page whose picture is its own, drawn with the page's marks.
-void WritePages(const fs::path& Root) {
-  const std::map<int, std::vector<TPageMark>> marks = PageMarks();
+void WritePages(const fs::path& Root, const TSizes& Sizes) {
+  const std::map<int, std::vector<TPageMark>> marks = PageMarks(Sizes);
   uint16_t previous = 0;
   for (int32_t p = 1; p <= Cab.WalkPages.Count(); ++p) {
     const TWalkPage& page = Cab.WalkPages[p];
@@ -209,28 +323,86 @@ void WritePages(const fs::path& Root) {
   }
 }
 
+// One frame of a fan or compressor: a wheel of blades turned a third of a blade per frame.
+Canvas MachineFrame(TSize Size, int Frame) {
+  Canvas c(Size.W, Size.H, {0, 0, 255, 255});
+  const double cx = Size.W / 2.0, cy = Size.H / 2.0, r = std::min(Size.W, Size.H) / 2.0 - 2;
+  c.FillCircle(cx, cy, r, Dark);
+  c.Ring(cx, cy, r, std::max(2.0, r / 12), Steel);
+  for (int b = 0; b < 6; ++b) {
+    const double a = (b + Frame / 3.0) * 3.14159265358979 / 3;
+    c.Line(cx, cy, cx + 0.9 * r * std::cos(a), cy + 0.9 * r * std::sin(a), std::max(2.0, r / 6), Steel);
+  }
+  c.FillCircle(cx, cy, std::max(2.0, r / 6), White);
+  return c;
+}
+
+// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
+Canvas WheelPicture(int Side) {
+  Canvas c(Side, Side, {0, 0, 255, 255});
+  const double m = Side / 2.0, r = Side / 2.0 - 1;
+  c.FillCircle(m, m, r, Dark);
+  c.Ring(m, m, r - r / 10, r / 10, Steel);
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * 3.14159265358979 / 4;
+    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
+           r / 10, Steel);
+  }
+  c.FillCircle(m, m, r / 5, Red);
+  return c;
+}
+
+// A bogie's side frame on the colour key: the beam above the wheels, the axle boxes and springs
+// between them, so the wheelsets drawn underneath stay in view.
+Canvas BogiePicture(int W, int H, const std::vector<int>& Axles) {
+  Canvas c(W, H, {0, 0, 255, 255});
+  c.FillRect(4, 4, W - 8, H / 5, Dark);
+  c.TextCentred(W / 2.0, 4 + H / 10.0, "тележка", H / 7.0, White);
+  for (const int x : Axles) c.FillRect(x - 12, 4 + H / 5, 24, H / 4, Steel);
+  return c;
+}
+
+// A drive picture: the pneumatic drive's crank at the phase's angle.
+Canvas DrivePicture(int W, int H, int Phase) {
+  Canvas c(W, H, Dark);
+  c.Frame(0, 0, W, H, 2, Steel);
+  const double cx = W / 2.0, cy = H / 2.0 + 4, r = std::min(W, H) / 2.0 - 10;
+  c.Ring(cx, cy, r, 2, Steel);
+  const double a = (Phase - 10) / 40.0 * 2 * 3.14159265358979;
+  c.Line(cx, cy, cx + r * std::sin(a), cy - r * std::cos(a), 4, Amber);
+  c.Text(4, 2, std::to_string(Phase), 12, White);
+  return c;
+}
+
+// The drive pictures fill the hand drive's two click zones: 86 x 80 pixels from (50, 578).
+constexpr int DriveWidth = 86, DriveHeight = 80;
+
 // Every picture the records show: drive pictures, machine frames, control and indicator
 // pictures, doors and the running gear's.
-void WritePictures(const fs::path& Root) {
+void WritePictures(const fs::path& Root, const TSizes& Sizes) {
   std::set<std::string> done;
-  auto item = [&](uint32_t Handle, int W, int H, const std::string& Label, Rgba Face) {
+  auto item = [&](uint32_t Handle, TSize Natural, const std::string& Label, Rgba Face) {
     const TAsked* asked = AskedFor(Handle);
     if (asked == nullptr || !done.insert(asked->File).second) return;
-    Save(ItemPicture(W, H, Label, Face, asked->ColourKey != -1), DataFile(Root, asked->File));
+    const TSize s = SizeOf(Sizes, Handle, Natural);
+    Save(ItemPicture(s.W, s.H, Label, Face, asked->ColourKey != -1), DataFile(Root, asked->File));
   };
-  for (int32_t k = 1; k <= Res.CabTextures.Count(); ++k)
-    item(Res.CabTextures[k], 160, 120, "ПС " + std::to_string(5 * k + 5), Steel);
+  for (int32_t k = 1; k <= Res.CabTextures.Count(); ++k) {
+    const TAsked* asked = AskedFor(Res.CabTextures[k]);
+    if (asked == nullptr || !done.insert(asked->File).second) continue;
+    Save(DrivePicture(DriveWidth, DriveHeight, 5 * k + 5), DataFile(Root, asked->File));
+  }
   for (const TAuxMachine& m : Cab.AuxMachines)
     for (int k = 1; k <= 3; ++k) {
       const TAsked* asked = AskedFor(m.Frames[k]);
       if (asked == nullptr || !done.insert(asked->File).second) continue;
-      Save(ItemPicture(128, 128, std::to_string(k), k == 2 ? Steel : Dark, true), DataFile(Root, asked->File));
+      Save(MachineFrame(SizeOf(Sizes, m.Frames[k], AuxMachineSize), k), DataFile(Root, asked->File));
     }
   for (const TSwitch& c : Cab.Switches)
-    for (int p = 0; p <= 9; ++p) item(c.Pictures[p], 64, 96, std::to_string(p), p == 0 ? Dark : Green);
+    for (int p = 0; p <= 9; ++p) item(c.Pictures[p], SwitchSize, std::to_string(p), p == 0 ? Dark : Green);
   for (const TIndicator& i : Cab.Indicators)
     for (int s = -2; s <= 2; ++s)
-      item(i.Pictures[s], 64, 64, std::to_string(s), s >= 1 ? Green : s == 0 ? Red : Dark);
+      item(i.Pictures[s], IndicatorSize, std::to_string(s), s >= 1 ? Green : s == 0 ? Red : Dark);
   for (const TDoor& d : Cab.Doors) {
     const TAsked* asked = AskedFor(d.Picture);
     if (asked == nullptr || !done.insert(asked->File).second) continue;
@@ -242,11 +414,21 @@ void WritePictures(const fs::path& Root) {
     }
     Save(c, DataFile(Root, asked->File));
   }
-  for (const TBogie& b : Gear.Bogies) item(b.Picture, 400, 96, "тележка", Dark);
-  for (const TWheelset& w : Gear.Wheelsets) item(w.Picture, 128, 128, "", Dark);
+  for (const TBogie& b : Gear.Bogies) {
+    const TAsked* asked = AskedFor(b.Picture);
+    if (asked == nullptr || !done.insert(asked->File).second) continue;
+    std::vector<int> axles;  // the axle boxes over the wheelsets of the first bogie drawn with it
+    for (const TWheelset& w : Gear.Wheelsets)
+      if (w.Bogie == 1) axles.push_back(w.X - b.X);
+    Save(BogiePicture(400, 96, axles), DataFile(Root, asked->File));
+  }
+  for (const TWheelset& w : Gear.Wheelsets) {
+    const TAsked* asked = AskedFor(w.Picture);
+    if (asked != nullptr && done.insert(asked->File).second) Save(WheelPicture(128), DataFile(Root, asked->File));
+  }
   for (const THandBrake& h : Gear.HandBrakes) {
-    item(h.Pictures[0], 48, 96, "0", Dark);
-    item(h.Pictures[1], 48, 96, "1", Red);
+    item(h.Pictures[0], HandBrakeSize, "0", Dark);
+    item(h.Pictures[1], HandBrakeSize, "1", Red);
   }
 }
 
@@ -254,8 +436,9 @@ void WriteModel(const fs::path& Root, const TChs4Model& M, const std::string& Lo
                 const std::string& Name) {
   WriteCab(Root, M.Variant, LocNum, Name);
   LoadRecorded(M);
-  WritePages(Root);
-  WritePictures(Root);
+  const TSizes sizes = PictureSizes();
+  WritePages(Root, sizes);
+  WritePictures(Root, sizes);
   ResetModelTables();
   ResetChs4State(M.State);
   WriteSounds(Root, M.Variant);

@@ -5,6 +5,7 @@
 namespace sample {
 
 namespace {
+constexpr int TitleX = 104;
 const Rgba Panel{96, 104, 98, 255}, PanelDark{70, 76, 72, 255}, Outline{250, 220, 40, 255},
     Ink{245, 245, 240, 255}, KeyBlue{0, 0, 255, 255}, Ground{40, 40, 44, 255};
 }  // namespace
@@ -19,7 +20,8 @@ Canvas RenderPage(const std::string& Title, const std::vector<TPageMark>& Marks)
   Canvas c(PageWidth, PageHeight, Panel);
   c.VerticalGradient(Panel, PanelDark);
   c.Speckle(4, 7);
-  if (!Title.empty()) c.Text(12, 8, Title, 22, Ink);
+  // Right of the jumper tool's two buttons, which the cab draws at the top left of every page.
+  if (!Title.empty()) c.Text(TitleX, 8, Title, 22, Ink);
   for (const TPageMark& m : Marks) {
     const int w = std::max(2, m.X2 - m.X1), h = std::max(2, m.Y2 - m.Y1);
     c.Frame(m.X1, m.Y1, w, h, 2, Outline);
