@@ -48,15 +48,14 @@ constexpr int TicksPerHour = 3600 * 40;
 constexpr int32_t MainSwitch = 6;  // the ChS4's main switch element
 
 // One run for the whole program, as in the simulator: init once, then ticks.
-bool StandInRunStarted = false;
-bool StartRun() {
-  bool& started = StandInRunStarted;
-  if (started) return true;
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "cabsim-bench-world";
+// Writes the sample world into Folder under the temporary directory with Settings (appended, so
+// they win) and binds the no-op engine and the silent sound device, ready for the init procedure.
+bool PrepareSampleWorld(const char* Folder, const std::string& Settings) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / Folder;
   std::filesystem::remove_all(root);
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
   if (std::system(command.c_str()) != 0) return false;
-  std::ofstream(root / "Settings.ini", std::ios::app) << "WagonsAmount=20\r\nIsWriteStrip=0\r\n";
+  std::ofstream(root / "Settings.ini", std::ios::app) << Settings;
   SetDataRoot(root);
   if (!ReadSettings(root / "Settings.ini")) return false;
 #define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
@@ -68,12 +67,19 @@ bool StartRun() {
   LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
   LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
   SetSoundBackend(&NoAudioDevice);
+  return true;
+}
+
+bool StandInRunStarted = false;
+bool StartRun() {
+  if (StandInRunStarted) return true;
+  if (!PrepareSampleWorld("cabsim-bench-world", "WagonsAmount=20\r\nIsWriteStrip=0\r\n")) return false;
   // A plain one-section locomotive stands in until the models exist.
   LocoModels[slChs4].Hooks.Load = [] { AddSection(2, 0, 0, 0, 0, 0, 0); };
   SetRunThreadMode(TSimThreadMode::Lockstep);
   InitProc();
   Sim.ConsoleSpeed = 80;
-  started = true;
+  StandInRunStarted = true;
   return true;
 }
 
@@ -197,21 +203,10 @@ int32_t Chs4DriverKeyPressed(int32_t VirtualKey) {
 bool Chs4RunStarted = false;
 bool StartChs4Run() {
   if (Chs4RunStarted) return true;
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "cabsim-bench-chs4-world";
-  std::filesystem::remove_all(root);
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  std::ofstream(root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n";
-  SetDataRoot(root);
-  if (!ReadSettings(root / "Settings.ini")) return false;
-#define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
-  TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
-#undef BENCH_BIND_NOOP
-  GetFPS = []() -> int32_t { return 60; };
-  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
+  if (!PrepareSampleWorld("cabsim-bench-chs4-world",
+                          "LocomotiveType=523\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
+    return false;
   IsKeyPressed = Chs4DriverKeyPressed;
-  SetSoundBackend(&NoAudioDevice);
   InstallLocoHooks();  // the real models, as the program's main does
   SetRandomizeFixedSeed(true, 20261215);  // the random events the same in every run
   SetRunThreadMode(TSimThreadMode::Lockstep);

@@ -15,37 +15,7 @@
 
 namespace {
 
-uint32_t NextHandle = 0;
-uint32_t CountingLoad(const char*, int32_t, int32_t) { return ++NextHandle; }
-
-class Chs4CabTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    run_test::ResetEverything();
-    run_test::BindNoOpEngine();
-    LoadModel = CountingLoad;
-    LoadTextureFromFile = CountingLoad;
-    SetSoundBackend(&run_test::NoAudioDevice);
-    SetRandomizeFixedSeed(true, 5);
-    Chs4Load();
-    draw_recorder::Bind();
-    ::Run.TicksPerSecond = 40;
-    Train.LampFadeRate = 40;  // factor 1: every smoothed value reaches its target in one frame
-  }
-  void TearDown() override {
-    SetRandomizeFixedSeed(false);
-    draw_recorder::Unbind();
-    SetSoundBackend(nullptr);
-    run_test::UnbindEngine();
-    run_test::ResetEverything();
-    ResetChs4State();
-  }
-  static std::vector<std::string> Frame() {
-    draw_recorder::Calls.clear();
-    Chs4DrawCab(0, 0);
-    return draw_recorder::Calls;
-  }
-};
+using Chs4CabTest = cab_draw_log::TFamilyCabTest<Chs4Load, Chs4DrawCab, &Chs4State>;
 
 using cab_draw_log::Frames;
 using cab_draw_log::Last;

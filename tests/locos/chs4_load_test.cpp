@@ -13,51 +13,13 @@
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
+#include "tests/locos/chs4_load_fixture.h"
 
 namespace {
 
-using run_test::BindNoOpEngine;
-using run_test::ResetEverything;
-using run_test::UnbindEngine;
-
-// Every picture and model loaded gets a handle of its own, so shared pictures can be told apart.
-std::vector<std::string> Loaded;
-uint32_t CountingLoad(const char* Name, int32_t, int32_t) {
-  Loaded.emplace_back(Name);
-  return static_cast<uint32_t>(Loaded.size());
-}
-
-class Chs4LoadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetEverything();
-    BindNoOpEngine();
-    LoadTextureFromFile = CountingLoad;
-    LoadModel = CountingLoad;
-    Loaded.clear();
-    SetSoundBackend(&run_test::NoAudioDevice);
-    SetRandomizeFixedSeed(true, 12345);
-  }
-  void TearDown() override {
-    SetRandomLog(false);
-    SetRandomizeFixedSeed(false);
-    SetSoundBackend(nullptr);
-    UnbindEngine();
-    ResetEverything();
-    ResetChs4State();
-  }
-  void SetLocNum(const std::string& Value) {
-    TSettingRec& r = Settings.Append();
-    r.Name = "LocNum";
-    r.Value = Value;
-  }
-};
-
-int32_t CountOnPage(int Page) {
-  int32_t n = 0;
-  for (const TTerminal& t : Cab.Terminals) n += t.Page == Page ? 1 : 0;
-  return n;
-}
+using chs4_load_test::Loaded;
+using chs4_load_test::TerminalsOnPage;
+using Chs4LoadTest = chs4_load_test::TFamilyLoadTest<&Chs4State>;
 
 TEST_F(Chs4LoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
   Chs4Load();
@@ -83,7 +45,7 @@ TEST_F(Chs4LoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
 
   EXPECT_EQ(Cab.Terminals.Count(), 418);
   const std::map<int, int32_t> perPage = {{8, 144}, {3, 114}, {12, 76}, {5, 37}, {4, 31}, {11, 16}};
-  for (const auto& [page, count] : perPage) EXPECT_EQ(CountOnPage(page), count) << "page " << page;
+  for (const auto& [page, count] : perPage) EXPECT_EQ(TerminalsOnPage(page), count) << "page " << page;
   EXPECT_EQ(Cab.Terminals[1].X, 36);  // the page-8 grid, column by column
   EXPECT_EQ(Cab.Terminals[2].Y, 94);
   EXPECT_EQ(Cab.Terminals[13].WireId, 333);  // column 2, row 1
@@ -204,7 +166,7 @@ TEST_F(Chs4LoadTest, DrawsAndReseedsComeInTheirOrder) {
 TEST_F(Chs4LoadTest, RandomStartsFollowTheirDraws) {
   // Sixty seeds: enough for 330's second draw and the rarer branches to come up.
   for (uint32_t seed = 1; seed <= 60 * 7919; seed += 7919) {
-    ResetEverything();
+    run_test::ResetEverything();
     SetRandomizeFixedSeed(true, seed);
     SetRandomLog(true);
     Chs4Load();

@@ -20,39 +20,9 @@ namespace {
 
 using draw_recorder::Num;
 
-uint32_t NextHandle = 0;
-uint32_t CountingLoad(const char*, int32_t, int32_t) { return ++NextHandle; }
-
 std::vector<std::string> Calls2D;
 
-class Chs4kvrCabTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    run_test::ResetEverything();
-    run_test::BindNoOpEngine();
-    LoadModel = CountingLoad;
-    LoadTextureFromFile = CountingLoad;
-    SetSoundBackend(&run_test::NoAudioDevice);
-    SetRandomizeFixedSeed(true, 5);
-    Chs4kvrLoad();
-    draw_recorder::Bind();
-    ::Run.TicksPerSecond = 40;
-    Train.LampFadeRate = 40;  // factor 1: every smoothed value reaches its target in one frame
-  }
-  void TearDown() override {
-    SetRandomizeFixedSeed(false);
-    draw_recorder::Unbind();
-    SetSoundBackend(nullptr);
-    run_test::UnbindEngine();
-    run_test::ResetEverything();
-    ResetChs4State(Chs4kvrState);
-  }
-  static std::vector<std::string> Frame() {
-    draw_recorder::Calls.clear();
-    Chs4kvrDrawCab(0, 0);
-    return draw_recorder::Calls;
-  }
-};
+using Chs4kvrCabTest = cab_draw_log::TFamilyCabTest<Chs4kvrLoad, Chs4kvrDrawCab, &Chs4kvrState>;
 
 using cab_draw_log::Last;
 using cab_draw_log::Model;

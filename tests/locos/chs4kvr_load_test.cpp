@@ -16,48 +16,21 @@
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
+#include "tests/locos/chs4_load_fixture.h"
 
 namespace {
 
-using run_test::BindNoOpEngine;
-using run_test::ResetEverything;
-using run_test::UnbindEngine;
+using chs4_load_test::Loaded;
+using chs4_load_test::TerminalsOnPage;
 
-std::vector<std::string> Loaded;
-uint32_t CountingLoad(const char* Name, int32_t, int32_t) {
-  Loaded.emplace_back(Name);
-  return static_cast<uint32_t>(Loaded.size());
-}
-
-class Chs4kvrLoadTest : public ::testing::Test {
+// The KVR's cab files from its first individual locomotive.
+class Chs4kvrLoadTest : public chs4_load_test::TFamilyLoadTest<&Chs4kvrState> {
  protected:
   void SetUp() override {
-    ResetEverything();
-    BindNoOpEngine();
-    LoadTextureFromFile = CountingLoad;
-    LoadModel = CountingLoad;
-    Loaded.clear();
-    SetSoundBackend(&run_test::NoAudioDevice);
-    SetRandomizeFixedSeed(true, 12345);
-    TSettingRec& r = Settings.Append();
-    r.Name = "LocNum";
-    r.Value = "001";
-  }
-  void TearDown() override {
-    SetRandomLog(false);
-    SetRandomizeFixedSeed(false);
-    SetSoundBackend(nullptr);
-    UnbindEngine();
-    ResetEverything();
-    ResetChs4State(Chs4kvrState);
+    TFamilyLoadTest::SetUp();
+    SetLocNum("001");
   }
 };
-
-int32_t TerminalsOnPage(int Page) {
-  int32_t n = 0;
-  for (const TTerminal& t : Cab.Terminals) n += t.Page == Page ? 1 : 0;
-  return n;
-}
 
 int32_t SwitchRow(int32_t Id) {
   for (int32_t i = 1; i <= Cab.Switches.Count(); ++i)
@@ -159,7 +132,7 @@ TEST_F(Chs4kvrLoadTest, DrawsAndReseedsComeInTheirOrderAndStartsFollowThem) {
   int32_t supplyBranches = 0, swappedSecond = 0;
   for (uint32_t seed = 1; seed <= 120 * 7919; seed += 7919) {
     SCOPED_TRACE(seed);
-    ResetEverything();
+    run_test::ResetEverything();
     ResetChs4State(Chs4kvrState);
     SetRandomizeFixedSeed(true, seed);
     SetRandomLog(true);
