@@ -3,3 +3,8 @@
 TWorldState World;
 
 void ResetWorldState() { World = TWorldState{}; }
+
+void ClearWorldObjects() {
+  World.WorldObjects.clear();
+  World.ObjectIndex = {};
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/shared_value.h"
@@ -85,6 +86,15 @@ struct TWorldState {
 
   TTable<TObjectType> ObjectTypes;         // traffic kinds, then the route's, then the scenario's
   std::vector<TWorldObject> WorldObjects;  // indexed from 0, no zero record
+  // The placed objects by square of ground, for the frame's look for those near the train
+  // (world/object_index.h keeps it). Objects are appended and never moved across the ground (an
+  // object placed and taken back goes in the same call), so the index takes in what was appended
+  // since its last look. Reset with the world; ClearWorldObjects empties both.
+  struct TObjectIndex {
+    size_t Indexed = 0;  // objects 0..Indexed-1 are in Cells
+    std::unordered_map<uint64_t, std::vector<uint32_t>> Cells;
+    std::vector<uint64_t> Near;  // a bit per object: in a square near the point looked from
+  } ObjectIndex;
   // Kind names already reported as having no model: the drawing looks kinds up every frame, and
   // the load-error list gets each missing one once.
   std::set<std::string> MissingKinds;
@@ -115,3 +125,6 @@ extern TWorldState World;
 
 // Back to an empty world, as before the init procedure.
 void ResetWorldState();
+
+// No placed objects, and an empty index of them.
+void ClearWorldObjects();

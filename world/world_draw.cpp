@@ -17,6 +17,7 @@
 #include "base/run_state.h"
 #include "world/exterior_parts.h"
 #include "world/instructor_events.h"
+#include "world/object_index.h"
 #include "world/objects.h"
 #include "world/signals.h"
 #include "world/traffic.h"
@@ -463,18 +464,8 @@ void DrawSignalLamp(int32_t Lamp, uint8_t Alpha, double Height, double Distance)
 void DrawWorld() {
   WorldFrame = {true, false};
   DrawSignals();
-  const size_t count = World.WorldObjects.size();  // what the events append waits for the next frame
-  // Compared squared: the square root of every object of the route each frame costs more than
-  // drawing the few in range.
-  const double limit = Sim.DrawDistance;
-  const double limitSquared = limit * limit;
   const TSection& head = Gear.Sections[1];
-  const double headX = head.X, headY = head.Y;
-  for (size_t i = 0; i < count; ++i) {
-    const TWorldObject& o = World.WorldObjects[i];
-    const double dx = o.X - headX, dy = o.Y - headY;
-    if (limit > 0 && dx * dx + dy * dy < limitSquared) DrawPlacedObject(i);
-  }
+  ForObjectsWithin(head.X, head.Y, Sim.DrawDistance, DrawPlacedObject);
   WorldFrame = {};
 }
 

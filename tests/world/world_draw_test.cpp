@@ -228,7 +228,7 @@ TEST_F(WorldDraw, SpecialNamesChooseModelAndFrame) {
     SCOPED_TRACE(std::string(c.Name) + " route " + std::to_string(c.Route) + " crossover " +
                  std::to_string(c.Crossover) + " event " + std::to_string(c.Event) + "=" +
                  std::to_string(c.EventState));
-    World.WorldObjects.clear();
+    ClearWorldObjects();
     Cfg.Route = c.Route;
     World.TrackCrossover = static_cast<uint8_t>(c.Crossover);
     if (c.Event != 0) InstructorEventState(c.Event) = static_cast<int8_t>(c.EventState);
@@ -373,7 +373,7 @@ TEST_F(WorldDraw, EventsPlaceTheirObjectsAheadOfTheTrain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    World.WorldObjects.clear();
+    ClearWorldObjects();
     ResetObstacles();
     Cfg.Route = c.Route;
     Cfg.WagonsAmount = c.Cars;
