@@ -35,6 +35,9 @@ struct TNetlistShape {
   // its own coil's current and the relay buzzes solve after solve, which a locomotive's netlist,
   // designed around its relays, does not do on a steady run.
   bool SettleRelays = false;
+  // Whether the sections' battery chargers hang on the contact wire, as a locomotive's do through
+  // its transformer or converter, or on a random element.
+  bool ChargersOnWire = false;
 };
 
 // The default shape: long chains, few of them live, many roots and sensors.
@@ -43,10 +46,10 @@ inline constexpr TNetlistShape ChainShape{};
 // (1,452 elements), about half the elements live once solved, fewer and shorter dead branches.
 // Both batteries charged, as on a locomotive in service. Its relays settle: Build solves until no
 // contact moves any more, and a contact that keeps moving loses its coil.
-inline constexpr TNetlistShape LocomotiveShape{11, 7, 25, 94, 150, 98, true};
+inline constexpr TNetlistShape LocomotiveShape{11, 7, 25, 94, 150, 98, true, true};
 // The same with relays left as generated: many of them buzz, so nearly every solve starts from
 // changed contacts.
-inline constexpr TNetlistShape BuzzingLocomotiveShape{11, 7, 25, 94, 150, 98, false};
+inline constexpr TNetlistShape BuzzingLocomotiveShape{11, 7, 25, 94, 150, 98, false, true};
 
 struct TRandomNetlist {
   std::mt19937 Rng;
@@ -149,7 +152,9 @@ struct TRandomNetlist {
 
     // Two sections with their batteries, chargers and main switches.
     for (int32_t s = 0; s < 2; ++s) {
-      TSection& section = AddSection(2, AnyId(), 50 + s, AnyId(), 5'760'000, 0, 0);
+      const int32_t feed = AnyId();
+      const int32_t charger = Shape.ChargersOnWire ? CatenaryElement : AnyId();
+      TSection& section = AddSection(2, feed, 50 + s, charger, 5'760'000, 0, 0);
       section.BatteryCharge =
           0.98f * 5'760'000.0f * (s == 0 ? 1.0f : static_cast<float>(Shape.SecondBatteryPercent) / 100.0f);
     }
