@@ -8,6 +8,7 @@
 // benchmark.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -66,6 +67,7 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
   const TCircuitSnapshot start = TCircuitSnapshot::Take();
   const std::mt19937 startRng = net.Rng;
   int32_t solves = 0;
+  const int64_t sweepsBefore = CircuitSweepCount();
   for (auto _ : State) {
     // Perturbing between solves keeps the contacts moving as in a run.
     if (++solves % PerturbEvery == 0) net.Perturb();
@@ -76,6 +78,9 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
     StepCircuits();
     benchmark::ClobberMemory();
   }
+  // Solves that swept the elements: the rest found their start unchanged and cost little.
+  State.counters["sweep_share"] = static_cast<double>(CircuitSweepCount() - sweepsBefore) /
+                                  static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
   State.counters["elements"] = Circuit.Elements.Count();
   State.counters["links"] = Circuit.Links.Count();
   State.counters["jumpers"] = Cab.Jumpers.Count();
@@ -169,20 +174,33 @@ void BM_SolveBuzzingLocomotiveLike(benchmark::State& State) {
                static_cast<uint32_t>(State.range(1)));
 }
 
-// Prints the figures as usual and keeps the real time of each locomotive-like size.
+// Prints the figures as usual and keeps the real time and sweep share of each locomotive-like run.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<int64_t, std::vector<double>> LocomotiveLike;  // elements -> real times per solve, us
+  struct TSize {
+    std::vector<double> Times;  // real time per solve, us
+    std::vector<double> SweepShares;
+  };
+  std::map<int64_t, TSize> LocomotiveLike;  // by element count
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& run : Runs) {
       const std::string name = run.benchmark_name();
       const std::string prefix = "BM_SolveLocomotiveLike/";
       if (name.rfind(prefix, 0) != 0 || run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      LocomotiveLike[std::stoll(name.substr(prefix.size()))].push_back(run.GetAdjustedRealTime());
+      TSize& size = LocomotiveLike[std::stoll(name.substr(prefix.size()))];
+      size.Times.push_back(run.GetAdjustedRealTime());
+      const auto share = run.counters.find("sweep_share");
+      size.SweepShares.push_back(share == run.counters.end() ? 0.0 : share->second.value);
     }
   }
 };
+
+double Mean(const std::vector<double>& Values) {
+  double sum = 0.0;
+  for (const double v : Values) sum += v;
+  return Values.empty() ? 0.0 : sum / static_cast<double>(Values.size());
+}
 
 }  // namespace
 
@@ -191,7 +209,7 @@ BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)
-    ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3}})
+    ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLikeChangedEverySolve)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveBuzzingLocomotiveLike)
@@ -204,21 +222,27 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // The mean cost per size, and the cost of a netlist twice as large over the cost of one (bars:
-  // 30 us at 1,452 elements, a ratio of at most 2.2).
-  std::map<int64_t, double> mean;
-  for (const auto& [elements, times] : reporter.LocomotiveLike) {
-    double sum = 0.0;
-    for (const double t : times) sum += t;
-    mean[elements] = sum / static_cast<double>(times.size());
-    std::printf("locomotive-like %lld elements: %.1f us per solve (mean of %zu netlists)\n",
-                static_cast<long long>(elements), mean[elements], times.size());
+  // 30 us at 1,452 elements, a ratio of at most 2.2). Beside it the same per solve that swept: a
+  // larger random netlist has longer relay cascades after the driver's moves, so a larger share of
+  // its solves sweep, and the cost per sweep tells the solver's own growth apart from that.
+  struct TFigure {
+    double Time = 0.0, Share = 0.0;
+  };
+  std::map<int64_t, TFigure> mean;
+  for (const auto& [elements, size] : reporter.LocomotiveLike) {
+    const TFigure f{Mean(size.Times), Mean(size.SweepShares)};
+    mean[elements] = f;
+    std::printf("locomotive-like %lld elements: %.1f us per solve (mean of %zu netlists), %.2f of the solves swept\n",
+                static_cast<long long>(elements), f.Time, size.Times.size(), f.Share);
   }
-  for (const auto& [elements, t] : mean) {
+  for (const auto& [elements, f] : mean) {
     const auto next = mean.find(elements * 2);
-    if (next == mean.end() || t <= 0.0) continue;
-    std::printf("locomotive-like per-doubling ratio %lld -> %lld elements: %.2f\n",
-                static_cast<long long>(elements), static_cast<long long>(next->first),
-                next->second / t);
+    if (next == mean.end() || f.Time <= 0.0) continue;
+    const TFigure& g = next->second;
+    const double perSweep = f.Share > 0.0 && g.Share > 0.0 ? (g.Time / g.Share) / (f.Time / f.Share) : 0.0;
+    std::printf("locomotive-like per-doubling ratio %lld -> %lld elements: %.2f (per solve that swept: %.2f)\n",
+                static_cast<long long>(elements), static_cast<long long>(next->first), g.Time / f.Time,
+                perSweep);
   }
   benchmark::Shutdown();
   return 0;

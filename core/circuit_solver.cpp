@@ -126,6 +126,8 @@ struct TSolver {
   std::vector<TRule> LastJumpers;
   std::vector<TElementRange> LastRanges;
 
+  int64_t Sweeps = 0;  // solves that swept, for the benchmarks
+
   // Dirty bits of the rules, and the summary: bit w of Summary[w / 64] says Dirty[w] is not 0.
   std::vector<uint64_t> Dirty;
   std::vector<uint64_t> Summary;
@@ -417,6 +419,7 @@ void SweepElementsAndRanges() {
     s.LastJumpers.assign(jumpers, s.Rules.end());
     s.LastRanges.assign(Circuit.Ranges.begin(), Circuit.Ranges.end());
     Sweep();
+    ++s.Sweeps;
     s.LastResult = s.Nodes;
     s.LastValid = true;
   }
@@ -727,6 +730,8 @@ void StepCircuits() {
   StepBreakers();
   Stages.CircuitsReady.store(1, std::memory_order_release);
 }
+
+int64_t CircuitSweepCount() { return Solver.Sweeps; }
 
 void PropagateLinks() {
   const int32_t count = static_cast<int16_t>(Circuit.Links.Count());

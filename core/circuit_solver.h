@@ -48,6 +48,10 @@ void PrepareCircuits();
 // One solve, stage B.
 void StepCircuits();
 
+// How many solves so far swept the elements (the others started where the last one started and
+// took its result): the benchmarks report the share.
+int64_t CircuitSweepCount();
+
 // One pass over all links, and one over the placed jumpers, in index order, on the tables.
 void PropagateLinks();
 void PropagateJumpers();
