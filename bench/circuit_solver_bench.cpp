@@ -154,8 +154,8 @@ void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveChs4(State
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
 
 // Locomotive-like at a range of sizes: the first argument is the element count (links in the
-// ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of four random
-// netlists of that size; the figures of a size are averaged over the four.
+// ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of eight random
+// netlists of that size; the figures of a size are averaged over the eight.
 void BM_SolveLocomotiveLike(benchmark::State& State) {
   const auto elements = static_cast<int32_t>(State.range(0));
   SolveNetlist(State, elements, elements * 386 / 1452, 30, LocomotiveShape, 10,
