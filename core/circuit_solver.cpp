@@ -397,9 +397,12 @@ void Sweep() {
 void SweepElementsAndRanges() {
   TSolver& s = Solver;
   const int32_t n = s.ElementCount;
+  // The zero record and records 1..n lie in one array: walked by pointer, every solve.
+  TCircuitElement* const elements = &Circuit.Elements.Zero();
+  TNode* const nodes = s.Nodes.data();
   for (int32_t i = 0; i <= n; ++i) {
-    const TCircuitElement& e = Circuit.Elements[i];
-    s.Nodes[static_cast<size_t>(i)] = {e.Potential, e.ReturnState, e.Closed, HasLoad(e)};
+    const TCircuitElement& e = elements[i];
+    nodes[i] = {e.Potential, e.ReturnState, e.Closed, HasLoad(e)};
   }
   PlanJumpers();
   const auto jumpers = s.Rules.begin() + s.LinkCount;
@@ -410,11 +413,9 @@ void SweepElementsAndRanges() {
                  });
   const bool sameStart =
       s.LastValid && sameRanges &&
-      std::memcmp(s.LastStart.data(), s.Nodes.data(), s.Nodes.size() * sizeof(TNode)) == 0 &&
+      std::memcmp(s.LastStart.data(), nodes, s.Nodes.size() * sizeof(TNode)) == 0 &&
       std::memcmp(s.LastJumpers.data(), &*jumpers, s.LastJumpers.size() * sizeof(TRule)) == 0;
-  if (sameStart) {
-    s.Nodes = s.LastResult;
-  } else {
+  if (!sameStart) {
     s.LastStart = s.Nodes;
     s.LastJumpers.assign(jumpers, s.Rules.end());
     s.LastRanges.assign(Circuit.Ranges.begin(), Circuit.Ranges.end());
@@ -424,9 +425,10 @@ void SweepElementsAndRanges() {
     s.LastValid = true;
   }
 
+  const TNode* const result = s.LastResult.data();
   for (int32_t i = 0; i <= n; ++i) {
-    TCircuitElement& e = Circuit.Elements[i];
-    const TNode& node = s.Nodes[static_cast<size_t>(i)];
+    TCircuitElement& e = elements[i];
+    const TNode& node = result[i];
     e.Potential = node.Pot;
     e.ReturnState = node.Rs;
     e.Closed = node.Closed;
