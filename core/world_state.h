@@ -93,7 +93,11 @@ struct TWorldState {
   struct TObjectIndex {
     size_t Indexed = 0;  // objects 0..Indexed-1 are in Cells
     std::unordered_map<uint64_t, std::vector<uint32_t>> Cells;
-    std::vector<uint64_t> Near;  // a bit per object: in a square near the point looked from
+    // The objects in the squares the last look covered, in table order; kept while the look
+    // covers the same squares and nothing was appended (the train crosses a square in seconds).
+    bool NearValid = false;
+    int64_t NearX0 = 0, NearX1 = 0, NearY0 = 0, NearY1 = 0;
+    std::vector<uint32_t> Near;
   } ObjectIndex;
   // Kind names already reported as having no model: the drawing looks kinds up every frame, and
   // the load-error list gets each missing one once.
