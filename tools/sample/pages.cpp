@@ -129,25 +129,36 @@ std::vector<TLabelPlace> PlaceLabels(const TPageDrawing& D) {
     }
     if (!done) outside.push_back(k);
   }
-  // Then the rest beside their boxes: the nearest clear place below or above, shifted sideways.
+  // Then the rest beside their boxes: of the clear places below, above, right or left of the box,
+  // stepped outwards and slid along it, the one whose middle is nearest the box.
   for (const size_t k : outside) {
     const TPageMark& m = D.Marks[k];
     const auto lines = Wrap(m.Label, OutsideSize, OutsideWidth, false);
     const TPageBox size = TextBox(0, 0, lines, OutsideSize);
-    const int w = size.X2, h = size.Y2, cx = (m.X1 + m.X2) / 2;
-    bool done = false;
-    for (int s = 0; s <= Steps && !done; ++s)
-      for (int side = 0; side < 2 && !done; ++side) {
-        const int y = side == 0 ? m.Y2 + Pad + s * Step : m.Y1 - Pad - h - s * Step;
-        for (int j = 0; j <= 2 * Shifts && !done; ++j) {
+    const int w = size.X2, h = size.Y2, cx = (m.X1 + m.X2) / 2, cy = (m.Y1 + m.Y2) / 2;
+    double best = 1e18;
+    TPageBox chosen{};
+    for (int s = 0; s <= Steps; ++s)
+      for (int side = 0; side < 4; ++side)
+        for (int j = 0; j <= 2 * Shifts; ++j) {
           const int shift = (j % 2 == 0 ? 1 : -1) * ((j + 1) / 2) * Shift;
-          const int x = std::clamp(cx - w / 2 + shift, 2, PageWidth - 2 - w);
+          int x = 0, y = 0;
+          if (side < 2) {
+            x = cx - w / 2 + shift;
+            y = side == 0 ? m.Y2 + Pad + s * Step : m.Y1 - Pad - h - s * Step;
+          } else {
+            x = side == 2 ? m.X2 + Pad + s * Step : m.X1 - Pad - w - s * Step;
+            y = cy - h / 2 + shift;
+          }
           const TPageBox b{x, y, x + w, y + h};
-          if (!Clear(b, k, D, placed, fixed)) continue;
-          placed.push_back({k, b, OutsideSize, lines, true});
-          done = true;
+          const double dx = std::max({0.0, m.X1 - (x + w / 2.0), (x + w / 2.0) - m.X2});
+          const double dy = std::max({0.0, m.Y1 - (y + h / 2.0), (y + h / 2.0) - m.Y2});
+          const double distance = std::hypot(dx, dy);
+          if (distance >= best || !Clear(b, k, D, placed, fixed)) continue;
+          best = distance;
+          chosen = b;
         }
-      }
+    if (best < 1e18) placed.push_back({k, chosen, OutsideSize, lines, true});
   }
   return placed;
 }
@@ -162,11 +173,12 @@ Canvas RenderPage(const TPageDrawing& D) {
     c.Frame(m.X1, m.Y1, std::max(2, m.X2 - m.X1), std::max(2, m.Y2 - m.Y1), 2, Outline);
   for (const TLabelPlace& p : PlaceLabels(D)) {
     if (p.Outside) {
-      // A leader from the label's nearer edge to the middle of the box's nearer edge.
+      // A leader between the nearest points of the label and its box.
       const TPageMark& m = D.Marks[p.Mark];
-      const bool below = p.Box.Y1 >= m.Y2;
-      const double mx = std::clamp((p.Box.X1 + p.Box.X2) / 2.0, double(m.X1), double(m.X2));
-      c.Line((p.Box.X1 + p.Box.X2) / 2.0, below ? p.Box.Y1 : p.Box.Y2, mx, below ? m.Y2 : m.Y1, 1, Outline);
+      const double bx = std::clamp((p.Box.X1 + p.Box.X2) / 2.0, double(m.X1), double(m.X2));
+      const double by = std::clamp((p.Box.Y1 + p.Box.Y2) / 2.0, double(m.Y1), double(m.Y2));
+      c.Line(std::clamp(bx, double(p.Box.X1), double(p.Box.X2)), std::clamp(by, double(p.Box.Y1), double(p.Box.Y2)),
+             bx, by, 1, Outline);
       c.FillRect(p.Box.X1, p.Box.Y1, p.Box.X2 - p.Box.X1, p.Box.Y2 - p.Box.Y1, Backing);
     }
     for (size_t l = 0; l < p.Lines.size(); ++l)
