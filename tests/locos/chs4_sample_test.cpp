@@ -14,6 +14,7 @@
 #include "locos/chs4/chs4_load.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/media.h"
+#include "tools/sample/pages.h"
 #include "tools/sample/sheets.h"
 
 namespace {
@@ -169,6 +170,63 @@ TEST(Chs4Sample, TheKvrsDataComesFromItsTables) {
   EXPECT_EQ(PixelOf(root / "Data/chs4kvr/vvk.bmp", 681, 426), outline);
   EXPECT_EQ(PixelOf(root / "Data/chs4kvr/zad_kab1.bmp", 886, 244), outline);
   std::filesystem::remove_all(root);
+}
+
+// Every label of every ChS4 page is placed, inside the page, and clear of the other labels, of what
+// the cab draws over the picture and of every mark but those that hold its own (a door around its
+// items): the plan's narrow hot spots put theirs beside the box instead of over the neighbours.
+TEST(Chs4Sample, PageLabelsStayClearOfOneAnother) {
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  const auto drawings = sample::Chs4PageDrawings();
+  ASSERT_FALSE(drawings.empty());
+  EXPECT_EQ(drawings.front().first, "data\\chs4\\machinnoe.bmp");
+  const auto inside = [](const sample::TPageMark& Outer, const sample::TPageMark& Inner) {
+    return Outer.X1 <= Inner.X1 && Outer.Y1 <= Inner.Y1 && Outer.X2 >= Inner.X2 && Outer.Y2 >= Inner.Y2;
+  };
+  for (const auto& [file, d] : drawings) {
+    const auto labels = sample::PlaceLabels(d);
+    const auto labelled = std::count_if(d.Marks.begin(), d.Marks.end(), [](const auto& m) { return !m.Label.empty(); });
+    EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
+    for (size_t a = 0; a < labels.size(); ++a) {
+      const sample::TPageBox& b = labels[a].Box;
+      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
+      for (size_t c = a + 1; c < labels.size(); ++c)
+        EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
+            << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;
+      for (const sample::TPageBox& covered : d.Covered)
+        EXPECT_FALSE(sample::Intersect(b, covered)) << file << ": " << d.Marks[labels[a].Mark].Label;
+      const sample::TPageMark& own = d.Marks[labels[a].Mark];
+      for (const sample::TPageMark& m : d.Marks)
+        if (&m != &own && !inside(m, own))
+          EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
+    }
+  }
+}
+
+// Pages 22 and 23 (the rectifiers, sharing one picture) register nothing to click: their picture
+// shows the machines their hot spots open onto. Page 22's hot spot (199..235, down to 372) lies over
+// machine 20's box (199..235 from 381), page 23's (793..828) over machine 22's (793..828 from 383);
+// the sheets name them "ВУ 1тележки" and "ВУ 2тележки". Drawn, most of the page is no longer panel.
+TEST(Chs4Sample, RectifierPagesShowTheirUnits) {
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  const auto drawings = sample::Chs4PageDrawings();
+  const auto vu = std::find_if(drawings.begin(), drawings.end(),
+                               [](const auto& d) { return d.first == "data\\chs4\\vu.bmp"; });
+  ASSERT_NE(vu, drawings.end());
+  EXPECT_EQ(vu->second.Apparatus, (std::vector<std::string>{"ВУ 1тележки", "ВУ 2тележки"}));
+  const sample::Canvas drawn = sample::RenderPage(vu->second);
+  const sample::Canvas bare = sample::RenderPage({vu->second.Title, {}, {}, {}});
+  int changed = 0;
+  for (int y = 0; y < sample::PageHeight; ++y)
+    for (int x = 0; x < sample::PageWidth; ++x) {
+      const sample::Rgba a = drawn.At(x, y), b = bare.At(x, y);
+      changed += a.R != b.R || a.G != b.G || a.B != b.B;
+    }
+  EXPECT_GT(changed, sample::PageWidth * sample::PageHeight / 3);
+  // The other pages without their own picture content keep none: the energy counters (page 21)
+  // show the cab's counter, the fans their animated machines.
+  for (const auto& [file, d] : drawings)
+    if (file != vu->first) EXPECT_TRUE(d.Apparatus.empty()) << file;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "locos/chs4/chs4_load.h"
 #include "base/load_errors.h"
@@ -13,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
+#include "locos/chs4/chs4_netlist.h"
 #include "locos/chs4/chs4_state.h"
 #include "locos/chs4kvr/chs4kvr_load.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
@@ -181,6 +183,8 @@ struct TSize {
 };
 constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
+// The running gear's pictures: a bogie frame and a wheel's side.
+constexpr int BogieWidth = 400, BogieHeight = 96, WheelSide = 128;
 
 // A side in whole pixels, to the nearest.
 int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
@@ -275,8 +279,19 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
   return it != Sizes.end() ? it->second : Natural;
 }
 
+// The name the model's sheets give an element (the first hover row that lists it), else its id.
+std::string ElementName(int32_t Id) {
+  for (const THoverRow& row : Chs4HoverRows()) {
+    std::istringstream ids(row.Elements);
+    for (int64_t id = 0; ids >> id;)
+      if (id == Id) return row.Name;
+  }
+  return std::to_string(Id);
+}
+
 // The page's marks from the registered records: every control with a page, indicator, breaker,
-// cock, valve, door, terminal and, on page 1, the hot spots of the other pages and the machines.
+// cock, valve, door, terminal and, on page 1, the hot spots of the other pages and the machines
+// (one mark for machines that share a box, named after each of them once).
 std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   std::map<int, std::vector<TPageMark>> marks;
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
@@ -302,25 +317,104 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   for (const TAirPipe& v : Air.AirPipes)
     if (v.Page > 0) box(v.Page, v.X, v.Y, 40 * v.Scale, 40 * v.Scale, "ЭПВ " + std::to_string(v.Id));
   for (const TDoor& d : Cab.Doors) marks[d.Page].push_back({d.X1, d.Y1, d.X2, d.Y2, ""});
-  for (const TMachine& m : Cab.Machines) marks[1].push_back({m.X1, m.Y1, m.X2, m.Y2, ""});
+  const size_t firstMachine = marks[1].size();
+  for (const TMachine& m : Cab.Machines) {
+    const std::string name = ElementName(m.ElementId);
+    auto& page = marks[m.Page];
+    const auto same = std::find_if(page.begin() + static_cast<std::ptrdiff_t>(firstMachine), page.end(),
+                                   [&](const TPageMark& k) {
+                                     return k.X1 == m.X1 && k.Y1 == m.Y1 && k.X2 == m.X2 && k.Y2 == m.Y2;
+                                   });
+    if (same == page.end())
+      page.push_back({m.X1, m.Y1, m.X2, m.Y2, name});
+    else if (same->Label != name && same->Label.find(name) == std::string::npos)
+      same->Label += ", " + name;
+  }
   for (const TTerminal& t : Cab.Terminals)
     marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius, ""});
   return marks;
 }
 
-// Each walk page whose picture is its own, drawn with the page's marks.
-void WritePages(const fs::path& Root, const TSizes& Sizes) {
+// What the cab draws over page Page's picture: its animated machines and hand brakes and, on the
+// plan, the running gear and the pantographs.
+std::vector<TPageBox> Covered(int Page, const TSizes& Sizes) {
+  std::vector<TPageBox> covered;
+  auto box = [&](double X, double Y, double W, double H) {
+    covered.push_back({static_cast<int>(X), static_cast<int>(Y), static_cast<int>(std::ceil(X + W)),
+                       static_cast<int>(std::ceil(Y + H))});
+  };
+  for (const TAuxMachine& m : Cab.AuxMachines)
+    if (m.Page == Page) {
+      const TSize s = SizeOf(Sizes, m.Frames[1], AuxMachineSize);
+      box(m.X, m.Y, s.W * m.Scale, s.H * m.Scale);
+    }
+  for (const THandBrake& h : Gear.HandBrakes)
+    if (h.Page == Page) {
+      const TSize s = SizeOf(Sizes, h.Pictures[0], HandBrakeSize);
+      box(h.X, h.Y, s.W * h.Scale, s.H * h.Scale);
+    }
+  if (Page != 1) return covered;
+  for (const TBogie& b : Gear.Bogies) box(b.X, b.Y, BogieWidth, BogieHeight);
+  for (const TWheelset& w : Gear.Wheelsets) box(w.X - WheelSide * w.Scale / 2, w.Y - WheelSide * w.Scale / 2, WheelSide * w.Scale, WheelSide * w.Scale);
+  // A raised pantograph reaches 60 scaled pixels above its foot, 30 left and 70 right of it.
+  for (const TSection& s : Gear.Sections) {
+    if (s.Pantograph1X != 0)
+      box(s.Pantograph1X - 30 * s.Pantograph1Scale, s.Pantograph1Y - 60 * s.Pantograph1Scale,
+          100 * s.Pantograph1Scale, 65 * s.Pantograph1Scale);
+    if (s.Pantograph2X != 0)
+      box(s.Pantograph2X - 30 * s.Pantograph2Scale, s.Pantograph2Y - 60 * s.Pantograph2Scale,
+          100 * s.Pantograph2Scale, 65 * s.Pantograph2Scale);
+  }
+  return covered;
+}
+
+// The machines a page opens onto: those whose box on the plan lies just below the page's hot spot,
+// in its column (the hot spot is the apparatus's lid: a cabinet over the rectifier it holds).
+std::vector<std::string> MachinesUnder(const TWalkPage& P) {
+  constexpr int Below = 20;
+  std::vector<std::string> names;
+  for (const TMachine& m : Cab.Machines) {
+    const int overlap = std::min<int>(m.X2, P.HotX2) - std::max<int>(m.X1, P.HotX1);
+    const int narrower = std::min<int>(m.X2 - m.X1, P.HotX2 - P.HotX1);
+    const int gap = m.Y1 - P.HotY2;
+    if (m.Page == P.ParentPage && overlap * 4 >= narrower * 3 && gap >= 0 && gap <= Below) {
+      const std::string name = ElementName(m.ElementId);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Each walk page whose picture is its own, as it is drawn: its marks, what the cab covers and, on a
+// page with nothing of its own to click or watch, the machines that it and the pages sharing its
+// picture open onto.
+std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Sizes) {
   const std::map<int, std::vector<TPageMark>> marks = PageMarks(Sizes);
-  uint16_t previous = 0;
+  auto empty = [&](int32_t Page) {
+    const auto it = marks.find(Page);
+    return (it == marks.end() || it->second.empty()) &&
+           std::none_of(Cab.AuxMachines.begin(), Cab.AuxMachines.end(), [&](const TAuxMachine& m) { return m.Page == Page; });
+  };
+  std::vector<std::pair<std::string, TPageDrawing>> drawings;
   for (int32_t p = 1; p <= Cab.WalkPages.Count(); ++p) {
     const TWalkPage& page = Cab.WalkPages[p];
     const TAsked* asked = AskedFor(page.Picture);
-    if (asked == nullptr || page.Picture == previous) continue;
-    previous = page.Picture;
-    const auto it = marks.find(p);
-    Save(RenderPage(page.Title, it != marks.end() ? it->second : std::vector<TPageMark>{}),
-         DataFile(Root, asked->File));
+    if (asked == nullptr || (p > 1 && page.Picture == Cab.WalkPages[p - 1].Picture)) continue;
+    TPageDrawing d;
+    d.Title = page.Title;
+    if (const auto it = marks.find(p); it != marks.end()) d.Marks = it->second;
+    d.Covered = Covered(p, Sizes);
+    for (int32_t q = p; q <= Cab.WalkPages.Count() && Cab.WalkPages[q].Picture == page.Picture; ++q)
+      if (q > 1 && empty(q))
+        for (const std::string& name : MachinesUnder(Cab.WalkPages[q]))
+          if (std::find(d.Apparatus.begin(), d.Apparatus.end(), name) == d.Apparatus.end()) d.Apparatus.push_back(name);
+    drawings.push_back({asked->File, std::move(d)});
   }
+  return drawings;
+}
+
+void WritePages(const fs::path& Root, const TSizes& Sizes) {
+  for (const auto& [file, drawing] : PageDrawings(Sizes)) Save(RenderPage(drawing), DataFile(Root, file));
 }
 
 // One frame of a fan or compressor: a wheel of blades turned a third of a blade per frame.
@@ -420,11 +514,11 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
     std::vector<int> axles;  // the axle boxes over the wheelsets of the first bogie drawn with it
     for (const TWheelset& w : Gear.Wheelsets)
       if (w.Bogie == 1) axles.push_back(w.X - b.X);
-    Save(BogiePicture(400, 96, axles), DataFile(Root, asked->File));
+    Save(BogiePicture(BogieWidth, BogieHeight, axles), DataFile(Root, asked->File));
   }
   for (const TWheelset& w : Gear.Wheelsets) {
     const TAsked* asked = AskedFor(w.Picture);
-    if (asked != nullptr && done.insert(asked->File).second) Save(WheelPicture(128), DataFile(Root, asked->File));
+    if (asked != nullptr && done.insert(asked->File).second) Save(WheelPicture(WheelSide), DataFile(Root, asked->File));
   }
   for (const THandBrake& h : Gear.HandBrakes) {
     item(h.Pictures[0], HandBrakeSize, "0", Dark);
@@ -452,6 +546,15 @@ void WriteChs4Data(const fs::path& Root, const std::string& LocNum) {
 
 void WriteChs4kvrData(const fs::path& Root, const std::string& LocNum) {
   WriteModel(Root, Chs4kvrModel(), LocNum, "ЧС4КВР");
+}
+
+std::vector<std::pair<std::string, TPageDrawing>> Chs4PageDrawings() {
+  const TChs4Model& m = Chs4Model();
+  LoadRecorded(m);
+  auto drawings = PageDrawings(PictureSizes());
+  ResetModelTables();
+  ResetChs4State(m.State);
+  return drawings;
 }
 
 }  // namespace sample

@@ -7,11 +7,17 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/sample/pages.h"
 
 namespace sample {
 
 void WriteChs4Data(const std::filesystem::path& Root, const std::string& LocNum);
 // The ChS4KVR's the same way: Data\chs4kvr\<LocNum>\ and data\chs4kvr\.
 void WriteChs4kvrData(const std::filesystem::path& Root, const std::string& LocNum);
+// The ChS4's walk-page pictures as the writer draws them: each picture file with its drawing.
+std::vector<std::pair<std::string, TPageDrawing>> Chs4PageDrawings();
 
 }  // namespace sample

@@ -1,6 +1,7 @@
 // The page-picture writer of the sample world: a walk page drawn as a panel with every clickable
-// item outlined where the model registers it, labelled in Russian. Any model's writer passes its
-// page's marks; make-sample-world runs the writers.
+// item outlined where the model registers it, labelled in Russian, and, on a page with nothing to
+// click, the apparatus it shows drawn large. Any model's writer passes its page's drawing;
+// make-sample-world runs the writers.
 #pragma once
 
 #include <filesystem>
@@ -16,10 +17,39 @@ struct TPageMark {
   std::string Label;  // UTF-8
 };
 
+// A rectangle in page pixels, right and bottom edges excluded.
+struct TPageBox {
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+bool Intersect(const TPageBox& A, const TPageBox& B);
+
+// What one page picture shows.
+struct TPageDrawing {
+  std::string Title;
+  std::vector<TPageMark> Marks;
+  // What the cab draws over the picture (running gear, animated machines): no label goes there.
+  std::vector<TPageBox> Covered;
+  // Apparatus names, each drawn as a cabinet across the page (a page with nothing to click).
+  std::vector<std::string> Apparatus;
+};
+
+// Where a mark's label goes: inside its box when it fits there (wrapped, shrunk down to a small
+// but readable size), else beside the box, clear of every other label, mark and covered area, with
+// a leader line back to the box.
+struct TLabelPlace {
+  size_t Mark = 0;  // index into the drawing's marks
+  TPageBox Box;
+  double Size = 0;
+  std::vector<std::string> Lines;
+  bool Outside = false;
+};
+std::vector<TLabelPlace> PlaceLabels(const TPageDrawing& Drawing);
+
 inline constexpr int PageWidth = 1024, PageHeight = 768;
 
-// The page as a 1024 x 768 panel: its title at the top, each mark a framed box with its label.
-Canvas RenderPage(const std::string& Title, const std::vector<TPageMark>& Marks);
+// The page as a 1024 x 768 panel: its title at the top, each mark a framed box with its label,
+// the apparatus below the title.
+Canvas RenderPage(const TPageDrawing& Drawing);
 
 // A small item picture: a shape on pure blue (the colour key) or on a solid ground.
 Canvas ItemPicture(int Width, int Height, const std::string& Label, Rgba Face, bool Keyed);
