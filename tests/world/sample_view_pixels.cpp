@@ -3,7 +3,9 @@
 // back at the cars, a view from outside, and the shared instruments in a few states each. Every
 // picture is saved as a PNG (to look at) and checked coarsely, so a blank or missing world fails:
 // track and ground colours ahead, the signal lamp's colour where the lamp is drawn, the cars' colour
-// behind, the instruments' moving parts where their state puts them.
+// behind, the instruments' moving parts where their state puts them, the cab-signal unit on the
+// console, the ChS4KVR's cab lit like the ChS4's. The sample cab models' labels are checked to read
+// from the driver's seat by their texture coordinates.
 #include <GL/gl.h>
 
 #include <algorithm>

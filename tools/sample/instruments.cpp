@@ -150,11 +150,13 @@ void WriteLocoSignal(const fs::path& Root) {
   FaceQuad(unit, UnitFace, left, UnitAt.Z + bottom, right, UnitAt.Z + top);
   PatchBox(unit, UnitAt, {right - left, 0.079, top - bottom}, Patch(5, 6));
   unit.Save(Under(Root, "Data\\loc\\ls.dmd"));
+  // The windows' centres lie 48 of the picture's 128 rows from its top, in the face above the strip.
+  const double windowZ = UnitAt.Z + bottom + (1 - 48.0 / 128 - FaceV) / (1 - FaceV) * (top - bottom);
   const char* lamps[] = {"ls_b.dmd", "ls_k.dmd", "ls_kzh.dmd", "ls_zh.dmd", "ls_z.dmd"};
   for (int k = 0; k < 5; ++k) {
     Model lamp;
     lamp.BeginFrame("lamp");
-    PatchBox(lamp, {-0.1 + 0.05 * k, UnitFace - 0.003, UnitAt.Z}, {0.034, 0.004, 0.034}, Patch(k, 6));
+    PatchBox(lamp, {-0.1 + 0.05 * k, UnitFace - 0.003, windowZ}, {0.034, 0.004, 0.034}, Patch(k, 6));
     lamp.Save(Under(Root, std::string("Data\\loc\\") + lamps[k]));
   }
 }
