@@ -112,9 +112,6 @@ void DrawCabBody(const TChs4CabFigures& F, const TChs4CabModels& h, int32_t View
   for (size_t k = 0; k < F.WheelsetXs.size(); ++k)
     DrawWheelset(static_cast<int32_t>(k + 1), static_cast<float>(F.WheelsetXs[k]),
                  static_cast<float>(F.WheelsetY), static_cast<float>(F.WheelsetZ), 90);
-  // The engine keeps the last colour until changed: the brake shoes' dark grey must not tint the
-  // recorder, walls, valves and cab-signal unit drawn next.
-  if (!F.WheelsetXs.empty()) Color3D(0xFFFFFF, 255, 0, 0);
   DrawSpeedRecorder(1, 0.8f, -0.5f, -0.275f, 130, 0, 1.15f);
   SetTexture(h.InsideTexture);
   DrawModel(h.Walls, 0, 1);

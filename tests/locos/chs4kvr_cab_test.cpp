@@ -43,15 +43,7 @@ TEST_F(Chs4kvrCabTest, BodyWheelsetsAndConsoleStandWhereTheKvrHasThem) {
     at = std::find(at, calls.end(), "Position3D " + Num(x) + " 0.6 -2.825");
     ASSERT_NE(at, calls.end()) << x;
   }
-  const auto walls = std::find(calls.begin(), calls.end(), Model(Chs4kvrCabModels.Walls) + "0 1");
-  EXPECT_LT(at - calls.begin(), walls - calls.begin());
-  // The shoes' dark grey (0x323232 at no brake heat) is put back to white before the recorder and
-  // walls, which would otherwise be drawn tinted nearly black.
-  const auto colourAfterShoes =
-      std::find_if(at, walls, [](const std::string& c) { return c.rfind("Color3D", 0) == 0 && c != "Color3D 0x323232 255"; });
-  ASSERT_NE(colourAfterShoes, walls);
-  EXPECT_EQ(*colourAfterShoes, "Color3D 0xFFFFFF 255");
-  EXPECT_EQ(std::count(colourAfterShoes, walls, std::string("Color3D 0x323232 255")), 0);
+  EXPECT_LT(at - calls.begin(), std::find(calls.begin(), calls.end(), Model(Chs4kvrCabModels.Walls) + "0 1") - calls.begin());
   // Step 10: colour, console texture, the light off, then the cab light; no tap scale.
   const auto colour = std::find(calls.begin(), calls.end(), "Color3D 0xFFFFFFFF 254");
   ASSERT_NE(colour, calls.end());

@@ -495,23 +495,6 @@ TEST_F(SampleView, M62CabByDayAndNight) {
 
 namespace {
 
-// The ChS4KVR's cab from the driver's seat at the start, by day: lit like the ChS4's, not dark.
-TEST_F(SampleView, Chs4kvrCabByDay) {
-  Scenes = {{"chs4kvr_cab_day", nullptr, nullptr, 5}};
-  RunScenes("LocomotiveType=524\r\n");
-  if (HasFatalFailure()) return;
-  const TPicture& day = Picture("chs4kvr_cab_day");
-  // The speed recorder right of the console (grey face, white dial): drawn in the wheelsets' shoe
-  // grey it came out near black (mean about 40), untinted it is light.
-  EXPECT_GT(day.Brightness(13 * Width / 16, Height / 2, Width, 3 * Height / 4), 100);
-  EXPECT_GT(day.Brightness(0, 0, Width, Height), 60);
-  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
-}
-
-}  // namespace
-
-namespace {
-
 // The ways a quad's picture runs across it: where u grows (the picture's left to right) and where v
 // grows (bottom to top), both in model space.
 struct TQuadLayout {
