@@ -3,7 +3,9 @@
 // back at the cars, a view from outside, and the shared instruments in a few states each. Every
 // picture is saved as a PNG (to look at) and checked coarsely, so a blank or missing world fails:
 // track and ground colours ahead, the signal lamp's colour where the lamp is drawn, the cars' colour
-// behind, the instruments' moving parts where their state puts them.
+// behind, the instruments' moving parts where their state puts them, the cab-signal unit on the
+// console, the ChS4KVR's cab lit like the ChS4's. The sample cab models' labels are checked to read
+// from the driver's seat by their texture coordinates.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "base/engine_procs.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
+#include "core/model_tables.h"
 #include "core/resources.h"
 #include "base/load_errors.h"
 #include "base/paths.h"
@@ -119,22 +122,55 @@ void SpySetTexture(uint32_t Texture) {
   EngineSetTexture(Texture);
 }
 
+// Column and row in the picture (row 0 at the top) of the model-space point (X, Y, Z) through the
+// transform the engine holds at this moment; clip[3] <= 0 (behind the eye) gives row -1.
+std::array<double, 2> ProjectedNow(double X, double Y, double Z) {
+  GLdouble modelView[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // The point through both matrices (column-major).
+  const double point[4] = {X, Y, Z, 1};
+  double eye[4] = {}, clip[4] = {};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) eye[r] += modelView[c * 4 + r] * point[c];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) clip[r] += projection[c * 4 + r] * eye[c];
+  if (clip[3] <= 0) return {-1, -1};
+  return {viewport[0] + (clip[0] / clip[3] + 1) / 2 * viewport[2],
+          Height - (viewport[1] + (clip[1] / clip[3] + 1) / 2 * viewport[3])};
+}
+
+// The cab-signal unit's body: the mean of its model's corners (read from the generated world), and
+// where the frame being drawn put it on the screen.
+constexpr int32_t LocoSignalModel = 9;  // its index among the common models
+std::array<double, 3> LocoSignalCentre{};
+std::vector<std::array<double, 2>> LocoSignalsDrawn;
+
+std::array<double, 3> MeanVertex(const std::filesystem::path& ObjFile) {
+  std::ifstream in(ObjFile);
+  std::array<double, 3> sum{};
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    double x = 0, y = 0, z = 0;
+    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &x, &y, &z) != 3) continue;
+    sum[0] += x, sum[1] += y, sum[2] += z, ++n;
+  }
+  return n == 0 ? sum : std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+}
+
 void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
+  if (Model != 0 && Model == Res.CommonModels[LocoSignalModel])
+    LocoSignalsDrawn.push_back(ProjectedNow(LocoSignalCentre[0], LocoSignalCentre[1], LocoSignalCentre[2]));
   if (Model != 0 && Model == static_cast<uint32_t>(Res.SignalLampModel)) {
-    GLdouble modelView[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // The origin through both matrices (column-major): the modelview's last column, then the projection.
-    double clip[4] = {};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) clip[r] += projection[c * 4 + r] * modelView[12 + c];
     TLampSeen seen;
     for (int32_t lamp = 1; lamp <= 4; ++lamp)
       if (TextureSet == static_cast<uint32_t>(Res.SignalLampTextures[static_cast<size_t>(lamp)])) seen.Lamp = lamp;
-    seen.X = viewport[0] + (clip[0] / clip[3] + 1) / 2 * viewport[2];
-    seen.Y = Height - (viewport[1] + (clip[1] / clip[3] + 1) / 2 * viewport[3]);
+    // The lamp model's origin is the centre of its lens.
+    const auto at = ProjectedNow(0, 0, 0);
+    seen.X = at[0];
+    seen.Y = at[1];
     LampsDrawn.push_back(seen);
   }
   EngineDrawModel(Model, Frame, Flag);
@@ -143,6 +179,7 @@ void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
 std::vector<TScene> Scenes;
 std::vector<TPicture> Pictures;
 std::vector<std::vector<TLampSeen>> LampsSeen;  // the lamps of each picture
+std::vector<std::vector<std::array<double, 2>>> LocoSignalsSeen;  // the cab-signal units of each picture
 size_t SceneIndex = 0;
 int SceneFrame = 0;
 
@@ -151,6 +188,7 @@ void ShotDraw() {
   TScene& s = Scenes[SceneIndex];
   if (SceneFrame == 0 && s.Set) s.Set();
   LampsDrawn.clear();
+  LocoSignalsDrawn.clear();
   if (s.Draw) {
     s.Draw();
   } else {
@@ -159,6 +197,7 @@ void ShotDraw() {
   if (++SceneFrame < s.Frames) return;
   Pictures.push_back(ReadFrame());
   LampsSeen.push_back(LampsDrawn);
+  LocoSignalsSeen.push_back(LocoSignalsDrawn);
   SceneFrame = 0;
   if (++SceneIndex == Scenes.size()) QuitEngine();
 }
@@ -175,6 +214,11 @@ std::function<void()> Instrument(double Distance, bool Side, std::function<void(
     Draw();
     EndObj3D();
   };
+}
+
+void DrawUnitBodyAtOrigin(int32_t Lamp) {
+  const auto& c = LocoSignalCentre;
+  DrawLocoSignal(Lamp, static_cast<float>(-c[0]), static_cast<float>(-c[1]), static_cast<float>(-c[2]), 0, 0, 1);
 }
 
 bool Ground(int R, int G, int B) { return G > R + 15 && G > B + 15; }
@@ -200,6 +244,7 @@ class SampleView : public ::testing::Test {
     std::filesystem::current_path(Root);
     SetDataRoot(".");
     ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
+    LocoSignalCentre = MeanVertex(Root / "Data" / "loc" / "ls.dmd");
     EngineDrawModel = DrawModel;
     EngineSetTexture = SetTexture;
     DrawModel = SpyDrawModel;
@@ -208,6 +253,40 @@ class SampleView : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Root);
+  }
+  // Runs the engine through Scenes with Settings added to the world's settings, and saves every
+  // picture as a PNG.
+  void RunScenes(const std::string& Settings) {
+    Pictures.clear();
+    LampsSeen.clear();
+    LocoSignalsSeen.clear();
+    SceneIndex = 0;
+    SceneFrame = 0;
+    // A run loads one locomotive into empty tables; a test before this one in the process left its
+    // model's records there.
+    ResetModelTables();
+    InstallLocoHooks();  // as the program main does
+    if (!Settings.empty()) std::ofstream(Root / "Settings.ini", std::ios::app) << Settings;
+    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+    SetViewAngle(57.0);
+    SetCutingPlanes(0.1, 1500.0);
+    SetGameProcessInterval(25);
+    RegProcedure(0, ShotDraw);
+    RegProcedure(1, ProcessProc);
+    RegProcedure(2, InitProc);
+    RegProcedure(3, FreeProc);
+    SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+    StartEngine();
+    ASSERT_EQ(Pictures.size(), Scenes.size());
+    const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
+    std::filesystem::create_directories(saved);
+    for (size_t i = 0; i < Scenes.size(); ++i) pixel_test::SaveFramePng(Pictures[i], saved / (Scenes[i].Name + ".png"));
+  }
+  // The picture of the scene Name (the first one when there is none).
+  const TPicture& Picture(const std::string& Name) const {
+    for (size_t i = 0; i < Scenes.size(); ++i)
+      if (Scenes[i].Name == Name) return Pictures[i];
+    return Pictures[0];
   }
   std::filesystem::path Root, Previous;
 };
@@ -267,8 +346,9 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
          Gear.Wheelsets[1].WheelSpeedKmh = 100;
          DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1);
        }), 120},
-      {"loco_signal_green", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(5, 0, 0, 0, 0, 0, 1); })},
-      {"loco_signal_red", nullptr, Instrument(0.4, false, [] { DrawLocoSignal(2, 0, 0, 0, 0, 0, 1); })},
+      // The cab-signal unit drawn with its body (not its mounting point) 0.4 m from the eye.
+      {"loco_signal_green", nullptr, Instrument(0.4, false, [] { DrawUnitBodyAtOrigin(5); })},
+      {"loco_signal_red", nullptr, Instrument(0.4, false, [] { DrawUnitBodyAtOrigin(2); })},
       {"valve395_release", nullptr, Instrument(0.9, false, [] {
          RotateX(-60);  // from above, as the driver sees it
          DrawBrakeValve395(1, 1, 0, 0, 0, 0, 0, 1);
@@ -284,32 +364,9 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
       {"pantograph_high", nullptr, Instrument(7.0, true, [] { DrawPantograph(0, 0, -1.5f, 0, 2.0f, 1); })},
       {"pantograph_l13u", nullptr, Instrument(7.0, true, [] { DrawPantographL13u(0, 0, -1.5f, 0, 1.2f, 1); })},
   };
-  Pictures.clear();
-  LampsSeen.clear();
-  SceneIndex = 0;
-  SceneFrame = 0;
-
-  InstallLocoHooks();  // as the program main does
-  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
-  SetViewAngle(57.0);
-  SetCutingPlanes(0.1, 1500.0);
-  SetGameProcessInterval(25);
-  RegProcedure(0, ShotDraw);
-  RegProcedure(1, ProcessProc);
-  RegProcedure(2, InitProc);
-  RegProcedure(3, FreeProc);
-  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
-  StartEngine();
-  ASSERT_EQ(Pictures.size(), Scenes.size());
-
-  const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
-  std::filesystem::create_directories(saved);
-  auto picture = [&](const std::string& Name) -> const TPicture& {
-    for (size_t i = 0; i < Scenes.size(); ++i)
-      if (Scenes[i].Name == Name) return Pictures[i];
-    return Pictures[0];
-  };
-  for (size_t i = 0; i < Scenes.size(); ++i) pixel_test::SaveFramePng(Pictures[i], saved / (Scenes[i].Name + ".png"));
+  RunScenes("");
+  if (HasFatalFailure()) return;
+  auto picture = [&](const std::string& Name) -> const TPicture& { return Picture(Name); };
 
   // Ahead by day: ground and ballast in the lower half, a lighter sky above.
   const TPicture& day = picture("forward_day");
@@ -320,6 +377,19 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
   const TPicture& night = picture("forward_night");
   EXPECT_LT(night.Brightness(0, 0, Width, Height / 4), 60);
   EXPECT_GT(night.Brightness(Width / 3, Height / 2, 2 * Width / 3, Height), 15);
+  // The cab-signal unit stands on the console ahead and left of the driver: once in the frame, its
+  // body in the lower half left of the middle (it hung in the air above the line ahead, up left),
+  // dark there, and no unit-sized dark patch left in the upper left.
+  const auto& units = LocoSignalsSeen[0];  // forward_day
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_GT(units[0][1], Height / 2.0);
+  EXPECT_LT(units[0][1], Height);
+  EXPECT_GT(units[0][0], 0);
+  EXPECT_LT(units[0][0], Width / 2.0);
+  const int ux = static_cast<int>(units[0][0]), uy = static_cast<int>(units[0][1]);
+  EXPECT_LT(day.Brightness(ux - 20, uy - 10, ux + 20, uy + 10), 90);
+  const auto darkBody = [](int R, int G, int B) { return R < 80 && G < 80 && B < 90; };
+  EXPECT_LT(day.Share(0, 0, Width / 2, Height / 2, darkBody), 0.03);
   // Leaning out, looking back: the first cars' blue.
   EXPECT_GT(picture("back_at_the_cars").Share(0, 0, Width, Height, Coupe), 0.005);
   EXPECT_GT(picture("outside").Share(0, Height / 2, Width, Height, Ground), 0.05);
@@ -417,27 +487,71 @@ TEST_F(SampleView, M62CabByDayAndNight) {
       {"m62_cab_day", nullptr, nullptr, 5},
       {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
   };
-  Pictures.clear();
-  LampsSeen.clear();
-  SceneIndex = 0;
-  SceneFrame = 0;
-  InstallLocoHooks();
-  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=1462\r\n";
-  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
-  SetViewAngle(57.0);
-  SetCutingPlanes(0.1, 1500.0);
-  SetGameProcessInterval(25);
-  RegProcedure(0, ShotDraw);
-  RegProcedure(1, ProcessProc);
-  RegProcedure(2, InitProc);
-  RegProcedure(3, FreeProc);
-  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
-  StartEngine();
-  ASSERT_EQ(Pictures.size(), Scenes.size());
-  const std::filesystem::path saved = SAMPLE_VIEW_PICTURES;
-  std::filesystem::create_directories(saved);
-  for (size_t i = 0; i < Scenes.size(); ++i) pixel_test::SaveFramePng(Pictures[i], saved / (Scenes[i].Name + ".png"));
+  RunScenes("LocomotiveType=1462\r\n");
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The ways a quad's picture runs across it: where u grows (the picture's left to right) and where v
+// grows (bottom to top), both in model space.
+struct TQuadLayout {
+  std::array<double, 3> Centre, Normal, URuns, VRuns;
+};
+
+std::vector<TQuadLayout> QuadLayouts(const std::filesystem::path& ObjFile) {
+  std::ifstream in(ObjFile);
+  std::vector<std::array<double, 3>> v, n;
+  std::vector<std::array<double, 2>> t;
+  std::vector<TQuadLayout> quads;
+  for (std::string line; std::getline(in, line);) {
+    double a = 0, b = 0, c = 0;
+    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
+    if (std::sscanf(line.c_str(), "vt %lf %lf", &a, &b) == 2) t.push_back({a, b});
+    if (std::sscanf(line.c_str(), "vn %lf %lf %lf", &a, &b, &c) == 3) n.push_back({a, b, c});
+    int p[4], q[4], r[4];
+    if (std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", &p[0], &q[0], &r[0], &p[1], &q[1], &r[1],
+                    &p[2], &q[2], &r[2], &p[3], &q[3], &r[3]) != 12)
+      continue;
+    // Corners A, B and D: the picture's gradient from two edges, solved for u and v.
+    const auto& A = v.at(p[0] - 1), &B = v.at(p[1] - 1), &D = v.at(p[3] - 1);
+    const auto& ta = t.at(q[0] - 1), &tb = t.at(q[1] - 1), &td = t.at(q[3] - 1);
+    const double du1 = tb[0] - ta[0], dv1 = tb[1] - ta[1], du2 = td[0] - ta[0], dv2 = td[1] - ta[1];
+    const double det = du1 * dv2 - du2 * dv1;
+    if (det == 0) continue;
+    TQuadLayout l{};
+    for (int k = 0; k < 3; ++k) {
+      const double e1 = B[k] - A[k], e2 = D[k] - A[k];
+      l.URuns[k] = (e1 * dv2 - e2 * dv1) / det;
+      l.VRuns[k] = (e2 * du1 - e1 * du2) / det;
+      l.Centre[k] = (A[k] + v.at(p[2] - 1)[k]) / 2;
+      l.Normal[k] = n.at(r[0] - 1)[k];
+    }
+    quads.push_back(l);
+  }
+  return quads;
+}
+
+// The ChS4's and ChS4KVR's console and gauge board, as the driver sees them from the seat (looking
+// ahead along +X, +Y to the left, +Z up): the labels on the faces ahead that turn to the driver or
+// up read left to right (u grows to the right, -Y) and stand upright (v grows up, or ahead on a top).
+TEST_F(SampleView, Chs4ConsoleLabelsReadFromTheSeat) {
+  const char* files[] = {"Data/chs4/001/cab_chs4_pult.dmd", "Data/chs4/001/cab_chs4_stenki.dmd",
+                         "Data/chs4kvr/001/pult_only.dmd", "Data/chs4kvr/001/cab_stenki.dmd"};
+  for (const char* file : files) {
+    int seen = 0;
+    for (const TQuadLayout& q : QuadLayouts(Root / file)) {
+      if (q.Centre[0] <= 0) continue;  // behind the driver
+      const bool towards = q.Normal[0] < -0.5, top = q.Normal[2] > 0.5;
+      if (!towards && !top) continue;
+      ++seen;
+      EXPECT_LT(q.URuns[1], 0) << file << (top ? " top" : " face");
+      EXPECT_GT(top ? q.VRuns[0] : q.VRuns[2], 0) << file << (top ? " top" : " face");
+    }
+    EXPECT_GE(seen, 1) << file;
+  }
 }
 
 }  // namespace

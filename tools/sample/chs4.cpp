@@ -65,8 +65,30 @@ void SaveWalls(const fs::path& File) {
   m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2});
   m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2});
   // The gauge board just beyond the row of needles (pivots 1.034 ahead, 0.457 down, from 0.385
-  // right to 1.049 left): the needles show against it.
-  m.Quad({1.075, -0.45, -0.52}, {1.075, 1.12, -0.52}, {1.075, 1.12, -0.39}, {1.075, -0.45, -0.39});
+  // right to 1.049 left): the needles show against it. It faces the driver, its picture's left
+  // edge on the left (+Y), so the label reads unmirrored.
+  m.Quad({1.075, 1.12, -0.52}, {1.075, -0.45, -0.52}, {1.075, -0.45, -0.39}, {1.075, 1.12, -0.39});
+  fs::create_directories(File.parent_path());
+  m.Save(File);
+}
+
+// The console: a box of Frames frames like SaveModel's, its picture laid so the driver reads it
+// from the seat (looking ahead, +X): on the top the picture's top edge lies ahead and its left edge
+// on the left (+Y); on the face towards the driver its top edge is up.
+void SaveConsole(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
+  Model m;
+  for (int f = 0; f < Frames; ++f) {
+    m.BeginFrame("frame" + std::to_string(f + 1));
+    const double x0 = Centre.X + 0.01 * f - Size.X / 2, x1 = x0 + Size.X;
+    const double y0 = Centre.Y - Size.Y / 2, y1 = Centre.Y + Size.Y / 2;
+    const double z0 = Centre.Z - Size.Z / 2, z1 = Centre.Z + Size.Z / 2;
+    m.Quad({x0, y1, z1}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1});  // top
+    m.Quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1});  // towards the driver
+    m.Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});  // right
+    m.Quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1});  // left
+    m.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});  // far side
+    m.Quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0});  // bottom
+  }
   fs::create_directories(File.parent_path());
   m.Save(File);
 }
@@ -98,6 +120,8 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
       SaveModel(file, 2, {0, 0, 0}, {0.01, 0.05, 0.02});
     } else if (f.Handle == &H::Walls) {
       SaveWalls(file);
+    } else if (f.Handle == &H::Console) {
+      SaveConsole(file, CabModelFrames[1], centres[1], sizes[1]);
     } else if (f.Kind == cfModel) {
       const size_t k = static_cast<size_t>(std::find(std::begin(handles), std::end(handles), f.Handle) - std::begin(handles));
       SaveModel(file, CabModelFrames[k], centres[k], sizes[k]);

@@ -123,10 +123,15 @@ void WriteRecorderParts(const fs::path& Root) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The cab-signal unit: five windows in a row on its face at y = -0.04; each lamp model lights its
-// own window.
+// The cab-signal unit: five windows in a row on its face; each lamp model lights its own window.
+// The cabs place the unit by its mounting point, which lies behind and above the unit: the ChS4
+// puts that point 1.64 m ahead, 0.135 m below the eye, tilted 18 degrees and scaled 1.5, so a unit
+// centred on it would hang in the air beyond the console. Offset by UnitAt, the unit stands on the
+// console's far edge, below the windscreen line, ahead and left of the driver (ChS4, ChS4KVR).
 
 const std::vector<Rgba> LampColours = {White, Red, Orange, Yellow, Green, DarkGrey};
+constexpr Vec3 UnitAt{0, -0.3, -0.06};  // the unit's centre from its mounting point
+constexpr double UnitFace = UnitAt.Y - 0.04;
 
 void WriteLocoSignal(const fs::path& Root) {
   const double left = -0.125, right = 0.125, bottom = -0.06, top = 0.06;
@@ -142,14 +147,16 @@ void WriteLocoSignal(const fs::path& Root) {
 
   Model unit;
   unit.BeginFrame("unit");
-  FaceQuad(unit, -0.04, left, bottom, right, top);
-  PatchBox(unit, {0, 0.0, 0}, {right - left, 0.079, top - bottom}, Patch(5, 6));
+  FaceQuad(unit, UnitFace, left, UnitAt.Z + bottom, right, UnitAt.Z + top);
+  PatchBox(unit, UnitAt, {right - left, 0.079, top - bottom}, Patch(5, 6));
   unit.Save(Under(Root, "Data\\loc\\ls.dmd"));
+  // The windows' centres lie 48 of the picture's 128 rows from its top, in the face above the strip.
+  const double windowZ = UnitAt.Z + bottom + (1 - 48.0 / 128 - FaceV) / (1 - FaceV) * (top - bottom);
   const char* lamps[] = {"ls_b.dmd", "ls_k.dmd", "ls_kzh.dmd", "ls_zh.dmd", "ls_z.dmd"};
   for (int k = 0; k < 5; ++k) {
     Model lamp;
     lamp.BeginFrame("lamp");
-    PatchBox(lamp, {-0.1 + 0.05 * k, -0.043, 0.0}, {0.034, 0.004, 0.034}, Patch(k, 6));
+    PatchBox(lamp, {-0.1 + 0.05 * k, UnitFace - 0.003, windowZ}, {0.034, 0.004, 0.034}, Patch(k, 6));
     lamp.Save(Under(Root, std::string("Data\\loc\\") + lamps[k]));
   }
 }
