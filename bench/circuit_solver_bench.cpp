@@ -154,8 +154,9 @@ void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveChs4(State
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
 
 // Locomotive-like at a range of sizes: the first argument is the element count (links in the
-// ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of eight random
-// netlists of that size; the figures of a size are averaged over the eight.
+// ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of sixteen
+// random netlists of that size; the figures of a size are averaged over the sixteen (single
+// netlists of one size differ by up to three times).
 void BM_SolveLocomotiveLike(benchmark::State& State) {
   const auto elements = static_cast<int32_t>(State.range(0));
   SolveNetlist(State, elements, elements * 386 / 1452, 30, LocomotiveShape, 10,
@@ -209,7 +210,7 @@ BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)
-    ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLikeChangedEverySolve)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveBuzzingLocomotiveLike)
