@@ -3,8 +3,8 @@
 // stages run in lockstep on the ticking thread, so what is measured is the simulator itself. The
 // hour runs twice: with no locomotive netlist, then with a locomotive-like netlist of the ChS8's
 // size (1,452 elements, 386 links, 30 jumpers) registered (bar: 2,000 simulated seconds per wall
-// second). Then, in a process of its own, an hour with the real ChS4 at work (below). The figures
-// are wall time (Google Benchmark's real time).
+// second), each three times over (the median is the figure). Then, in a process of its own, an hour
+// with the real ChS4 at work (below). The figures are wall time (Google Benchmark's real time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -103,7 +103,9 @@ void BM_OneSimulatedHour(benchmark::State& state) {
   }
   OneHour(state);
 }
-BENCHMARK(BM_OneSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Three hours one after the other, the run going on: the median is the figure, as a shared machine
+// slows single hours now and then.
+BENCHMARK(BM_OneSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 // The same run with a ChS8-size netlist registered on top of what the load hook made; the solver
 // resolves it again at its next solve.
@@ -121,7 +123,7 @@ void BM_OneSimulatedHourChs8SizeNetlist(benchmark::State& state) {
   }
   OneHour(state);
 }
-BENCHMARK(BM_OneSimulatedHourChs8SizeNetlist)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OneSimulatedHourChs8SizeNetlist)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 void BM_ProcessTick(benchmark::State& state) {
   if (!StartRun()) {
