@@ -3,6 +3,7 @@
 // text, per string and size, packed the same way once a line is drawn a second time.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -85,6 +86,37 @@ GLuint NewAtlasPage() {
   return id;
 }
 
+// Where a picture went on an atlas: the page (its place in the list) and its corners.
+struct TAtlasPlace {
+  size_t Page;
+  float U0, V0, U1, V1;
+};
+
+// The shelf packing of both atlases: a Width x Height coverage goes right of the last picture on
+// the current shelf, on a new shelf below when the shelf is full, on a new page when the page is.
+// Uploads it there; false, with nothing uploaded, when it needs a new page and MaxPages are in use.
+bool PlaceOnShelves(std::vector<GLuint>& Pages, int32_t& PenX, int32_t& PenY, int32_t& RowHeight,
+                    int32_t Width, int32_t Height, const uint8_t* Coverage, size_t MaxPages,
+                    TAtlasPlace& Out) {
+  if (Pages.empty() || PenX + Width > AtlasSize) {
+    PenX = 0;
+    PenY += RowHeight + 1;
+    RowHeight = 0;
+  }
+  if (Pages.empty() || PenY + Height > AtlasSize) {
+    if (Pages.size() >= MaxPages) return false;
+    Pages.push_back(NewAtlasPage());
+    PenX = PenY = RowHeight = 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, Pages.back());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, PenX, PenY, Width, Height, GL_ALPHA, GL_UNSIGNED_BYTE, Coverage);
+  Out = {Pages.size() - 1, static_cast<float>(PenX) / AtlasSize, static_cast<float>(PenY) / AtlasSize,
+         static_cast<float>(PenX + Width) / AtlasSize, static_cast<float>(PenY + Height) / AtlasSize};
+  PenX += Width + 1;
+  RowHeight = std::max(RowHeight, Height);
+  return true;
+}
+
 }  // namespace
 
 void ReleaseGpuTexture(uint32_t glTexture) {
@@ -137,25 +169,14 @@ const TGlyph* AtlasGlyph(uint32_t font, TFontSize& size, char32_t codePoint) {
   TGlyph& g = const_cast<TGlyph&>(FontGlyph(font, size, codePoint));
   if (g.Width == 0 || g.Height == 0 || g.Width > AtlasSize || g.Height > AtlasSize) return nullptr;
   if (g.Page >= 0) return &g;
-  if (size.Pages.empty() || size.PenX + g.Width > AtlasSize) {
-    size.PenX = 0;
-    size.PenY += size.RowHeight + 1;
-    size.RowHeight = 0;
-  }
-  if (size.Pages.empty() || size.PenY + g.Height > AtlasSize) {
-    size.Pages.push_back(NewAtlasPage());
-    size.PenX = size.PenY = size.RowHeight = 0;
-  }
-  glBindTexture(GL_TEXTURE_2D, size.Pages.back());
-  glTexSubImage2D(GL_TEXTURE_2D, 0, size.PenX, size.PenY, g.Width, g.Height, GL_ALPHA, GL_UNSIGNED_BYTE,
-                  g.Coverage.data());
-  g.Page = static_cast<int32_t>(size.Pages.size()) - 1;
-  g.U0 = static_cast<float>(size.PenX) / AtlasSize;
-  g.V0 = static_cast<float>(size.PenY) / AtlasSize;
-  g.U1 = static_cast<float>(size.PenX + g.Width) / AtlasSize;
-  g.V1 = static_cast<float>(size.PenY + g.Height) / AtlasSize;
-  size.PenX += g.Width + 1;
-  size.RowHeight = std::max(size.RowHeight, g.Height);
+  TAtlasPlace at{};
+  PlaceOnShelves(size.Pages, size.PenX, size.PenY, size.RowHeight, g.Width, g.Height, g.Coverage.data(),
+                 SIZE_MAX, at);
+  g.Page = static_cast<int32_t>(at.Page);
+  g.U0 = at.U0;
+  g.V0 = at.V0;
+  g.U1 = at.U1;
+  g.V1 = at.V1;
   return &g;
 }
 
@@ -225,29 +246,17 @@ const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text
   TTextPicture picture;
   if (!ComposeLine(font, size, DecodeUtf8(text), picture, pixels)) return nullptr;
   TTextAtlas& a = TextAtlas;
-  if (a.Pages.empty() || a.PenX + picture.Width > AtlasSize) {
-    a.PenX = 0;
-    a.PenY += a.RowHeight + 1;
-    a.RowHeight = 0;
+  TAtlasPlace at{};
+  if (!PlaceOnShelves(a.Pages, a.PenX, a.PenY, a.RowHeight, picture.Width, picture.Height, pixels.data(),
+                      MaxTextPages, at)) {
+    DropTextPictures();  // the line's entry went with them: it starts again as seen once
+    return nullptr;
   }
-  if (a.Pages.empty() || a.PenY + picture.Height > AtlasSize) {
-    if (a.Pages.size() >= MaxTextPages) {
-      DropTextPictures();  // the line's entry went with them: it starts again as seen once
-      return nullptr;
-    }
-    a.Pages.push_back(NewAtlasPage());
-    a.PenX = a.PenY = a.RowHeight = 0;
-  }
-  glBindTexture(GL_TEXTURE_2D, a.Pages.back());
-  glTexSubImage2D(GL_TEXTURE_2D, 0, a.PenX, a.PenY, picture.Width, picture.Height, GL_ALPHA, GL_UNSIGNED_BYTE,
-                  pixels.data());
-  picture.Page = a.Pages.back();
-  picture.U0 = static_cast<float>(a.PenX) / AtlasSize;
-  picture.V0 = static_cast<float>(a.PenY) / AtlasSize;
-  picture.U1 = static_cast<float>(a.PenX + picture.Width) / AtlasSize;
-  picture.V1 = static_cast<float>(a.PenY + picture.Height) / AtlasSize;
-  a.PenX += picture.Width + 1;
-  a.RowHeight = std::max(a.RowHeight, picture.Height);
+  picture.Page = a.Pages[at.Page];
+  picture.U0 = at.U0;
+  picture.V0 = at.V0;
+  picture.U1 = at.U1;
+  picture.V1 = at.V1;
   line.Picture = picture;
   return &line.Picture;
 }

@@ -14,6 +14,13 @@ namespace sound_recorder {
 inline std::vector<std::string> Log;
 inline bool DeviceAvailable = true;
 
+// What the device was asked since the last call, the log left empty.
+inline std::vector<std::string> TakeLog() {
+  std::vector<std::string> log;
+  log.swap(Log);
+  return log;
+}
+
 inline void Note(const char* Op, int Slot) { Log.push_back(std::string(Op) + " " + std::to_string(Slot)); }
 
 inline bool Open() {

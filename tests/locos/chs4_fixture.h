@@ -63,11 +63,7 @@ class Chs4Test : public ::testing::Test {
     sound_recorder::Log.clear();
   }
   // What the sound device was asked since the last call.
-  static std::vector<std::string> TakeSoundLog() {
-    std::vector<std::string> log;
-    log.swap(sound_recorder::Log);
-    return log;
-  }
+  static std::vector<std::string> TakeSoundLog() { return sound_recorder::TakeLog(); }
   // Applies what the engine thread posted for the next stage B, as the stage does at its start.
   static void ApplyRequests() { ApplyStageRequests(TStageQueue::B); }
   // The panel in use with the given inputs set, every other input clear.

@@ -110,11 +110,7 @@ class M62Test : public ::testing::Test {
     sound_recorder::Log.clear();
   }
   // What the sound device was asked since the last call.
-  static std::vector<std::string> TakeSoundLog() {
-    std::vector<std::string> log;
-    log.swap(sound_recorder::Log);
-    return log;
-  }
+  static std::vector<std::string> TakeSoundLog() { return sound_recorder::TakeLog(); }
   static void ApplyRequests() { ApplyStageRequests(TStageQueue::B); }
 };
 
