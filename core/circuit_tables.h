@@ -128,6 +128,18 @@ inline TCircuitElement& ElementById(int64_t Id) {
 // True when Id names a registered element (not the zero record).
 inline bool ElementExists(int64_t Id) { return Circuit.ElementIndex[Id] > 0; }
 
+// Every write by id from a model's loader or step goes through here: Write is applied to the
+// element of Id, and nothing is written when Id names no element, so the zero record (the return
+// node on models without an element 999) never takes a write meant for a missing element.
+// Returns whether Id had an element.
+template <class TWrite>
+bool WriteElementById(int64_t Id, TWrite&& Write) {
+  const auto Index = Circuit.ElementIndex[Id];
+  if (Index <= 0) return false;
+  Write(Circuit.Elements[Index]);
+  return true;
+}
+
 // Registries, called by the load hooks on the engine thread.
 
 // Appends an element and points its id at it (a later registration of the same id takes the id

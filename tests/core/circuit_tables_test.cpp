@@ -60,6 +60,19 @@ TEST_F(CircuitTables, UnknownIdReadsTheZeroRecord) {
   EXPECT_TRUE(ElementExists(4711));
 }
 
+TEST_F(CircuitTables, WriteByIdReachesOnlyRegisteredElements) {
+  AddCircuitElement(4711, 4711, 10, 0, 0, 0, 0, 0);
+  const TCircuitElement zero = Circuit.Elements.Zero();
+
+  EXPECT_TRUE(WriteElementById(4711, [](TCircuitElement& e) { e.Closed = 1; }));
+  EXPECT_EQ(uint8_t{ElementById(4711).Closed}, 1);
+  for (const int64_t id : {int64_t{0}, int64_t{999}, int64_t{123456}, int64_t{-5}, int64_t{1} << 40}) {
+    EXPECT_FALSE(WriteElementById(id, [](TCircuitElement& e) { e.Closed = 1; e.Potential = 7; }));
+  }
+  EXPECT_EQ(uint8_t{Circuit.Elements.Zero().Closed}, uint8_t{zero.Closed});
+  EXPECT_EQ(uint8_t{Circuit.Elements.Zero().Potential}, uint8_t{zero.Potential});
+}
+
 // Ids outside 1..9,000,000 are refused: nothing is stored, a load error says why.
 TEST_F(CircuitTables, ElementIdsAreRegisteredOnlyInsideTheMap) {
   const struct {
