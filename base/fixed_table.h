@@ -43,6 +43,15 @@ class TFixedTable {
     return &slot;
   }
 
+  // Counts one more record for a slot that was filled in place by its number (a table whose
+  // records a registry fills out of order, each counted once it is whole); false when full.
+  bool CountOne() {
+    const int32_t n = Count();
+    if (n >= N) return false;
+    Used.store(n + 1, std::memory_order_release);
+    return true;
+  }
+
   // Drops the most recent record: no longer counted, then cleared.
   void RemoveLast() {
     const int32_t n = Count();

@@ -34,19 +34,19 @@ void StepBreakers() {
     }
     if (b.ClickDelay > 0) --b.ClickDelay;
 
-    TCircuitElement& e = ElementById(b.ElementId);
-    if (e.ReturnState == rsLoad) {
+    if (ElementById(b.ElementId).ReturnState == rsLoad) {
       // A breaker kept shorted keeps heating; the counter must not wrap to cold.
       b.Heat = static_cast<int16_t>(std::min<int32_t>(b.Heat + 3, INT16_MAX));
     } else if (b.Heat > 0) {
       --b.Heat;
     }
 
+    // A breaker whose element the netlist lacks switches nothing (the zero record stays as it is).
     if (b.Kind == 2) {
-      e.Closed = b.On == 1 && b.Latched == 1 ? 1 : 0;
+      SetElementClosed(b.ElementId, b.On == 1 && b.Latched == 1 ? 1 : 0);
       if (b.On == 0) b.Latched = 1;  // switching a tripped breaker off resets it
     } else {
-      e.Closed = b.On;
+      SetElementClosed(b.ElementId, b.On);
     }
 
     if (b.Heat > 120) {

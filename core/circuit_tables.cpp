@@ -141,3 +141,20 @@ void AddElementRange(int16_t First, int16_t Last) {
     RefuseRegistration("Ranges", "больше 10 диапазонов элементов");
   }
 }
+
+void OpenElementRange(int32_t Number, int16_t First) {
+  if (!Circuit.Ranges.Contains(Number)) {
+    RefuseRegistration("Ranges", "диапазон " + std::to_string(Number) + " вне пределов 1..10");
+    return;
+  }
+  Circuit.Ranges[Number].First = First;
+}
+
+void CloseElementRange(int32_t Number, int16_t Last) {
+  if (!Circuit.Ranges.Contains(Number)) {
+    RefuseRegistration("Ranges", "диапазон " + std::to_string(Number) + " вне пределов 1..10");
+    return;
+  }
+  Circuit.Ranges[Number].Last = Last;
+  if (!Circuit.Ranges.CountOne()) RefuseRegistration("Ranges", "больше 10 диапазонов элементов");
+}

@@ -140,6 +140,11 @@ bool WriteElementById(int64_t Id, TWrite&& Write) {
   return true;
 }
 
+// The commonest such write: Closed of the element of Id, nothing when Id names no element.
+inline bool SetElementClosed(int64_t Id, uint8_t Closed) {
+  return WriteElementById(Id, [Closed](TCircuitElement& E) { E.Closed = Closed; });
+}
+
 // Registries, called by the load hooks on the engine thread.
 
 // Appends an element and points its id at it (a later registration of the same id takes the id
@@ -179,3 +184,9 @@ TSchemePage& AddSchemePage(std::string_view Picture, std::string_view Title);
 // element range (at most 10).
 void SetRelayTimer(int32_t CoilId, int8_t Delay, int32_t Supply);
 void AddElementRange(int16_t First, int16_t Last);
+// A numbered element range (1..10), for netlists that number their ranges and keep several open
+// at once: the first bound is stored when the range opens, the last when it closes, and each
+// closing counts one range more. A netlist closes every range 1..n it opens, so once it is built
+// the count is n and every counted range is whole, whatever order they closed in.
+void OpenElementRange(int32_t Number, int16_t First);
+void CloseElementRange(int32_t Number, int16_t Last);

@@ -177,7 +177,7 @@ void KeyboardController() {
 // Step 5: the contact stage B's solver reads, posted every tick.
 void FieldWeakeningContactFollows() {
   const uint8_t closed = SwitchById(ControllerId).Position >= FirstFieldWeakening ? 1 : 0;
-  PostStageRequest(TStageQueue::B, [closed] { ElementById(FieldWeakeningContact).Closed = closed; });
+  PostStageRequest(TStageQueue::B, [closed] { SetElementClosed(FieldWeakeningContact, closed); });
 }
 
 // Step 6: the tap changer's shunting buttons follow Ctrl+A and Ctrl+D.
@@ -256,8 +256,8 @@ void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
 void ProtectiveRelayReset() {
   if (SwitchById(ProtectiveResetButtonId).Position != 1) return;
   PostStageRequest(TStageQueue::B, [] {
-    ElementById(ProtectiveRelay).Closed = 0;
-    ElementById(EarthMeasuringRelay).Closed = 0;
+    SetElementClosed(ProtectiveRelay, 0);
+    SetElementClosed(EarthMeasuringRelay, 0);
   });
 }
 
@@ -294,7 +294,7 @@ void PresetRecords() {
   for (TBreaker& b : Cab.Breakers) b.On = 1;
   for (TBreaker& b : Cab.Breakers) b.Latched = 1;
   for (const TDoor& d : Cab.Doors)
-    if (ElementExists(d.InterlockElement)) ElementById(d.InterlockElement).Closed = 1;
+    SetElementClosed(d.InterlockElement, 1);
   for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
   for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
     if (!KeptCock(i)) Air.Cocks[i].Position = 1;

@@ -93,8 +93,8 @@ void StepFans(const TChs4StepFigures& Steps) {
     for (size_t i = group * FanGroupSize; i < (group + 1) * FanGroupSize; ++i) {
       const TFanRow& f = Fans[i];
       const bool running = Potential(f.Fan) == 1 && lineVoltage > Steps.FanVoltageLimits[i];
-      ElementById(f.OpenWhileFlowing).Closed = running ? 0 : 1;
-      ElementById(f.ClosedWhileFlowing).Closed = running ? 1 : 0;
+      SetElementClosed(f.OpenWhileFlowing, running ? 0 : 1);
+      SetElementClosed(f.ClosedWhileFlowing, running ? 1 : 0);
       if (!running) continue;
       gain += Steps.FanGainSteps[group];
       section.Energy = static_cast<float>(section.Energy + f.Energy);
@@ -117,9 +117,8 @@ void StepOvervoltage() {
     const TBogie& bogie = Gear.Bogies[o.Bogie];
     if (bogie.MotorVoltage < bogie.Threshold) continue;
     const int32_t motor = Gear.Wheelsets[o.Wheelsets[Random(2)]].MotorElement;
-    TCircuitElement& element = ElementById(motor);
-    const uint8_t potential = element.Potential;
-    element.ReturnState = static_cast<uint8_t>(2 * potential);
+    const uint8_t potential = ElementById(motor).Potential;
+    WriteElementById(motor, [potential](TCircuitElement& E) { E.ReturnState = static_cast<uint8_t>(2 * potential); });
     TMachine& machine = MachineById(motor);
     machine.Heat = machine.Heat + 4.0f * potential;
   }
@@ -146,7 +145,7 @@ void Chs4StepPerSecond(const TChs4Model& M) {
   StepFans(steps);
 
   // The high-voltage chamber's grille contact opens now and then above 60 km/h (a draw only then).
-  ElementById(3220).Closed = Train.SpeedKmh > 60 && Random(1000) == 13 ? 0 : 1;
+  SetElementClosed(3220, Train.SpeedKmh > 60 && Random(1000) == 13 ? 0 : 1);
 
   SetSound(Potential(15), 25, -1);
   SetSound(1, 17, (MotorCurrent(1) + MotorCurrent(6)) / steps.MotorSoundDivisor);
@@ -161,13 +160,13 @@ void Chs4StepPerSecond(const TChs4Model& M) {
   StepRandomTrip();
 
   for (const TEarthRelayRow& r : EarthRelays)
-    if (ElementById(r.Coil).ReturnState == rsLoad) ElementById(r.Latch).Closed = 1;
-  ElementById(819412).Closed = static_cast<uint8_t>(1 - InstructorEventState(EventEptFailure));
+    if (ElementById(r.Coil).ReturnState == rsLoad) SetElementClosed(r.Latch, 1);
+  SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptFailure)));
   View.VoltmeterOn = Potential(896);
 
   const int8_t direction = Gear.Bogies[1].Direction;
-  ElementById(31156).Closed = direction == 1 ? 1 : 0;
-  ElementById(31256).Closed = direction == -1 ? 1 : 0;
+  SetElementClosed(31156, direction == 1 ? 1 : 0);
+  SetElementClosed(31256, direction == -1 ? 1 : 0);
 
   CircuitState.VoltageFactor = static_cast<float>(
       1 - (static_cast<double>(Gear.Bogies[1].MotorVoltage) + Gear.Bogies[2].MotorVoltage) / 15000);

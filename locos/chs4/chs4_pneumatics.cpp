@@ -93,10 +93,11 @@ void StepMainSwitchDrive() {
 }
 
 void StepGovernor(const TGovernorRow& G) {
-  TCircuitElement& contact = ElementById(G.Element);
   const double p = P(G.Volume);
-  if (p < G.Low && contact.Closed == 0) contact.Closed = 1;
-  if (p > G.High && contact.Closed == 1) contact.Closed = 0;
+  WriteElementById(G.Element, [&](TCircuitElement& Contact) {
+    if (p < G.Low && Contact.Closed == 0) Contact.Closed = 1;
+    if (p > G.High && Contact.Closed == 1) Contact.Closed = 0;
+  });
 }
 
 }  // namespace

@@ -30,9 +30,7 @@ double PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
 bool Returns(int32_t Id) { return ElementById(Id).ReturnState >= 1; }
 uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
 // Only contacts the netlist has: an unknown id would reach the shared zero record.
-void SetClosed(int32_t Id, bool Closed) {
-  if (ElementExists(Id)) ElementById(Id).Closed = Closed ? 1 : 0;
-}
+void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
 void SetGroup(std::span<const int32_t> Ids, bool Closed) {
   for (int32_t id : Ids) SetClosed(id, Closed);
 }

@@ -174,6 +174,27 @@ void RowError(std::string_view Model, size_t Row, std::string_view Text, const s
                std::string(Text.substr(0, 40)) + "»: " + Why);
 }
 
+// "range [<n>] first|last" (n 1..10, 1 when absent): the mark, or why the row is malformed.
+std::string RangeRow(const std::vector<std::string_view>& T, int32_t Here,
+                     std::vector<TNetRangeMark>& Marks) {
+  int64_t number = 1;
+  const bool numbered = T.size() == 3;
+  if ((T.size() != 2 && !numbered) || (T.back() != "first" && T.back() != "last") ||
+      (numbered && !Number(T[1], 1, MaxElementRanges, number))) {
+    return "диапазон не по форме «range [номер] first|last»";
+  }
+  const bool last = T.back() == "last";
+  const auto mark = [&](bool Last) {
+    return std::find_if(Marks.begin(), Marks.end(), [&](const TNetRangeMark& m) {
+      return m.Number == number && m.Last == Last;
+    });
+  };
+  if (mark(last) != Marks.end()) return "диапазон " + std::to_string(number) + " уже " + (last ? "закрыт" : "открыт");
+  if (last && mark(false) == Marks.end()) return "диапазон " + std::to_string(number) + " не открыт";
+  Marks.push_back({Here, static_cast<int32_t>(number), last});
+  return "";
+}
+
 }  // namespace
 
 std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
@@ -243,8 +264,8 @@ TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Mo
         net.Circuits.push_back({std::string(name), static_cast<uint8_t>(sheet)});
         circuit = static_cast<int32_t>(net.Circuits.size()) - 1;
       }
-    } else if (t[0] == "range" && t.size() == 2 && (t[1] == "first" || t[1] == "last")) {
-      (t[1] == "first" ? net.RangeFirst : net.RangeLast) = here;
+    } else if (t[0] == "range") {
+      why = RangeRow(t, here, net.RangeMarks);
     } else if (t[0] == "pin") {
       int64_t v[6] = {};
       bool ok = t.size() == 7;
@@ -281,6 +302,17 @@ TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Mo
     }
     if (!why.empty()) RowError(Model, r, text, why);
   }
+  // Every range opened is closed, and the numbers leave no gap, so the build counts them all.
+  int32_t top = 0;
+  for (const TNetRangeMark& m : net.RangeMarks) top = std::max(top, m.Number);
+  for (int32_t n = 1; n <= top; ++n) {
+    const auto marks = std::count_if(net.RangeMarks.begin(), net.RangeMarks.end(),
+                                     [&](const TNetRangeMark& m) { return m.Number == n; });
+    if (marks != 2) {
+      AddLoadError("Схема " + std::string(Model) + ": диапазон " + std::to_string(n) +
+                   (marks == 0 ? " пропущен" : " не закрыт"));
+    }
+  }
   return net;
 }
 
@@ -290,9 +322,13 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
       if (p.Before == Position) AddSchemeLine(p.ElementId, p.Sheet, p.X1, p.Y1, p.X2, p.Y2, lkWire);
     }
     const int16_t count = static_cast<int16_t>(Circuit.Elements.Count());
-    if (Position == Net.RangeFirst) AddElementRange(count, count);
-    if (Position == Net.RangeLast && Circuit.Ranges.Count() > 0) {
-      Circuit.Ranges[Circuit.Ranges.Count()].Last = count;
+    for (const TNetRangeMark& m : Net.RangeMarks) {
+      if (m.Position != Position) continue;
+      if (m.Last) {
+        CloseElementRange(m.Number, count);
+      } else {
+        OpenElementRange(m.Number, count);
+      }
     }
   };
   for (size_t i = 0; i < Net.Elements.size(); ++i) {

@@ -25,7 +25,9 @@
 // its circuit unless it says otherwise; any other element is built closed and drawn as a wire.
 // Other rows: "# name | sheet" opens a circuit drawn on that sheet; "slot <id>" keeps a place on
 // the sheet for an element a variant of the model adds; "pin <id> <sheet> <x1> <y1> <x2> <y2>" a
-// wire segment at fixed coordinates; "range first", "range last" the bounds of the element range.
+// wire segment at fixed coordinates; "range <n> first", "range <n> last" the bounds of element
+// range n (1..10) where they stand, each number opened once and closed once after it, the numbers
+// 1..k all used; several ranges may be open at once ("range first", "range last" are range 1).
 // A malformed row adds a load error naming the model, the row and the fault, and is skipped.
 //
 // A variant of a model is written as a delta over the base rows (NetlistRowsWithDelta):
@@ -101,12 +103,18 @@ struct TNetPin {
   int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
+// A bound of a numbered element range: it stands before the element at Position.
+struct TNetRangeMark {
+  int32_t Position = 0;
+  int32_t Number = 0;  // 1..10
+  bool Last = false;   // false: the range opens here
+};
+
 struct TNetlist {
   std::vector<TNetElement> Elements;  // in build order, slots included
   std::vector<TNetCircuit> Circuits;
   std::vector<TNetPin> Pins;
-  int32_t RangeFirst = -1;  // element positions at which the range markers stand; -1 none
-  int32_t RangeLast = -1;
+  std::vector<TNetRangeMark> RangeMarks;  // in row order
 };
 
 // Reads the rows; faults go to the load-error list as "Схема <Model>, строка <n>: ...".
@@ -120,8 +128,9 @@ std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
 TNetlist ParseNetlistRows(std::span<const std::string> Rows, std::string_view Model);
 
 // Registers the netlist in build order: before each element its pins, the reseed of a drawn delay;
-// after it its control mask, its shapes from the layout, its links, its relay delay and supply. The range
-// markers record the element count where they stand. Reseed is the generator's reseed (Randomize
+// after it its control mask, its shapes from the layout, its links, its relay delay and supply. A
+// range marker stores the element count where it stands (the index of the element appended last)
+// as its range's first or last bound. Reseed is the generator's reseed (Randomize
 // in a run; tests pass their own to fix the draw).
 void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)());
 

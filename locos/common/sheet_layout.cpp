@@ -62,7 +62,52 @@ std::vector<int32_t> Ids(const char* Text) {
   return out;
 }
 
-uint8_t SheetOf(const TNetElement& E) { return E.Symbols.empty() ? 0 : E.Symbols.front().Sheet; }
+// The sheets an element draws on, in the order its symbols name them.
+std::vector<uint8_t> SheetsOf(const TNetElement& E) {
+  std::vector<uint8_t> out;
+  for (const TNetSymbol& s : E.Symbols) {
+    if (std::find(out.begin(), out.end(), s.Sheet) == out.end()) out.push_back(s.Sheet);
+  }
+  return out;
+}
+
+// An element's cell on one sheet and its indent below its parent.
+struct TPlace {
+  uint8_t Sheet = 0;
+  int Cell = 0;
+  int Level = 0;
+};
+
+const TPlace& PlaceOf(const std::vector<std::vector<TPlace>>& Places, std::pair<size_t, size_t> At) {
+  return Places[At.first][At.second];
+}
+
+// The twin of each listed element: "a/b" pairs separated by blanks.
+std::map<int32_t, int32_t> TwinPairs(const char* Text) {
+  std::map<int32_t, int32_t> out;
+  const std::string_view t = Text ? Text : "";
+  size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && t[i] == ' ') ++i;
+    size_t j = i;
+    while (j < t.size() && t[j] != ' ') ++j;
+    if (j > i) {
+      const std::string_view pair = t.substr(i, j - i);
+      const size_t slash = pair.find('/');
+      int32_t a = 0, b = 0;
+      const auto [ea, ca] = std::from_chars(pair.data(), pair.data() + std::min(slash, pair.size()), a);
+      const bool ok = slash != std::string_view::npos && ca == std::errc{} && ea == pair.data() + slash &&
+                      std::from_chars(pair.data() + slash + 1, pair.data() + pair.size(), b).ec == std::errc{};
+      if (ok) {
+        out[a] = b;
+      } else {
+        AddLoadError("Схема: пара двойников «" + std::string(pair) + "» не по форме «a/b»");
+      }
+    }
+    i = j;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -73,61 +118,68 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs
   std::map<uint8_t, TGrid> grids;
   for (const TSheetSpec& s : Specs) grids[s.Sheet].Init(s);
 
-  // Cells of the elements and slots, per sheet in build order.
-  std::vector<int> cell(Net.Elements.size(), -1);
-  std::vector<int> level(Net.Elements.size(), 0);
-  std::map<std::pair<uint8_t, int32_t>, size_t> placed;  // (sheet, id) -> element position
+  // Cells of the elements and slots, per sheet in build order: an element drawn on several sheets
+  // takes a cell on each, holding the symbols of that sheet.
+  std::vector<std::vector<TPlace>> places(Net.Elements.size());
+  std::map<std::pair<uint8_t, int32_t>, std::pair<size_t, size_t>> placed;  // (sheet, id) -> place
   for (size_t i = 0; i < Net.Elements.size(); ++i) {
     const TNetElement& e = Net.Elements[i];
-    auto g = grids.find(SheetOf(e));
-    if (g == grids.end()) continue;
-    cell[i] = g->second.Used++;
-    const auto parent = placed.find({g->first, e.Parent});
-    if (parent != placed.end() && Net.Elements[parent->second].Circuit == e.Circuit) {
-      level[i] = std::min(MaxIndent, level[parent->second] + 1);
+    for (const uint8_t sheet : SheetsOf(e)) {
+      auto g = grids.find(sheet);
+      if (g == grids.end()) continue;
+      TPlace at{sheet, g->second.Used++, 0};
+      const auto parent = placed.find({sheet, e.Parent});
+      if (parent != placed.end() && Net.Elements[parent->second.first].Circuit == e.Circuit) {
+        at.Level = std::min(MaxIndent, PlaceOf(places, parent->second).Level + 1);
+      }
+      placed[{sheet, e.Id}] = {i, places[i].size()};
+      places[i].push_back(at);
     }
-    placed[{g->first, e.Id}] = i;
   }
 
   // Symbols, ids and the wire to the parent.
   for (size_t i = 0; i < Net.Elements.size(); ++i) {
     const TNetElement& e = Net.Elements[i];
-    if (cell[i] < 0 || e.Slot) continue;
-    const uint8_t sheet = SheetOf(e);
-    const TGrid& g = grids[sheet];
-    const int x = g.CellX(cell[i]);
-    const int cy = g.CellY(cell[i]) + CellHeight / 2;
-    const int cx = x + 4 + level[i] * IndentStep;
-    std::vector<TLayoutShape>& shapes = out.ElementShapes[i];
-    const auto parent = placed.find({sheet, e.Parent});
-    const size_t p = parent == placed.end() ? SIZE_MAX : parent->second;
-    if (p != SIZE_MAX && !Net.Elements[p].Slot && g.Column(cell[p]) == g.Column(cell[i]) &&
-        cell[p] < cell[i]) {
-      const int px = g.CellX(cell[p]) + 4 + level[p] * IndentStep;
-      const int py = g.CellY(cell[p]) + CellHeight / 2;
-      shapes.push_back({sheet, lkWire, S16(px), S16(py + 1), S16(px), S16(cy)});
-      if (cx > px) shapes.push_back({sheet, lkWire, S16(px), S16(cy), S16(cx), S16(cy)});
-    } else {
-      // A parent elsewhere (another column or sheet, or the contact wire): a lead-in stub.
-      shapes.push_back({sheet, lkWire, S16(x), S16(cy), S16(cx), S16(cy)});
-    }
-    int sx = cx;
-    for (size_t k = 0; k < e.Symbols.size(); ++k) {
-      const uint8_t kind = e.Symbols[k].Kind;
-      switch (kind) {
-        case lkShownOpen: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 13), S16(cy - 6)}); break;
-        case lkShownClosed:
-        case lkWire: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 14), S16(cy)}); break;
-        case lkCrossedBox:
-        case lkBox: shapes.push_back({sheet, kind, S16(sx), S16(cy - 5), S16(sx + 14), S16(cy + 5)}); break;
-        default: shapes.push_back({sheet, kind, S16(sx), S16(cy - 6), S16(sx + 12), S16(cy + 6)}); break;
+    if (e.Slot) continue;
+    for (const TPlace& at : places[i]) {
+      const uint8_t sheet = at.Sheet;
+      const TGrid& g = grids[sheet];
+      const int x = g.CellX(at.Cell);
+      const int cy = g.CellY(at.Cell) + CellHeight / 2;
+      const int cx = x + 4 + at.Level * IndentStep;
+      std::vector<TLayoutShape>& shapes = out.ElementShapes[i];
+      const auto parent = placed.find({sheet, e.Parent});
+      const TPlace* p = parent == placed.end() || Net.Elements[parent->second.first].Slot
+                            ? nullptr
+                            : &PlaceOf(places, parent->second);
+      if (p && g.Column(p->Cell) == g.Column(at.Cell) && p->Cell < at.Cell) {
+        const int px = g.CellX(p->Cell) + 4 + p->Level * IndentStep;
+        const int py = g.CellY(p->Cell) + CellHeight / 2;
+        shapes.push_back({sheet, lkWire, S16(px), S16(py + 1), S16(px), S16(cy)});
+        if (cx > px) shapes.push_back({sheet, lkWire, S16(px), S16(cy), S16(cx), S16(cy)});
+      } else {
+        // A parent elsewhere (another column or sheet, or the contact wire): a lead-in stub.
+        shapes.push_back({sheet, lkWire, S16(x), S16(cy), S16(cx), S16(cy)});
       }
-      // Both blades of a contact share one place.
-      const bool pair = k + 1 < e.Symbols.size() && kind == lkShownOpen &&
-                        e.Symbols[k + 1].Kind == lkShownClosed;
-      if (!pair) sx += SymbolWidth;
+      int sx = cx;
+      for (size_t k = 0; k < e.Symbols.size(); ++k) {
+        if (e.Symbols[k].Sheet != sheet) continue;
+        const uint8_t kind = e.Symbols[k].Kind;
+        switch (kind) {
+          case lkShownOpen: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 13), S16(cy - 6)}); break;
+          case lkShownClosed:
+          case lkWire: shapes.push_back({sheet, kind, S16(sx), S16(cy), S16(sx + 14), S16(cy)}); break;
+          case lkCrossedBox:
+          case lkBox: shapes.push_back({sheet, kind, S16(sx), S16(cy - 5), S16(sx + 14), S16(cy + 5)}); break;
+          default: shapes.push_back({sheet, kind, S16(sx), S16(cy - 6), S16(sx + 12), S16(cy + 6)}); break;
+        }
+        // Both blades of a contact share one place.
+        const bool pair = k + 1 < e.Symbols.size() && kind == lkShownOpen &&
+                          e.Symbols[k + 1].Kind == lkShownClosed && e.Symbols[k + 1].Sheet == sheet;
+        if (!pair) sx += SymbolWidth;
+      }
+      out.Ids.push_back({sheet, S16(sx + 2), S16(cy - 6), S16(IdWidth), 12, std::to_string(e.Id)});
     }
-    out.Ids.push_back({sheet, S16(sx + 2), S16(cy - 6), S16(IdWidth), 12, std::to_string(e.Id)});
   }
 
   // Hover areas over the cells they name; picture-only apparatus in cells after the circuits.
@@ -148,8 +200,8 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs
                      std::to_string(id) + " на листе " + std::to_string(h.Sheet));
         continue;
       }
-      cells.push_back(cell[at->second]);
-      shapes = shapes || !Net.Elements[at->second].Slot;
+      cells.push_back(PlaceOf(places, at->second).Cell);
+      shapes = shapes || !Net.Elements[at->second.first].Slot;
     }
     if (cells.empty()) cells.push_back(grid.Used++);
     TLayoutArea a;
@@ -188,15 +240,34 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs
 
   for (const TNetPin& p : Net.Pins) out.Pins.push_back({p.Sheet, lkWire, p.X1, p.Y1, p.X2, p.Y2});
   for (const TSheetTwin& t : Twins) {
-    for (std::vector<TLayoutShape>& shapes : out.ElementShapes) {
-      const size_t n = shapes.size();
-      for (size_t k = 0; k < n; ++k) {
-        if (shapes[k].Sheet != t.FromSheet) continue;
-        TLayoutShape c = shapes[k];
+    const std::map<int32_t, int32_t> pairs = TwinPairs(t.Twins);
+    std::map<int32_t, size_t> position;  // id -> its (last) element position
+    for (size_t i = 0; i < Net.Elements.size(); ++i) {
+      if (!Net.Elements[i].Slot) position[Net.Elements[i].Id] = i;
+    }
+    // Copies are gathered first, so that a twin's own copy never feeds a further one.
+    std::vector<std::vector<TLayoutShape>> copies(out.ElementShapes.size());
+    for (size_t i = 0; i < out.ElementShapes.size(); ++i) {
+      size_t to = i;
+      if (const auto twin = pairs.find(Net.Elements[i].Id); twin != pairs.end()) {
+        const auto at = position.find(twin->second);
+        if (at == position.end()) {
+          AddLoadError("Схема: нет элемента-двойника " + std::to_string(twin->second) + " для " +
+                       std::to_string(twin->first));
+          continue;
+        }
+        to = at->second;
+      }
+      for (const TLayoutShape& s : out.ElementShapes[i]) {
+        if (s.Sheet != t.FromSheet) continue;
+        TLayoutShape c = s;
         c.Sheet = t.ToSheet;
         c.X1 = S16(c.X1 + t.Dx), c.X2 = S16(c.X2 + t.Dx), c.Y1 = S16(c.Y1 + t.Dy), c.Y2 = S16(c.Y2 + t.Dy);
-        shapes.push_back(c);
+        copies[to].push_back(c);
       }
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+      out.ElementShapes[i].insert(out.ElementShapes[i].end(), copies[i].begin(), copies[i].end());
     }
   }
   return out;

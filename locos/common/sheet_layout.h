@@ -34,11 +34,14 @@ struct THoverRow {
 };
 
 // Every shape of one sheet copied to another, shifted (for models whose two sections share a
-// drawing).
+// drawing). A copy is bound to the twin of the element it copies, as Twins pairs them ("a/b",
+// separated by blanks: b is a's twin); an element without a pair keeps its copy (it is one element
+// drawn on both sheets).
 struct TSheetTwin {
   uint8_t FromSheet = 0;
   uint8_t ToSheet = 0;
   int16_t Dx = 0, Dy = 0;
+  const char* Twins = "";
 };
 
 struct TLayoutShape {
@@ -69,7 +72,8 @@ struct TSheetLayout {
   std::vector<TLayoutArea> Areas;                         // in the order of the hover rows
 };
 
-// Lays out every sheet of Specs. A sheet that cannot hold its cells, or a hover row naming an id
-// that is neither an element nor a slot of its sheet, adds a load error.
+// Lays out every sheet of Specs; an element takes a cell on every sheet its symbols name. A sheet
+// that cannot hold its cells, a hover row naming an id that is neither an element nor a slot of its
+// sheet, or a twin pair naming no element, adds a load error.
 TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs,
                           std::span<const THoverRow> Hovers, std::span<const TSheetTwin> Twins = {});

@@ -67,11 +67,12 @@ struct TNetlistCounts {
 };
 
 // Every id the netlist names (parent, link end, coil, sensed element) that is not an element,
-// as "what id" texts; the contact wire is not counted missing, since the core appends it.
-inline std::vector<std::string> MissingNetlistIds() {
+// as "what id" texts; the contact wire is not counted missing, since the core appends it, and
+// neither is the model's ground id, which needs no element (without one it is the zero record).
+inline std::vector<std::string> MissingNetlistIds(int32_t GroundId = Circuit.GroundId) {
   std::vector<std::string> out;
   auto need = [&](const char* What, int32_t Owner, int32_t Id) {
-    if (Id != 0 && Id != CatenaryElement && !ElementExists(Id)) {
+    if (Id != 0 && Id != CatenaryElement && Id != GroundId && !ElementExists(Id)) {
       out.push_back(std::string(What) + " " + std::to_string(Id) + " of " + std::to_string(Owner));
     }
   };
