@@ -19,12 +19,6 @@ uint32_t CheckLoaded(std::string_view File, uint32_t Handle) {
   return overCap ? 0 : Handle;
 }
 
-bool RequireFile(std::string_view Name) {
-  if (OpenableFile(Name)) return true;
-  AddLoadError("не найден файл " + std::string(Name));
-  return false;
-}
-
 void LoadCheckedCabModel(std::string_view File) {
   LoadCabModel(File);
   CheckLoaded(File, Res.CabModels[Res.CabModels.Count()]);

@@ -17,9 +17,6 @@
 // previous one's picture) is not checked.
 uint32_t CheckLoaded(std::string_view File, uint32_t Handle);
 
-// True when Name resolves to a readable file; otherwise adds "не найден файл <Name>".
-bool RequireFile(std::string_view Name);
-
 // The core's cab-model and cab-texture lists under that rule: the entry is appended either way.
 void LoadCheckedCabModel(std::string_view File);
 void LoadCheckedCabTexture(std::string_view File, int32_t ColourKey);
