@@ -307,7 +307,7 @@ void PresetRecords() {
 
 }  // namespace
 
-void Chs4ProcessControls(const TChs4Model& M) {
+void Chs4FamilyProcessControls(const TChs4Model& M) {
   const bool panel = PanelActive();
   BrakeValveCockKeys();
   if (panel) PanelButtons(M);
@@ -331,7 +331,7 @@ void Chs4ProcessControls(const TChs4Model& M) {
   }
 }
 
-void Chs4PrepareToRun(const TChs4Model&) {
+void Chs4FamilyPrepareToRun(const TChs4Model&) {
   // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
   // interlock contact goes with the rest.
   for (TDoor& d : Cab.Doors) d.Closed = 1;
