@@ -593,7 +593,7 @@ void Chs4LoadModel(const TChs4Model& M) {
   Train.ControlVoltmeter = 50.0;
   Randomize();
   if (Cfg.WeakComputer == 0)
-    for (const TSheetSpec& sheet : Chs4SheetSpecs()) {
+    for (const TSheetRow& sheet : Chs4SheetRows()) {
       const std::string picture = Chs4Picture(V, sheet.Picture);
       CheckLoaded(picture, AddSchemePage(picture, "").Picture);
     }
