@@ -155,7 +155,7 @@ TCabPart Needle(const TChs4CabModels& h, uint32_t Model, uint8_t Lit, double Y, 
 
 }  // namespace
 
-void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
+void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
   TChs4State& state = M.State;
   const TChs4CabFigures& F = M.Variant.Cab;
   const TChs4CabModels& h = state.CabModels;
@@ -260,4 +260,4 @@ void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) {
   Color3D(0xFFFFFF, 255, 0, 0);
 }
 
-void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4DrawCab(Chs4Model(), ViewYaw, ViewPitch); }
+void Chs4DrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4FamilyDrawCab(Chs4Model(), ViewYaw, ViewPitch); }

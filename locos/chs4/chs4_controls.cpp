@@ -129,13 +129,14 @@ bool MatchCode(const int32_t (&Inputs)[3], const TControllerCode (&Codes)[N], in
   return false;
 }
 
-// Step 1: Shift+L opens the brake-valve cock, L alone closes it.
+// Shift+L opens the brake-valve cock, L alone closes it.
 void BrakeValveCockKeys() {
   if (!Held('L')) return;
   CockById(BrakeValveCock).Position = Held(VkShift) ? 1 : 0;
 }
 
-// Step 2.
+// The cab panel's buttons and switches set their controls while the panel is active; the typhon
+// button among them where the model has one.
 void PanelButtons(const TChs4Model& M) {
   for (const TPanelControl& row : PanelButtonsBeforeTyphon) SetFromPanel(row);
   const int32_t typhon = M.Variant.Steps.TyphonPanelInput;
@@ -143,14 +144,14 @@ void PanelButtons(const TChs4Model& M) {
   for (const TPanelControl& row : PanelButtonsAfterTyphon) SetFromPanel(row);
 }
 
-// Step 3.
+// The panel's controller inputs set the controller when they form a known code.
 void PanelController() {
   int8_t position = 0;
   if (MatchCode(FieldInputs, FieldCodes, position) || MatchCode(NotchInputs, NotchCodes, position))
     SwitchById(ControllerId).Position = position;
 }
 
-// Step 4: A, Q, D hold the controller at 1, 2, -1; released it returns to 0 except from -2; E
+// A, Q, D hold the controller at 1, 2, -1; released it returns to 0 except from -2; E
 // leaves it at -2. Shift+A and Shift+D step the field weakening every ten ticks.
 void KeyboardController() {
   TSwitch& c = SwitchById(ControllerId);
@@ -174,20 +175,20 @@ void KeyboardController() {
   }
 }
 
-// Step 5: the contact stage B's solver reads, posted every tick.
+// The contact stage B's solver reads, posted every tick.
 void FieldWeakeningContactFollows() {
   const uint8_t closed = SwitchById(ControllerId).Position >= FirstFieldWeakening ? 1 : 0;
   PostStageRequest(TStageQueue::B, [closed] { SetElementClosed(FieldWeakeningContact, closed); });
 }
 
-// Step 6: the tap changer's shunting buttons follow Ctrl+A and Ctrl+D.
+// The tap changer's shunting buttons follow Ctrl+A and Ctrl+D.
 void ShuntingButtons() {
   const bool ctrl = Held(VkCtrl);
   SwitchById(NotchUpButtonId).Position = ctrl && Held('A') ? 1 : 0;
   SwitchById(NotchDownButtonId).Position = ctrl && Held('D') ? 1 : 0;
 }
 
-// Step 7: Shift+P steps the main-switch control up to 2, P down to 0; 2 springs back to 1 once P
+// Shift+P steps the main-switch control up to 2, P down to 0; 2 springs back to 1 once P
 // is released and the delay has run out.
 void MainSwitchControlKeys() {
   TSwitch& s = SwitchById(MainSwitchControlId);
@@ -206,7 +207,7 @@ bool ReverserLatchFed() {
   return Stages.CircuitsReady.load(std::memory_order_acquire) != 0 && ElementById(ReverserLatch).ReturnState == 1;
 }
 
-// Step 8: W and S move the reverser within 0..2, only with the controller at 0 and the latch fed.
+// W and S move the reverser within 0..2, only with the controller at 0 and the latch fed.
 void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserId);
   const bool free = r.RepeatDelay == 0 && ReverserLatchFed() && SwitchById(ControllerId).Position == 0;
@@ -219,7 +220,7 @@ void ReverserKeys() {
   }
 }
 
-// Step 14: the emergency-notching packet switch from inputs 34 and 36.
+// The emergency-notching packet switch from inputs 34 and 36.
 void PanelPacketSwitch() {
   const bool a = InputSet(34), b = InputSet(36);
   SwitchById(PacketSwitchId).Position = a ? (b ? 2 : 1) : (b ? 3 : 0);
@@ -240,7 +241,7 @@ void TurnTapChanger(TChs4State& State, int32_t Direction) {
   });
 }
 
-// Step 15.1: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
+// The hand drive of the tap changer: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
   if (View.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
   const auto turn = [&M](int32_t Direction) {
@@ -252,7 +253,7 @@ void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
   if (X > HandDriveSplit && X < HandDriveRight) turn(+1);
 }
 
-// Step 15.2: button 860 resets the protective relay and the earth measuring relay.
+// Button 860 resets the protective relay and the earth measuring relay.
 void ProtectiveRelayReset() {
   if (SwitchById(ProtectiveResetButtonId).Position != 1) return;
   PostStageRequest(TStageQueue::B, [] {
@@ -307,7 +308,7 @@ void PresetRecords() {
 
 }  // namespace
 
-void Chs4ProcessControls(const TChs4Model& M) {
+void Chs4FamilyProcessControls(const TChs4Model& M) {
   const bool panel = PanelActive();
   BrakeValveCockKeys();
   if (panel) PanelButtons(M);
@@ -331,7 +332,7 @@ void Chs4ProcessControls(const TChs4Model& M) {
   }
 }
 
-void Chs4PrepareToRun(const TChs4Model&) {
+void Chs4FamilyPrepareToRun(const TChs4Model&) {
   // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
   // interlock contact goes with the rest.
   for (TDoor& d : Cab.Doors) d.Closed = 1;

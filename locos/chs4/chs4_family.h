@@ -9,18 +9,18 @@
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
 
-void Chs4DrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
-void Chs4DrawPageOverlays(const TChs4Model& M);
+void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
+void Chs4FamilyDrawPageOverlays(const TChs4Model& M);
 // Keys, panel inputs and the hand drive of the tap changer, every process tick (engine thread).
-void Chs4ProcessControls(const TChs4Model& M);
+void Chs4FamilyProcessControls(const TChs4Model& M);
 // The instructor's ready-to-run preset, Ctrl+Delete (engine thread; stage B applies it).
-void Chs4PrepareToRun(const TChs4Model& M);
+void Chs4FamilyPrepareToRun(const TChs4Model& M);
 // Stage B, first in every solve: the tap changer's pneumatic drive and the apparatus that follows
 // it, the bogies and the main switch; horns, compressors, lights and their sounds.
-void Chs4StepApparatus(const TChs4Model& M);
+void Chs4FamilyStepApparatus(const TChs4Model& M);
 // Stage C, every tick: the cab lamp, the drive's auxiliary contacts by phase and the ammeter.
-void Chs4StepPerTick(const TChs4Model& M);
+void Chs4FamilyStepPerTick(const TChs4Model& M);
 // Stage B, right after the apparatus step: the air system over the core's air primitives.
-void Chs4StepPneumatics(const TChs4Model& M);
+void Chs4FamilyStepPneumatics(const TChs4Model& M);
 // Stage A, about once a second: fans, heating, random events and the slow relays.
-void Chs4StepPerSecond(const TChs4Model& M);
+void Chs4FamilyStepPerSecond(const TChs4Model& M);

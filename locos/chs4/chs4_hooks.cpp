@@ -6,9 +6,9 @@
 
 void Chs4Load() { Chs4LoadModel(Chs4Model()); }
 void Chs4Free() { Chs4FreeCabModels(Chs4Model()); }
-void Chs4PrepareToRun() { Chs4PrepareToRun(Chs4Model()); }
-void Chs4ProcessControls() { Chs4ProcessControls(Chs4Model()); }
-void Chs4StepPerSecond() { Chs4StepPerSecond(Chs4Model()); }
-void Chs4StepApparatus() { Chs4StepApparatus(Chs4Model()); }
-void Chs4StepPneumatics() { Chs4StepPneumatics(Chs4Model()); }
-void Chs4StepPerTick() { Chs4StepPerTick(Chs4Model()); }
+void Chs4PrepareToRun() { Chs4FamilyPrepareToRun(Chs4Model()); }
+void Chs4ProcessControls() { Chs4FamilyProcessControls(Chs4Model()); }
+void Chs4StepPerSecond() { Chs4FamilyStepPerSecond(Chs4Model()); }
+void Chs4StepApparatus() { Chs4FamilyStepApparatus(Chs4Model()); }
+void Chs4StepPneumatics() { Chs4FamilyStepPneumatics(Chs4Model()); }
+void Chs4StepPerTick() { Chs4FamilyStepPerTick(Chs4Model()); }

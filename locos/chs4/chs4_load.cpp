@@ -1,5 +1,7 @@
 #include "locos/chs4/chs4_load.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "base/pascal.h"
@@ -17,6 +19,7 @@
 #include "locos/chs4/chs4_netlist.h"
 #include "locos/chs4/chs4_state.h"
 #include "locos/common/load_files.h"
+#include "locos/common/load_rows.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ constexpr const char* LampTextureFiles[] = {
     "\\lamp_bb.bmp",    "\\lamp_pesok.bmp", "\\lamp_vspom.bmp",   "\\\\lamp_ept_t.bmp",
     "\\lamp_ept_p.bmp", "\\lamp_ept_s.bmp", "\\lamp_zemlya.bmp",  "\\podsvetka_rs.bmp"};
 
-constexpr TChs4SoundRow SoundRows[] = {
+constexpr TSoundRow SoundRows[] = {
     {17, "Data\\sound\\motor.wav", true, 1.0},       {18, "Data\\sound\\ventTD.wav", true, 0.0},
     {19, "Data\\sound\\ventVU.wav", true, 0.0},      {20, "Data\\sound\\gvon.wav", false, 0.3},
     {21, "Data\\sound\\gvoff.wav", false, 0.7},      {22, "Data\\sound\\svistok.wav", true, 1.0},
@@ -100,49 +103,55 @@ constexpr std::span<const TChs4LampPart> LampPartBlocks[] = {LampParts};
 
 // --- Controls ---------------------------------------------------------------------------------
 
-constexpr TChs4ControlRow Controls[] = {
-    {368, 0, srFixed, 0, 0, 0, 0, 0, 1.0f},
-    {396, 0, srFixed, 'I', 1, 0, 0, 0, 1.0f},
-    {402, 0, srFixed, 'O', 1, 0, 0, 0, 1.0f},
-    {418, 0, srFixed, 'C', 2, 0, 0, 0, 1.0f},
-    {420, 0, srFixed, 'R', 2, 0, 0, 0, 1.0f},
-    {414, 0, srFixed, 'F', -7, 0, 0, 0, 1.0f},
-    {536, 0, srFixed, 'B', 0, 0, 0, 0, 1.0f},
-    {538, 0, srFixed, VkSpace, 0, 0, 0, 0, 1.0f},
-    {3401, 1, srFixed, 0, 2, 0, 0, 0, 1.0f},
-    {34021, 0, srFixed, 0, 0, 0, 0, 0, 1.0f},
-    {330, 0, srFixed, 0, 2, 5, 15, 267, 0.58f,
-     {"data\\chs4\\pak0.bmp", "data\\chs4\\pak7.bmp", "data\\chs4\\pak1.bmp"}},
-    {606, 1, srFixed, 0, 2, 3, 555, 0, 0.6f, {}, 0xFF0000, 330, {0, 2, 1}},
-    {635, 0, srFixed, 0, 2, 12, 296, 0, 0.66f, {}, 0xFF0000, 606, {0, 1, 2}},
-    {331, 0, srFixed, 'T', -3, 0, 0, 0, 1.0f},
-    {458, 0, srFixed, 'X', 0, 0, 0, 0, 1.0f},
-    {8191, 0, srRandom20, 0, 2, 3, 845, 66, 0.7f, {nullptr, nullptr, "data\\chs4\\pak2.bmp"},
-     0xFF0000, 330, {0, 2, -1}},
-    {608, 0, srFixed, 'H', 2, 0, 0, 0, 1.0f},
-    {456, 1, srFixed, 'G', 3, 0, 0, 0, 1.0f},
-    {201, 0, srRandom20, 0, 1, 9, 867, 550, 1.0f, {"data\\chs4\\p201_0.bmp", "data\\chs4\\p201_1.bmp"}},
-    {35, 0, srRandom20, 0, 1, 9, 174, 242, 1.0f, {"data\\chs4\\shunt0.bmp", "data\\chs4\\shunt1.bmp"}, -1},
-    {36, 0, srRandom20, 0, 1, 9, 828, 222, 1.0f, {}, 0xFF0000, 35, {0, 1, -1}},
-    {8193, 0, srRandom2, 0, 1, 3, 740, 208, 0.5f, {"data\\loc\\tumb1b.bmp", "data\\loc\\tumb0b.bmp"}},
-    {8192, 0, srFixed, 'V', 1, 0, 0, 0, 1.0f},
-    {1503, 0, srRandom20AboveZeroOne, 0, 1, 4, 8, 560, 1.0f, {"data\\chs4\\rog2.bmp", "data\\chs4\\rog1.bmp"}},
-    {1505, 0, srFixed, 'N', 1, 2, 0, 0, 1.0f},
-    {850, 0, srFixed, 0, 0, 3, 281, 145, 1.0f, {"data\\chs4\\knopka1.bmp", "data\\chs4\\knopka2.bmp"}},
-    {2701, 0, srFixed, 0, 1, 24, 51, 660, 0.6f, {"data\\loc\\tumb0a.bmp", "data\\loc\\tumb1a.bmp"}},
-    {2702, 0, srFixed, 0, 1, 24, 79, 660, 0.6f, {}, 0xFF0000, 2701, {0, 1, -1}},
-    {2703, 0, srFixed, 0, 1, 24, 108, 660, 0.6f, {}, 0xFF0000, 2702, {0, 1, -1}},
-    {2704, 0, srFixed, 0, 1, 24, 63, 714, 0.6f, {}, 0xFF0000, 2703, {0, 1, -1}},
-    {860, 0, srFixed, 0, 0, 3, 142, 0, 0.5f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}},
-    {344, 0, srFixed, 0, 1, 0, 0, 0, 1.0f},
-    {346, 0, srFixed, 0, 1, 0, 0, 0, 1.0f},
-    {31, 0, srRandom20AboveOneOne, 0, 1, 9, 196, 135, 1.0f, {"data\\chs4\\otkl_tp0.bmp", "data\\chs4\\otkl_tp1.bmp"}},
-    {32, 0, srRandom20AboveOneOne, 0, 1, 9, 196, 95, 1.0f, {}, 0xFF0000, 31, {0, 1, -1}},
+// The changeover switches are drawn again once the first batch stands: 330 stays 0 unless its
+// Random(10) gives 0, then takes Random(2); 8191 is 1 unless its Random(10) gives 0.
+constexpr TRedraw Redraw330 = {10, RedrawRandom2, 0};
+constexpr TRedraw Redraw8191 = {10, 0, 1};
+
+constexpr TControlRow Controls[] = {
+    {368, 0, srFixed, 0, 0, 0, 0, 0, 0, 1.0f},
+    {396, 0, srFixed, 0, 'I', 1, 0, 0, 0, 1.0f},
+    {402, 0, srFixed, 0, 'O', 1, 0, 0, 0, 1.0f},
+    {418, 0, srFixed, 0, 'C', 2, 0, 0, 0, 1.0f},
+    {420, 0, srFixed, 0, 'R', 2, 0, 0, 0, 1.0f},
+    {414, 0, srFixed, 0, 'F', -7, 0, 0, 0, 1.0f},
+    {536, 0, srFixed, 0, 'B', 0, 0, 0, 0, 1.0f},
+    {538, 0, srFixed, 0, VkSpace, 0, 0, 0, 0, 1.0f},
+    {3401, 1, srFixed, 0, 0, 2, 0, 0, 0, 1.0f},
+    {34021, 0, srFixed, 0, 0, 0, 0, 0, 0, 1.0f},
+    {330, 0, srFixed, 0, 0, 2, 5, 15, 267, 0.58f,
+     {"data\\chs4\\pak0.bmp", "data\\chs4\\pak7.bmp", "data\\chs4\\pak1.bmp"}, 0xFF0000, 0, {-1, -1, -1},
+     Redraw330},
+    {606, 1, srFixed, 0, 0, 2, 3, 555, 0, 0.6f, {}, 0xFF0000, 330, {0, 2, 1}},
+    {635, 0, srFixed, 0, 0, 2, 12, 296, 0, 0.66f, {}, 0xFF0000, 606, {0, 1, 2}},
+    {331, 0, srFixed, 0, 'T', -3, 0, 0, 0, 1.0f},
+    {458, 0, srFixed, 0, 'X', 0, 0, 0, 0, 1.0f},
+    {8191, 0, srRandom, 20, 0, 2, 3, 845, 66, 0.7f, {nullptr, nullptr, "data\\chs4\\pak2.bmp"},
+     0xFF0000, 330, {0, 2, -1}, Redraw8191},
+    {608, 0, srFixed, 0, 'H', 2, 0, 0, 0, 1.0f},
+    {456, 1, srFixed, 0, 'G', 3, 0, 0, 0, 1.0f},
+    {201, 0, srRandom, 20, 0, 1, 9, 867, 550, 1.0f, {"data\\chs4\\p201_0.bmp", "data\\chs4\\p201_1.bmp"}},
+    {35, 0, srRandom, 20, 0, 1, 9, 174, 242, 1.0f, {"data\\chs4\\shunt0.bmp", "data\\chs4\\shunt1.bmp"}, -1},
+    {36, 0, srRandom, 20, 0, 1, 9, 828, 222, 1.0f, {}, 0xFF0000, 35, {0, 1, -1}},
+    {8193, 0, srRandom, 2, 0, 1, 3, 740, 208, 0.5f, {"data\\loc\\tumb1b.bmp", "data\\loc\\tumb0b.bmp"}},
+    {8192, 0, srFixed, 0, 'V', 1, 0, 0, 0, 1.0f},
+    {1503, 0, srRandomOnOff, 20, 0, 1, 4, 8, 560, 1.0f, {"data\\chs4\\rog2.bmp", "data\\chs4\\rog1.bmp"}},
+    {1505, 0, srFixed, 0, 'N', 1, 2, 0, 0, 1.0f},
+    {850, 0, srFixed, 0, 0, 0, 3, 281, 145, 1.0f, {"data\\chs4\\knopka1.bmp", "data\\chs4\\knopka2.bmp"}},
+    {2701, 0, srFixed, 0, 0, 1, 24, 51, 660, 0.6f, {"data\\loc\\tumb0a.bmp", "data\\loc\\tumb1a.bmp"}},
+    {2702, 0, srFixed, 0, 0, 1, 24, 79, 660, 0.6f, {}, 0xFF0000, 2701, {0, 1, -1}},
+    {2703, 0, srFixed, 0, 0, 1, 24, 108, 660, 0.6f, {}, 0xFF0000, 2702, {0, 1, -1}},
+    {2704, 0, srFixed, 0, 0, 1, 24, 63, 714, 0.6f, {}, 0xFF0000, 2703, {0, 1, -1}},
+    {860, 0, srFixed, 0, 0, 0, 3, 142, 0, 0.5f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}},
+    {344, 0, srFixed, 0, 0, 1, 0, 0, 0, 1.0f},
+    {346, 0, srFixed, 0, 0, 1, 0, 0, 0, 1.0f},
+    {31, 0, srRandomOnOff, 20, 0, 1, 9, 196, 135, 1.0f, {"data\\chs4\\otkl_tp0.bmp", "data\\chs4\\otkl_tp1.bmp"}},
+    {32, 0, srRandomOnOff, 20, 0, 1, 9, 196, 95, 1.0f, {}, 0xFF0000, 31, {0, 1, -1}},
 };
 
 // --- Pages, machines, indicators, doors, running gear -----------------------------------------
 
-constexpr TChs4PageRow Pages[] = {
+constexpr TPageRow Pages[] = {
     {0, 0, 0, 0, "data\\chs4\\machinnoe.bmp", ""},
     {33, 386, 80, 468, "data\\chs4\\down_of_cab.bmp", "низ кабины"},
     {84, 346, 101, 470, "data\\chs4\\stenka_kab1.bmp", "задняя стенка кабины 1"},
@@ -169,7 +178,7 @@ constexpr TChs4PageRow Pages[] = {
     {892, 408, 914, 469, "data\\chs4\\blok270.bmp", "блок 270"},
 };
 
-constexpr TChs4AuxMachineRow AuxMachines[] = {
+constexpr TAuxMachineRow AuxMachines[] = {
     {2410, 93, 155, 13, "data\\chs4\\vent_vu", 1.0f},   {2420, 93, 155, 14, "", 1.0f},
     {2460, 93, 155, 15, "", 1.0f},                      {2470, 93, 155, 16, "", 1.0f},
     {2390, 143, 260, 17, "data\\chs4\\vent_td", 1.0f},  {2440, 143, 260, 18, "", 1.0f},
@@ -178,9 +187,7 @@ constexpr TChs4AuxMachineRow AuxMachines[] = {
     {8120, 112, 60, 10, "data\\chs4\\vspom", 1.0f},
 };
 
-constexpr int32_t AuxMachineAlpha = 255;
-
-constexpr TChs4IndicatorGroup IndicatorGroups[] = {
+constexpr TIndicatorGroup IndicatorGroups[] = {
     {1, 1, 0, {nullptr, "data\\chs4\\rn-1.bmp", "data\\chs4\\rn0.bmp", "data\\chs4\\rn1.bmp", "data\\chs4\\rn2.bmp"}, -1, irCopyPrevious, false, false},
     {1, 0, 0, {nullptr, "data\\chs4\\v3c-1.bmp", "data\\chs4\\v3c0.bmp", "data\\chs4\\v3c1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false},
     {1, 0, 0, {nullptr, "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false},
@@ -195,7 +202,7 @@ constexpr TChs4IndicatorGroup IndicatorGroups[] = {
     {0, 1, 1, {nullptr, "data\\chs4\\wire-1.bmp", nullptr, nullptr, "data\\chs4\\wire2.bmp"}, 0xFF0000, irOwnWires, false, false},
 };
 
-constexpr TChs4IndicatorRow Indicators[] = {
+constexpr TIndicatorRow Indicators[] = {
     {38034, 5, 575, 28, 0.72f, 1}, {37556, 4, 135, 552, 0.75f, 1}, {37578, 4, 135, 552, 0.75f, 1},
     {40612, 4, 462, 96, 1.14f, 2}, {40656, 4, 462, 96, 1.14f, 2}, {81012, 5, 145, 569, 0.5f, 2},
     {-26278, 5, 145, 400, 0.5f, 2}, {26212, 5, 145, 400, 0.5f, 2}, {26234, 5, 145, 400, 0.5f, 2},
@@ -224,7 +231,7 @@ constexpr TChs4IndicatorRow Indicators[] = {
     {85032, 4, 243, 242, 1.0f, 12}, {85038, 4, 269, 276, 1.0f, 12},
 };
 
-constexpr TChs4DoorRow Doors[] = {
+constexpr TDoorRow Doors[] = {
     {true, 5, 283, 0, 654, 494, 3281, 0, "data\\chs4\\door1.tga"},
     {true, 5, 654, 0, 1024, 494, 3282, 1, ""},
     {false, 5, 0, 238, 286, 768, 0, 0, ""},
@@ -240,13 +247,13 @@ constexpr TChs4DoorRow Doors[] = {
     {true, 9, 0, 0, 1024, 768, 3730, 1, "data\\chs4\\door4.bmp"},
 };
 
-constexpr TChs4WheelsetRow Wheelsets[] = {
+constexpr TWheelsetRow Wheelsets[] = {
     {82, 533, 1860, 50, 250112, 9111, 1},  {222, 533, 1840, 51, 260112, 9111, 1},
     {362, 533, 1820, 52, 270112, 9111, 1}, {653, 533, 1800, 53, 270212, 9116, 2},
     {795, 533, 1780, 54, 260212, 9116, 2}, {934, 533, 1760, 55, 250212, 9116, 2},
 };
 
-constexpr TChs4MachineRow Machines[] = {
+constexpr TMachineRow Machines[] = {
     {50, 42, 466, 146, 532, 2.0f, 2.0f, 2390},     {51, 201, 466, 305, 532, 2.0f, 2.0f, 2390},
     {52, 333, 466, 438, 532, 2.0f, 2.0f, 2390},    {53, 577, 466, 682, 532, 2.0f, 2.0f, 2440},
     {54, 714, 466, 819, 532, 2.0f, 2.0f, 2440},    {55, 851, 466, 956, 532, 2.0f, 2.0f, 2440},
@@ -261,7 +268,7 @@ constexpr TChs4MachineRow Machines[] = {
 
 // --- Air system -------------------------------------------------------------------------------
 
-constexpr TChs4CockRow Cocks[] = {
+constexpr TCockRow Cocks[] = {
     {9712, 0, 0, 0, 1, 1010, 494, 0.15f},  {9713, 10, -1, 0, 1, 12, 494, 0.15f},
     {983, 10, 1, 0, 10, 44, 410, 0.25f},   {9931, 0, 0, 1, 10, 18, 564, 0.25f},
     {9932, 0, 0, 0, 10, 56, 600, 0.25f},   {9881, 10, 1, 0, 10, 54, 475, 0.25f},
@@ -283,9 +290,7 @@ constexpr TChs4CockRow Cocks[] = {
     {9951, 10, 1, 1, 2, 125, 402, 0.35f},
 };
 
-constexpr uint8_t CockMaxPosition = 1;
-
-constexpr TChs4VolumeRow Volumes[] = {
+constexpr TVolumeRow Volumes[] = {
     {377, 5.0f, 0.0f, 37712, 3.8f}, {902, 1000.0f, 9.0f, 0, 0.0f}, {915, 5.0f, 0.0f, 0, 0.0f},
     {9352, 30.0f, 0.0f, 0, 0.0f},   {9322, 30.0f, 0.0f, 0, 0.0f},  {9041, 120.0f, 8.0f, 0, 0.0f},
     {9042, 120.0f, 8.0f, 0, 0.0f},  {9381, 10.0f, 0.0f, 0, 0.0f},  {9111, 30.0f, 3.0f, 0, 0.0f},
@@ -294,7 +299,7 @@ constexpr TChs4VolumeRow Volumes[] = {
     {9171, 50.0f, 8.0f, 0, 0.0f},   {9091, 20.0f, 5.0f, 0, 0.0f},  {6, 3.0f, 0.0f, 6, 2.0f},
 };
 
-constexpr TChs4ValveRow Valves[] = {
+constexpr TValveRow Valves[] = {
     {4711, 902, 987, 10, 533, 154, 0, 0.8f},    {4712, 902, 987, 10, 563, 154, 0, 0.8f},
     {3980, 9171, 10041, 10, 148, 243, 180, 0.8f}, {3990, 9171, 10042, 10, 178, 243, 180, 0.8f},
     {1580, 903, 996, 9, 170, 410, 45, 0.9f},    {1590, 903, 996, 9, 110, 410, -45, 0.9f},
@@ -306,7 +311,7 @@ constexpr TChs4ValveRow Valves[] = {
 
 // --- Breakers ---------------------------------------------------------------------------------
 
-constexpr TChs4BreakerRow Breakers[] = {
+constexpr TBreakerRow Breakers[] = {
     {15010, 4, 930, 292, 2, 0.75f, 20}, {15020, 4, 978, 292, 2, 0.75f, 20},
     {2660, 5, 152, 115, 1, 0.5f, 20},   {2670, 5, 89, 115, 1, 0.5f, 20},
     {2680, 5, 20, 115, 1, 0.5f, 20},    {2720, 12, 336, 496, 2, 0.5f, 0},
@@ -370,11 +375,11 @@ constexpr int32_t Page12Wires[] = {
     409, 414, 428, 428, 423, 424, 999, 426, 427, 440, 429, 407, 822, 421, 421, 421, 664, 664, 664,
     381, 382, 383, 384, 384, 386, 388, 389, 389, 391, 392, 393, 394, 395, 395, 385, 390, 688, 688};
 
-constexpr TChs4TerminalGrid Page8Grid = {8, 9, Page8Xs, Page8Ys, Page8Wires};
-constexpr TChs4TerminalGrid Page3Grid = {3, 9, Page3Xs, BlockYs, Page3Wires};
-constexpr TChs4TerminalGrid Page12Grid = {12, 9, Page12Xs, BlockYs, Page12Wires};
+constexpr TTerminalGrid Page8Grid = {8, 9, Page8Xs, Page8Ys, Page8Wires};
+constexpr TTerminalGrid Page3Grid = {3, 9, Page3Xs, BlockYs, Page3Wires};
+constexpr TTerminalGrid Page12Grid = {12, 9, Page12Xs, BlockYs, Page12Wires};
 
-constexpr TChs4TerminalRow RunBeforeGroup1[] = {
+constexpr TTerminalRow RunBeforeGroup1[] = {
     {700, 433, 551, 4, 12},  {698, 491, 551, 4, 12},  {809, 435, 687, 4, 12}, {809, 492, 687, 4, 12},
     {848, 435, 664, 4, 12},  {848, 492, 664, 4, 12},  {923, 435, 806, 4, 12}, {923, 492, 806, 4, 12},
     {961, 490, 404, 4, 12},  {958, 431, 404, 4, 12},  {1000, 628, 999, 4, 9}, {1000, 650, 999, 4, 9},
@@ -382,7 +387,7 @@ constexpr TChs4TerminalRow RunBeforeGroup1[] = {
     {269, 667, 473, 4, 8},   {257, 692, 476, 4, 8},   {294, 669, 477, 4, 8},  {504, 85, 809, 4, 9},
     {719, 239, 550, 4, 9},   {510, 310, 999, 4, 9},
 };
-constexpr TChs4TerminalRow RunBeforeGroup2[] = {
+constexpr TTerminalRow RunBeforeGroup2[] = {
     {334, 32, 999, 11, 12},  {334, 75, 999, 11, 12},  {834, 716, 823, 11, 12}, {834, 667, 823, 11, 12},
     {867, 716, 823, 11, 12}, {867, 667, 823, 11, 12}, {596, 540, 680, 11, 12}, {596, 490, 680, 11, 12},
     {666, 540, 567, 11, 12}, {666, 490, 567, 11, 12}, {770, 540, 552, 11, 12}, {770, 490, 552, 11, 12},
@@ -392,14 +397,14 @@ constexpr TChs4TerminalRow RunBeforeGroup2[] = {
     {681, 126, 500, 5, 7},   {706, 126, 822, 5, 7},   {731, 126, 526, 5, 7},   {743, 149, 527, 5, 7},
     {258, 632, 826, 5, 5},   {256, 648, 999, 5, 5},
 };
-constexpr TChs4TerminalRow RunBeforeGroup3[] = {
+constexpr TTerminalRow RunBeforeGroup3[] = {
     {719, 282, 2510, 5, 5}, {835, 282, 2520, 5, 5}, {359, 114, 559, 5, 5}, {450, 114, 560, 5, 5},
     {541, 114, 564, 5, 5},  {838, 114, 559, 5, 5},  {918, 114, 560, 5, 5}, {999, 114, 562, 5, 5},
     {167, 493, 321, 5, 5},  {327, 26, 2211, 5, 7},  {416, 26, 2221, 5, 7}, {508, 26, 2231, 5, 7},
     {806, 26, 2241, 5, 7},  {886, 26, 2251, 5, 7},  {966, 26, 2261, 5, 7}, {498, 270, 568, 5, 5},
 };
-constexpr TChs4TerminalRow RunBeforeGroup4[] = {{378, 270, 332, 5, 5}};
-constexpr TChs4TerminalRow RunLast[] = {
+constexpr TTerminalRow RunBeforeGroup4[] = {{378, 270, 332, 5, 5}};
+constexpr TTerminalRow RunLast[] = {
     {106, 88, 8501, 4, 7}, {187, 316, 480, 4, 7}, {228, 316, 489, 4, 7}, {270, 315, 85038, 4, 7},
     {311, 315, 8501, 4, 7},
 };
@@ -423,26 +428,23 @@ constexpr int16_t Swap4Ys[] = {201, 215};
 constexpr int32_t Swap4Wires[] = {835, 397};
 constexpr int32_t Swap4Swapped[] = {397, 835};
 
-constexpr TChs4SwapGroup SwapGroups[] = {
+constexpr TSwapGroup SwapGroups[] = {
     {4, 9, Swap1Xs, Swap1Ys, Swap1Wires, Swap1Swapped},
     {5, 7, Swap2Xs, Swap2Ys, Swap2Wires, Swap2Swapped},
     {5, 5, Swap3Xs, Swap3Ys, Swap3Wires, Swap3Swapped},
     {5, 5, Swap4Xs, Swap4Ys, Swap4Wires, Swap4Swapped},
 };
 
-constexpr TChs4TerminalRun TerminalRuns[] = {
+constexpr TTerminalRun TerminalRuns[] = {
     {&Page8Grid, {}, nullptr},  {&Page3Grid, {}, nullptr},       {&Page12Grid, {}, nullptr},
     {nullptr, RunBeforeGroup1, &SwapGroups[0]}, {nullptr, RunBeforeGroup2, &SwapGroups[1]},
     {nullptr, RunBeforeGroup3, &SwapGroups[2]}, {nullptr, RunBeforeGroup4, &SwapGroups[3]},
     {nullptr, RunLast, nullptr},
 };
 
-// A swap group is miswired when its Random(5) gives this.
-constexpr int32_t SwapDraw = 3;
-
 // --- Fault candidates -------------------------------------------------------------------------
 
-constexpr TChs4FaultRow Faults[] = {
+constexpr TFaultRow Faults[] = {
     {550, 2},     {832, 2},     {833, 2},    {822, 2},    {27101, 0},  {368910, 0}, {1511910, 1},
     {37712, 0},   {3561, 0},    {79056, 0},  {8511, 0},   {3800, 0},   {38012, 0},  {3802, 0},
     {22000, 0},   {3740, 0},    {3730, 0},   {3290, 0},   {3220, 0},   {20000, 0},  {3801, 0},
@@ -485,152 +487,18 @@ constexpr TChs4Variant Chs4 = {
 
 // --- Loading helpers --------------------------------------------------------------------------
 
-uint32_t LoadPicture(const std::string& File, int32_t ColourKey) {
-  RequireFile(File);
-  return LoadTextureFromFile ? LoadTextureFromFile(File.c_str(), 0, ColourKey) : 0;
-}
+int64_t SoundKey(const TSoundRow& R) { return R.Slot; }
+int64_t ControlKey(const TControlRow& R) { return R.Id; }
+int64_t IndicatorKey(const TIndicatorRow& R) { return R.Element; }
+int64_t FaultKey(const TFaultRow& R) { return int64_t{R.Id} * 16 + R.Kind; }
 
-uint32_t LoadPictureAuto(const std::string& File, int32_t ColourKey) {
-  RequireFile(File);
-  return LoadTextureAuto(File, 0, ColourKey);
-}
-
-// Appends the changes that follow the row with key K, each followed by its own followers.
-template <class TRow, class TKey>
-void PlaceAfter(int64_t K, std::span<const TChs4Change<TRow>> Changes, TKey Key,
-                std::vector<bool>& Used, std::vector<TRow>& Out) {
-  for (size_t c = 0; c < Changes.size(); ++c) {
-    if (Changes[c].After != K || Used[c]) continue;
-    Used[c] = true;
-    Out.push_back(Changes[c].Row);
-    PlaceAfter(Key(Changes[c].Row), Changes, Key, Used, Out);
-  }
-}
-
-// The base rows with the changes applied: a change without After takes the place of the base
-// row with its key (the n-th change of a key the n-th such row), one with After follows the row
-// whose key it names.
-template <class TRow>
-std::vector<TRow> ChangedBy(std::span<const TRow> Base, std::span<const TChs4Change<TRow>> Changes,
-                            int64_t (*Key)(const TRow&)) {
-  std::vector<TRow> out;
-  std::vector<bool> used(Changes.size(), false);
-  for (const TRow& row : Base) {
-    const int64_t k = Key(row);
-    size_t c = 0;
-    while (c < Changes.size() && (used[c] || Changes[c].After != 0 || Key(Changes[c].Row) != k)) ++c;
-    if (c < Changes.size()) used[c] = true;
-    out.push_back(c < Changes.size() ? Changes[c].Row : row);
-    PlaceAfter(k, Changes, Key, used, out);
-  }
-  return out;
-}
-
-int64_t SoundKey(const TChs4SoundRow& R) { return R.Slot; }
-int64_t ControlKey(const TChs4ControlRow& R) { return R.Id; }
-int64_t IndicatorKey(const TChs4IndicatorRow& R) { return R.Element; }
-int64_t FaultKey(const TChs4FaultRow& R) { return int64_t{R.Id} * 16 + R.Kind; }
-
-int8_t ControlStart(const TChs4ControlRow& C) {
-  switch (C.Rule) {
-    case srFixed: return C.Start;
-    case srRandom20: return static_cast<int8_t>(Random(20));
-    case srRandom2: return static_cast<int8_t>(Random(2));
-    case srRandom20AboveZeroOne: return Random(20) > 0 ? 1 : 0;
-    case srRandom20AboveOneOne: {
-      const int32_t r = Random(20);
-      return static_cast<int8_t>(r > 1 ? 1 : r);
-    }
-  }
-  return C.Start;
-}
-
-void RegisterControl(const TChs4Variant& V, const TChs4ControlRow& c) {
-  const int8_t start = ControlStart(c);
-  TSwitch& s = AddSwitch(c.Id, start, c.Key, c.Max, c.Page, c.X, c.Y, c.Scale);
-  if (c.CopyFrom > 0) {
-    const TSwitch& from = SwitchById(c.CopyFrom);
-    for (int32_t p = 0; p < 3; ++p)
-      if (c.CopyMap[p] >= 0) s.Pictures[p] = from.Pictures[c.CopyMap[p]];
-  }
-  for (int32_t p = 0; p < 3; ++p)
-    if (c.Pictures[p] != nullptr)
-      s.Pictures[p] = static_cast<uint16_t>(LoadPicture(Chs4Picture(V, c.Pictures[p]), c.ColourKey));
-}
-
-// 330 and 8191 drawn again once the first batch stands: 330's Random(10) (and its Random(2)),
-// then 8191's Random(10).
-void RedrawChangeoverSwitches() {
-  const int32_t r = Random(10);
-  SwitchById(330).Position = static_cast<int8_t>(r > 0 ? 0 : Random(2));
-  SwitchById(8191).Position = static_cast<int8_t>(Random(10) == 0 ? 0 : 1);
-}
-
-void RegisterIndicators(const TChs4Variant& V, const TChs4Tables& T) {
-  int32_t previousGroup = 0;
-  for (size_t n = 0; n < T.Indicators.size(); ++n) {
-    const TChs4IndicatorRow& row = T.Indicators[n];
-    const TChs4IndicatorGroup& g = T.IndicatorGroups[static_cast<size_t>(row.Group - 1)];
-    const auto picture = [&](const char* File) {
-      return static_cast<uint16_t>(LoadPicture(g.BaseFolder ? std::string(File) : Chs4Picture(V, File), g.ColourKey));
-    };
-    const bool first = row.Group != previousGroup;
-    const int32_t before = Cab.Indicators.Count();
-    TIndicator& i = AddIndicator(row.Element, row.Page, g.CanSetOn, g.CanSetOff, g.ResetOnClick,
-                                 row.X, row.Y, row.Scale);
-    const TIndicator& predecessor = Cab.Indicators[before];
-    switch (g.Rule) {
-      case irCopyPrevious:
-        for (int32_t state = -2; state <= 2; ++state) {
-          const char* file = g.Pictures[state + 2];
-          if (file == nullptr) continue;
-          i.Pictures[state] = first ? picture(file) : predecessor.Pictures[state];
-        }
-        break;
-      case irBlinkerCopy:
-        i.Pictures[-1] = first ? predecessor.Pictures[0] : predecessor.Pictures[-1];
-        break;
-      case irOwnWires:
-      case irWiresThenCopy:
-        if (first || g.Rule == irOwnWires) {
-          i.Pictures[-1] = picture(g.Pictures[1]);
-          i.Pictures[2] = picture(g.Pictures[4]);
-          i.Pictures[0] = i.Pictures[2];
-          i.Pictures[1] = i.Pictures[-1];
-        } else {
-          for (int32_t state = -1; state <= 2; ++state) i.Pictures[state] = predecessor.Pictures[state];
-        }
-        break;
-    }
-    if (row.ForceOpenDraw > 0 && Random(row.ForceOpenDraw) == 0) i.UserState = 2;
-    previousGroup = row.Group;
-    const bool last = n + 1 == T.Indicators.size() || T.Indicators[n + 1].Group != row.Group;
-    if (last && g.ReseedAfter) Randomize();
-  }
-}
-
-void RegisterDoors(const TChs4Variant& V, const TChs4Tables& T) {
-  for (const TChs4DoorRow& row : T.Doors) {
-    const uint8_t state = row.Random ? static_cast<uint8_t>(Random(20)) : 1;
-    const int32_t before = Cab.Doors.Count();
-    TDoor& d = AddDoor(state, row.Page, row.X1, row.Y1, row.X2, row.Y2, row.Interlock,
-                       row.HingeSide);
-    d.Picture = row.Picture[0] != '\0'
-                    ? static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, row.Picture), -1))
-                    : Cab.Doors[before].Picture;
-  }
-}
+TPictureFolder Folder(const TChs4Variant& V) { return {Chs4PictureFolder, V.PictureFolder}; }
 
 }  // namespace
 
 const TChs4Variant& Chs4Variant() { return Chs4; }
 
-std::string Chs4Picture(const TChs4Variant& V, const char* File) {
-  const std::string_view base = Chs4PictureFolder;
-  const std::string_view file = File;
-  if (file.substr(0, base.size()) != base) return std::string(file);
-  return V.PictureFolder + std::string(file.substr(base.size()));
-}
+std::string Chs4Picture(const TChs4Variant& V, const char* File) { return PicturePath(Folder(V), File); }
 
 TChs4Tables Chs4Tables(const TChs4Variant& V) {
   TChs4Tables t;
@@ -653,19 +521,25 @@ void Chs4LoadCabModels(const TChs4Model& M) {
   const std::string folder = CabDataFolder(V.CabFolderWord);
   for (const TChs4CabFile& f : V.CabFiles) {
     const std::string path = folder + f.File;
-    RequireFile(path);
     switch (f.Kind) {
-      case cfModel: h.*f.Handle = LoadModel ? LoadModel(path.c_str(), 0, 0) : 0; break;
-      case cfTexture: h.*f.Handle = LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0; break;
-      case cfTgaTexture:
-        if (LoadTGATexture) LoadTGATexture(path.c_str(), &(h.*f.Handle), 0);
+      case cfModel: h.*f.Handle = CheckLoaded(path, LoadModel ? LoadModel(path.c_str(), 0, 0) : 0); break;
+      case cfTexture:
+        h.*f.Handle = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0);
         break;
-      case cfCommonModel: LoadCabModel(path); break;
+      case cfTgaTexture: {
+        uint32_t handle = 0;
+        if (LoadTGATexture) LoadTGATexture(path.c_str(), &handle, 0);
+        h.*f.Handle = CheckLoaded(path, handle);
+        break;
+      }
+      case cfCommonModel: LoadCheckedCabModel(path); break;
     }
   }
   for (size_t t = 0; t < V.LampTextures.size() && t < h.LampTextures.size(); ++t) {
     const bool last = t + 1 == V.LampTextures.size();
-    h.LampTextures[t] = LoadPicture(folder + V.LampTextures[t], last ? 0xFF0000 : -1);
+    const std::string path = folder + V.LampTextures[t];
+    const int32_t key = last ? 0xFF0000 : -1;
+    h.LampTextures[t] = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, key) : 0);
   }
   View.DefaultEyeX = 0.0;
   View.DefaultEyeXWide = 0.15;
@@ -673,28 +547,18 @@ void Chs4LoadCabModels(const TChs4Model& M) {
 }
 
 void Chs4LoadSounds(const TChs4Variant& V) {
-  for (const TChs4SoundRow& s : Chs4Tables(V).Sounds) LoadSound(s.File, s.Slot, s.Looping, s.Gain);
+  LoadSounds(Chs4Tables(V).Sounds);
   Sounds.SoundState[MainSwitchOffSlot] = 1;
 }
 
 void Chs4LoadPneumatics(const TChs4Model& M) {
   const TChs4Variant& V = M.Variant;
   Randomize();
-  for (const TChs4CockRow& c : V.Cocks) {
-    const int32_t start = c.Draw == 0 ? c.Start : c.Draw * Random(c.Start);
-    AddCock(c.Id, c.X, c.Y, static_cast<int8_t>(start), c.Kind, c.Page, c.Scale, CockMaxPosition);
-  }
-  for (const TChs4VolumeRow& v : V.Volumes) {
-    TAirVolume& volume = AddAirVolume(v.Id, v.Volume, v.Pressure);
-    if (v.SwitchElement != 0) {
-      volume.OnPressure = v.OnPressure;
-      volume.SwitchElement = v.SwitchElement;
-    }
-  }
+  RegisterCocks(V.Cocks);
+  RegisterVolumes(V.Volumes);
   if (Cfg.NoAir == 1)
     for (TAirVolume& volume : Air.AirVolumes) volume.Pressure = 0.0f;
-  for (const TChs4ValveRow& v : V.Valves)
-    AddAirPipe(v.Id, v.Source, v.Cock, v.Page, v.X, v.Y, v.Angle, v.Scale);
+  RegisterValves(V.Valves);
   // The cab reads gauges 1 to 4 and 7 to 10 by number; 5 and 6 are dials on page 9.
   AddGauge(&VolumeById(902).Pressure, 2, 0, 0, 0, 0.5f, 15);
   AddGauge(&VolumeById(9111).Pressure, 2, 0, 0, 0, 0.5f, 15);
@@ -708,38 +572,11 @@ void Chs4LoadPneumatics(const TChs4Model& M) {
   AddGauge(&M.State.KilovoltmeterValue, 1, 0, 0, 0, 0.0f, 3);
 }
 
-void Chs4LoadBreakers(const TChs4Variant& V) {
-  for (const TChs4BreakerRow& b : V.Breakers) {
-    const uint8_t state = b.Draw > 0 ? static_cast<uint8_t>(Random(b.Draw)) : 0;
-    AddBreaker(b.Element, b.X, b.Y, state, b.Page, b.Kind, b.Scale);
-  }
-}
+void Chs4LoadBreakers(const TChs4Variant& V) { RegisterBreakers(V.Breakers); }
 
-void Chs4LoadTerminals(const TChs4Variant& V) {
-  for (const TChs4TerminalRun& run : V.TerminalRuns) {
-    if (const TChs4TerminalGrid* g = run.Grid) {
-      const size_t rows = g->Ys.size();
-      for (size_t c = 0; c < g->Xs.size(); ++c)
-        for (size_t r = 0; r < rows; ++r)
-          AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
-    }
-    for (const TChs4TerminalRow& t : run.Rows) {
-      const bool cut = t.Draw > 0 && Random(t.Draw) == 0;
-      AddTerminal(t.X, t.Y, cut ? 0 : t.Wire, t.Page, t.Radius);
-    }
-    if (const TChs4SwapGroup* g = run.Swap) {
-      if (g->ReseedBefore) Randomize();
-      const bool swapped = Random(5) == SwapDraw;
-      for (size_t k = 0; k < g->Xs.size(); ++k)
-        AddTerminal(g->Xs[k], g->Ys[k], swapped ? g->Swapped[k] : g->Wires[k], g->Page, g->Radius);
-      if (g->ReseedAfter == srAlwaysAfter || (g->ReseedAfter == srAfterSwap && swapped)) Randomize();
-    }
-  }
-}
+void Chs4LoadTerminals(const TChs4Variant& V) { RegisterTerminals(V.TerminalRuns); }
 
-void Chs4RegisterFaults(const TChs4Variant& V) {
-  for (const TChs4FaultRow& f : Chs4Tables(V).Faults) AddFaultCandidate(f.Id, f.Kind);
-}
+void Chs4RegisterFaults(const TChs4Variant& V) { RegisterFaults(Chs4Tables(V).Faults); }
 
 void Chs4LoadModel(const TChs4Model& M) {
   const TChs4Variant& V = M.Variant;
@@ -748,7 +585,7 @@ void Chs4LoadModel(const TChs4Model& M) {
   Chs4LoadCabModels(M);
   Chs4LoadSounds(V);
   V.BuildCircuit();
-  ElementById(6).Closed = 0;
+  WriteElementById(6, [](TCircuitElement& e) { e.Closed = 0; });
   Chs4LoadPneumatics(M);
   Chs4LoadBreakers(V);
   Chs4LoadTerminals(V);
@@ -756,41 +593,28 @@ void Chs4LoadModel(const TChs4Model& M) {
   Train.ControlVoltmeter = 50.0;
   Randomize();
   if (Cfg.WeakComputer == 0)
-    for (const TSheetSpec& sheet : Chs4SheetSpecs()) {
+    for (const TSheetRow& sheet : Chs4SheetRows()) {
       const std::string picture = Chs4Picture(V, sheet.Picture);
-      RequireFile(picture);
-      AddSchemePage(picture, "");
+      CheckLoaded(picture, AddSchemePage(picture, "").Picture);
     }
-  for (const char* drive : V.DrivePictures) {
-    const std::string picture = Chs4Picture(V, drive);
-    RequireFile(picture);
-    LoadCabTexture(picture, -1);
-  }
-  const auto controls = [&](int32_t First, int32_t Last) {
-    for (int32_t row = First; row <= Last && row <= static_cast<int32_t>(T.Controls.size()); ++row)
-      RegisterControl(V, T.Controls[static_cast<size_t>(row - 1)]);
+  for (const char* drive : V.DrivePictures) LoadCheckedCabTexture(Chs4Picture(V, drive), -1);
+  const std::span<const TControlRow> controls = T.Controls;
+  const auto batch = [&](int32_t First, int32_t Last) {
+    const size_t first = static_cast<size_t>(std::clamp<int32_t>(First, 1, static_cast<int32_t>(controls.size()) + 1) - 1);
+    const size_t last = static_cast<size_t>(std::clamp<int32_t>(Last, 0, static_cast<int32_t>(controls.size())));
+    return first < last ? controls.subspan(first, last - first) : std::span<const TControlRow>();
   };
-  controls(1, V.FirstBatchEnd);
-  RedrawChangeoverSwitches();
+  // The first batch's changeover switches are drawn again once the whole batch stands.
+  RegisterControls(batch(1, V.FirstBatchEnd), Folder(V), raAfterRows);
   Randomize();
-  controls(V.FirstBatchEnd + 1, V.SecondBatchEnd);
+  RegisterControls(batch(V.FirstBatchEnd + 1, V.SecondBatchEnd), Folder(V), raAfterRows);
   View.ReturnToCabArea = {V.ReturnToCab[0], V.ReturnToCab[1], V.ReturnToCab[2], V.ReturnToCab[3]};
   View.StepOutArea = {V.StepOut[0], V.StepOut[1], V.StepOut[2], V.StepOut[3]};
-  for (const TChs4PageRow& p : V.Pages) {
-    const std::string picture = Chs4Picture(V, p.Picture);
-    if (!picture.empty()) RequireFile(picture);
-    const bool first = Cab.WalkPages.Count() == 0;
-    AddWalkPage(first ? 0 : 1, p.HotX1, p.HotY1, p.HotX2, p.HotY2, picture, p.Title);
-  }
-  for (const TChs4AuxMachineRow& m : V.AuxMachines) {
-    const std::string frames = Chs4Picture(V, m.Frames);
-    if (!frames.empty())
-      for (int32_t k = 1; k <= 3; ++k) RequireFile(frames + std::to_string(k) + ".bmp");
-    AddAuxMachine(m.Element, m.X, m.Y, m.Page, frames, m.Scale, AuxMachineAlpha);
-  }
-  RegisterIndicators(V, T);
-  controls(V.SecondBatchEnd + 1, static_cast<int32_t>(T.Controls.size()));
-  RegisterDoors(V, T);
+  RegisterWalkPages(V.Pages, Folder(V));
+  RegisterAuxMachines(V.AuxMachines, Folder(V));
+  RegisterIndicators(T.Indicators, T.IndicatorGroups, Folder(V));
+  RegisterControls(batch(V.SecondBatchEnd + 1, static_cast<int32_t>(controls.size())), Folder(V), raAfterRows);
+  RegisterDoors(T.Doors, Folder(V));
   TSection& section = AddSection(2, 6, 809, 80312, 5'760'000, 1, 2);
   section.Pantograph1Volume = 3980;
   section.Pantograph2Volume = 3990;
@@ -802,26 +626,16 @@ void Chs4LoadModel(const TChs4Model& M) {
   section.Pantograph2Scale = 2.0f;
   section.TapPosition = 0.25f;
   Circuit.GroundId = 999;
-  const std::string bogie = Chs4Picture(V, V.BogiePicture);
-  RequireFile(bogie);
   if (V.ReseedBeforeBogies) Randomize();
-  AddBogie(21, 472, 3, 1, bogie, 1.0f, static_cast<int16_t>(V.BogieThresholdBase + Random(100)), 190);
-  AddBogie(593, 472, 3, 1, "", 1.0f, static_cast<int16_t>(V.BogieThresholdBase + Random(100)), 191);
-  const std::string wheel = Chs4Picture(V, V.WheelPicture);
-  RequireFile(wheel);
-  bool firstWheelset = true;
-  for (const TChs4WheelsetRow& w : V.Wheelsets) {
-    AddWheelset(w.X, w.Y, MotorType202, w.OverloadCurrent, w.Motor, w.OverloadElement,
-                w.BrakeCylinder, w.Bogie, firstWheelset ? wheel : "", 0.625);
-    firstWheelset = false;
-  }
+  const TBogieRow bogies[] = {{21, 472, 3, 1, V.BogieThresholdBase, 100, 190},
+                              {593, 472, 3, 1, V.BogieThresholdBase, 100, 191}};
+  RegisterBogies(bogies, Chs4Picture(V, V.BogiePicture));
+  RegisterWheelsets(V.Wheelsets, {MotorType202, V.WheelPicture, 0.625}, Folder(V));
   Randomize();
-  THandBrake& first = AddHandBrake(static_cast<int8_t>(-Random(3)), 1, 0, 433, 1.0f, 1);
-  first.Pictures[0] = static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, V.HandBrakePictures[0]), -1));
-  first.Pictures[1] = static_cast<uint16_t>(LoadPictureAuto(Chs4Picture(V, V.HandBrakePictures[1]), -1));
-  AddHandBrake(static_cast<int8_t>(-Random(3)), 6, 991, 433, 1.0f, 1);
-  for (const TChs4MachineRow& m : V.Machines)
-    AddMachine(1, m.X1, m.Y1, m.X2, m.Y2, m.HeatRate, m.CoolRate, m.Element, m.Cooling);
+  const THandBrakeRow handBrakes[] = {{1, 0, 433, 3, V.HandBrakePictures[0], V.HandBrakePictures[1]},
+                                      {6, 991, 433, 3, nullptr, nullptr}};
+  RegisterHandBrakes(handBrakes, Folder(V));
+  RegisterMachines(V.Machines);
 }
 
 void Chs4FreeCabModels(const TChs4Model& M) {

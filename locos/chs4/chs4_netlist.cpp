@@ -753,7 +753,7 @@ std::span<const char* const> Chs4NetlistRowTexts() { return Chs4NetlistRows; }
 TNetlist Chs4Netlist() { return ParseNetlistRows(Chs4NetlistRowTexts(), "ЧС4"); }
 
 TSheetLayout Chs4FamilyLayout(const TNetlist& Net) {
-  return LayoutSheets(Net, Chs4SheetSpecs(), Chs4HoverRows());
+  return LayoutSheets(Net, Chs4SheetRows(), Chs4HoverRows());
 }
 
 TSheetLayout Chs4SheetLayout() { return Chs4FamilyLayout(Chs4Netlist()); }

@@ -16,7 +16,7 @@ void Chs4BuildCircuitWith(void (*Reseed)());
 
 // The rows, the sheets and the hover areas, for the layout, the tests and the sheet pictures.
 std::span<const char* const> Chs4NetlistRowTexts();
-std::span<const TSheetSpec> Chs4SheetSpecs();
+std::span<const TSheetRow> Chs4SheetRows();
 std::span<const THoverRow> Chs4HoverRows();
 // The netlist read from its rows and its sheets laid out (what the build registers).
 TNetlist Chs4Netlist();

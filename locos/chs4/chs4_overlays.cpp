@@ -60,7 +60,7 @@ void DrawThermometer() {
 
 }  // namespace
 
-void Chs4DrawPageOverlays(const TChs4Model& M) {
+void Chs4FamilyDrawPageOverlays(const TChs4Model& M) {
   const int32_t page = View.CurrentPage;
   if (page == 9) DrawTapChanger(M.State);
   if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
@@ -77,4 +77,4 @@ void Chs4DrawPageOverlays(const TChs4Model& M) {
   }
 }
 
-void Chs4DrawPageOverlays() { Chs4DrawPageOverlays(Chs4Model()); }
+void Chs4DrawPageOverlays() { Chs4FamilyDrawPageOverlays(Chs4Model()); }

@@ -140,7 +140,7 @@ void StepRandomTrip() {
 
 }  // namespace
 
-void Chs4StepPerSecond(const TChs4Model& M) {
+void Chs4FamilyStepPerSecond(const TChs4Model& M) {
   const TChs4StepFigures& steps = M.Variant.Steps;
   StepFans(steps);
 

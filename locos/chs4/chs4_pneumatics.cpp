@@ -103,7 +103,7 @@ void StepGovernor(const TGovernorRow& G) {
 }  // namespace
 
 // The air system is the same on every model of the family: no figure of the variant is read.
-void Chs4StepPneumatics(const TChs4Model& /*M*/) {
+void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   TAirDistributor& ad = Gear.Sections[1].AirDistributor;
   TAirVolume& pipe = ad.BrakePipe;
   TAirVolume& mainReservoir = Vol(902);

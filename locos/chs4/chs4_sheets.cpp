@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TSheetSpec Chs4Sheets[] = {
+constexpr TSheetRow Chs4Sheets[] = {
     {1, 24, 4, 1296, 1112, 53, 2, 1333, 1142, 1340, 1150, "data\\chs4\\chs4_silov.bmp"},
     {2, 4, 9, 2094, 942, 15, 14, 2088, 937, 2100, 950, "data\\chs4\\chs4_52Е4.bmp"},
 };
@@ -338,5 +338,5 @@ constexpr THoverRow Chs4Hovers[] = {
 
 }  // namespace
 
-std::span<const TSheetSpec> Chs4SheetSpecs() { return Chs4Sheets; }
+std::span<const TSheetRow> Chs4SheetRows() { return Chs4Sheets; }
 std::span<const THoverRow> Chs4HoverRows() { return Chs4Hovers; }

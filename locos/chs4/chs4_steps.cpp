@@ -257,7 +257,7 @@ constexpr TPhaseContacts PhaseContacts[] = {
 
 }  // namespace
 
-void Chs4StepApparatus(const TChs4Model& M) {
+void Chs4FamilyStepApparatus(const TChs4Model& M) {
   const TChs4StepFigures& f = M.Variant.Steps;
   TSection& s = Gear.Sections[1];
   const bool driveAir = CockById(996).Position == 1;
@@ -284,7 +284,7 @@ void Chs4StepApparatus(const TChs4Model& M) {
   M.State.KilovoltmeterValue = static_cast<float>(ClosedOf(20112) * s.LineVoltage);
 }
 
-void Chs4StepPerTick(const TChs4Model& M) {
+void Chs4FamilyStepPerTick(const TChs4Model& M) {
   TSection& s = Gear.Sections[1];
   if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0)
     Cab.CabLampLevels[0] = PotentialOf(660) * s.BatteryVoltage;

@@ -15,15 +15,15 @@ void Chs4kvrLoadPneumatics() { Chs4LoadPneumatics(Chs4kvrModel()); }
 void Chs4kvrLoadBreakers() { Chs4LoadBreakers(Chs4kvrVariant()); }
 void Chs4kvrLoadTerminals() { Chs4LoadTerminals(Chs4kvrVariant()); }
 void Chs4kvrRegisterFaults() { Chs4RegisterFaults(Chs4kvrVariant()); }
-void Chs4kvrDrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4DrawCab(Chs4kvrModel(), ViewYaw, ViewPitch); }
+void Chs4kvrDrawCab(int32_t ViewYaw, int32_t ViewPitch) { Chs4FamilyDrawCab(Chs4kvrModel(), ViewYaw, ViewPitch); }
 void Chs4kvrDrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part) {
   DrawCabPart(ViewYaw, ViewPitch, Part);
 }
-void Chs4kvrDrawPageOverlays() { Chs4DrawPageOverlays(Chs4kvrModel()); }
+void Chs4kvrDrawPageOverlays() { Chs4FamilyDrawPageOverlays(Chs4kvrModel()); }
 
-void Chs4kvrPrepareToRun() { Chs4PrepareToRun(Chs4kvrModel()); }
-void Chs4kvrProcessControls() { Chs4ProcessControls(Chs4kvrModel()); }
-void Chs4kvrStepPerSecond() { Chs4StepPerSecond(Chs4kvrModel()); }
-void Chs4kvrStepApparatus() { Chs4StepApparatus(Chs4kvrModel()); }
-void Chs4kvrStepPneumatics() { Chs4StepPneumatics(Chs4kvrModel()); }
-void Chs4kvrStepPerTick() { Chs4StepPerTick(Chs4kvrModel()); }
+void Chs4kvrPrepareToRun() { Chs4FamilyPrepareToRun(Chs4kvrModel()); }
+void Chs4kvrProcessControls() { Chs4FamilyProcessControls(Chs4kvrModel()); }
+void Chs4kvrStepPerSecond() { Chs4FamilyStepPerSecond(Chs4kvrModel()); }
+void Chs4kvrStepApparatus() { Chs4FamilyStepApparatus(Chs4kvrModel()); }
+void Chs4kvrStepPneumatics() { Chs4FamilyStepPneumatics(Chs4kvrModel()); }
+void Chs4kvrStepPerTick() { Chs4FamilyStepPerTick(Chs4kvrModel()); }

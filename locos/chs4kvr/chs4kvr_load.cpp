@@ -34,7 +34,7 @@ constexpr const char* LampTextureFiles[] = {
     "\\lamp_ept_p.bmp",  "\\lamp_ept_s.bmp",   "\\lamp_zemlya.bmp",  "\\lamp_zamedl_hod_ps.bmp",
     "\\podsvetka_rs.bmp"};
 
-constexpr TChs4Change<TChs4SoundRow> SoundChanges[] = {
+constexpr TChange<TSoundRow> SoundChanges[] = {
     {0, {20, "Data\\sound\\gvon.wav", false, 0.15}},
     {0, {21, "Data\\sound\\gvoff.wav", false, 0.4}},
     {0, {23, "Data\\sound\\PSpshik.wav", false, 0.02}},
@@ -44,21 +44,21 @@ constexpr TChs4Change<TChs4SoundRow> SoundChanges[] = {
 
 // Controls that stand elsewhere, and the train-heating connection 7001 after 201 (it draws no
 // random number, so the random starts keep their order).
-constexpr TChs4Change<TChs4ControlRow> ControlChanges[] = {
-    {0, {606, 1, srFixed, 0, 2, 3, 309, 77, 0.8f, {}, 0xFF0000, 330, {0, 2, 1}}},
-    {0, {635, 0, srFixed, 0, 2, 12, 283, 35, 0.8f, {}, 0xFF0000, 606, {0, 1, 2}}},
-    {0, {8191, 0, srRandom20, 0, 2, 3, 600, 56, 0.7f, {nullptr, nullptr, "data\\chs4kvr\\pak2.bmp"},
-         0xFF0000, 330, {0, 2, -1}}},
-    {201, {7001, 1, srFixed, 0, 1, 9, 681, 426, 1.0f,
+constexpr TChange<TControlRow> ControlChanges[] = {
+    {0, {606, 1, srFixed, 0, 0, 2, 3, 309, 77, 0.8f, {}, 0xFF0000, 330, {0, 2, 1}}},
+    {0, {635, 0, srFixed, 0, 0, 2, 12, 283, 35, 0.8f, {}, 0xFF0000, 606, {0, 1, 2}}},
+    {0, {8191, 0, srRandom, 20, 0, 2, 3, 600, 56, 0.7f, {nullptr, nullptr, "data\\chs4kvr\\pak2.bmp"},
+         0xFF0000, 330, {0, 2, -1}, {10, 0, 1}}},
+    {201, {7001, 1, srFixed, 0, 0, 1, 9, 681, 426, 1.0f,
            {"data\\chs4kvr\\cable0.bmp", "data\\chs4kvr\\cable1.bmp"}, -1}},
-    {0, {8193, 0, srRandom2, 0, 1, 3, 397, 55, 0.5f, {"data\\loc\\tumb1b.bmp", "data\\loc\\tumb0b.bmp"}}},
-    {0, {850, 0, srFixed, 0, 0, 4, 281, 145, 1.0f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}}},
-    {0, {860, 0, srFixed, 0, 0, 4, 142, 0, 0.5f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}}},
+    {0, {8193, 0, srRandom, 2, 0, 1, 3, 397, 55, 0.5f, {"data\\loc\\tumb1b.bmp", "data\\loc\\tumb0b.bmp"}}},
+    {0, {850, 0, srFixed, 0, 0, 0, 4, 281, 145, 1.0f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}}},
+    {0, {860, 0, srFixed, 0, 0, 0, 4, 142, 0, 0.5f, {"data\\chs4kvr\\knopka1.bmp", "data\\chs4kvr\\knopka2.bmp"}}},
 };
 
 // Groups by number: the rectifier contactors' own pictures, the two display-only relays, the
 // reseed after group 4, and the wires of block 850 shown with one set of pictures.
-constexpr TChs4Change<TChs4IndicatorGroup> IndicatorGroupChanges[] = {
+constexpr TChange<TIndicatorGroup> IndicatorGroupChanges[] = {
     {2, {1, 0, 0, {nullptr, "data\\chs4kvr\\v40e-1.bmp", "data\\chs4kvr\\v40e0.bmp", "data\\chs4kvr\\v40e1.bmp", nullptr}, 0xFF0000, irCopyPrevious, false, false}},
     {3, {0, 0, 0, {nullptr, "data\\chs4kvr\\tyco0.bmp", "data\\chs4kvr\\tyco-1.bmp", nullptr, nullptr}, 0xFF0000, irCopyPrevious, false, false}},
     {4, {0, 0, 0, {nullptr, "data\\chs4kvr\\tyco-1.bmp", "data\\chs4kvr\\tyco0.bmp", nullptr, nullptr}, 0xFF0000, irCopyPrevious, false, true}},
@@ -67,7 +67,7 @@ constexpr TChs4Change<TChs4IndicatorGroup> IndicatorGroupChanges[] = {
 
 // Indicators by element (4311 twice, in order); the blinker relays and block 850 all on page 4,
 // with the heating circuit's blink relay and the slow-rotation relays added.
-constexpr TChs4Change<TChs4IndicatorRow> IndicatorChanges[] = {
+constexpr TChange<TIndicatorRow> IndicatorChanges[] = {
     {0, {37556, 4, 141, 608, 0.75f, 1}},   {0, {37578, 4, 141, 608, 0.75f, 1}},
     {0, {40612, 4, 148, 365, 0.75f, 2}},   {0, {40656, 4, 148, 365, 0.75f, 2}},
     {0, {-26312, 5, 318, 202, 0.3f, 3}},   {0, {37112, 5, 400, 202, 0.3f, 4}},
@@ -88,7 +88,7 @@ constexpr TChs4Change<TChs4IndicatorRow> IndicatorChanges[] = {
 };
 
 // After the ChS4's first five doors: no doors on pages 11, 12 and 3, a large door on page 4.
-constexpr TChs4DoorRow MoreDoors[] = {
+constexpr TDoorRow MoreDoors[] = {
     {false, 8, 0, 50, 500, 512, 0, 0, "data\\chs4kvr\\door3.bmp"},
     {false, 10, 390, 323, 600, 767, 0, 0, "data\\chs4kvr\\door2.bmp"},
     {false, 4, 96, 365, 835, 767, 0, 0, "data\\chs4kvr\\door5.bmp"},
@@ -98,7 +98,7 @@ constexpr size_t SharedDoors = 5;
 
 // The ChS4's breakers at the KVR's places, all of kind 1; the 50-volt sockets (6000) and the
 // lighting (6030) start off.
-constexpr TChs4BreakerRow Breakers[] = {
+constexpr TBreakerRow Breakers[] = {
     {15010, 4, 726, 142, 1, 0.46f, 20}, {15020, 4, 755, 142, 1, 0.46f, 20},
     {2660, 5, 152, 115, 1, 0.5f, 20},   {2670, 5, 89, 115, 1, 0.5f, 20},
     {2680, 5, 20, 115, 1, 0.5f, 20},    {2720, 12, 462, 465, 1, 0.5f, 0},
@@ -128,7 +128,7 @@ constexpr TChs4BreakerRow Breakers[] = {
 
 // --- Terminals: none on pages 3, 11 and 12 ------------------------------------------------------
 
-constexpr TChs4TerminalRow Page4First[] = {
+constexpr TTerminalRow Page4First[] = {
     {228, 724, 484, 4, 8}, {240, 747, 999, 4, 8}, {253, 722, 473, 4, 8}, {278, 723, 473, 4, 8},
     {266, 748, 476, 4, 8}, {303, 725, 477, 4, 8}, {305, 396, 550, 4, 6}, {277, 396, 999, 4, 6},
 };
@@ -136,9 +136,9 @@ constexpr int16_t Swap1Xs[] = {167, 167, 203, 203, 242, 242};
 constexpr int16_t Swap1Ys[] = {375, 499, 375, 499, 375, 499};
 constexpr int32_t Swap1Wires[] = {551, 552, 320, 321, 809, 809};
 constexpr int32_t Swap1Swapped[] = {320, 321, 552, 551, 809, 809};
-constexpr TChs4SwapGroup Swap1 = {4, 9, Swap1Xs, Swap1Ys, Swap1Wires, Swap1Swapped, true, srAlwaysAfter};
+constexpr TSwapGroup Swap1 = {4, 9, Swap1Xs, Swap1Ys, Swap1Wires, Swap1Swapped, true, srAlwaysAfter};
 
-constexpr TChs4TerminalRow Page5First[] = {
+constexpr TTerminalRow Page5First[] = {
     {197, 739, 823, 5, 5}, {214, 741, 823, 5, 5}, {231, 743, 817, 5, 5}, {248, 743, 817, 5, 5},
     {582, 126, 548, 5, 7}, {606, 127, 540, 5, 7}, {631, 125, 822, 5, 7}, {656, 126, 999, 5, 7},
     {681, 126, 500, 5, 7}, {706, 126, 822, 5, 7}, {731, 126, 526, 5, 7}, {743, 149, 527, 5, 7},
@@ -149,9 +149,9 @@ constexpr int16_t Swap2Xs[] = {158, 158, 182, 182, 207, 207};
 constexpr int16_t Swap2Ys[] = {575, 658, 575, 658, 575, 658};
 constexpr int32_t Swap2Wires[] = {816, 817, 816, 817, 816, 817};
 constexpr int32_t Swap2Swapped[] = {817, 816, 817, 816, 817, 816};
-constexpr TChs4SwapGroup Swap2 = {5, 7, Swap2Xs, Swap2Ys, Swap2Wires, Swap2Swapped, false, srAfterSwap};
+constexpr TSwapGroup Swap2 = {5, 7, Swap2Xs, Swap2Ys, Swap2Wires, Swap2Swapped, false, srAfterSwap};
 
-constexpr TChs4TerminalRow Page5Second[] = {
+constexpr TTerminalRow Page5Second[] = {
     {719, 282, 2510, 5, 5}, {835, 282, 2520, 5, 5}, {359, 114, 559, 5, 5}, {450, 114, 560, 5, 5},
     {541, 114, 564, 5, 5},  {838, 114, 559, 5, 5},  {918, 114, 560, 5, 5}, {999, 114, 562, 5, 5},
     {167, 493, 321, 5, 5},  {327, 26, 2211, 5, 7},  {416, 25, 2221, 5, 7}, {508, 25, 2231, 5, 7},
@@ -160,7 +160,7 @@ constexpr TChs4TerminalRow Page5Second[] = {
 
 // The terminal board on page 4, row by row from left to right; a marked wire (draw 20) loses its
 // wire in one run in twenty.
-constexpr TChs4TerminalRow Page4Board[] = {
+constexpr TTerminalRow Page4Board[] = {
     {892, 250, 500, 4, 6, 20}, {915, 250, 470, 4, 6}, {940, 250, 473, 4, 6}, {964, 250, 476, 4, 6},
     {879, 273, 477, 4, 6, 20}, {903, 273, 478, 4, 6}, {928, 273, 481, 4, 6}, {952, 273, 483, 4, 6, 20}, {978, 273, 484, 4, 6, 20},
     {892, 296, 475, 4, 6}, {915, 296, 999, 4, 6}, {940, 296, 999, 4, 6}, {964, 296, 999, 4, 6},
@@ -192,13 +192,13 @@ constexpr int32_t Page8Wires[] = {
     402, 427, 438, 476, 586, 535, 553, 564, 579, 807, 848, 0,
     404, 0,   439, 471, 501, 587, 553, 584, 588, 585, 849, 0};
 
-constexpr TChs4TerminalRow Page4Last[] = {
+constexpr TTerminalRow Page4Last[] = {
     {402, 32, 8501, 4, 7}, {483, 260, 480, 4, 7}, {524, 260, 489, 4, 7}, {566, 259, 85038, 4, 7},
     {607, 259, 8501, 4, 7}, {439, 333, 85046, 4, 6},
 };
 
 // The earth fault of the train-heating line, after the last brake-cylinder leak.
-constexpr TChs4Change<TChs4FaultRow> FaultChanges[] = {{int64_t{9116} * 16 + 3, {700, 2}}};
+constexpr TChange<TFaultRow> FaultChanges[] = {{int64_t{9116} * 16 + 3, {700, 2}}};
 
 constexpr TChs4StepFigures Steps = {
     .MainSwitchOnGain = 0.15f,
@@ -245,10 +245,10 @@ std::span<const std::span<const TChs4LampPart>> LampPartBlocks() {
 }
 
 // The ChS4's grid of page 8 (its columns and rows) with the KVR's wires.
-const TChs4TerminalGrid& Page8Grid() {
-  static const TChs4TerminalGrid grid = [] {
-    TChs4TerminalGrid g{};
-    for (const TChs4TerminalRun& run : Chs4Variant().TerminalRuns)
+const TTerminalGrid& Page8Grid() {
+  static const TTerminalGrid grid = [] {
+    TTerminalGrid g{};
+    for (const TTerminalRun& run : Chs4Variant().TerminalRuns)
       if (run.Grid != nullptr && run.Grid->Page == 8) g = *run.Grid;
     g.Wires = Page8Wires;
     return g;
@@ -257,7 +257,7 @@ const TChs4TerminalGrid& Page8Grid() {
 }
 
 TChs4Variant MakeVariant() {
-  static const TChs4TerminalRun runs[] = {
+  static const TTerminalRun runs[] = {
       {nullptr, Page4First, &Swap1},  {nullptr, Page5First, &Swap2}, {nullptr, Page5Second, nullptr},
       {nullptr, Page4Board, nullptr}, {&Page8Grid(), {}, nullptr},   {nullptr, Page4Last, nullptr},
   };

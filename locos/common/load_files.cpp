@@ -3,12 +3,30 @@
 #include "base/load_errors.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "core/resources.h"
 #include "world/world_files.h"
 
-bool RequireFile(std::string_view Name) {
-  if (OpenableFile(Name)) return true;
-  AddLoadError("не найден файл " + std::string(Name));
-  return false;
+namespace {
+
+constexpr uint32_t HandleCap = 0xFFFF;  // the tables keep the engine's handles in 16 bits
+
+}  // namespace
+
+uint32_t CheckLoaded(std::string_view File, uint32_t Handle) {
+  if (File.empty()) return Handle;
+  const bool overCap = Handle > HandleCap;
+  if (Handle == 0 || overCap || !OpenableFile(File)) AddLoadError("не найден файл " + std::string(File));
+  return overCap ? 0 : Handle;
+}
+
+void LoadCheckedCabModel(std::string_view File) {
+  LoadCabModel(File);
+  CheckLoaded(File, Res.CabModels[Res.CabModels.Count()]);
+}
+
+void LoadCheckedCabTexture(std::string_view File, int32_t ColourKey) {
+  LoadCabTexture(File, ColourKey);
+  CheckLoaded(File, Res.CabTextures[Res.CabTextures.Count()]);
 }
 
 std::string LocNumFolder() {

@@ -1,13 +1,25 @@
-// File checks for the models' load hooks (engine thread, at init): the engine hands back some
-// handle for a file it cannot read, so a loader checks each file first and names the missing ones
-// in the load-error list; the load goes on either way.
+// File rules for the models' load hooks (engine thread, at init).
+//
+// One rule for every cab model, texture and page picture a model loads: a file that does not load
+// is named once in the load-error list, its slot is appended all the same (so the later indexes
+// hold) and the load goes on. Sounds follow the same rule inside the sound device (LoadSound names
+// a sound that is absent, refused or out of the slot range itself).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// True when Name resolves to a readable file; otherwise adds "не найден файл <Name>".
-bool RequireFile(std::string_view Name);
+// The handle a record keeps for File, given what the engine handed back for it. Adds
+// "не найден файл <File>" once when the file is absent (the engine hands back some handle even
+// then), when the engine refused it (handle 0) or when the handle is over the 16 bits the tables
+// keep; returns Handle, or 0 for one over that cap. An empty File (a record that takes the
+// previous one's picture) is not checked.
+uint32_t CheckLoaded(std::string_view File, uint32_t Handle);
+
+// The core's cab-model and cab-texture lists under that rule: the entry is appended either way.
+void LoadCheckedCabModel(std::string_view File);
+void LoadCheckedCabTexture(std::string_view File, int32_t ColourKey);
 
 // The LocNum setting, the folder of the individual locomotive, when it is one plain folder name;
 // anything else counts as empty, so the cab files are never looked for outside the data.

@@ -21,13 +21,13 @@ constexpr int IdWidth = 36;
 constexpr int NamePart = 4 + MaxIndent * IndentStep + 2 * SymbolWidth + 2 + IdWidth + 2;
 
 struct TGrid {
-  const TSheetSpec* Spec = nullptr;
+  const TSheetRow* Row = nullptr;
   int X0 = 0, Y0 = 0, CellWidth = 0, Columns = 0, Rows = 0;
   int Used = 0;
 
-  void Init(const TSheetSpec& S) {
-    Spec = &S;
-    // Everything stays inside both stated bounds.
+  void Init(const TSheetRow& S) {
+    Row = &S;
+    // Everything stays inside both bounds of the sheet.
     X0 = std::max(S.X1, S.AreaX1) + 1;
     Y0 = std::max(S.Y1, S.AreaY1) + 12;  // leaves the top line to the fixed segments
     const int x2 = std::min(S.X2, S.AreaX2) - 1;
@@ -111,12 +111,12 @@ std::map<int32_t, int32_t> TwinPairs(const char* Text) {
 
 }  // namespace
 
-TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs,
+TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets,
                           std::span<const THoverRow> Hovers, std::span<const TSheetTwin> Twins) {
   TSheetLayout out;
   out.ElementShapes.resize(Net.Elements.size());
   std::map<uint8_t, TGrid> grids;
-  for (const TSheetSpec& s : Specs) grids[s.Sheet].Init(s);
+  for (const TSheetRow& s : Sheets) grids[s.Sheet].Init(s);
 
   // Cells of the elements and slots, per sheet in build order: an element drawn on several sheets
   // takes a cell on each, holding the symbols of that sheet.

@@ -15,9 +15,9 @@
 
 #include "locos/common/netlist_rows.h"
 
-// A sheet as the model states it: the bounds its shapes keep to, the bounds of its hover areas,
+// A sheet of a model: the bounds its shapes keep to, the bounds of its hover areas,
 // and the picture that shows it.
-struct TSheetSpec {
+struct TSheetRow {
   uint8_t Sheet = 0;
   int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;              // shapes
   int16_t AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;  // hover areas
@@ -72,8 +72,8 @@ struct TSheetLayout {
   std::vector<TLayoutArea> Areas;                         // in the order of the hover rows
 };
 
-// Lays out every sheet of Specs; an element takes a cell on every sheet its symbols name. A sheet
+// Lays out every sheet of Sheets; an element takes a cell on every sheet its symbols name. A sheet
 // that cannot hold its cells, a hover row naming an id that is neither an element nor a slot of its
 // sheet, or a twin pair naming no element, adds a load error.
-TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetSpec> Specs,
+TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets,
                           std::span<const THoverRow> Hovers, std::span<const TSheetTwin> Twins = {});

@@ -108,9 +108,9 @@ int32_t AdvanceLamp(double& Timer, int32_t Cycle) {
 void PanelControls() {
   if (In(2) == 1) SetReverser(1);
   if (In(6) == 1) SetReverser(-1);
-  M62.M62DieselState = static_cast<float>(In(18));
+  M62.DieselState = static_cast<float>(In(18));
   int32_t controller = 0;
-  if (M62.M62DieselState == 1) {
+  if (M62.DieselState == 1) {
     int32_t sum = 0;
     for (int32_t i = 0; i < 6; ++i) {
       const int32_t enable = 1 - In(CutOutInputs[i]);

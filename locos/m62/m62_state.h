@@ -15,7 +15,7 @@
 #include "base/shared_value.h"
 
 struct TM62State {
-  TShared<float> M62DieselState;   // 0 stopped, 0.2..0.8 running up, 1 running
+  TShared<float> DieselState;   // 0 stopped, 0.2..0.8 running up, 1 running
   TShared<float> M62FuelPressure;  // 0 .. just above 10
   TShared<uint8_t> M62CompressorOn;
   // Lamp A and lamp B of the panel, in tenths: each call adds one whole tenth.

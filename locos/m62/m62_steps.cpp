@@ -29,7 +29,7 @@ constexpr TRunningSound RunningSounds[] = {{0, 17}, {5, 18}, {10, 19}, {15, 24}}
 
 void M62StepPerSecond() {
   if (View.LptCabActive != 0) return;
-  float d = M62.M62DieselState;
+  float d = M62.DieselState;
   if (M62.M62FuelPressure > 9 && ControlPosition(2) == 1) {
     if (d == 0) PlaySound(22);
     d = 0.2f;
@@ -37,13 +37,13 @@ void M62StepPerSecond() {
   }
   if (0 < d && d < 1) d = static_cast<float>(static_cast<double>(d) + 0.2);
   if (ControlPosition(1) == 0) d = 0.0f;
-  M62.M62DieselState = d;
+  M62.DieselState = d;
   const int32_t traction = static_cast<int32_t>(Trunc(ControlPosition(1505) * static_cast<double>(d)));
   for (TWheelset& w : Gear.Wheelsets) SharedSet(w.MotorElement, traction);
 }
 
 void M62StepApparatus() {
-  const float d = M62.M62DieselState;
+  const float d = M62.DieselState;
   const int32_t running = static_cast<int32_t>(Trunc(d));
   if (View.LptCabActive == 1) {
     for (int32_t slot : {18, 19, 24}) SetSound(running, slot, 1.0);
@@ -72,7 +72,7 @@ void M62StepApparatus() {
   }
   if (ControlPosition(1) == 0) {
     if (d == 1) PlaySound(23);
-    M62.M62DieselState = 0.0f;
+    M62.DieselState = 0.0f;
   }
   Train.WhistleOn = static_cast<uint8_t>(ControlPosition(3));
   SetSound(Train.WhistleOn, 25, -1.0);
@@ -81,7 +81,7 @@ void M62StepApparatus() {
 }
 
 void M62StepPerTick() {
-  const float d = M62.M62DieselState;
+  const float d = M62.DieselState;
   // A shudder while the diesel runs up: 0.6 as a single lies just above the bound.
   if (0.6 < d && d < 1) {
     double& pitch = Gear.Sections[1].Pitch;  // the process tick writes it too

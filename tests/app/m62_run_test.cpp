@@ -84,18 +84,18 @@ TEST_F(M62Run, FuelPumpStartAndKeyGiveTractionAndChargeTheReservoir) {
   EXPECT_EQ(SwitchById(1).Position, 1);
   EXPECT_EQ(SwitchById(1505).Position, 1);
   EXPECT_GT(M62.M62FuelPressure, 9.0f);
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   Drive({'K'}, 45);  // start held through the next per-second steps
-  EXPECT_GT(M62.M62DieselState, 0.0f);
+  EXPECT_GT(M62.DieselState, 0.0f);
   Drive({}, 41 * 4);
-  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(M62.DieselState, 1.0f);
   for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, 1);
   const float before = VolumeById(8).Pressure;
   Ticks(400);  // 100 stage-B steps with the compressor on: +0.01 each
   EXPECT_GT(VolumeById(8).Pressure, before + 0.5f);
   EXPECT_EQ(Cab.CabLampLevels[0], 56);
   Drive({'P'}, 8);  // pump off stops the diesel
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
 }
@@ -111,7 +111,7 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   Drive({}, 4 * 95);
   Drive({'K'}, 45);  // start
   Drive({}, 41 * 4);
-  ASSERT_EQ(M62.M62DieselState, 1.0f);
+  ASSERT_EQ(M62.DieselState, 1.0f);
   Drive({0x10, 'N'}, 1);  // safety-device key
   Drive({}, 15);
   Drive({'W'}, 1);
@@ -137,7 +137,7 @@ TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
   EXPECT_EQ(VolumeById(92).Pressure, VolumeById(91).Pressure);
   EXPECT_GT(VolumeById(8).Pressure, 8.5f);  // charged toward the governor's 9.0
   Drive({'P'}, 8);
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
 }
@@ -238,7 +238,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   EXPECT_EQ(Board.Ops[0], (TLptOp{'w', 0x20, 0}));
   EXPECT_EQ(Board.Ops[1], (TLptOp{'w', 0x22, 0}));
   Panel(8);
-  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(M62.DieselState, 1.0f);
   EXPECT_EQ(Gear.Bogies[1].Direction, 1);
   EXPECT_EQ(Gear.Bogies[2].Direction, 1);
   EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);  // all six cut out
@@ -291,7 +291,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   // The diesel switch off stops the diesel and sets the controller to 0; the cut-outs stay.
   Closed = {2, 20, 22};
   Panel(8);
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
   for (int32_t w = 1; w <= 6; ++w) EXPECT_EQ(Gear.Wheelsets[w].MotorElement, motors[w - 1]) << w;
 
@@ -314,7 +314,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   // Backward wins over forward; code k = 1 (input 17): 2 x 1 + 1 = position 3.
   Closed = {18, 2, 6, 17};
   Panel(8);
-  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(M62.DieselState, 1.0f);
   EXPECT_EQ(Gear.Bogies[1].Direction, -1);
   EXPECT_EQ(Gear.Bogies[2].Direction, -1);
   EXPECT_EQ(Gear.Sections[1].TapPosition, 3.0f);
@@ -332,7 +332,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   EXPECT_EQ(Gear.Bogies[1].Direction, 0);
   EXPECT_EQ(Gear.Bogies[2].Direction, 0);
   Panel(45);
-  EXPECT_EQ(M62.M62DieselState, 1.0f);  // the fuel pump is on: the diesel keeps running
+  EXPECT_EQ(M62.DieselState, 1.0f);  // the fuel pump is on: the diesel keeps running
   EXPECT_EQ(Count('r', 0x21), reads);
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();

@@ -113,7 +113,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     const TChs4Model m = GetParam().Model();
     Load(m);
     if (GetParam().Start == TStart::Cold) return;
-    Chs4PrepareToRun(m);
+    Chs4FamilyPrepareToRun(m);
     ApplyRequests();
     if (GetParam().Start == TStart::Ready) return;
     // Every element fed, carrying current and closed; full air; the tap changer mid-way with its

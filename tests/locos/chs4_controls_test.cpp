@@ -49,7 +49,7 @@ class Chs4Controls : public Chs4Test {
   void TickOnly() const {
     if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
     ProcessCabButtons();
-    Chs4ProcessControls(Model());
+    Chs4FamilyProcessControls(Model());
   }
   // Ticks, each followed by the stage applying what the hook posted.
   void Tick(int N = 1) const {
@@ -445,11 +445,11 @@ TEST_F(Chs4Controls, TyphonButtonFollowsTheVariantsPanelInput) {
   TChs4Variant variant = Model().Variant;
   variant.Steps.TyphonPanelInput = 35;
   const TChs4Model m{variant, Model().State};
-  Chs4ProcessControls(m);
+  Chs4FamilyProcessControls(m);
   EXPECT_EQ(Position(538), 1);
   EXPECT_EQ(Position(Controller), 5);
   SetPanelInputs({});
-  Chs4ProcessControls(m);
+  Chs4FamilyProcessControls(m);
   EXPECT_EQ(Position(538), 0);
   EXPECT_EQ(Position(Controller), -1);
 }
@@ -697,7 +697,7 @@ TEST_F(Chs4Preset, FromRandomStartsSetsItsFieldsAndLeavesTheRest) {
   for (int start = 0; start < 8; ++start) {
     Scramble(rng);
     const TSnapshot before = TSnapshot::Take();
-    Chs4PrepareToRun(Model());
+    Chs4FamilyPrepareToRun(Model());
     ApplyRequests();
     const TSnapshot after = TSnapshot::Take();
 
@@ -750,7 +750,7 @@ TEST_F(Chs4Preset, StageSideRecordsWaitForStageBAndComeWhole) {
   for (TBreaker& b : Cab.Breakers) b.On = 0;
   for (TDoor& d : Cab.Doors) d.Closed = 0;
   const int pending = PendingStageRequests(TStageQueue::B);
-  Chs4PrepareToRun(Model());
+  Chs4FamilyPrepareToRun(Model());
   EXPECT_EQ(PendingStageRequests(TStageQueue::B), pending + 1) << "one request for the whole preset";
   EXPECT_EQ(VolumeById(902).Pressure, 3.0f);
   for (const TBreaker& b : Cab.Breakers) EXPECT_EQ(b.On, 0);

@@ -316,7 +316,7 @@ const struct {
     {34021, 3402156, "1 2"},  {34021, 3402191, "-2 -1"},
 };
 
-// The links as stated: into the return node, one-way, two-way.
+// The links of the model: into the return node, one-way, two-way.
 const char* const LinksToReturn = "3113 3213 3810 3800 61 3750 62 3782 3781 8100 8040 8120 3990 3980 2260 2230 2220 2250 2210 2240 4311 3710 4860 4850 4870 2616 8520 8890 81 82 1451 1452 1461 1462 8511 8513 8512 4060 2521 2621 2721 2722 2622 2522 8531 8533 2520 2510 8601 8602 8880 8611 8612 53612 5411 3121 13122 7121 17121 1571718 3562 3500 3490 3403 3413 7122 17122 3122 13121 3530 3510 3520 1580 1590 1571920 4711 4712 4600 4630 81901 81902 6130 2620 4240 2630 8030";
 const char* const OneWayLinks = "8212>8504 145212>8504 146212>8504 851212>8504 867>8504 868>8504 869>8504 876>8504 875>8504 874>8504 214>8511 396>3390 436>435 436>437 652>6130 80312>823";
 const char* const TwoWayLinks = "3212-3 25212-212 310232-8012 310332-5010 310632-8034 310732-5110 311032-8056 311132-5210 1311032-8156 1311132-5310 1310632-8134 1310732-5410 1310232-81120 1310332-5510 612-476 478-63 151113-481 81056-8100 22656-2260 22356-2230 41834-562 42034-564 22534-560 22256-2220 22556-2250 22134-559 22156-2210 22456-2240 41412-559 151112-560 42913-572 42912-583 44012-583 43912-583 43812-582 43712-553 43713-568 151115-568 8212-82 145212-1452 146212-1462 851212-8512 252112-867 262112-868 272112-869 272212-876 262212-875 252212-874 861212-831 340119-394 131312-384 1514-396 34634-423 34434-422 15756-437 157910-435 33112-445 445-33156 3402134-419 3402178-419 45612-516 27012-517 81902-896 819312-8963 63534-667 26256-2620 25412-331";
@@ -434,7 +434,7 @@ class Chs4Circuits : public PhysicsTest {
   }
 };
 
-TEST_F(Chs4Circuits, CountsAreTheStatedOnes) {
+TEST_F(Chs4Circuits, CountsAreTheModelsFigures) {
   BuildOnly();
   EXPECT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
   const TNetlistCounts c = TNetlistCounts::Take();
@@ -472,12 +472,12 @@ TEST_F(Chs4Circuits, CountsAreTheStatedOnes) {
   ASSERT_EQ(Circuit.Ranges.Count(), 1);
   EXPECT_EQ(Circuit.Ranges[1].First, 0);
   EXPECT_EQ(Circuit.Ranges[1].Last, 658);
-  // Kinds 3-6 per sheet as stated; blades and wires are the layout's own.
+  // Kinds 3-6 per sheet are the model's; blades and wires are the layout's own.
   const std::pair<int32_t, int32_t> kinds[] = {{1, 3}, {1, 4}, {1, 5}, {1, 6},
                                                {2, 3}, {2, 4}, {2, 5}, {2, 6}};
-  const int32_t stated[] = {0, 0, 32, 24, 71, 14, 20, 2};
+  const int32_t figures[] = {0, 0, 32, 24, 71, 14, 20, 2};
   for (size_t k = 0; k < std::size(kinds); ++k) {
-    EXPECT_EQ(c.ShapesBySheetKind.count(kinds[k]) ? c.ShapesBySheetKind.at(kinds[k]) : 0, stated[k])
+    EXPECT_EQ(c.ShapesBySheetKind.count(kinds[k]) ? c.ShapesBySheetKind.at(kinds[k]) : 0, figures[k])
         << "sheet " << kinds[k].first << " kind " << kinds[k].second;
   }
   EXPECT_EQ(Circuit.HoverAreas.Count(), 318);
@@ -519,19 +519,19 @@ TEST_F(Chs4Circuits, IdsByCircuitInBuildOrderAndEveryNamedIdExists) {
   EXPECT_EQ(ElementById(146).Parent, -22);
 }
 
-TEST_F(Chs4Circuits, LinksAndCoilContactsAreTheStatedOnes) {
+TEST_F(Chs4Circuits, LinksAndCoilContactsAreTheModelsOnes) {
   BuildOnly();
-  std::multiset<std::string> stated, built;
-  for (int32_t a : Numbers(LinksToReturn)) stated.insert(std::to_string(a) + "-999");
+  std::multiset<std::string> expected, built;
+  for (int32_t a : Numbers(LinksToReturn)) expected.insert(std::to_string(a) + "-999");
   std::istringstream one(OneWayLinks), two(TwoWayLinks);
-  for (std::string w; one >> w;) stated.insert(w);
-  for (std::string w; two >> w;) stated.insert(w);
+  for (std::string w; one >> w;) expected.insert(w);
+  for (std::string w; two >> w;) expected.insert(w);
   for (const TCircuitLink& l : Circuit.Links) {
     built.insert(std::to_string(l.A) + (l.Directed ? ">" : "-") + std::to_string(l.B));
   }
-  EXPECT_EQ(built, stated);
-  std::set<std::vector<int32_t>> coilStated, coilBuilt;
-  for (const auto& c : CoilContacts) coilStated.insert({c.Contact, c.CloseCoil, c.OpenCoil, c.Click});
+  EXPECT_EQ(built, expected);
+  std::set<std::vector<int32_t>> coilExpected, coilBuilt;
+  for (const auto& c : CoilContacts) coilExpected.insert({c.Contact, c.CloseCoil, c.OpenCoil, c.Click});
   for (const TCircuitElement& e : Circuit.Elements) {
     if (e.CloseCoil != 0 || e.OpenCoil != 0) {
       coilBuilt.insert({e.Id, e.CloseCoil, e.OpenCoil, e.ClickVolume});
@@ -539,7 +539,7 @@ TEST_F(Chs4Circuits, LinksAndCoilContactsAreTheStatedOnes) {
       EXPECT_EQ(e.ClickVolume, 0) << e.Id;
     }
   }
-  EXPECT_EQ(coilBuilt, coilStated);
+  EXPECT_EQ(coilBuilt, coilExpected);
   // Every coil that works a contact is a consumer of load 1.
   for (const auto& c : CoilContacts) {
     for (int32_t coil : {c.CloseCoil, c.OpenCoil}) {
@@ -641,7 +641,7 @@ TEST_F(Chs4Circuits, MasksCloseTheirElementsInExactlyTheirPositions) {
     }
     EXPECT_EQ(ElementById(26256).Closed, 0) << "control 5 is never registered";
   }
-  // The edge cases as stated: 3402112 open at 1, closed at -2, 0, 2, 5..9; 3402191 only at -2, -1.
+  // The edge cases of the model: 3402112 open at 1, closed at -2, 0, 2, 5..9; 3402191 only at -2, -1.
   EXPECT_EQ(ElementById(3402112).PositionMask[1], 0);
   EXPECT_EQ(ElementById(3402191).PositionMask[-1], 1);
 }

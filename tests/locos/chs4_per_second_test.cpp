@@ -88,7 +88,7 @@ class Chs4PerSecond : public Chs4Test {
     SetRandomLog(false);
     Chs4Test::TearDown();
   }
-  static void Step(const TChs4Model& M = Chs4Model()) { Chs4StepPerSecond(M); }
+  static void Step(const TChs4Model& M = Chs4Model()) { Chs4FamilyStepPerSecond(M); }
 };
 
 TEST_F(Chs4PerSecond, FansRunAboveTheirLineVoltageWithRelaysEnergyAndGains) {

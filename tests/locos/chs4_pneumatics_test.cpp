@@ -50,7 +50,7 @@ class Chs4Pneumatics : public Chs4Test {
     while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
     TakeSoundLog();
   }
-  void Step() { Chs4StepPneumatics(Model); }
+  void Step() { Chs4FamilyStepPneumatics(Model); }
   TChs4Model Model = Chs4Model();
 };
 
@@ -465,7 +465,7 @@ TEST_F(Chs4Test, LongRunFromTheLoadKeepsEveryPressureFinite) {
     View.Valve254Position = (i / 300) % 6 - 1;
     Gear.Wheelsets[1].WheelSpeedKmh = static_cast<float>(i % 1000) / 8;
     ElementById(62).ReturnState = i % 700 < 20 ? rsLoad : rsNone;
-    Chs4StepPneumatics(Chs4Model());
+    Chs4FamilyStepPneumatics(Chs4Model());
   }
   for (const TAirVolume& v : Air.AirVolumes) {
     SCOPED_TRACE(v.Id);

@@ -1,5 +1,5 @@
 // The ChS4's sheet pictures drawn from the layout the load registers: every wire lies on ink,
-// every hover label inside its area, everything inside the stated bounds.
+// every hover label inside its area, everything inside the sheet's bounds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,14 +20,14 @@ TEST(Chs4Sheets, WiresAreDrawnAndLabelsLieInsideTheirAreas) {
   ClearLoadErrors();
   const TSheetLayout layout = Chs4SheetLayout();
   EXPECT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
-  for (const TSheetSpec& sheet : Chs4SheetSpecs()) {
+  for (const TSheetRow& sheet : Chs4SheetRows()) {
     SCOPED_TRACE(int(sheet.Sheet));
     const sample::Canvas picture = sample::RenderSheet(layout, sheet);
     int32_t wires = 0;
     for (const auto& shapes : layout.ElementShapes) {
       for (const TLayoutShape& s : shapes) {
         if (s.Sheet != sheet.Sheet) continue;
-        // Inside the stated bounds (circles by their bounding box).
+        // Inside the sheet's bounds (circles by their bounding box).
         EXPECT_GE(std::min(s.X1, s.X2), sheet.X1);
         EXPECT_LE(std::max(s.X1, s.X2), sheet.X2);
         EXPECT_GE(std::min(s.Y1, s.Y2), sheet.Y1);
@@ -79,7 +79,7 @@ TEST(Chs4Sheets, TheSampleToolWritesBothPictures) {
 TEST(SheetLayout, TwinCopiesShapesWithTheirOffset) {
   const char* rows[] = {"# Цепь | 7", "10 10", "11 10 L1 s7:3"};
   const TNetlist net = ParseNetlistRows(rows, "проба");
-  const TSheetSpec specs[] = {{7, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
+  const TSheetRow specs[] = {{7, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
                               {8, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""}};
   const TSheetTwin twins[] = {{7, 8, 5, 300}};
   const TSheetLayout layout = LayoutSheets(net, specs, {}, twins);
@@ -110,7 +110,7 @@ TEST(Chs4Sheets, WhatTheKvrAddsTakesTheReservedPlaces) {
   std::vector<const char*> rows;
   for (const std::string& t : texts) rows.push_back(t.c_str());
   ClearLoadErrors();
-  const TSheetLayout kvr = LayoutSheets(ParseNetlistRows(rows, "ЧС4КВР"), Chs4SheetSpecs(), Chs4HoverRows());
+  const TSheetLayout kvr = LayoutSheets(ParseNetlistRows(rows, "ЧС4КВР"), Chs4SheetRows(), Chs4HoverRows());
   const TSheetLayout chs4 = Chs4SheetLayout();
   EXPECT_TRUE(LoadErrorList().empty());
   ASSERT_EQ(kvr.Areas.size(), chs4.Areas.size());

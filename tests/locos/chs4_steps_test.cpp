@@ -65,8 +65,8 @@ class Chs4Steps : public Chs4Test, public ::testing::WithParamInterface<TStepMod
   }
   TChs4Model Model() const { return GetParam().Model(); }
   TChs4State& State() const { return Model().State; }
-  void Step() const { Chs4StepApparatus(Model()); }
-  void Tick() const { Chs4StepPerTick(Model()); }
+  void Step() const { Chs4FamilyStepApparatus(Model()); }
+  void Tick() const { Chs4FamilyStepPerTick(Model()); }
   static TShared<float>& Tap() { return Gear.Sections[1].TapPosition; }
   static void Valves(float A, float B) {
     VolumeById(1580).Pressure = A;

@@ -1,4 +1,4 @@
-// The ChS4KVR's netlist against the ChS4's: the stated counts of both, built in turn; the KVR's
+// The ChS4KVR's netlist against the ChS4's: the counts of both, built in turn; the KVR's
 // tables equal to the ChS4's by id except for what the KVR adds and changes; the hover areas the
 // same; and the added circuits on the real solver, the same set-ups run on both models.
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ class Chs4kvrCircuits : public PhysicsTest {
 };
 
 // Every figure of the count table, both columns.
-TEST_F(Chs4kvrCircuits, CountsAreTheStatedOnesForBothModels) {
+TEST_F(Chs4kvrCircuits, CountsAreEachModelsOwnFigures) {
   const struct {
     const TModelBuild* Model;
     int32_t Elements, Links, ToReturn, OneWay, TwoWay, Sheet2Coils;
@@ -87,10 +87,10 @@ TEST_F(Chs4kvrCircuits, CountsAreTheStatedOnesForBothModels) {
         {{1, 5}, 32}, {{1, 6}, 24}, {{2, 3}, r.Sheet2Coils}, {{2, 4}, 14}, {{2, 5}, 20}, {{2, 6}, 2}};
     for (int32_t sheet = 1; sheet <= 2; ++sheet) {
       for (int32_t kind = 3; kind <= 6; ++kind) {
-        const auto stated = kinds.find({sheet, kind});
+        const auto figure = kinds.find({sheet, kind});
         const auto built = c.ShapesBySheetKind.find({sheet, kind});
         EXPECT_EQ(built == c.ShapesBySheetKind.end() ? 0 : built->second,
-                  stated == kinds.end() ? 0 : stated->second)
+                  figure == kinds.end() ? 0 : figure->second)
             << "sheet " << sheet << " kind " << kind;
       }
     }
@@ -131,7 +131,7 @@ struct TBuilt {
   }
 };
 
-TEST_F(Chs4kvrCircuits, TheKvrIsTheChs4WithItsStatedDifferences) {
+TEST_F(Chs4kvrCircuits, TheKvrIsTheChs4WithItsOwnDifferences) {
   BuildOnly(Chs4Build);
   const TBuilt chs4 = TBuilt::Take();
   BuildOnly(KvrBuild);

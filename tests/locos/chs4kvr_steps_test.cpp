@@ -37,11 +37,11 @@ TEST_P(Chs4SideBySide, PanelInput35SetsTheControllerAndOnTheKvrTheTyphon) {
   SwitchById(3401).Position = 0;
   SwitchById(538).Position = 0;
   SetPanelInputs({35});
-  Chs4ProcessControls(Model());
+  Chs4FamilyProcessControls(Model());
   EXPECT_EQ(SwitchById(34021).Position, 5);
   EXPECT_EQ(SwitchById(538).Position, GetParam().Kvr ? 1 : 0);
   SetPanelInputs({});
-  Chs4ProcessControls(Model());
+  Chs4FamilyProcessControls(Model());
   EXPECT_EQ(SwitchById(538).Position, 0);
 }
 
@@ -51,7 +51,7 @@ TEST_P(Chs4SideBySide, Contact61112FollowsTheMainSwitchOnTheKvr) {
   ASSERT_EQ(ElementExists(61112), GetParam().Kvr);
   for (const uint8_t mainSwitch : {1, 0}) {
     ElementById(6).Closed = mainSwitch;
-    Chs4StepApparatus(Model());
+    Chs4FamilyStepApparatus(Model());
     if (GetParam().Kvr) EXPECT_EQ(ElementById(61112).Closed, mainSwitch);
   }
   EXPECT_EQ(Circuit.Elements[0].Closed, 0);  // the zero record untouched
@@ -67,10 +67,10 @@ TEST_P(Chs4SideBySide, Machine153HeatsAtTheFirstTapPositionOnTheKvr) {
   Gear.Sections[1].TapPosition = 0.25f;
   CockById(996).Position = 0;  // the drive rests
   ElementById(153).Potential = 1;
-  for (int step = 0; step < 3; ++step) Chs4StepApparatus(Model());
+  for (int step = 0; step < 3; ++step) Chs4FamilyStepApparatus(Model());
   EXPECT_FLOAT_EQ(machine.Heat, 30.0f);
   Gear.Sections[1].TapPosition = 0.5f;
-  Chs4StepApparatus(Model());
+  Chs4FamilyStepApparatus(Model());
   EXPECT_FLOAT_EQ(machine.Heat, 20.0f);
 }
 
@@ -79,7 +79,7 @@ TEST_P(Chs4SideBySide, PresetGivesTheSameReadyState) {
   CockById(9721).Position = 0;
   CockById(9712).Position = 1;
   for (TBreaker& b : Cab.Breakers) b.On = b.Latched = 0;
-  Chs4PrepareToRun(Model());
+  Chs4FamilyPrepareToRun(Model());
   ApplyRequests();
   EXPECT_FLOAT_EQ(VolumeById(902).Pressure, 9.0f);
   for (const TBreaker& b : Cab.Breakers) EXPECT_TRUE(b.On == 1 && b.Latched == 1);

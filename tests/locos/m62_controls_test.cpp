@@ -166,7 +166,7 @@ TEST_F(M62Panel, CutOutsByWheelset) {
   Set({18, 0, 1, 3, 4, 5, 19, 17, 20, 16, 22});
   M62ProcessControls();
   EXPECT_EQ(Controller(), 0.0f);  // all six cut out
-  EXPECT_EQ(M62.M62DieselState, 1.0f);
+  EXPECT_EQ(M62.DieselState, 1.0f);
 }
 
 TEST_F(M62Panel, DieselSwitchOffKeepsTractionAndZeroesTheController) {
@@ -176,7 +176,7 @@ TEST_F(M62Panel, DieselSwitchOffKeepsTractionAndZeroesTheController) {
   EXPECT_EQ(Gear.Wheelsets[2].MotorElement, 1);
   Set({1, 17});
   M62ProcessControls();
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(Controller(), 0.0f);
   EXPECT_EQ(Gear.Wheelsets[1].MotorElement, 0);  // kept, not read from input 0 or 1
   EXPECT_EQ(Gear.Wheelsets[2].MotorElement, 1);
@@ -256,7 +256,7 @@ TEST_F(M62Panel, OtherPanelValuesDoNeither) {
   Set({18, 2});
   Hold({'Q'});
   M62ProcessControls();
-  EXPECT_EQ(M62.M62DieselState, 0.0f);
+  EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(Controller(), 0.0f);
   EXPECT_TRUE(LampWrites.empty());
 }

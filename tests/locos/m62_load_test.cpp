@@ -1,11 +1,54 @@
 // The M62's load: every record it registers, in order, with its fields; the cab files by LocNum;
 // the random starts; the ready-to-run preset.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
+#include "base/paths.h"
 #include "m62_fixture.h"
 
 namespace m62_test {
 namespace {
+
+// Every cab file and picture the load opens, present as an empty file under a temporary data root
+// for the life of the object (the sounds stay absent): the load then names only what the engine
+// refuses. Made after LocNum is set.
+class TM62Files {
+ public:
+  TM62Files() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-m62-XXXXXX").string();
+    Root = mkdtemp(pattern.data());
+    for (const char* f : M62CabModelFiles) Write(M62CabFile(f));
+    for (const char* f : M62CabTextureFiles) Write(M62CabFile(f));
+    for (const THandBrakeRow& h : M62HandBrakes) {
+      Write(h.Released);
+      Write(h.Applied);
+    }
+    for (const char* f : {M62BogiePicture, M62WheelsetKind.Picture, M62MachineRoomPicture}) Write(f);
+    SetDataRoot(Root);
+  }
+  ~TM62Files() {
+    SetDataRoot(".");
+    std::error_code ec;
+    std::filesystem::remove_all(Root, ec);
+  }
+
+ private:
+  void Write(const std::string& Name) const {
+    std::filesystem::path file = Root;
+    size_t start = 0;
+    while (start <= Name.size()) {
+      size_t end = Name.find('\\', start);
+      if (end == std::string::npos) end = Name.size();
+      if (end > start) file /= Name.substr(start, end - start);
+      start = end + 1;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+  }
+  std::filesystem::path Root;
+};
 
 TEST_F(M62Test, AirRecordsInOrderWithTheirFields) {
   Load();
@@ -188,6 +231,7 @@ TEST_F(M62Test, PicturesAndCabFilesInLoadOrder) {
 
 TEST_F(M62Test, FilesTheEngineCannotLoadAreNamedAndKeepTheirSlots) {
   SetLocNum("001");
+  const TM62Files present;
   LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
     return std::string(File).find("pss") != std::string::npos ? 0 : 1;
   };
@@ -218,6 +262,7 @@ TEST_F(M62Test, LocNumMissingOrUnsafeCountsAsEmpty) {
 }
 
 TEST_F(M62Test, SoundsBySlotWithLoopingAndGain) {
+  const TM62Files present;
   ClearLoadErrors();
   sound_recorder::Log.clear();
   M62Load();

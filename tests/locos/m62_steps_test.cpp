@@ -10,7 +10,7 @@ namespace m62_test {
 namespace {
 
 void SetControl(int32_t Id, int8_t Position) { SwitchById(Id).Position = Position; }
-float Diesel() { return M62.M62DieselState; }
+float Diesel() { return M62.DieselState; }
 
 using sound_recorder::Count;
 using sound_recorder::LastGain;
@@ -79,7 +79,7 @@ TEST_F(M62Diesel, PumpOffStopsWithTheStopSoundOnlyWhenRunning) {
   EXPECT_EQ(Diesel(), 0.0f);
   EXPECT_EQ(Count(TakeSoundLog(), "play 23"), 0);
 
-  M62.M62DieselState = 1.0f;
+  M62.DieselState = 1.0f;
   M62StepApparatus();
   M62StepApparatus();
   EXPECT_EQ(Diesel(), 0.0f);
@@ -96,7 +96,7 @@ TEST_F(M62Diesel, PumpOffSeenByThePerSecondStepStopsSilently) {
 
 TEST_F(M62Diesel, HeldStartRestartsARunningDieselWithoutTheStartSound) {
   SetControl(1, 1);
-  M62.M62DieselState = 1.0f;
+  M62.DieselState = 1.0f;
   M62.M62FuelPressure = 9.5f;
   SetControl(2, 1);
   M62StepPerSecond();
@@ -112,7 +112,7 @@ TEST_F(M62Diesel, TractionNeedsTheDieselRunningAndTheKey) {
   } cases[] = {{1.0f, 1, 1}, {1.0f, 0, 0}, {0.6f, 1, 0}, {0.0f, 1, 0}};  // 0.6 runs up to 0.8 first
   SetControl(1, 1);
   for (const auto& c : cases) {
-    M62.M62DieselState = c.Diesel;
+    M62.DieselState = c.Diesel;
     SetControl(1505, c.Key);
     M62StepPerSecond();
     for (const TWheelset& w : Gear.Wheelsets) EXPECT_EQ(w.MotorElement, c.Traction) << c.Diesel << " " << int(c.Key);
@@ -127,7 +127,7 @@ TEST_F(M62Diesel, RunningSoundSlotAndGainByController) {
     const char* Gain;
   } cases[] = {{0, 17, "1"},     {1, 18, "0.533"}, {5, 18, "0.545"}, {6, 19, "0.55"},
                {10, 19, "0.583"}, {11, 24, "0.6"},  {15, 24, "1"}};
-  M62.M62DieselState = 1.0f;
+  M62.DieselState = 1.0f;
   SetControl(1, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.S);
@@ -146,7 +146,7 @@ TEST_F(M62Diesel, CompressorOnlyWithTheDieselRunning) {
   M62.M62CompressorOn = 1;
   SetControl(1, 1);
   for (float d : {0.0f, static_cast<float>(0.2f + 0.2), 1.0f}) {
-    M62.M62DieselState = d;
+    M62.DieselState = d;
     VolumeById(8).Pressure = 7.0f;
     M62StepApparatus();
     const bool running = d == 1.0f;
@@ -176,7 +176,7 @@ TEST_F(M62Diesel, ShudderOnlyAtTheRunUpValuesAboveSixTenths) {
   while (values.back() < 1.0f) values.push_back(static_cast<float>(values.back() + 0.2));
   ASSERT_EQ(values.size(), 6u);
   for (float d : values) {
-    M62.M62DieselState = d;
+    M62.DieselState = d;
     Gear.Sections[1].Pitch = 0.01;
     SetRandomLog(true);
     M62StepPerTick();
@@ -199,19 +199,19 @@ TEST_F(M62Diesel, CabLampLevelByDieselStateWhileCircuitsReady) {
     double Level;
   } cases[] = {{0.0f, 48}, {1.0f, 56}, {0.4f, 40}, {0.8f, 40}};
   for (const auto& c : cases) {
-    M62.M62DieselState = c.D;
+    M62.DieselState = c.D;
     M62StepPerTick();
     EXPECT_EQ(Cab.CabLampLevels[0], c.Level) << c.D;
   }
   Stages.CircuitsReady = 0;
-  M62.M62DieselState = 0.0f;
+  M62.DieselState = 0.0f;
   M62StepPerTick();
   EXPECT_EQ(Cab.CabLampLevels[0], 40);
 }
 
 TEST_F(M62Diesel, PanelModeOnlyKeepsThreeRunningSounds) {
   View.LptCabActive = 1;
-  M62.M62DieselState = 1.0f;
+  M62.DieselState = 1.0f;
   M62.M62FuelPressure = 9.5f;
   SetControl(1, 0);
   SetControl(2, 1);

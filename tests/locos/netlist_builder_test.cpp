@@ -87,7 +87,7 @@ TEST_F(NetlistBuilder, MalformedRangesAreLoadErrors) {
   }
 }
 
-const TSheetSpec TwoSheets[] = {{1, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
+const TSheetRow TwoSheets[] = {{1, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
                                 {2, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""}};
 
 // An element whose symbols name two sheets gets a cell on each, with that sheet's symbols only;
@@ -126,7 +126,7 @@ TEST_F(NetlistBuilder, SheetCopyIsBoundToTheTwins) {
   const char* rows[] = {"# Секция 1 | 1", "10 10", "11 10 s1:01", "12 11 L1 s1:3 g",
                         "# Секция 2 | 2", "21 10 s2:01", "22 21 L1 s2:3 g"};
   const TNetlist net = ParseNetlistRows(rows, "проба");
-  const TSheetSpec sheetOne[] = {TwoSheets[0]};
+  const TSheetRow sheetOne[] = {TwoSheets[0]};
   const TSheetTwin twins[] = {{1, 2, 3, 7, "11/21 12/22"}};
   const TSheetLayout layout = LayoutSheets(net, sheetOne, {}, twins);
   EXPECT_TRUE(LoadErrorList().empty());
@@ -161,7 +161,7 @@ TEST_F(NetlistBuilder, SheetCopyIsBoundToTheTwins) {
 
 TEST_F(NetlistBuilder, TwinPairNamingNoElementIsALoadError) {
   const char* rows[] = {"# Секция 1 | 1", "11 11 s1:2"};
-  const TSheetSpec sheetOne[] = {TwoSheets[0]};
+  const TSheetRow sheetOne[] = {TwoSheets[0]};
   const TSheetTwin twins[] = {{1, 2, 0, 0, "11/21 12"}};
   const TSheetLayout layout = LayoutSheets(ParseNetlistRows(rows, "проба"), sheetOne, {}, twins);
   ASSERT_EQ(LoadErrorList().size(), 2u);

@@ -139,7 +139,7 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
 
 void WriteSounds(const fs::path& Root, const TChs4Variant& V) {
   double frequency = 110;
-  for (const TChs4SoundRow& row : Chs4Tables(V).Sounds) {
+  for (const TSoundRow& row : Chs4Tables(V).Sounds) {
     Sound s;
     s.Tone(0, 0.5, frequency, 0.3, 3);
     s.Envelope(0, 0.5, 0.01, 0.2);

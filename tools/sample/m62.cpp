@@ -53,7 +53,7 @@ void WriteModels(const fs::path& Folder) {
 // Ten distinct tones, one per slot, by the load's sound table.
 void WriteSounds(const fs::path& Root) {
   int k = 0;
-  for (const TM62Sound& s : M62Sounds) {
+  for (const TSoundRow& s : M62Sounds) {
     Sound wav;
     const double seconds = s.Looping ? 1.0 : 0.6;
     wav.Tone(0, seconds, 60.0 + 35.0 * k++, 0.3, 3);
@@ -70,18 +70,18 @@ void WriteMachineRoom(const fs::path& Root) {
   Canvas c(1650, 560, Paper);
   c.Frame(20, 300, 1610, 80, 3, Rgba{90, 90, 90, 255});  // the frame of the body
   c.TextCentred(825, 40, "Машинное отделение М62", 26, Black);
-  for (const TM62Bogie& b : M62Bogies) c.Frame(b.X, b.Y, 500, 110, 2, Rgba{60, 60, 60, 255});
+  for (const TBogieRow& b : M62Bogies) c.Frame(b.X, b.Y, 500, 110, 2, Rgba{60, 60, 60, 255});
   int n = 1;
-  for (const TM62Wheelset& w : M62Wheelsets) {
+  for (const TWheelsetRow& w : M62Wheelsets) {
     c.Ring(w.X, M62WheelsetY, 28, 4, Rgba{50, 50, 50, 255});
     Label(c, w.X, M62WheelsetY + 50, ("КП " + std::to_string(n++)).c_str());
   }
-  for (const TM62Cock& k : M62Cocks)
+  for (const TCockRow& k : M62Cocks)
     if (k.Page == 1) {
       c.FillCircle(k.X, k.Y, 10, Rgba{200, 40, 40, 255});
       Label(c, k.X, k.Y - 30, k.Id == 2 ? "Кран выпуска ТМ" : "Концевой кран");
     }
-  for (const TM62HandBrake& h : M62HandBrakes) Label(c, h.X + 24, h.Y - 20, "Ручной тормоз");
+  for (const THandBrakeRow& h : M62HandBrakes) Label(c, h.X + 24, h.Y - 20, "Ручной тормоз");
   const auto area = [&](const std::array<int16_t, 4>& A, const char* Text, Rgba Colour) {
     c.Frame(A[0], A[1], A[2] - A[0], A[3] - A[1], 2, Colour);
     c.TextCentred((A[0] + A[2]) / 2.0, (A[1] + A[3]) / 2.0, Text, 14, Colour);
@@ -96,7 +96,7 @@ void WriteBogie(const fs::path& Root) {
   Canvas c(500, 110, KeyBlue);
   c.FillRect(0, 30, 500, 30, Rgba{80, 80, 90, 255});
   c.FillRect(40, 60, 420, 12, Rgba{110, 110, 120, 255});
-  c.SaveBmp(Under(Root, M62Bogies[0].Picture));
+  c.SaveBmp(Under(Root, M62BogiePicture));
 }
 
 }  // namespace

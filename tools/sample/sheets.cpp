@@ -59,7 +59,7 @@ std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Pa
 
 }  // namespace
 
-Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet) {
+Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
   Canvas c(Sheet.Width, Sheet.Height, Paper);
   for (const std::vector<TLayoutShape>& shapes : Layout.ElementShapes) {
     const bool open = std::any_of(shapes.begin(), shapes.end(),
@@ -87,7 +87,7 @@ namespace {
 // A family model's two sheets, laid out from its netlist, under the model's picture folder.
 void WriteFamilySheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
                        const TChs4Variant& V) {
-  for (const TSheetSpec& s : Chs4SheetSpecs()) {
+  for (const TSheetRow& s : Chs4SheetRows()) {
     const std::filesystem::path file = DataPath(Root, Chs4Picture(V, s.Picture));
     std::filesystem::create_directories(file.parent_path());
     RenderSheet(Layout, s).SaveBmp(file);

@@ -10,8 +10,8 @@
 
 namespace sample {
 
-// The picture of one sheet of a layout, at the sheet's stated picture size.
-Canvas RenderSheet(const TSheetLayout& Layout, const TSheetSpec& Sheet);
+// The picture of one sheet of a layout, at the sheet's picture size.
+Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);
