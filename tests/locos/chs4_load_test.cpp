@@ -13,13 +13,13 @@
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
-#include "tests/locos/chs4_load_fixture.h"
+#include "tests/locos/chs4_fixture.h"
 
 namespace {
 
-using chs4_load_test::Loaded;
-using chs4_load_test::TerminalsOnPage;
-using Chs4LoadTest = chs4_load_test::TFamilyLoadTest<&Chs4State>;
+using loco_test::Loaded;
+using loco_test::TerminalsOnPage;
+using Chs4LoadTest = loco_test::TModelLoadTest<chs4_test::TChs4>;
 
 TEST_F(Chs4LoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
   Chs4Load();
