@@ -52,8 +52,10 @@ void Randomize();
 void SetRandSeed(uint32_t seed);
 uint32_t GetRandSeed();
 
-// Test switch: while on, Randomize seeds with Seed instead of the clock, so a run that reseeds
-// draws the same numbers every time.
+// Test switch: while on, Randomize seeds from a fixed sequence instead of the clock: the first
+// reseed after the switch is set takes Seed, each later one the next seed of the sequence. A run
+// that reseeds draws the same numbers every time, and groups reseeded apart draw apart. Setting
+// the switch again starts the sequence again.
 void SetRandomizeFixedSeed(bool On, uint32_t Seed = 0);
 
 // Test-only draw log: while on, every Random(n) records its n and result, and every Randomize its

@@ -1,7 +1,10 @@
 #include "base/pascal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,45 @@ TEST(Random, FollowsTheProgramGenerator) {
   const double r = RandomReal();
   EXPECT_GE(r, 0.0);
   EXPECT_LT(r, 1.0);
+}
+
+// The seeds the reseeds took and the draws after each, under the fixed-seed switch.
+struct TReseeds {
+  std::vector<uint32_t> Seeds;
+  std::vector<std::vector<int32_t>> Draws;
+};
+TReseeds ReseedAndDraw(uint32_t Seed, int Reseeds, int Draws) {
+  SetRandomizeFixedSeed(true, Seed);
+  TReseeds r;
+  for (int k = 0; k < Reseeds; ++k) {
+    Randomize();
+    r.Seeds.push_back(GetRandSeed());
+    r.Draws.emplace_back();
+    for (int d = 0; d < Draws; ++d) r.Draws.back().push_back(Random(1000));
+  }
+  SetRandomizeFixedSeed(false);
+  return r;
+}
+
+TEST(Randomize, FixedSeedSwitchGivesEachReseedTheNextSeedOfAFixedSequence) {
+  const TReseeds first = ReseedAndDraw(20261214, 4, 8);
+  // The first reseed takes the seed given; the later ones the same sequence on every run.
+  EXPECT_EQ(first.Seeds, (std::vector<uint32_t>{20261214u, 3958576284u, 2845239575u, 577807375u}));
+  // Setting the switch again starts the sequence again.
+  const TReseeds again = ReseedAndDraw(20261214, 4, 8);
+  EXPECT_EQ(again.Seeds, first.Seeds);
+  EXPECT_EQ(again.Draws, first.Draws);
+  // Groups reseeded apart draw apart: no group's draws are another's, nor another's one step on
+  // (as they would be were each seed the generator's next).
+  for (size_t a = 0; a < first.Draws.size(); ++a)
+    for (size_t b = 0; b < first.Draws.size(); ++b) {
+      if (a == b) continue;
+      EXPECT_NE(first.Draws[a], first.Draws[b]) << a << " " << b;
+      EXPECT_FALSE(std::equal(first.Draws[a].begin() + 1, first.Draws[a].end(), first.Draws[b].begin()))
+          << a << " " << b;
+    }
+  // Another start seed, another sequence.
+  EXPECT_NE(ReseedAndDraw(20261215, 2, 8).Seeds[1], first.Seeds[1]);
 }
 
 TEST(TTable, ForeignIndexesLandOnTheZeroRecord) {

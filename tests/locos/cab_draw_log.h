@@ -1,6 +1,6 @@
 // Reading the 3D cab's recorded engine calls (tests/world/draw_recorder.h) part by part: the
 // frames a model was drawn at, the calls of one part, the last value of one kind of call; and the
-// fixture that loads a model of the ChS4 family for it. Shared by the family's cab tests.
+// fixture that loads any model for it and draws its cab into the recorder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,47 +9,33 @@
 #include <string>
 #include <vector>
 
-#include "base/pascal.h"
-#include "locos/chs4/chs4_state.h"
-#include "tests/app/run_fixture.h"
+#include "tests/locos/model_fixture.h"
 #include "tests/world/draw_recorder.h"
 
 namespace cab_draw_log {
 
-// A model loaded on the no-op engine (every model and picture a handle of its own), its cab drawn
-// into the recorder; the lamps and needles reach their targets in one frame.
-template <void (*LoadHook)(), void (*DrawHook)(int32_t, int32_t), TChs4State* State>
-class TFamilyCabTest : public ::testing::Test {
+// The model (tests/locos/model_fixture.h, with its DrawCab) loaded from the sample world's first
+// locomotive, every model and picture a handle of its own, its cab drawn into the recorder.
+template <class TModel>
+class TModelCabTest : public loco_test::TModelLoadTest<TModel> {
  protected:
+  using Base = loco_test::TModelLoadTest<TModel>;
   void SetUp() override {
-    run_test::ResetEverything();
-    run_test::BindNoOpEngine();
-    LoadModel = CountingLoad;
-    LoadTextureFromFile = CountingLoad;
-    SetSoundBackend(&run_test::NoAudioDevice);
-    SetRandomizeFixedSeed(true, 5);
-    LoadHook();
+    Base::SetUp();
+    Base::SetLocNum("001");
+    Base::Load();
     draw_recorder::Bind();
-    ::Run.TicksPerSecond = 40;
-    Train.LampFadeRate = 40;  // factor 1: every smoothed value reaches its target in one frame
   }
   void TearDown() override {
-    SetRandomizeFixedSeed(false);
     draw_recorder::Unbind();
-    SetSoundBackend(nullptr);
-    run_test::UnbindEngine();
-    run_test::ResetEverything();
-    ResetChs4State(*State);
+    Base::TearDown();
   }
+  // One frame of the cab: the calls it made.
   static std::vector<std::string> Frame() {
     draw_recorder::Calls.clear();
-    DrawHook(0, 0);
+    TModel::DrawCab(0, 0);
     return draw_recorder::Calls;
   }
-
- private:
-  static inline uint32_t NextHandle = 0;
-  static uint32_t CountingLoad(const char*, int32_t, int32_t) { return ++NextHandle; }
 };
 
 inline std::string Model(uint32_t Handle) { return "DrawModel " + std::to_string(Handle) + " "; }
@@ -62,13 +48,16 @@ inline std::vector<int> Frames(const std::vector<std::string>& Calls, uint32_t H
   return frames;
 }
 
-// The calls of the Nth part (from 0) drawing the model: from its bracket's start to the model.
+// The calls of the Nth part (from 0) drawing the model: from its bracket's start to the first
+// bracket end after the model (the whole part when it is drawn last in its bracket).
 inline std::vector<std::string> Part(const std::vector<std::string>& Calls, uint32_t Handle, int N) {
   for (size_t i = 0; i < Calls.size(); ++i) {
     if (Calls[i].rfind(Model(Handle), 0) != 0 || N-- > 0) continue;
     size_t b = i;
     while (b > 0 && Calls[b] != "BeginObj3D") --b;
-    return {Calls.begin() + static_cast<long>(b), Calls.begin() + static_cast<long>(i) + 1};
+    size_t e = i;
+    while (e + 1 < Calls.size() && Calls[e] != "EndObj3D") ++e;
+    return {Calls.begin() + static_cast<long>(b), Calls.begin() + static_cast<long>(e) + 1};
   }
   return {};
 }

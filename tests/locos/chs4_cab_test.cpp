@@ -9,13 +9,12 @@
 #include "base/pascal.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
-#include "tests/app/run_fixture.h"
-#include "cab_draw_log.h"
+#include "tests/locos/chs4_fixture.h"
 #include "tests/world/draw_recorder.h"
 
 namespace {
 
-using Chs4CabTest = cab_draw_log::TFamilyCabTest<Chs4Load, Chs4DrawCab, &Chs4State>;
+using Chs4CabTest = chs4_test::TFamilyCabTest<chs4_test::TChs4>;
 
 using cab_draw_log::Frames;
 using cab_draw_log::Last;

@@ -1,76 +1,52 @@
-// A clean ChS4-family locomotive for each test: empty tables, the no-op engine answering the keys,
-// mouse and button a test holds, a sound device that writes down every operation, a fixed random
-// seed, and the model loaded into the shared tables. The step tests of both family models run on
-// it, so the same set-up can be run on the ChS4 and the ChS4KVR side by side.
+// The ChS4 family as its tests see it: the ChS4 and the ChS4KVR for the model fixtures
+// (tests/locos/model_fixture.h, cab_draw_log.h), and the step fixture both models' step tests run
+// on, so the same set-up can be run on the ChS4 and the ChS4KVR side by side.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <set>
-#include <string>
-#include <vector>
 
-#include "base/pascal.h"
-#include "core/circuit_tables.h"
-#include "core/stage_requests.h"
-#include "devices/lpt_cab.h"
-#include "devices/sound.h"
+#include "base/run_state.h"
+#include "core/train_state.h"
 #include "locos/chs4/chs4_family.h"
-#include "tests/app/run_fixture.h"
-#include "tests/devices/sound_recorder.h"
+#include "locos/chs4/chs4_hooks.h"
+#include "locos/chs4kvr/chs4kvr_hooks.h"
+#include "locos/chs4kvr/chs4kvr_state.h"
+#include "tests/locos/cab_draw_log.h"
+#include "tests/locos/model_fixture.h"
 
 namespace chs4_test {
 
-inline std::set<int32_t> HeldKeys;  // virtual-key codes
-inline int32_t MouseX = 0, MouseY = 0;
-inline bool LeftButton = false;
+// A model of the family by its load and cab hooks. Load(M) loads any model of the family; the
+// states of both are reset, since the family's step tests load either.
+template <void (*LoadHook)(), void (*DrawHook)(int32_t, int32_t)>
+struct TFamilyModel : loco_test::TTestedModel {
+  static constexpr loco_test::TLoadLog Loads{.Tga = false};
+  static void Load() { LoadHook(); }
+  static void Load(const TChs4Model& M) { Chs4LoadModel(M); }
+  static void DrawCab(int32_t Heading, int32_t Pitch) { DrawHook(Heading, Pitch); }
+  static void ResetState() {
+    ResetChs4State(Chs4State);
+    ResetChs4State(Chs4kvrState);
+  }
+};
+using TChs4 = TFamilyModel<Chs4Load, Chs4DrawCab>;
+using TChs4kvr = TFamilyModel<Chs4kvrLoad, Chs4kvrDrawCab>;
 
-class Chs4Test : public ::testing::Test {
+using loco_test::HeldKeys;
+using loco_test::LeftButton;
+using loco_test::MouseX;
+using loco_test::MouseY;
+
+using Chs4Test = loco_test::TModelStepTest<TChs4>;
+
+// The family's cab: the lamps and needles reach their targets in one frame.
+template <class TModel>
+class TFamilyCabTest : public cab_draw_log::TModelCabTest<TModel> {
  protected:
   void SetUp() override {
-    ResetAll();
-    HeldKeys.clear();
-    MouseX = MouseY = 0;
-    LeftButton = false;
-    run_test::BindNoOpEngine();
-    IsKeyPressed = [](int32_t Key) -> int32_t { return HeldKeys.count(Key) ? 1 : 0; };
-    IsLeftMouseButtonPressed = []() -> int32_t { return LeftButton ? 1 : 0; };
-    GetMousePos = [](int32_t* X, int32_t* Y) {
-      *X = MouseX;
-      *Y = MouseY;
-    };
-    SetSoundBackend(&sound_recorder::Backend);
-    InitSound();
-    SetRandomizeFixedSeed(true, 20261214);
-  }
-  void TearDown() override {
-    DoneSound();
-    SetSoundBackend(nullptr);
-    SetRandomizeFixedSeed(false);
-    run_test::UnbindEngine();
-    ResetAll();
-  }
-  static void ResetAll() {
-    run_test::ResetEverything();
-    ResetStageRequests();
-    ResetLptCab();
-    ResetChs4State(Chs4State);
-  }
-  // Loads the model and forgets what the load itself played.
-  static void Load(const TChs4Model& M = Chs4Model()) {
-    Chs4LoadModel(M);
-    sound_recorder::Log.clear();
-  }
-  // What the sound device was asked since the last call.
-  static std::vector<std::string> TakeSoundLog() { return sound_recorder::TakeLog(); }
-  // Applies what the engine thread posted for the next stage B, as the stage does at its start.
-  static void ApplyRequests() { ApplyStageRequests(TStageQueue::B); }
-  // The panel in use with the given inputs set, every other input clear.
-  static void SetPanelInputs(std::initializer_list<int> Set) {
-    View.LptCabActive = 1;
-    for (TShared<uint8_t>& in : LptCab.LptInputs) in = 0;
-    for (int k : Set) LptCab.LptInputs[static_cast<size_t>(k)] = 1;
+    cab_draw_log::TModelCabTest<TModel>::SetUp();
+    ::Run.TicksPerSecond = 40;
+    Train.LampFadeRate = 40;  // factor 1: every smoothed value reaches its target in one frame
   }
 };
 

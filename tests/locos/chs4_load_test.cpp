@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,13 +15,13 @@
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
-#include "tests/locos/chs4_load_fixture.h"
+#include "tests/locos/chs4_fixture.h"
 
 namespace {
 
-using chs4_load_test::Loaded;
-using chs4_load_test::TerminalsOnPage;
-using Chs4LoadTest = chs4_load_test::TFamilyLoadTest<&Chs4State>;
+using loco_test::Loaded;
+using loco_test::TerminalsOnPage;
+using Chs4LoadTest = loco_test::TModelLoadTest<chs4_test::TChs4>;
 
 TEST_F(Chs4LoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
   Chs4Load();
@@ -213,6 +215,35 @@ TEST_F(Chs4LoadTest, RandomStartsFollowTheirDraws) {
     EXPECT_EQ(Gear.HandBrakes[1].Applied, brakes[0] == 0 ? 1 : 0) << seed;
     EXPECT_EQ(Gear.HandBrakes[2].Applied, brakes[1] == 0 ? 1 : 0) << seed;
   }
+}
+
+// Under the fixed seed each of the load's reseeds takes a seed of its own, the same on every load,
+// so the four terminal swap groups (each reseeded before its draw) are not swapped all alike.
+TEST_F(Chs4LoadTest, FixedSeedGivesEachReseedItsOwnSeedAndTheSwapGroupsDrawApart) {
+  std::vector<uint32_t> seeds[2];
+  for (std::vector<uint32_t>& loaded : seeds) {
+    run_test::ResetEverything();
+    SetRandomizeFixedSeed(true, 20261214);
+    SetRandomLog(true);
+    Chs4Load();
+    for (const TRandomLogEntry& e : TakeRandomLog())
+      if (e.Reseed) loaded.push_back(e.Seed);
+  }
+  ASSERT_EQ(seeds[0].size(), 9u);
+  EXPECT_EQ(seeds[0][0], 20261214u);
+  EXPECT_EQ(seeds[1], seeds[0]);
+  for (size_t a = 0; a < seeds[0].size(); ++a)
+    for (size_t b = a + 1; b < seeds[0].size(); ++b) EXPECT_NE(seeds[0][a], seeds[0][b]) << a << " " << b;
+  int mixed = 0;  // loads whose four groups do not all swap alike
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    run_test::ResetEverything();
+    SetRandomizeFixedSeed(true, seed);
+    Chs4Load();
+    const bool swapped[] = {Cab.Terminals[357].WireId == 320, Cab.Terminals[391].WireId == 817,
+                            Cab.Terminals[409].WireId == 484, Cab.Terminals[412].WireId == 397};
+    mixed += std::count(std::begin(swapped), std::end(swapped), swapped[0]) != 4;
+  }
+  EXPECT_GT(mixed, 0);
 }
 
 TEST_F(Chs4LoadTest, RecordsSharePicturesAsTheTablesSay) {

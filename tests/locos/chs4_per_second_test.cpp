@@ -1,5 +1,5 @@
-// The ChS4 family's per-second step on the loaded ChS4 (and on a ChS4KVR-like variant of it, for
-// the figures the variant carries): fans, grille contact, sounds, machine rates, the auxiliary
+// The ChS4 family's per-second step on the loaded ChS4 (and with the ChS4KVR's own figures, for
+// those the KVR carries): fans, grille contact, sounds, machine rates, the auxiliary
 // compressor, overvoltage, the random breaker trip, the latches and the values the core reads.
 // Random draws are fixed by seeding the generator with a seed found to give the wanted results.
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/world_state.h"
+#include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
 
 namespace chs4_test {
@@ -63,21 +64,14 @@ void SetPotential(int32_t Id, uint8_t P) { ElementById(Id).Potential = P; }
 constexpr int32_t FanIds[] = {2390, 2400, 2440, 2450, 2410, 2420, 2460, 2470};
 constexpr int32_t OpenWhileFlowing[] = {42612, 42712, 43712, 43812, 42812, 42912, 44012, 43912};
 
-// The ChS4's tables with the ChS4KVR's fan and motor-sound figures.
-TChs4Variant KvrLikeVariant() {
-  TChs4Variant v = Chs4Variant();
-  for (int i = 0; i < 8; ++i) v.Steps.FanVoltageLimits[i] = i < 6 ? 12.0f : 19.0f;
-  v.Steps.FanGainSteps[0] = 0.2f;
-  v.Steps.FanGainSteps[1] = 0.15f;
-  v.Steps.MotorSoundDivisor = 10000.0;
-  return v;
-}
-
 class Chs4PerSecond : public Chs4Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { SetUpWith(Chs4Model()); }
+  // The fixture from the start with model M loaded: the ChS4, or the ChS4KVR for its own figures
+  // (its fans at 12 and 19 V, its fan gains and its motor-sound divisor).
+  void SetUpWith(const TChs4Model& M) {
     Chs4Test::SetUp();
-    Load(Chs4Model());
+    Load(M);
     while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
     Train.SpeedKmh = 0.0;
     for (TBogie& b : Gear.Bogies) b.MotorVoltage = 0.0f;
@@ -92,7 +86,6 @@ class Chs4PerSecond : public Chs4Test {
 };
 
 TEST_F(Chs4PerSecond, FansRunAboveTheirLineVoltageWithRelaysEnergyAndGains) {
-  const TChs4Variant kvr = KvrLikeVariant();
   struct {
     const char* Name;
     bool Kvr;
@@ -118,12 +111,13 @@ TEST_F(Chs4PerSecond, FansRunAboveTheirLineVoltageWithRelaysEnergyAndGains) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    SetUp();
+    const TChs4Model model = c.Kvr ? Chs4kvrModel() : Chs4Model();
+    SetUpWith(model);
     TSection& s = Gear.Sections[1];
     s.LineVoltage = c.LineVoltage;
     s.Energy = 0.0f;
     for (int32_t fan : c.Fed) SetPotential(fan, 1);
-    Step(c.Kvr ? TChs4Model{kvr, Chs4State} : Chs4Model());
+    Step(model);
     for (int i = 0; i < 8; ++i) {
       bool running = false;
       for (int32_t r : c.Running) running = running || r == FanIds[i];
@@ -164,7 +158,6 @@ TEST_F(Chs4PerSecond, GrilleContactOpensOnDrawThirteenOnlyAboveSixty) {
 }
 
 TEST_F(Chs4PerSecond, TransformerHumAndMotorSound) {
-  const TChs4Variant kvr = KvrLikeVariant();
   Gear.Wheelsets[1].MotorCurrent = 1150.0f;
   Gear.Wheelsets[6].MotorCurrent = 1100.0f;
   SetPotential(15, 1);
@@ -173,8 +166,15 @@ TEST_F(Chs4PerSecond, TransformerHumAndMotorSound) {
   EXPECT_EQ(LastGain(log, 17), "0.375");  // (1150 + 1100) / 6000
   EXPECT_EQ(LastGain(log, 25), "");       // the hum keeps its loaded gain
   EXPECT_EQ(Sounds.SoundState[25], 1);
+  // The ChS4KVR from the same start: its own divisor.
+  SetUpWith(Chs4kvrModel());
+  Gear.Wheelsets[1].MotorCurrent = 1150.0f;
+  Gear.Wheelsets[6].MotorCurrent = 1100.0f;
+  SetPotential(15, 1);
+  Step(Chs4kvrModel());
+  EXPECT_EQ(Sounds.SoundState[25], 1);
   SetPotential(15, 0);
-  Step(TChs4Model{kvr, Chs4State});
+  Step(Chs4kvrModel());
   log = TakeSoundLog();
   EXPECT_EQ(LastGain(log, 17), "0.225");  // 2250 / 10000
   EXPECT_EQ(Sounds.SoundState[25], 0);

@@ -12,8 +12,7 @@
 #include "base/pascal.h"
 #include "locos/chs4kvr/chs4kvr_hooks.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
-#include "tests/app/run_fixture.h"
-#include "cab_draw_log.h"
+#include "tests/locos/chs4_fixture.h"
 #include "tests/world/draw_recorder.h"
 
 namespace {
@@ -22,7 +21,7 @@ using draw_recorder::Num;
 
 std::vector<std::string> Calls2D;
 
-using Chs4kvrCabTest = cab_draw_log::TFamilyCabTest<Chs4kvrLoad, Chs4kvrDrawCab, &Chs4kvrState>;
+using Chs4kvrCabTest = chs4_test::TFamilyCabTest<chs4_test::TChs4kvr>;
 
 using cab_draw_log::Last;
 using cab_draw_log::Model;

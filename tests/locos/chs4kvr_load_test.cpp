@@ -16,18 +16,18 @@
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
-#include "tests/locos/chs4_load_fixture.h"
+#include "tests/locos/chs4_fixture.h"
 
 namespace {
 
-using chs4_load_test::Loaded;
-using chs4_load_test::TerminalsOnPage;
+using loco_test::Loaded;
+using loco_test::TerminalsOnPage;
 
 // The KVR's cab files from its first individual locomotive.
-class Chs4kvrLoadTest : public chs4_load_test::TFamilyLoadTest<&Chs4kvrState> {
+class Chs4kvrLoadTest : public loco_test::TModelLoadTest<chs4_test::TChs4kvr> {
  protected:
   void SetUp() override {
-    TFamilyLoadTest::SetUp();
+    TModelLoadTest::SetUp();
     SetLocNum("001");
   }
 };

@@ -4,6 +4,7 @@
 
 #include "locos/m62/m62_cab.h"
 #include "m62_fixture.h"
+#include "tests/locos/cab_draw_log.h"
 #include "tests/world/draw_recorder.h"
 
 namespace m62_test {
@@ -11,32 +12,12 @@ namespace {
 
 using draw_recorder::Calls;
 
-class M62Cab : public M62Test {
+// Cab models 1..8 are handles 101..108, textures 1 and 2 are 109 and 110.
+class M62Cab : public cab_draw_log::TModelCabTest<TM62> {
  protected:
-  void SetUp() override {
-    M62Test::SetUp();
-    SetLocNum("001");
-    Load();  // cab models 1..8 are handles 101..108, textures 1 and 2 are 109 and 110
-    draw_recorder::Bind();
-  }
-  void TearDown() override {
-    draw_recorder::Unbind();
-    M62Test::TearDown();
-  }
-  // The calls of the part drawn with cab model Handle (the K-th such part), from its BeginObj3D to
-  // its EndObj3D.
+  // The calls of the K-th part drawn with cab model Handle, from its BeginObj3D to its EndObj3D.
   static std::vector<std::string> Part(uint32_t Handle, int K = 1) {
-    const std::string draw = "DrawModel " + std::to_string(Handle) + " 1 1";
-    int seen = 0;
-    for (size_t i = 0; i < Calls.size(); ++i) {
-      if (Calls[i] != draw || ++seen < K) continue;
-      size_t b = i;
-      while (Calls[b] != "BeginObj3D") --b;
-      size_t e = i;
-      while (Calls[e] != "EndObj3D") ++e;
-      return {Calls.begin() + static_cast<long>(b), Calls.begin() + static_cast<long>(e) + 1};
-    }
-    return {};
+    return cab_draw_log::Part(Calls, Handle, K - 1);
   }
 };
 

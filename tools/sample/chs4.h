@@ -1,8 +1,6 @@
 // The ChS4 family's sample data: cab models and textures under Data\<model>\<LocNum>\ from the
 // model's cab-file table, its sounds as tones, and its walk pages and pictures drawn from what the
-// model's own load registers (run here on an engine that only hands out handles and keeps the
-// names): every hot spot, control, indicator, breaker, cock, valve, door and terminal outlined
-// where it is clicked, every picture the records show at its place in data\.
+// model's own load registers (tools/sample/model_pages.h).
 #pragma once
 
 #include <filesystem>

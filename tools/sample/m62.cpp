@@ -2,21 +2,23 @@
 
 #include <string>
 
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/model_tables.h"
+#include "core/view_state.h"
+#include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_load.h"
+#include "locos/m62/m62_state.h"
 #include "tools/sample/media.h"
+#include "tools/sample/model_pages.h"
+#include "tools/sample/pages.h"
 
 namespace sample {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Under(const fs::path& Root, std::string Path) {
-  for (char& c : Path)
-    if (c == '\\') c = '/';
-  if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
-  return Root / Path;
-}
 
 const Rgba Black{0, 0, 0, 255}, KeyBlue{0, 0, 255, 255}, Paper{236, 232, 220, 255};
 
@@ -53,42 +55,42 @@ void WriteModels(const fs::path& Folder) {
 // Ten distinct tones, one per slot, by the load's sound table.
 void WriteSounds(const fs::path& Root) {
   int k = 0;
-  for (const TSoundRow& s : M62Sounds) {
+  for (const TM62Sound& s : M62Sounds) {
     Sound wav;
     const double seconds = s.Looping ? 1.0 : 0.6;
     wav.Tone(0, seconds, 60.0 + 35.0 * k++, 0.3, 3);
     if (!s.Looping) wav.Envelope(0, seconds, 0.05, 0.4);
-    wav.Save(Under(Root, s.File));
+    wav.Save(DataFile(Root, s.File));
   }
 }
 
 void Label(Canvas& C, int X, int Y, const char* Text) { C.TextCentred(X, Y, Text, 16, Black); }
 
-// The machine room: drawn from the same rows the load registers, so every hot spot sits where it
+// The machine room: drawn from the records the load registered, so every hot spot sits where it
 // is clicked.
 void WriteMachineRoom(const fs::path& Root) {
   Canvas c(1650, 560, Paper);
   c.Frame(20, 300, 1610, 80, 3, Rgba{90, 90, 90, 255});  // the frame of the body
   c.TextCentred(825, 40, "Машинное отделение М62", 26, Black);
-  for (const TBogieRow& b : M62Bogies) c.Frame(b.X, b.Y, 500, 110, 2, Rgba{60, 60, 60, 255});
+  for (const TBogie& b : Gear.Bogies) c.Frame(b.X, b.Y, 500, 110, 2, Rgba{60, 60, 60, 255});
   int n = 1;
-  for (const TWheelsetRow& w : M62Wheelsets) {
-    c.Ring(w.X, M62WheelsetY, 28, 4, Rgba{50, 50, 50, 255});
-    Label(c, w.X, M62WheelsetY + 50, ("КП " + std::to_string(n++)).c_str());
+  for (const TWheelset& w : Gear.Wheelsets) {
+    c.Ring(w.X, w.Y, 28, 4, Rgba{50, 50, 50, 255});
+    Label(c, w.X, w.Y + 50, ("КП " + std::to_string(n++)).c_str());
   }
-  for (const TCockRow& k : M62Cocks)
+  for (const TCock& k : Air.Cocks)
     if (k.Page == 1) {
       c.FillCircle(k.X, k.Y, 10, Rgba{200, 40, 40, 255});
       Label(c, k.X, k.Y - 30, k.Id == 2 ? "Кран выпуска ТМ" : "Концевой кран");
     }
-  for (const THandBrakeRow& h : M62HandBrakes) Label(c, h.X + 24, h.Y - 20, "Ручной тормоз");
-  const auto area = [&](const std::array<int16_t, 4>& A, const char* Text, Rgba Colour) {
-    c.Frame(A[0], A[1], A[2] - A[0], A[3] - A[1], 2, Colour);
-    c.TextCentred((A[0] + A[2]) / 2.0, (A[1] + A[3]) / 2.0, Text, 14, Colour);
+  for (const THandBrake& h : Gear.HandBrakes) Label(c, h.X + 24, h.Y - 20, "Ручной тормоз");
+  const auto area = [&](const TPageArea& A, const char* Text, Rgba Colour) {
+    c.Frame(A.Left, A.Top, A.Right - A.Left, A.Bottom - A.Top, 2, Colour);
+    c.TextCentred((A.Left + A.Right) / 2.0, (A.Top + A.Bottom) / 2.0, Text, 14, Colour);
   };
-  area(M62ReturnToCabArea, "В кабину", Rgba{30, 90, 200, 255});
-  area(M62StepOutArea, "Выход", Rgba{30, 140, 60, 255});
-  c.SaveBmp(Under(Root, M62MachineRoomPicture));
+  area(View.ReturnToCabArea, "В кабину", Rgba{30, 90, 200, 255});
+  area(View.StepOutArea, "Выход", Rgba{30, 140, 60, 255});
+  c.SaveBmp(DataFile(Root, RecordedFile(Cab.WalkPages[1].Picture)));
 }
 
 // The bogie on the blue key colour, so only the frame shows on the page.
@@ -96,18 +98,23 @@ void WriteBogie(const fs::path& Root) {
   Canvas c(500, 110, KeyBlue);
   c.FillRect(0, 30, 500, 30, Rgba{80, 80, 90, 255});
   c.FillRect(40, 60, 420, 12, Rgba{110, 110, 120, 255});
-  c.SaveBmp(Under(Root, M62BogiePicture));
+  c.SaveBmp(DataFile(Root, RecordedFile(Gear.Bogies[1].Picture)));
 }
 
 }  // namespace
 
 void WriteM62(const fs::path& Root) {
-  const fs::path folder = Under(Root, "Data\\m62\\001\\");
+  const fs::path folder = DataFile(Root, "Data\\m62\\001\\");
   fs::create_directories(folder);
   WriteModels(folder);
   WriteSounds(Root);
+  // The machine room and the bogie from what the load registers; the wheelset's and the hand
+  // brakes' pictures are the shared ones.
+  LoadRecorded(M62Load);
   WriteBogie(Root);
   WriteMachineRoom(Root);
+  ResetModelTables();
+  ResetM62State();
 }
 
 }  // namespace sample

@@ -1,6 +1,6 @@
 // Sample data of the M62 diesel: its eight cab models and two textures in "Data\m62\001\", its
 // ten sounds in "Data\sound\m62\", the bogie picture "data\m62\tel.bmp" and the machine-room page
-// "data\m62\machinnoe.bmp" drawn from the load's own tables. Called by make-sample-world.
+// "data\m62\machinnoe.bmp" drawn from what its load registers. Called by make-sample-world.
 #pragma once
 
 #include <filesystem>

@@ -3,19 +3,9 @@
 #include <string>
 
 #include "tools/sample/media.h"
+#include "tools/sample/pages.h"
 
 namespace sample {
-
-namespace {
-
-std::filesystem::path Under(const std::filesystem::path& Root, std::string Path) {
-  for (char& c : Path)
-    if (c == '\\') c = '/';
-  if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
-  return Root / Path;
-}
-
-}  // namespace
 
 void WriteVl82HandBrakePictures(const std::filesystem::path& Root) {
   const Rgba wheel{70, 70, 80, 255}, released{40, 170, 60, 255}, applied{210, 40, 40, 255};
@@ -29,7 +19,7 @@ void WriteVl82HandBrakePictures(const std::filesystem::path& Root) {
       else
         c.Line(6, 24, 42, 24, 4, applied);
       c.TextCentred(24, 24, std::to_string(brake), 14, Rgba{0, 0, 0, 255});
-      c.SaveBmp(Under(Root, "data\\vl82\\handbrake" + std::to_string(brake) + "_" + std::to_string(state) + ".bmp"));
+      c.SaveBmp(DataFile(Root, "data\\vl82\\handbrake" + std::to_string(brake) + "_" + std::to_string(state) + ".bmp"));
     }
 }
 
