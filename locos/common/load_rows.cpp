@@ -54,8 +54,9 @@ void RegisterControl(const TControlRow& C, const TPictureFolder& Folder) {
     s.Pictures[p] = LoadPicture(PicturePath(Folder, C.Pictures[p]), C.ColourKey);
     count = p + 1;
   }
+  const int32_t top = C.Max < 0 ? -C.Max : C.Max;  // a wrapping control's positions are 0..-Max
   if (C.CyclePictures && count > 0)
-    for (int32_t p = count; p <= C.Max && p <= 9; ++p) s.Pictures[p] = s.Pictures[p % count];
+    for (int32_t p = count; p <= top && p <= 9; ++p) s.Pictures[p] = s.Pictures[p % count];
 }
 
 }  // namespace
@@ -108,6 +109,7 @@ void RegisterIndicators(std::span<const TIndicatorRow> Rows, std::span<const TIn
       return LoadPicture(g.BaseFolder ? std::string(File) : PicturePath(Folder, File), g.ColourKey);
     };
     const bool first = row.Group != previousGroup;
+    if (first && g.ReseedBefore) Randomize();
     const int32_t before = Cab.Indicators.Count();
     TIndicator& i = AddIndicator(row.Element, row.Page, g.CanSetOn, g.CanSetOff, g.ResetOnClick,
                                  row.X, row.Y, row.Scale);
@@ -135,7 +137,7 @@ void RegisterIndicators(std::span<const TIndicatorRow> Rows, std::span<const TIn
         }
         break;
     }
-    if (row.ForceOpenDraw > 0 && Random(row.ForceOpenDraw) == 0) i.UserState = 2;
+    if (row.ForceOpenDraw > 0 && Random(row.ForceOpenDraw) == row.ForceOpenHit) i.UserState = 2;
     previousGroup = row.Group;
     const bool last = n + 1 == Rows.size() || Rows[n + 1].Group != row.Group;
     if (last && g.ReseedAfter) Randomize();
@@ -205,6 +207,7 @@ void RegisterVolumes(std::span<const TVolumeRow> Rows) {
     if (v.SwitchElement != 0) {
       volume.OnPressure = v.OnPressure;
       volume.SwitchElement = v.SwitchElement;
+      if (v.OffPressure != 0.0f) volume.OffPressure = v.OffPressure;
     }
   }
 }

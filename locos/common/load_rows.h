@@ -98,7 +98,8 @@ struct TRedraw {
 // A control. Pictures by position are files, or copies of an earlier control's pictures (CopyFrom,
 // its id, with CopyMap[position] the position copied; -1 none); the copies are taken first, the
 // files loaded after. With CyclePictures the positions above the last picture up to MaxPosition
-// take the pictures again in turn (position p the picture of p mod their count).
+// take the pictures again in turn (position p the picture of p mod their count; a wrapping
+// control up to -MaxPosition).
 struct TControlRow {
   int32_t Id = 0;
   int8_t Start = 0;
@@ -161,6 +162,7 @@ struct TIndicatorGroup {
   TIndicatorRule Rule;
   bool BaseFolder;   // its pictures are named as they stand, not moved to a variant's folder
   bool ReseedAfter;  // the generator is reseeded from the clock after the group's last member
+  bool ReseedBefore = false;  // and before its first member
 };
 struct TIndicatorRow {
   int32_t Element;
@@ -168,7 +170,8 @@ struct TIndicatorRow {
   int16_t X, Y;
   float Scale;
   uint8_t Group;              // 1-based into the group table
-  uint8_t ForceOpenDraw = 0;  // Random(n) = 0 after the member forces it open; 0 no draw
+  uint8_t ForceOpenDraw = 0;  // Random(n) = ForceOpenHit after the member forces it open; 0 no draw
+  uint8_t ForceOpenHit = 0;
 };
 void RegisterIndicators(std::span<const TIndicatorRow> Rows, std::span<const TIndicatorGroup> Groups,
                         const TPictureFolder& Folder);
@@ -254,6 +257,7 @@ struct TVolumeRow {
   float Volume, Pressure;
   int32_t SwitchElement = 0;  // a pressure switch's element; 0 none
   float OnPressure = 0.0f;
+  float OffPressure = 0.0f;  // the switch opens again at or above it; 0 never
 };
 void RegisterVolumes(std::span<const TVolumeRow> Rows);
 

@@ -97,10 +97,10 @@ struct THook {
   int Calls;  // as many as an hour's few seconds give each stage
 };
 const THook Hooks[] = {
-    {"Chs4StepApparatus", Chs4StepApparatus, 400},
-    {"Chs4StepPneumatics", Chs4StepPneumatics, 400},
-    {"Chs4StepPerTick", Chs4StepPerTick, 1600},
-    {"Chs4StepPerSecond", Chs4StepPerSecond, 400},
+    {"Chs4StepApparatus", Chs4FamilyStepApparatus, 400},
+    {"Chs4StepPneumatics", Chs4FamilyStepPneumatics, 400},
+    {"Chs4StepPerTick", Chs4FamilyStepPerTick, 1600},
+    {"Chs4StepPerSecond", Chs4FamilyStepPerSecond, 400},
 };
 
 class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TAllocCase> {

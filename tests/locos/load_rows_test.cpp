@@ -136,19 +136,19 @@ TEST_F(LoadRowsTest, ARedrawOfEachRowFollowsItsOwnRegistration) {
 TEST_F(LoadRowsTest, IndicatorGroupsShareAndCopyPicturesByTheirRule) {
   const TIndicatorGroup groups[] = {
       {1, 0, 0, {nullptr, "a-1.bmp", "a0.bmp", nullptr, nullptr}, -1, irCopyPrevious, false, false},
-      {0, 0, 0, {}, 0xFF0000, irBlinkerCopy, false, true},
+      {0, 0, 0, {}, 0xFF0000, irBlinkerCopy, false, true, true},
       {0, 1, 1, {nullptr, "w-1.bmp", nullptr, nullptr, "w2.bmp"}, 0xFF0000, irOwnWires, false, false},
       {0, 1, 1, {nullptr, "av-1.bmp", nullptr, nullptr, "av2.bmp"}, 0xFF0000, irWiresThenCopy, true, false},
   };
   const TIndicatorRow rows[] = {
       {100, 2, 1, 1, 1.0f, 1}, {101, 2, 2, 2, 1.0f, 1, 5},  // group 1; 101 forced open by a draw
-      {200, 2, 3, 3, 1.0f, 2}, {201, 2, 4, 4, 1.0f, 2},     // blinker copies, then a reseed
+      {200, 2, 3, 3, 1.0f, 2, 20, 1}, {201, 2, 4, 4, 1.0f, 2},  // reseeds around the blinker copies
       {300, 3, 5, 5, 1.0f, 3}, {301, 3, 6, 6, 1.0f, 3},     // each its own wires
       {400, 3, 7, 7, 1.0f, 4}, {401, 3, 8, 8, 1.0f, 4},     // the first's wires, copied
   };
   RegisterIndicators(rows, groups, {"a", "moved\\a"});
   std::vector<int32_t> results;
-  EXPECT_EQ(Draws(&results), (std::vector<int32_t>{5, 0}));
+  EXPECT_EQ(Draws(&results), (std::vector<int32_t>{5, 0, 20, 0}));
   ASSERT_EQ(Cab.Indicators.Count(), 8);
   const auto& I = Cab.Indicators;
   EXPECT_EQ(Loaded[0], "moved\\a-1.bmp -1");  // the variant's folder
@@ -156,6 +156,7 @@ TEST_F(LoadRowsTest, IndicatorGroupsShareAndCopyPicturesByTheirRule) {
   EXPECT_EQ(I[2].Pictures[-1], I[1].Pictures[-1]);
   EXPECT_EQ(I[2].Pictures[0], I[1].Pictures[0]);
   EXPECT_EQ(I[2].UserState, results[0] == 0 ? 2 : 0);
+  EXPECT_EQ(I[3].UserState, results[1] == 1 ? 2 : 0);  // its draw hits on 1
   EXPECT_EQ(I[3].Pictures[-1], I[2].Pictures[0]);
   EXPECT_EQ(I[4].Pictures[-1], I[3].Pictures[-1]);
   EXPECT_NE(I[5].Pictures[-1], I[6].Pictures[-1]);
@@ -256,7 +257,7 @@ TEST_F(LoadRowsTest, RunningGearDrawsJustBeforeEachCall) {
 }
 
 TEST_F(LoadRowsTest, AirRowsStartAndSwitchAsTheyAreWritten) {
-  const TVolumeRow volumes[] = {{1, 20.0f, 5.0f}, {2, 10.0f, 0.0f, 22, 3.5f}};
+  const TVolumeRow volumes[] = {{1, 20.0f, 5.0f}, {2, 10.0f, 0.0f, 22, 3.5f}, {3, 40.0f, 4.0f, 23, 0.0f, 0.6f}};
   RegisterVolumes(volumes);
   const TCockRow cocks[] = {{1, 1, 0, 0, 1, 0, 0, 1.0f}, {2, 10, 1, 1, 1, 0, 0, 1.0f}, {3, 10, -1, 0, 1, 0, 0, 1.0f}};
   RegisterCocks(cocks);
@@ -267,6 +268,8 @@ TEST_F(LoadRowsTest, AirRowsStartAndSwitchAsTheyAreWritten) {
   EXPECT_EQ(VolumeById(1).SwitchElement, 0);
   EXPECT_EQ(VolumeById(2).SwitchElement, 22);
   EXPECT_FLOAT_EQ(VolumeById(2).OnPressure, 3.5f);
+  EXPECT_FLOAT_EQ(VolumeById(2).OffPressure, 0.0f);
+  EXPECT_FLOAT_EQ(VolumeById(3).OffPressure, 0.6f);
   EXPECT_EQ(CockById(1).Position, 1);
   EXPECT_EQ(CockById(2).Position, results[0] > 0 ? 1 : 0);
   EXPECT_EQ(CockById(3).Position, results[1] == 1 ? 1 : 0);  // minus Random(n): -1 opens it
