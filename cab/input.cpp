@@ -12,7 +12,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "core/stage_requests.h"
-#include "app/strip_writer.h"
+#include "core/strip_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
@@ -299,7 +299,7 @@ void ProcessInput() {
   const TCursor m = CursorPosition();
   if (Held(VkCtrl) && Held(VkUp)) Run.TimeOfDay += 10.0;
   if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
-  if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
+  if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
 
   if (Held(VkCtrl) && Held(VkInsert) && Ready()) RandomFault(true);
   if (Held(VkInsert) && Ready()) RandomFault(false);
