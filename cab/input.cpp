@@ -21,7 +21,7 @@
 #include "devices/network.h"
 #include "locos/vl82/vl82_console.h"
 #include "world/instructor_events.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "core/world_state.h"
 
 TCabInputState CabInput;
@@ -34,7 +34,6 @@ void ResetCabDevices() { CabDevices = TCabDeviceSeam{InitLptCab, SwitchConsoleOn
 
 namespace {
 
-constexpr int32_t EventRunawayWagons = 68;
 constexpr int32_t ScrollStep = 20;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }

@@ -73,8 +73,6 @@ bool IsSqueal(const std::string& Radius) {
   return Squealing.count(Radius) > 0;
 }
 
-TShared<int8_t>& EventState(int32_t Event) { return World.InstructorEvents[Event].State; }
-
 void StepRailJoints() {
   const int32_t axles = Gear.Bogies[1].AxleCount;  // 0 without bogies: the zero record
   if (Train.StripMark <= 0 || axles <= 0) return;
@@ -155,14 +153,14 @@ void UpdateRunningSounds() {
   std::lock_guard lock(SoundLock);
   StepRailJoints();
 
-  if (EventState(EventPetarda) == 1) {
-    EventState(EventPetarda) = 0;
+  if (InstructorEventState(EventPetarda) == 1) {
+    InstructorEventState(EventPetarda) = 0;
     SlotPlay(SlotDetonator);
   }
 
   // Speedometer drive and rolling: louder with speed, two levels louder while the speedometer
   // drive has failed (and then its own sound is silent).
-  const int32_t driveFailed = EventState(EventPrivodSkor);
+  const int32_t driveFailed = InstructorEventState(EventPrivodSkor);
   const int32_t level =
       Train.SpeedMs <= 0.5 ? 0 : RoundTo<int32_t>(Train.SpeedKmh / 20.0) + 1 + 2 * driveFailed;
   if (level != Sounds.SoundState[SlotRolling]) {
@@ -173,7 +171,7 @@ void UpdateRunningSounds() {
     if (driveFailed == 1) SlotStop(SlotSpeedometer);
   }
 
-  if (EventState(EventPolzun) == 1 && Train.SpeedMs > 0) {
+  if (InstructorEventState(EventPolzun) == 1 && Train.SpeedMs > 0) {
     Sounds.FlatPhase += 4.0 * Train.StepDistance;  // about the travel since the last call
     if (std::abs(Sounds.FlatPhase) >= 4.0) {
       SlotPlay(SlotWheelFlat);

@@ -77,7 +77,7 @@ void KindRandomEvent(int32_t R) {
     case 13: RandomFault(); break;
     case 14: if (v > 20) SetEvent(EventVoltageDown, 1); break;
     case 15: if (World.ContactVoltage < 30) SetEvent(EventVoltageUp, 1); break;
-    case 16: if (v > 20) SetEvent(9, 1); break;
+    case 16: if (v > 20) SetEvent(EventPuteec, 1); break;
     case 17:
       if (v > 20 && Random(2) == 1) {
         SetEvent(EventNoCode, 1);
@@ -97,7 +97,7 @@ void KindRandomEvent(int32_t R) {
       break;
     case 21:  // only the exit-signal outcome is drawn
       Randomize();
-      SetEvent(58, 1);
+      SetEvent(EventExitSignal, 1);
       Timer(6) = static_cast<int16_t>(Random(120));
       break;
     case 22:
@@ -111,14 +111,14 @@ void KindRandomEvent(int32_t R) {
       Timer(8) = static_cast<int16_t>(Random(300));
       break;
     case 25: if (Random(2) == 1 && v < 0.2) SetEvent(EventEndCock, 1); break;
-    case 26: if (Random(3) == 1 && v > 25) SetEvent(54, 1); break;
+    case 26: if (Random(3) == 1 && v > 25) SetEvent(EventUgolOgr, 1); break;
     case 27: if (Random(10) == 1 && v > 25) SetEvent(EventPantograph2Burn, 1); break;
     case 28:
       if (v > 25) {
         if (Random(20) == 1)
-          SetEvent(3, 1);
+          SetEvent(EventRail1500, 1);
         else if (Random(20) == 2)
-          SetEvent(4, 1);
+          SetEvent(EventRail750, 1);
       }
       break;
     default: break;
@@ -152,8 +152,8 @@ void StepTrainKind() {
   });
   RunTimer(3, EndRain);
   RunTimer(4, [] { SetEvent(EventLowBrakePressure, 0); });
-  RunTimer(5, [] { SetEvent(57, 0); });
-  RunTimer(6, [] { SetEvent(58, 0); });
+  RunTimer(5, [] { SetEvent(EventEnterSignal, 0); });
+  RunTimer(6, [] { SetEvent(EventExitSignal, 0); });
   RunTimer(7, [] { SetEvent(EventQuickLeak, 0); });
   RunTimer(8, EndThickFog);
 }
@@ -253,7 +253,7 @@ void RunRandomEventLevels() {
         }
         break;
       case 3:
-        if (due && v > 20) SetEvent(9, 1);
+        if (due && v > 20) SetEvent(EventPuteec, 1);
         break;
       case 4:
         if (due && level > 0 && v > 20) {
@@ -305,7 +305,7 @@ void StepScenario() {
   CheckOverspeed();
   RunRemovalTraffic();
   RunOncomingTraffic();
-  if (std::fabs(Run.TimeOfDay - Scenario.DepartureTime) < 5) SetEvent(58, 0);
+  if (std::fabs(Run.TimeOfDay - Scenario.DepartureTime) < 5) SetEvent(EventExitSignal, 0);
   RunRandomEventLevels();
   for (const TScenarioTrouble& t : Scenario.ScenarioTroubles)
     if (t.Segment == Train.TrackPos) SetEvent(t.EventIndex, static_cast<int8_t>(t.Value));

@@ -13,6 +13,7 @@
 
 #include "base/settings.h"
 #include "base/shared_value.h"
+#include "core/instructor_event_states.h"
 
 struct TWagon {
   double X = 0, Y = 0, Z = 0;  // reference point on the track, m
@@ -59,12 +60,6 @@ extern TTrafficState Traffic;
 
 inline constexpr double MultipleUnitSpeed = 22.0;       // m/s
 inline constexpr double NetTrainMaxSpeed = 100.0;       // m/s; faster records are not taken
-inline constexpr int32_t EventResetTraffic = 39;        // "reset_traffic"
-inline constexpr int32_t EventTrafficFaster = 40;       // "traffic_speed+20"
-inline constexpr int32_t EventTrafficSlower = 41;       // "traffic_speed-20"
-inline constexpr int32_t EventOncoming = 43;            // "mvps_navstrechu": 1 released, 2 running
-inline constexpr int32_t EventRunawayWagons = 68;       // "runaway_wagons"
-inline constexpr int32_t EventRemoveTraffic = 69;       // "udalenie"
 
 void ResetTrafficState();
 
