@@ -47,7 +47,7 @@ void ResetCabDevices();
 
 void ProcessInput();
 
-// The cab mouse (core/cab_mouse.cpp) and the cab buttons (core/cab_buttons.cpp), called by
+// The cab mouse (cab/cab_mouse.cpp) and the cab buttons (cab/cab_buttons.cpp), called by
 // ProcessInput in that order.
 void ProcessCabMouse();
 void ProcessCabButtons();

@@ -30,8 +30,6 @@ constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
 constexpr uint32_t Untinted = 0xFFFFFFFF;  // -1: the texture as it is
 
 
-constexpr int8_t OncomingRunning = 2;  // the state of event 43 while the oncoming train runs
-
 int8_t State(int32_t Number) { return InstructorEventState(Number); }
 bool On(int32_t Number) { return State(Number) == 1; }
 
