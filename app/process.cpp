@@ -31,7 +31,7 @@
 #include "world/signals.h"
 #include "world/track.h"
 #include "world/traffic.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "core/world_state.h"
 
 namespace {

@@ -176,7 +176,7 @@ void TCustomCommPort::OpenPort() {
   Closing = 0;
   Drain(StopSignal);
   Drain(RxSignal);
-  Sent = 0;
+  TxEmptyPending = 0;
   ++Generation;
   HandlersAtOpen = SetHandlers();
   for (TStartSignal* s : {&StatusStart, &ReadStart, &WriteStart}) s->Reset();
@@ -488,8 +488,8 @@ void TCustomCommPort::StatusThreadExecute(int Fd, TModemStatusSeam Seam) {
       last = c;
     }
     int outq = 0;
-    if (Sent && ioctl(Fd, TIOCOUTQ, &outq) == 0 && outq == 0 && OutQueued == 0) {
-      Sent = 0;
+    if (TxEmptyPending && ioctl(Fd, TIOCOUTQ, &outq) == 0 && outq == 0 && OutQueued == 0) {
+      TxEmptyPending = 0;
       mask |= CommEvTxEmpty;
     }
     if (mask == 0) continue;
@@ -548,7 +548,7 @@ void TCustomCommPort::WriteThreadExecute(int Fd) {
         if (written > 0) {
           std::memmove(OutQueue.data(), OutQueue.data() + written, static_cast<size_t>(queued - written));
           OutQueued = std::max(0, queued - written);
-          Sent = 1;
+          TxEmptyPending = 1;
         }
       }
     }

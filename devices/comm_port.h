@@ -179,7 +179,9 @@ class TCustomCommPort {
   TShared<uint8_t> IsOpen{0};
   TShared<uint8_t> Closing{0};
   TShared<uint8_t> CtsOn{0};
-  TShared<uint8_t> Sent{0};  // the write thread moved bytes to the driver since the last empty queue
+  // The write thread moved bytes to the driver since the last empty queue: the status thread
+  // raises the empty-queue event once the driver has sent them.
+  TShared<uint8_t> TxEmptyPending{0};
 
   std::mutex Lifecycle;
   TModemStatusSeam ModemSeam;

@@ -158,7 +158,7 @@ void ReadHeader2(TScenarioLine& L) {
   Scenario.DepartureTime = hour * 3600.0 + minute * 60.0;
   Scenario.RandomEventLevels = levels;
   World.NoTroubleReset = ParseLeadingInt(L.Field(13)) != 0 ? 1 : 0;
-  InstructorEventState(58) = 1;
+  InstructorEventState(EventExitSignal) = 1;
 }
 
 void ReadTimetable(TScenarioLine& L) {

@@ -14,7 +14,7 @@
 #include "world/objects.h"
 #include "world/track.h"
 #include "world/traffic.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "world/world_files.h"
 #include "core/world_state.h"
 
@@ -225,8 +225,8 @@ void UpdateSignalAspects() {
   CloseSignal(sig(last), 1);
   for (int32_t k = first; k <= last; ++k) sig(k).Free = 1;
 
-  const bool entranceHeld = InstructorEventState(57) == 1;
-  const bool exitHeld = InstructorEventState(58) == 1;
+  const bool entranceHeld = InstructorEventState(EventEnterSignal) == 1;
+  const bool exitHeld = InstructorEventState(EventExitSignal) == 1;
   const TTrafficTrain& traffic = Traffic.TrafficTrain;
   const int32_t trafficBlock = traffic.Segment - 1;
   // Blocks hold segment numbers minus one, never below 0: -1 matches nothing.

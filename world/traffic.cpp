@@ -19,11 +19,11 @@ void ResetTrafficState() {
   NetTrain = TNetTrain{};
 }
 
-int8_t OncomingEventAcquire() {
+int8_t OncomingState() {
   return InstructorEventState(EventOncoming).LoadAcquire();
 }
 
-void OncomingEventRelease(int8_t State) {
+void PublishOncomingState(int8_t State) {
   InstructorEventState(EventOncoming).StoreRelease(State);
 }
 
@@ -112,7 +112,7 @@ bool SameEnd(const TTrackSegment& A, const TTrackSegment& B) { return A.X2 == B.
 
 // Releases the multiple unit 900 m ahead on the other track; where the tracks are one, it is not.
 void ReleaseMultipleUnit() {
-  OncomingEventRelease(2);
+  PublishOncomingState(OncomingRunning);
   TTrafficTrain& u = Traffic.OncomingTrain;
   int32_t segment = Train.TrackPos;
   for (TWagon& v : u.Vehicles) ToSegmentStart(v, segment);
@@ -120,7 +120,7 @@ void ReleaseMultipleUnit() {
   u.Segment = segment;
   const TTrackSegment& a = World.Track1[segment];
   const TTrackSegment& b = World.Track2[segment];
-  if (SameStart(a, b) && SameEnd(a, b)) OncomingEventRelease(0);
+  if (SameStart(a, b) && SameEnd(a, b)) PublishOncomingState(OncomingIdle);
 }
 
 void RunMultipleUnit() {
@@ -137,7 +137,7 @@ void RunMultipleUnit() {
   const int32_t reached = RunOncoming(u);
   const bool passed = Cfg.Route == 1 ? Train.TrackPos > reached + 20 || reached == 1
                                      : Train.TrackPos < reached - 20;
-  if (passed) OncomingEventRelease(0);
+  if (passed) PublishOncomingState(OncomingIdle);
 }
 
 }  // namespace
@@ -181,8 +181,8 @@ void MoveTrafficTrain() {
   }
   t.Segment = segment;
 
-  if (OncomingEventAcquire() == 1) ReleaseMultipleUnit();
-  if (OncomingEventAcquire() == 2) RunMultipleUnit();
+  if (OncomingState() == OncomingReleased) ReleaseMultipleUnit();
+  if (OncomingState() == OncomingRunning) RunMultipleUnit();
 
   if (InstructorEventState(EventRunawayWagons) == 1) {
     InstructorEventState(EventRunawayWagons) = 2;
@@ -256,10 +256,10 @@ void UpdateNetworkTrain() {
     BuildNetworkTrain(number, segment, speed, NetTrain.LocomotiveType, NetTrain.WagonsAmount);
   if (number == 0) o.TrainNum = 0;
   if (number != 0 && number == o.TrainNum) {
-    OncomingEventRelease(2);
+    PublishOncomingState(OncomingRunning);
     if (usable) o.Speed = speed;
     RunOncoming(o);
   } else {
-    OncomingEventRelease(0);
+    PublishOncomingState(OncomingIdle);
   }
 }

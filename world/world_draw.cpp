@@ -23,21 +23,12 @@
 #include "world/traffic.h"
 #include "core/world_state.h"
 
-TObstacles Obstacles;
-
-void ResetObstacles() { Obstacles = TObstacles{}; }
-
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
 constexpr uint32_t Untinted = 0xFFFFFFFF;  // -1: the texture as it is
 
-// Instructor events read here by number.
-constexpr int32_t EventKsRock = 2, EventAvto = 7, EventPonab = 15, EventTrafIskrenie = 42,
-                  EventMvpsNavstrechu = 43, EventUgolOgr = 54, EventAbnormalSignal = 59,
-                  EventPriglasitelniy = 66;
-constexpr int8_t OncomingRunning = 2;  // the state of event 43 while the oncoming train runs
 
 int8_t State(int32_t Number) { return InstructorEventState(Number); }
 bool On(int32_t Number) { return State(Number) == 1; }
@@ -202,31 +193,31 @@ struct TPlacingEvent {
 
 // In the order they are handled.
 const TPlacingEvent PlacingEvents[] = {
-    {3, false, TPlacingEffect::Obstacle, {{"bad_track", 1500, 0}}},
-    {4, true, TPlacingEffect::Obstacle, {{"bad_track", 750, 0}}},
-    {54, false, TPlacingEffect::TrackDefect,
+    {EventRail1500, false, TPlacingEffect::Obstacle, {{"bad_track", 1500, 0}}},
+    {EventRail750, true, TPlacingEffect::Obstacle, {{"bad_track", 750, 0}}},
+    {EventUgolOgr, false, TPlacingEffect::TrackDefect,
      {{"bad_track2", 1000, 0},
       {"opk_curvedR", 1000, 0, true, true},
       {"nachalo_board", 900, 3.0},
       {"konec_board", 1100, 3.0}}},
-    {55, false, TPlacingEffect::TrackDefect, {{"bad_track2", 1000, 0}, {"opk_curvedR", 1000, 0, false, true}}},
-    {65, false, TPlacingEffect::None, {{"opk_curvedR", 1000, 0}}},
-    {56, false, TPlacingEffect::None, {{"bad_track2", 1000, -5.0, true}}},
-    {12, false, TPlacingEffect::None, {{"yellow_board", 1000, 3.0}}},
-    {13, false, TPlacingEffect::None, {{"nachalo_board", 1000, 3.0}}},
-    {14, false, TPlacingEffect::None, {{"konec_board", 1000, 3.0}}},
-    {67, false, TPlacingEffect::None, {{"s_board", 1000, 3.0}}},
-    {8, false, TPlacingEffect::None, {{"puteec", 1000, 0}}},
-    {9, true, TPlacingEffect::None, {{"puteec", 1000, 3.0}, {"puteec", 1005, 3.0}}},
-    {10, true, TPlacingEffect::Obstacle, {{"prep_wagon", 1500, 0}}},
-    {11, true, TPlacingEffect::Obstacle, {{"prep_wagon", 750, 0}}},
-    {44, false, TPlacingEffect::None, {{"prepTPdown", 1000, -2.5}, {"TPdown", 1300, -2.5}, {"TPup", 1500, -2.5}}},
-    {45, true, TPlacingEffect::None, {{"TPdown", 1000, -2.5}}},
-    {46, true, TPlacingEffect::None, {{"TPup", 1000, -2.5}}},
-    {51, false, TPlacingEffect::None, {{"zaraza", 1000, 3.0}}},
-    {48, false, TPlacingEffect::None, {{"signalistY", 1000, 2.0}}},
-    {49, true, TPlacingEffect::None, {{"signalistR", 1000, 2.0}}},
-    {50, true, TPlacingEffect::None, {{"signalistStop", 1000, -3.0}}},
+    {EventUgol, false, TPlacingEffect::TrackDefect, {{"bad_track2", 1000, 0}, {"opk_curvedR", 1000, 0, false, true}}},
+    {EventPerekosOpor, false, TPlacingEffect::None, {{"opk_curvedR", 1000, 0}}},
+    {EventUgolSosed, false, TPlacingEffect::None, {{"bad_track2", 1000, -5.0, true}}},
+    {EventYellowBoard, false, TPlacingEffect::None, {{"yellow_board", 1000, 3.0}}},
+    {EventNachalo, false, TPlacingEffect::None, {{"nachalo_board", 1000, 3.0}}},
+    {EventKonec, false, TPlacingEffect::None, {{"konec_board", 1000, 3.0}}},
+    {EventZnakSvistok, false, TPlacingEffect::None, {{"s_board", 1000, 3.0}}},
+    {EventHuman, false, TPlacingEffect::None, {{"puteec", 1000, 0}}},
+    {EventPuteec, true, TPlacingEffect::None, {{"puteec", 1000, 3.0}, {"puteec", 1005, 3.0}}},
+    {EventWagon1500, true, TPlacingEffect::Obstacle, {{"prep_wagon", 1500, 0}}},
+    {EventWagon750, true, TPlacingEffect::Obstacle, {{"prep_wagon", 750, 0}}},
+    {EventTpDownUp, false, TPlacingEffect::None, {{"prepTPdown", 1000, -2.5}, {"TPdown", 1300, -2.5}, {"TPup", 1500, -2.5}}},
+    {EventTpDown, true, TPlacingEffect::None, {{"TPdown", 1000, -2.5}}},
+    {EventTpUp, true, TPlacingEffect::None, {{"TPup", 1000, -2.5}}},
+    {EventZaraza, false, TPlacingEffect::None, {{"zaraza", 1000, 3.0}}},
+    {EventSignalistYellow, false, TPlacingEffect::None, {{"signalistY", 1000, 2.0}}},
+    {EventSignalistRed, true, TPlacingEffect::None, {{"signalistR", 1000, 2.0}}},
+    {EventSignalistStop, true, TPlacingEffect::None, {{"signalistStop", 1000, -3.0}}},
 };
 
 bool CurvedSegment(int32_t Segment) {
@@ -513,7 +504,7 @@ void DrawTrains() {
     EndObj3D();
   }
 
-  if (State(EventMvpsNavstrechu) != OncomingRunning) return;
+  if (State(EventOncoming) != OncomingRunning) return;
   const TTrafficTrain& oncoming = Traffic.OncomingTrain;
   const int32_t vehicles = std::clamp<int32_t>(oncoming.VehicleCount, 0, MaxTrafficVehicles);
   for (int32_t v = 1; v <= vehicles; ++v) {

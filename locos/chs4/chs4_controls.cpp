@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/tessaroth_header.h"
-#include "cab/input.h"
+#include "base/virtual_keys.h"
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
@@ -245,8 +245,8 @@ void TurnTapChanger(TChs4State& State, int32_t Direction) {
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
   if (View.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
   const auto turn = [&M](int32_t Direction) {
-    if (CabInput.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
-    CabInput.ControlRepeatDelay = HandDriveRepeatTicks;
+    if (View.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+    View.ControlRepeatDelay = HandDriveRepeatTicks;
     TurnTapChanger(M.State, Direction);
   };
   if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);

@@ -310,7 +310,7 @@ TEST_F(CabDraw, OverlayOncomingTrafficLine) {
   t.Elapsed = 12.5;
   Traffic.OncomingTrain.Segment = 57;
   Train.Distance = 1234.6;
-  OncomingEventRelease(1);
+  PublishOncomingState(OncomingReleased);
   View.DebugMode = 0, CabInput.InfoMode = 1, View.CurrentPage = 0, View.CurrentSheet = 0;
   struct TCase {
     int8_t Index;

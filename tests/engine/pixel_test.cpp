@@ -51,7 +51,9 @@ void Process() {
 void Draw() {
   Scene.Calls.push_back("draw");
   // 3D: the first box in green in front of the eye, the second in red to its right, and the
-  // second again in blue turned by RotateZ(90): clockwise, so it lands below the centre.
+  // second again in blue turned by RotateZ(90): clockwise, so it lands below the centre. Turned
+  // half round, left of the centre, it is drawn once more without a colour of its own: a colour
+  // applies to one DrawModel only, so this one is white.
   BeginObj3D();
   Position3D(0, 0, -5);
   Color3D(0x00FF00, 255, 0, 0);
@@ -62,6 +64,8 @@ void Draw() {
   BeginObj3D();
   RotateZ(90);
   Color3D(0xFF0000, 255, 0, 0);
+  DrawModel(Scene.Model, 1, 0);
+  RotateZ(90);
   DrawModel(Scene.Model, 1, 0);
   EndObj3D();
   EndObj3D();
@@ -141,6 +145,7 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
       {"3D frame 0 at the centre", 400, 300, {0, 255, 0}},
       {"3D frame 1 to the right", 400 + 221, 300, {255, 0, 0}},
       {"3D frame 1 turned clockwise", 400, 300 + 221, {0, 0, 255}},
+      {"3D frame 1 turned half round, no colour of its own: white", 400 - 221, 300, {255, 255, 255}},
       {"nothing above the centre", 400, 300 - 221, {0, 0, 0}},
       {"filled rectangle", 30, 30, {255, 0, 0}},
       {"keyed picture, kept half", 120, 50, {0, 255, 0}},

@@ -47,7 +47,7 @@ class Chs4Controls : public Chs4Test {
 
   // One process tick without the stage: countdown, cab buttons, the hook.
   void TickOnly() const {
-    if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
+    if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
     ProcessCabButtons();
     Chs4FamilyProcessControls(Model());
   }
@@ -469,7 +469,7 @@ class Chs4HandDrive : public Chs4Controls {
   static void Start(float Tap, int Phase) {
     Gear.Sections[1].TapPosition = Tap;
     Chs4DrivePhase = Phase;
-    CabInput.ControlRepeatDelay = 0;
+    View.ControlRepeatDelay = 0;
   }
 };
 
@@ -493,7 +493,7 @@ TEST_F(Chs4HandDrive, BothZonesAndTheirBorders) {
     // One step: 0.25 of position and 5 of phase.
     EXPECT_EQ(Tap(), 8.0f + 0.25f * r.Direction) << r.X << ", " << r.Y;
     EXPECT_EQ(Phase(), 25 + 5 * r.Direction) << r.X << ", " << r.Y;
-    EXPECT_EQ(CabInput.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
+    EXPECT_EQ(View.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
   }
 }
 
@@ -513,7 +513,7 @@ TEST_F(Chs4HandDrive, NothingOffPage9WithTheButtonUpOrWithTheDrivesAirOn) {
     Tick(3);
     EXPECT_EQ(Tap(), 8.0f);
     EXPECT_EQ(Phase(), 25);
-    EXPECT_EQ(CabInput.ControlRepeatDelay, 0);
+    EXPECT_EQ(View.ControlRepeatDelay, 0);
   }
 }
 
@@ -580,7 +580,7 @@ TEST_F(Chs4HandDrive, EndStopsRefuseTheStepWholeInsideTheStage) {
     Tick();
     EXPECT_EQ(Tap(), r.After);
     EXPECT_EQ(Phase(), r.PhaseAfter);
-    EXPECT_EQ(CabInput.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
+    EXPECT_EQ(View.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
   }
   // The bound is judged when the stage applies the step: the pneumatic drive may have reached 32
   // since the click.

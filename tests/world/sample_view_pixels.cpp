@@ -4,8 +4,9 @@
 // picture is saved as a PNG (to look at) and checked coarsely, so a blank or missing world fails:
 // track and ground colours ahead, the signal lamp's colour where the lamp is drawn, the cars' colour
 // behind, the instruments' moving parts where their state puts them, the cab-signal unit on the
-// console, the ChS4KVR's cab lit like the ChS4's. The sample cab models' labels are checked to read
-// from the driver's seat by their texture coordinates.
+// console, the ChS4KVR's cab lit like the ChS4's, the M62's day sky and its cab-signal unit whole in
+// its start view. The sample cab models' labels are checked to read from the driver's seat by their
+// texture coordinates.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -147,6 +148,10 @@ std::array<double, 2> ProjectedNow(double X, double Y, double Z) {
 constexpr int32_t LocoSignalModel = 9;  // its index among the common models
 std::array<double, 3> LocoSignalCentre{};
 std::vector<std::array<double, 2>> LocoSignalsDrawn;
+// The corners of the unit's bounding box, and the screen box round them as each unit was drawn
+// (left, top, right, bottom).
+std::vector<std::array<double, 3>> LocoSignalCorners;
+std::vector<std::array<double, 4>> LocoSignalBoxesDrawn;
 
 std::array<double, 3> MeanVertex(const std::filesystem::path& ObjFile) {
   std::ifstream in(ObjFile);
@@ -160,9 +165,30 @@ std::array<double, 3> MeanVertex(const std::filesystem::path& ObjFile) {
   return n == 0 ? sum : std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
 }
 
+std::vector<std::array<double, 3>> BoxCorners(const std::filesystem::path& ObjFile) {
+  std::ifstream in(ObjFile);
+  std::array<double, 3> low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
+  for (std::string line; std::getline(in, line);) {
+    double v[3] = {};
+    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &v[0], &v[1], &v[2]) != 3) continue;
+    for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v[k]), high[k] = std::max(high[k], v[k]);
+  }
+  std::vector<std::array<double, 3>> corners;
+  for (int c = 0; c < 8; ++c)
+    corners.push_back({(c & 1) ? high[0] : low[0], (c & 2) ? high[1] : low[1], (c & 4) ? high[2] : low[2]});
+  return corners;
+}
+
 void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
-  if (Model != 0 && Model == Res.CommonModels[LocoSignalModel])
+  if (Model != 0 && Model == Res.CommonModels[LocoSignalModel]) {
     LocoSignalsDrawn.push_back(ProjectedNow(LocoSignalCentre[0], LocoSignalCentre[1], LocoSignalCentre[2]));
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    for (const auto& c : LocoSignalCorners) {
+      const auto at = ProjectedNow(c[0], c[1], c[2]);
+      box = {std::min(box[0], at[0]), std::min(box[1], at[1]), std::max(box[2], at[0]), std::max(box[3], at[1])};
+    }
+    LocoSignalBoxesDrawn.push_back(box);
+  }
   if (Model != 0 && Model == static_cast<uint32_t>(Res.SignalLampModel)) {
     TLampSeen seen;
     for (int32_t lamp = 1; lamp <= 4; ++lamp)
@@ -180,6 +206,7 @@ std::vector<TScene> Scenes;
 std::vector<TPicture> Pictures;
 std::vector<std::vector<TLampSeen>> LampsSeen;  // the lamps of each picture
 std::vector<std::vector<std::array<double, 2>>> LocoSignalsSeen;  // the cab-signal units of each picture
+std::vector<std::vector<std::array<double, 4>>> LocoSignalBoxesSeen;  // their screen boxes
 size_t SceneIndex = 0;
 int SceneFrame = 0;
 
@@ -189,6 +216,7 @@ void ShotDraw() {
   if (SceneFrame == 0 && s.Set) s.Set();
   LampsDrawn.clear();
   LocoSignalsDrawn.clear();
+  LocoSignalBoxesDrawn.clear();
   if (s.Draw) {
     s.Draw();
   } else {
@@ -198,6 +226,7 @@ void ShotDraw() {
   Pictures.push_back(ReadFrame());
   LampsSeen.push_back(LampsDrawn);
   LocoSignalsSeen.push_back(LocoSignalsDrawn);
+  LocoSignalBoxesSeen.push_back(LocoSignalBoxesDrawn);
   SceneFrame = 0;
   if (++SceneIndex == Scenes.size()) QuitEngine();
 }
@@ -245,6 +274,7 @@ class SampleView : public ::testing::Test {
     SetDataRoot(".");
     ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
     LocoSignalCentre = MeanVertex(Root / "Data" / "loc" / "ls.dmd");
+    LocoSignalCorners = BoxCorners(Root / "Data" / "loc" / "ls.dmd");
     EngineDrawModel = DrawModel;
     EngineSetTexture = SetTexture;
     DrawModel = SpyDrawModel;
@@ -260,6 +290,7 @@ class SampleView : public ::testing::Test {
     Pictures.clear();
     LampsSeen.clear();
     LocoSignalsSeen.clear();
+    LocoSignalBoxesSeen.clear();
     SceneIndex = 0;
     SceneFrame = 0;
     // A run loads one locomotive into empty tables; a test before this one in the process left its
@@ -488,7 +519,34 @@ TEST_F(SampleView, M62CabByDayAndNight) {
       {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
   };
   RunScenes("LocomotiveType=1462\r\n");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  // By day the sky is a day sky: the colour the cab's last lamp left does not reach it.
+  const TPicture& day = Picture("m62_cab_day");
+  const auto skyBlue = [](int R, int G, int B) { return B > 150 && B > R + 20 && G > 100; };
+  EXPECT_GT(day.Brightness(0, 0, Width, Height / 8), 120);
+  EXPECT_GT(day.Share(0, 0, Width, Height / 8, skyBlue), 0.5);
+  // The cab-signal unit stands whole inside the start view.
+  ASSERT_EQ(LocoSignalBoxesSeen[0].size(), 1u);
+  const auto& unit = LocoSignalBoxesSeen[0][0];
+  EXPECT_GT(unit[0], 0);
+  EXPECT_GT(unit[1], 0);
+  EXPECT_LT(unit[2], Width);
+  EXPECT_LT(unit[3], Height);
+}
+
+// The ChS4KVR's cab at the start, by day: its console lit like the ChS4's, not left dark by the
+// colour its running gear was drawn in.
+TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
+  Scenes = {{"chs4kvr_cab_day", nullptr, nullptr, 5}};
+  RunScenes("LocomotiveType=524\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  const TPicture& day = Picture("chs4kvr_cab_day");
+  // The console's front strip and the speed recorder on the right, as bright as the ChS4's (about
+  // 110 and 150); left dark they are about 40.
+  EXPECT_GT(day.Brightness(0, 500, 780, 580), 90);
+  EXPECT_GT(day.Brightness(780, 300, Width, 600), 120);
 }
 
 }  // namespace
