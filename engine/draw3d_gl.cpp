@@ -126,7 +126,7 @@ TESSAROTH_EXPORT void Color3D(uint32_t Colour, int32_t Alpha, int32_t, int32_t) 
 TESSAROTH_EXPORT void SetTexture(uint32_t Texture) { S.Texture = Texture; }
 
 TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
-  const TModel* model = Models.Get(Model);
+  const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
   Flush2D();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -11,8 +12,9 @@
 
 #include "engine/exports.h"
 #include "engine/files.h"
+#include "engine/load_limits.h"
 
-THandleTable<TModel> Models;
+THandleTable<TModelRef> Models;
 
 namespace {
 
@@ -207,11 +209,62 @@ std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
   return ReadModelText(text);
 }
 
+namespace {
+
+// Models still held by some handle, and files that were refused (with why).
+std::map<TFileKey, std::weak_ptr<const TModel>> Read;
+std::map<TFileKey, int32_t> Refused;
+uint64_t ReadCount = 0;
+
+std::shared_ptr<const TModel> SharedModel(const TFileKey& file) {
+  if (auto it = Refused.find(file); it != Refused.end()) {
+    FailLoad(it->second);
+    return nullptr;
+  }
+  if (auto it = Read.find(file); it != Read.end())
+    if (auto held = it->second.lock()) return held;
+  ++ReadCount;
+  std::shared_ptr<TModel> model = ReadModelFile(file.Path);
+  const int64_t bytes = model ? model->DataBytes() : 0;
+  const int32_t fault = !model ? LoadFaultRefused
+                        : !TakeFromBudget(LoadLimits.ModelsHeld, LoadLimits.ModelBudget, bytes)
+                            ? LoadFaultModelBudget
+                            : LoadFaultNone;
+  if (fault != LoadFaultNone) {
+    Refused[file] = fault;
+    FailLoad(fault);
+    return nullptr;
+  }
+  model->BudgetBytes = bytes;
+  Read[file] = model;
+  return model;
+}
+
+}  // namespace
+
+uint64_t ModelReadCount() { return ReadCount; }
+
+TModel::~TModel() { LoadLimits.ModelsHeld -= BudgetBytes; }
+
+int64_t TModel::DataBytes() const {
+  int64_t bytes = 0;
+  for (const TMesh& m : Meshes)
+    bytes += static_cast<int64_t>((m.Positions.size() + m.Normals.size() + m.TexCoords.size()) * sizeof(float) +
+                                  m.Indices.size() * sizeof(uint32_t));
+  return bytes;
+}
+
+const TModel* ModelOf(uint32_t handle) {
+  const TModelRef* ref = Models.Get(handle);
+  return ref != nullptr ? ref->Model.get() : nullptr;
+}
+
 TESSAROTH_EXPORT uint32_t LoadModel(const char* FileName, int32_t, int32_t) {
-  const auto file = FindDataFile(FileName);
+  const std::optional<TFileKey> file = KeyOfDataFile(FileName);
   if (!file) return 0;
-  auto model = ReadModelFile(*file);
-  return model ? Models.Add(std::move(model)) : 0;
+  if (Models.Full()) return FailLoad(LoadFaultTableFull);
+  std::shared_ptr<const TModel> model = SharedModel(*file);
+  return model ? Models.Add(std::make_unique<TModelRef>(TModelRef{std::move(model)})) : 0;
 }
 
 TESSAROTH_EXPORT void FreeModel(uint32_t Model) { Models.Remove(Model); }

@@ -487,7 +487,7 @@ constexpr TChs4Variant Chs4 = {
 
 uint32_t LoadPicture(const std::string& File, int32_t ColourKey) {
   RequireFile(File);
-  return LoadTextureFromFile ? LoadTextureFromFile(File.c_str(), 0, ColourKey) : 0;
+  return LoadTextureChecked(File, ColourKey);
 }
 
 uint32_t LoadPictureAuto(const std::string& File, int32_t ColourKey) {
@@ -655,11 +655,9 @@ void Chs4LoadCabModels(const TChs4Model& M) {
     const std::string path = folder + f.File;
     RequireFile(path);
     switch (f.Kind) {
-      case cfModel: h.*f.Handle = LoadModel ? LoadModel(path.c_str(), 0, 0) : 0; break;
-      case cfTexture: h.*f.Handle = LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0; break;
-      case cfTgaTexture:
-        if (LoadTGATexture) LoadTGATexture(path.c_str(), &(h.*f.Handle), 0);
-        break;
+      case cfModel: h.*f.Handle = LoadModelChecked(path); break;
+      case cfTexture: h.*f.Handle = LoadTextureChecked(path, -1); break;
+      case cfTgaTexture: h.*f.Handle = LoadTextureAuto(path, 0, -1); break;
       case cfCommonModel: LoadCabModel(path); break;
     }
   }

@@ -32,16 +32,6 @@ void M62LoadPneumatics() {
   for (const TM62Gauge& g : M62Gauges) AddGauge(TGaugeValue(&VolumeById(g.Volume).Pressure), 2, 0, 0, 0, 0.5f, 15);
 }
 
-namespace {
-
-// A cab model, texture or page picture the engine could not load is named in errors.log; its
-// slot stays so that the later indexes hold.
-void CheckLoaded(uint32_t Handle, std::string_view File) {
-  if (Handle == 0 && !File.empty()) AddLoadError("не найден файл " + std::string(File));
-}
-
-}  // namespace
-
 void M62Load() {
   ResetM62State();
   // Each run starts its random states differently; the draws below follow in table order.
@@ -49,36 +39,27 @@ void M62Load() {
   M62LoadPneumatics();
   View.CabEyeOffsetZ = -3.45f;
   for (const TM62Sound& s : M62Sounds) LoadSound(s.File, s.Slot, s.Looping, s.Gain);
-  for (const char* file : M62CabModelFiles) {
-    const std::string name = M62CabFile(file);
-    LoadCabModel(name);
-    CheckLoaded(Res.CabModels[Res.CabModels.Count()], name);
-  }
-  for (const char* file : M62CabTextureFiles) {
-    const std::string name = M62CabFile(file);
-    LoadCabTexture(name, -1);
-    CheckLoaded(Res.CabTextures[Res.CabTextures.Count()], name);
-  }
+  // A cab file the engine cannot load is reported by the loads themselves; its slot stays so that
+  // the later indexes hold.
+  for (const char* file : M62CabModelFiles) LoadCabModel(M62CabFile(file));
+  for (const char* file : M62CabTextureFiles) LoadCabTexture(M62CabFile(file), -1);
   View.DefaultEyeX = -0.075;
   View.DefaultEyeXWide = 0.15;
   View.DefaultViewYaw = -284;
   AddSection(2, 0, 0, 0, 5'760'000, 0, 0);
-  for (const TM62Bogie& b : M62Bogies) CheckLoaded(AddBogie(b.X, b.Y, 3, 1, b.Picture, 1.0f, 0, 0).Picture, b.Picture);
+  for (const TM62Bogie& b : M62Bogies) AddBogie(b.X, b.Y, 3, 1, b.Picture, 1.0f, 0, 0);
   Gear.Bogies[1].Direction = 0;  // the reverser starts in neutral
   for (const TM62Wheelset& w : M62Wheelsets)
-    CheckLoaded(AddWheelset(w.X, M62WheelsetY, 1462, 0, 0, 0, w.BrakeCylinder, w.Bogie, w.Picture, 0.8).Picture,
-                w.Picture);
+    AddWheelset(w.X, M62WheelsetY, 1462, 0, 0, 0, w.BrakeCylinder, w.Bogie, w.Picture, 0.8);
   for (const TM62HandBrake& h : M62HandBrakes) {
     THandBrake& brake = AddHandBrake(static_cast<int8_t>(-Random(3)), h.Wheelset, h.X, h.Y, 1.0f, 1);
     brake.Pictures[0] = static_cast<uint16_t>(LoadTextureAuto(h.Released, 0, -1));
-    CheckLoaded(brake.Pictures[0], h.Released);
     brake.Pictures[1] = static_cast<uint16_t>(LoadTextureAuto(h.Applied, 0, -1));
-    CheckLoaded(brake.Pictures[1], h.Applied);
   }
   View.ReturnToCabArea = {M62ReturnToCabArea[0], M62ReturnToCabArea[1], M62ReturnToCabArea[2],
                           M62ReturnToCabArea[3]};
   View.StepOutArea = {M62StepOutArea[0], M62StepOutArea[1], M62StepOutArea[2], M62StepOutArea[3]};
-  CheckLoaded(AddWalkPage(0, 0, 0, 0, 0, M62MachineRoomPicture, "").Picture, M62MachineRoomPicture);
+  AddWalkPage(0, 0, 0, 0, 0, M62MachineRoomPicture, "");
   for (const TM62Switch& s : M62Switches) AddSwitch(s.Id, 0, s.HotKey, s.MaxPosition, 0, 0, 0, 1.0f);
 }
 
