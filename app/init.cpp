@@ -125,7 +125,6 @@ void InitProc() {
   ApplyLoadBudgets();
   Res.Font2D = LoadFontChecked("Data\\font.dft");
   Res.Font3D = CreateFont3D("Times New Roman");
-  if (Res.Font3D == 0) AddLoadError("не найден шрифт Times New Roman");
   LoadCommonResources(Rp, F);
 
   // 6-8: instructor events, signal lamps, the route.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,3 +40,41 @@ struct TFileKey {
 // The key of the file a load names, or nullopt with the fault set: missing, or there but not
 // readable.
 std::optional<TFileKey> KeyOfDataFile(const char* FileName);
+
+// Files read once and shared while any holder keeps what was read, and files refused, each with
+// why. T has BudgetBytes: what it takes from its budget while it lives.
+template <class TKey, class T>
+class TSharedFiles {
+ public:
+  // What is held for Key, or what Read makes of the file (nullptr: refused). A new one takes its
+  // BudgetBytes from Held, or is refused with BudgetFault when they would pass Budget. A refused
+  // file stays refused, and the fault is set again at each load of it.
+  template <class FRead>
+  std::shared_ptr<T> Get(const TKey& Key, int64_t& Held, int64_t Budget, int32_t BudgetFault, FRead&& Read) {
+    if (auto it = Refused.find(Key); it != Refused.end()) {
+      FailLoad(it->second);
+      return nullptr;
+    }
+    if (auto it = Shared.find(Key); it != Shared.end())
+      if (auto held = it->second.lock()) return held;
+    std::shared_ptr<T> item = Read();
+    int32_t fault = LoadFaultNone;
+    if (!item) {
+      fault = LoadFaultRefused;
+    } else if (!TakeFromBudget(Held, Budget, item->BudgetBytes)) {
+      item->BudgetBytes = 0;  // nothing was taken, nothing is given back
+      fault = BudgetFault;
+    }
+    if (fault != LoadFaultNone) {
+      Refused[Key] = fault;
+      FailLoad(fault);
+      return nullptr;
+    }
+    Shared[Key] = item;
+    return item;
+  }
+
+ private:
+  std::map<TKey, std::weak_ptr<T>> Shared;
+  std::map<TKey, int32_t> Refused;
+};

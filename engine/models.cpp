@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -211,33 +210,17 @@ std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
 
 namespace {
 
-// Models still held by some handle, and files that were refused (with why).
-std::map<TFileKey, std::weak_ptr<const TModel>> Read;
-std::map<TFileKey, int32_t> Refused;
+TSharedFiles<TFileKey, TModel> Read;
 uint64_t ReadCount = 0;
 
-std::shared_ptr<const TModel> SharedModel(const TFileKey& file) {
-  if (auto it = Refused.find(file); it != Refused.end()) {
-    FailLoad(it->second);
-    return nullptr;
-  }
-  if (auto it = Read.find(file); it != Read.end())
-    if (auto held = it->second.lock()) return held;
-  ++ReadCount;
-  std::shared_ptr<TModel> model = ReadModelFile(file.Path);
-  const int64_t bytes = model ? model->DataBytes() : 0;
-  const int32_t fault = !model ? LoadFaultRefused
-                        : !TakeFromBudget(LoadLimits.ModelsHeld, LoadLimits.ModelBudget, bytes)
-                            ? LoadFaultModelBudget
-                            : LoadFaultNone;
-  if (fault != LoadFaultNone) {
-    Refused[file] = fault;
-    FailLoad(fault);
-    return nullptr;
-  }
-  model->BudgetBytes = bytes;
-  Read[file] = model;
-  return model;
+std::shared_ptr<TModel> SharedModel(const TFileKey& file) {
+  return Read.Get(file, LoadLimits.ModelsHeld, LoadLimits.ModelBudget, LoadFaultModelBudget,
+                  [&]() -> std::shared_ptr<TModel> {
+                    ++ReadCount;
+                    std::shared_ptr<TModel> model = ReadModelFile(file.Path);
+                    if (model) model->BudgetBytes = model->DataBytes();
+                    return model;
+                  });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "engine/textures.h"
 
-#include <map>
 #include <string>
 #include <tuple>
 
@@ -20,41 +19,23 @@ struct TPictureKey {
   auto operator<=>(const TPictureKey&) const = default;
 };
 
-// Decoded pictures still held by some handle, and files that were refused (with why).
-std::map<TPictureKey, std::weak_ptr<TTexture>> Decoded;
-std::map<TPictureKey, int32_t> Refused;
+TSharedFiles<TPictureKey, TTexture> Decoded;
 uint64_t DecodeCount = 0;
 
 std::shared_ptr<TTexture> Picture(const TFileKey& file, int32_t colourKey) {
-  const TPictureKey key{file, colourKey};
-  if (auto it = Refused.find(key); it != Refused.end()) {
-    FailLoad(it->second);
-    return nullptr;
-  }
-  if (auto it = Decoded.find(key); it != Decoded.end())
-    if (auto held = it->second.lock()) return held;
-
-  ++DecodeCount;
-  auto image = DecodeImageFile(file.Path);
-  const int64_t bytes = image ? int64_t{4} * image->Width * image->Height : 0;
-  const int32_t fault = !image ? LoadFaultRefused
-                        : !TakeFromBudget(LoadLimits.PicturesHeld, LoadLimits.PictureBudget, bytes)
-                            ? LoadFaultPictureBudget
-                            : LoadFaultNone;
-  if (fault != LoadFaultNone) {
-    Refused[key] = fault;
-    FailLoad(fault);
-    return nullptr;
-  }
-  ApplyColourKey(*image, colourKey);
-  auto texture = std::make_shared<TTexture>();
-  texture->Width = image->Width;
-  texture->Height = image->Height;
-  texture->BudgetBytes = bytes;
-  texture->Pending = std::move(*image);
-  HandOverPixels(*texture);
-  Decoded[key] = texture;
-  return texture;
+  return Decoded.Get(TPictureKey{file, colourKey}, LoadLimits.PicturesHeld, LoadLimits.PictureBudget,
+                     LoadFaultPictureBudget, [&]() -> std::shared_ptr<TTexture> {
+                       ++DecodeCount;
+                       std::optional<TImage> image = DecodeImageFile(file.Path);
+                       if (!image) return nullptr;
+                       ApplyColourKey(*image, colourKey);
+                       auto texture = std::make_shared<TTexture>();
+                       texture->Width = image->Width;
+                       texture->Height = image->Height;
+                       texture->BudgetBytes = int64_t{4} * image->Width * image->Height;
+                       texture->Pending = std::move(*image);
+                       return texture;
+                     });
 }
 
 uint32_t LoadTexture(const char* fileName, int32_t colourKey) {
@@ -63,6 +44,7 @@ uint32_t LoadTexture(const char* fileName, int32_t colourKey) {
   if (Textures.Full()) return FailLoad(LoadFaultTableFull);
   auto texture = Picture(*file, colourKey);
   if (!texture) return 0;
+  HandOverPixels(*texture);
   return Textures.Add(std::make_unique<TTextureRef>(TTextureRef{std::move(texture)}));
 }
 
