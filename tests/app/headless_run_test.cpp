@@ -143,11 +143,22 @@ TEST_F(HeadlessRun, LockstepRunWritesTheSameStripAsTheHandOverDid) {
 }
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
+// The bundled sample world, written into Root by its generator.
+void WriteSampleWorld(const std::filesystem::path& Root) {
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Overwrites File of the world under Root, which must be there, with Bytes.
+void ReplaceWorldFile(const std::filesystem::path& Root, const char* File, const std::string& Bytes) {
+  ASSERT_TRUE(std::filesystem::exists(Root / File)) << File;
+  std::ofstream(Root / File, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
 // The bundled sample world as the README runs it, on the headless engine: the world and the cars
 // are drawn from the first frame, an instructor's board is placed ahead, and errors.log stays empty.
 TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  WriteSampleWorld(Root);
   ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
   Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
   const int64_t ticks = RunEngine(
@@ -173,12 +184,8 @@ TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
 // 8192 x 8192 pixels in 18 bytes, and one track line with a coordinate beyond single precision:
 // the run starts, errors.log names all three, and the train runs on.
 TEST_F(HeadlessRun, ABrokenModelPictureAndTrackLineAreLoadErrorsAndTheRunGoesOn) {
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  auto replace = [&](const char* file, const std::string& bytes) {
-    ASSERT_TRUE(std::filesystem::exists(Root / file)) << file;
-    std::ofstream(Root / file, std::ios::binary | std::ios::trunc) << bytes;
-  };
+  WriteSampleWorld(Root);
+  auto replace = [&](const char* file, const std::string& bytes) { ReplaceWorldFile(Root, file, bytes); };
   replace("routes/sample/models/house.dmd", "ply\nformat ascii");
   std::string tga(18, '\0');
   tga[2] = 2, tga[12] = 0x00, tga[13] = 0x20, tga[14] = 0x00, tga[15] = 0x20, tga[16] = 32;  // 8192 x 8192
@@ -200,17 +207,14 @@ TEST_F(HeadlessRun, ABrokenModelPictureAndTrackLineAreLoadErrorsAndTheRunGoesOn)
                                "routes\\sample\\route1.trk, строка 300: неверное поле 1\r\n"})
     EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in\n" << errors;
 }
+
 // Broken common, signal-lamp and font files and a height typed as 4600 instead of 46: none
 // stops the start, each is one line of errors.log naming its file and what is wrong with it (a
 // file that is there is never "not found"), every line is in the file from the first tick on, and
 // the train runs on.
 TEST_F(HeadlessRun, BrokenCommonSignalAndFontFilesAreNamedFromTheStart) {
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  auto replace = [&](const char* file, const std::string& bytes) {
-    ASSERT_TRUE(std::filesystem::exists(Root / file)) << file;
-    std::ofstream(Root / file, std::ios::binary | std::ios::trunc) << bytes;
-  };
+  WriteSampleWorld(Root);
+  auto replace = [&](const char* file, const std::string& bytes) { ReplaceWorldFile(Root, file, bytes); };
   replace("Data/loc/kran.jpg", "");
   replace("Data/font.dft", "garbage, not a font");
   std::filesystem::remove(Root / "Data/loc/ls.dmd");
