@@ -197,9 +197,13 @@ struct TSegmentMeasures {
   double L;  // length
 };
 
-const TTrackSegment& FetchSegment(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+const TTable<TTrackSegment>& TrackOf(uint8_t Route, uint8_t Crossover) {
   const bool second = (Route == 2) != (Crossover != 0);
-  return second ? World.Track2[SegIndex] : World.Track1[SegIndex];
+  return second ? World.Track2 : World.Track1;
+}
+
+const TTrackSegment& FetchSegment(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+  return TrackOf(Route, Crossover)[SegIndex];
 }
 
 TSegmentMeasures CalcSegment(const TTrackSegment& s) {
@@ -255,20 +259,19 @@ double GroundLeftOnSegment(double X, double Y, int32_t SegIndex, double Distance
   return std::max(left, 0.0);
 }
 
-bool MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& Heading,
-                    double& Pitch, int32_t& SegIndex, uint8_t Route, uint8_t Crossover) {
-  const TSegmentMeasures start = CalcSegment(FetchSegment(SegIndex, Route, Crossover));
-  if (!CanCarry(start)) return true;
+namespace {
 
+// The point's move of MoveAlongTrack from segment SegIndex, whose measures are Start: false when
+// it was cut after as many crossings as the track has segments.
+bool MovePoint(double& X, double& Y, double& Z, double Distance, int32_t& SegIndex, uint8_t Route,
+               uint8_t Crossover, const TSegmentMeasures& Start) {
   // The move goes on segment by segment until the rest is used up, without recursion: one call
   // may cross a whole line. Every crossing goes on in the same direction, and the chain has no
   // ring, so no move crosses more segments than its track has.
-  const bool second = (Route == 2) != (Crossover != 0);
-  const int32_t maxCrossings = (second ? World.Track2 : World.Track1).Count() + 1;
+  const int32_t maxCrossings = TrackOf(Route, Crossover).Count() + 1;
   const TTrackSegment* seg = &FetchSegment(SegIndex, Route, Crossover);
-  TSegmentMeasures m = start;
+  TSegmentMeasures m = Start;
   double d = Distance;
-  bool ended = false;
   for (int32_t crossing = 0; crossing <= maxCrossings; ++crossing) {
     const double cx = X + d * m.Dx / m.H;
     const double cy = Y + d * m.Dy / m.H;
@@ -276,23 +279,16 @@ bool MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& He
       X = cx;
       Y = cy;
       Z += d * m.Dz / m.L;
-      ended = true;
-      break;
+      return true;
     }
     const bool forward = d > 0 && seg->Next != TrackEnd;
     const bool backward = d < 0 && seg->Prev != TrackStart;
-    if (!forward && !backward) {  // the end of the track, or no move at all
-      ended = true;
-      break;
-    }
+    if (!forward && !backward) return true;  // the end of the track, or no move at all
 
     const int32_t nextIndex = forward ? seg->Next : seg->Prev;
     const TTrackSegment& next = FetchSegment(nextIndex, Route, Crossover);
     const TSegmentMeasures nextM = CalcSegment(next);
-    if (!CanCarry(nextM)) {
-      ended = true;
-      break;
-    }
+    if (!CanCarry(nextM)) return true;
     // The rest up to the segment's end is measured along the ground, as a move inside it is, and
     // never exceeds the move: the move goes on the same way, however steep the segment.
     const double toEnd = forward ? AlongGround(m, X, Y, seg->X2, seg->Y2)
@@ -304,14 +300,21 @@ bool MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& He
       X = next.X2, Y = next.Y2, Z = next.Z2;
     }
     SegIndex = nextIndex;
-    if (std::abs(d - rest) <= EndTolerance) {
-      ended = true;
-      break;
-    }
+    if (std::abs(d - rest) <= EndTolerance) return true;
     d -= rest;
     seg = &next;
     m = nextM;
   }
+  return false;
+}
+
+}  // namespace
+
+bool MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& Heading,
+                    double& Pitch, int32_t& SegIndex, uint8_t Route, uint8_t Crossover) {
+  const TSegmentMeasures start = CalcSegment(FetchSegment(SegIndex, Route, Crossover));
+  if (!CanCarry(start)) return true;
+  const bool ended = MovePoint(X, Y, Z, Distance, SegIndex, Route, Crossover, start);
 
   const double base = std::acos(std::min(1.0, std::abs(start.Dx) / start.H)) * 180.0 / std::numbers::pi;
   if (start.Dx >= 0 && start.Dy >= 0)
