@@ -108,6 +108,8 @@ void CheckElementIds() {
 }  // namespace
 
 void InitProc() {
+  // errors.log takes each load error as it comes, so a start that hangs or dies still says why.
+  if (const auto file = ResolvePath("errors.log")) StartLoadErrorLog(file->string());
   // 1-2: draw distance, masses and the cars' brake tables; the recorder's needle at rest.
   ResetRecorderState();
   Sim.DrawDistance = Cfg.WeakComputer ? 500 : 750;
@@ -120,18 +122,18 @@ void InitProc() {
   const std::string F = CabFolder();
   const std::optional<std::string> routeDir = RouteFolder();
   const std::string Rp = routeDir ? Cfg.RoutePath : std::string();
-  Res.Font2D = LoadFontFromFile("Data\\font.dft");
+  ApplyLoadBudgets();
+  Res.Font2D = LoadFontChecked("Data\\font.dft");
   Res.Font3D = CreateFont3D("Times New Roman");
   LoadCommonResources(Rp, F);
 
   // 6-8: instructor events, signal lamps, the route.
   RegisterInstructorEvents();
   const std::string route = "routes\\" + Rp;
-  Res.SignalLampModel = static_cast<int32_t>(LoadModel((route + "\\models\\siglight.dmd").c_str(), 0, 0));
+  Res.SignalLampModel = static_cast<int32_t>(LoadModelChecked(route + "\\models\\siglight.dmd"));
   const char* lamps[] = {"redlight.bmp", "yellowlight.bmp", "greenlight.bmp", "whitelight.bmp"};
   for (int i = 0; i < 4; ++i)
-    Res.SignalLampTextures[i + 1] =
-        static_cast<int32_t>(LoadTextureFromFile((route + "\\textures\\" + lamps[i]).c_str(), 0, -1));
+    Res.SignalLampTextures[i + 1] = static_cast<int32_t>(LoadTextureChecked(route + "\\textures\\" + lamps[i], -1));
   LoadTrafficRef("data\\traffic\\");
   LoadTracks(route);
   LoadRouteMap(route);
@@ -184,6 +186,8 @@ void InitProc() {
     AddLoadError("начальный отрезок " + std::to_string(Cfg.StartMeter) + " вне пути");
     Sim.StartSegment = 1;
   }
+  if (!SegmentCarries(Sim.StartSegment, static_cast<uint8_t>(Cfg.Route), World.TrackCrossover))
+    AddLoadError("поезд не установлен: отрезок " + std::to_string(Sim.StartSegment) + " не входит в путь");
   PlaceHeadAtSegment(Sim.StartSegment, -10.0 * Train.TravelDirection);
   TSection& s1 = Gear.Sections[1];
   Train.CameraYaw = s1.Heading;

@@ -134,7 +134,7 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   uint8_t colour[4];
   std::copy(std::begin(S.Colour), std::end(S.Colour), colour);
   std::copy(std::begin(Untinted), std::end(Untinted), S.Colour);
-  const TModel* model = Models.Get(Model);
+  const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
   Flush2D();

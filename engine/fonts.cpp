@@ -10,6 +10,7 @@
 
 #include "engine/exports.h"
 #include "engine/files.h"
+#include "engine/load_limits.h"
 
 struct TFont {
   FT_Face Face = nullptr;
@@ -134,8 +135,11 @@ void ForgetFontAtlases(void (*release)(const std::vector<uint32_t>& pages)) {
 }
 
 TESSAROTH_EXPORT uint32_t LoadFontFromFile(const char* FileName) {
-  const auto file = FindDataFile(FileName);
-  return file ? OpenFont(file->string()) : 0;
+  const std::optional<TFileKey> file = KeyOfDataFile(FileName);
+  if (!file) return 0;
+  if (Fonts.Full()) return FailLoad(LoadFaultTableFull);
+  const uint32_t font = OpenFont(file->Path);
+  return font != 0 ? font : FailLoad(LoadFaultRefused);
 }
 
 // The family is looked up as a plain value, never parsed as a fontconfig pattern.

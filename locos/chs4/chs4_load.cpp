@@ -522,16 +522,9 @@ void Chs4LoadCabModels(const TChs4Model& M) {
   for (const TChs4CabFile& f : V.CabFiles) {
     const std::string path = folder + f.File;
     switch (f.Kind) {
-      case cfModel: h.*f.Handle = CheckLoaded(path, LoadModel ? LoadModel(path.c_str(), 0, 0) : 0); break;
-      case cfTexture:
-        h.*f.Handle = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0);
-        break;
-      case cfTgaTexture: {
-        uint32_t handle = 0;
-        if (LoadTGATexture) LoadTGATexture(path.c_str(), &handle, 0);
-        h.*f.Handle = CheckLoaded(path, handle);
-        break;
-      }
+      case cfModel: h.*f.Handle = CheckLoaded(path, LoadModelChecked(path)); break;
+      case cfTexture: h.*f.Handle = CheckLoaded(path, LoadTextureChecked(path, -1)); break;
+      case cfTgaTexture: h.*f.Handle = CheckLoaded(path, LoadTextureAuto(path, 0, -1)); break;
       case cfCommonModel: LoadCheckedCabModel(path); break;
     }
   }
@@ -539,7 +532,7 @@ void Chs4LoadCabModels(const TChs4Model& M) {
     const bool last = t + 1 == V.LampTextures.size();
     const std::string path = folder + V.LampTextures[t];
     const int32_t key = last ? 0xFF0000 : -1;
-    h.LampTextures[t] = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, key) : 0);
+    h.LampTextures[t] = CheckLoaded(path, LoadTextureChecked(path, key));
   }
   View.DefaultEyeX = 0.0;
   View.DefaultEyeXWide = 0.15;

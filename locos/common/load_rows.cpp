@@ -16,8 +16,7 @@
 namespace {
 
 uint16_t LoadPicture(const std::string& File, int32_t ColourKey) {
-  const uint32_t handle = LoadTextureFromFile ? LoadTextureFromFile(File.c_str(), 0, ColourKey) : 0;
-  return static_cast<uint16_t>(CheckLoaded(File, handle));
+  return static_cast<uint16_t>(CheckLoaded(File, LoadTextureChecked(File, ColourKey)));
 }
 
 uint16_t LoadPictureAuto(const std::string& File, int32_t ColourKey) {
