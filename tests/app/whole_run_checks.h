@@ -38,7 +38,7 @@ inline void ExpectAllFinite() {
                                 &d->WorkingChamber, &d->BrakeCylinder})
       finite(v->Pressure, "air distributor");
   for (const TSection& s : Gear.Sections)
-    for (double v : {s.X, s.Y, s.Z, s.Pitch, s.Heading, static_cast<double>(s.LineVoltage),
+    for (double v : {s.X, s.Y, s.Z, static_cast<double>(s.Pitch), s.Heading, static_cast<double>(s.LineVoltage),
                      static_cast<double>(s.Energy), static_cast<double>(s.BatteryCharge),
                      static_cast<double>(s.BatteryCurrent), static_cast<double>(s.BatteryVoltage),
                      static_cast<double>(s.Pantograph1Position), static_cast<double>(s.Pantograph2Position),
