@@ -1,6 +1,7 @@
 // The M62's 3D cab, every frame while the cab is shown (engine thread): the diesel wheelsets below
-// it, the desk and body, the shared instruments, the handles, the fuel-pump toggle, four needles
-// and the two vigilance lamps, moving parts smoothed frame by frame in `CabLampLevels` 1..4.
+// it, the desk and body (swaying as the train runs), the shared instruments, the handles, the
+// fuel-pump toggle, four needles and the two vigilance lamps, moving parts smoothed frame by frame
+// in `CabLampLevels` 1..4.
 #include <cstdint>
 #include <string>
 
@@ -56,11 +57,10 @@ void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double
   EndObj3D();
 }
 
-void M62DrawCab(float ViewAngleX, float ViewAngleY) {
+void M62DrawCab(float ViewYaw, float ViewPitch) {
   BeginObj3D();
-  RotateX(ViewAngleY);
-  RotateZ(45 - ViewAngleX);
-  Position3D(View.EyeY, -View.EyeX, View.EyeZ);
+  // The view angles arrive in whole degrees.
+  ApplyCabTransform(static_cast<int32_t>(ViewYaw), static_cast<int32_t>(ViewPitch));
   BeginObj3D();
   DeactiveLight(-1);
   SetCabLight(static_cast<float>(Level(0)), 0, 0, 0);
