@@ -22,9 +22,8 @@
 namespace drivers {
 
 // Windows virtual-key codes the drivers press, besides letters and digits.
-inline constexpr uint8_t VkShift = 0x10, VkCtrl = 0x11, VkSpace = 0x20, VkDelete = 0x2E;
-inline constexpr uint8_t VkSemicolon = 0xBA, VkMinus = 0xBD, VkLeftBracket = 0xDB, VkRightBracket = 0xDD,
-                         VkQuote = 0xDE;
+inline constexpr uint8_t VkShift = 0x10, VkCtrl = 0x11, VkDelete = 0x2E;
+inline constexpr uint8_t VkSemicolon = 0xBA, VkLeftBracket = 0xDB, VkRightBracket = 0xDD, VkQuote = 0xDE;
 
 enum class TButton : uint8_t { None = 0, Left = 1, Right = 2 };
 
