@@ -2,7 +2,8 @@
 // entry point does nothing (models and textures load as handle 1), no audio device, and the
 // simulation thread in lockstep, so a run is deterministic tick by tick. `RealTimeRun` runs the
 // thread in real time instead, its stages overlapping the ticks and frames as in a real run, with
-// the keys a script holds (the real-time ThreadSanitizer run, tests/core/realtime_run_test.cpp).
+// the keys a script or a model's driver holds (the real-time ThreadSanitizer run,
+// tests/core/realtime_run_test.cpp).
 #pragma once
 
 #include <chrono>
@@ -47,6 +48,7 @@
 #include "core/world_state.h"
 #include "cab/input.h"
 #include "cab/overlays.h"
+#include "tests/drivers/driver.h"
 
 namespace run_test {
 
@@ -276,6 +278,18 @@ class WholeRun : public ::testing::Test {
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
     }
     SetKeyScript({}, 0);
+  }
+  // N ticks with Driver at the keys and the mouse (bound with drivers::BindDriverInput before the
+  // start): the driver moves on before each tick, Watch looks at the run after it.
+  template <class F>
+  void DrivenTicks(drivers::TDriver& Driver, int N, F&& Watch) {
+    for (int i = 0; i < N; ++i) {
+      Driver.Tick();
+      ProcessProc();
+      DrawProc();
+      Watch();
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
   }
   static void SetKeyScript(const std::vector<TKeyHold>& Script, int Tick) {
     const std::lock_guard<std::mutex> lock(KeyScriptLock);

@@ -18,6 +18,7 @@
 #include "core/loco_hooks.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
+#include "core/stage_states.h"
 #include "core/view_state.h"
 #include "chs4_fixture.h"
 #include "locos/loco_models.h"
@@ -197,6 +198,47 @@ TEST_F(Chs4Controls, WAndSMoveTheReverserOnlyWithTheControllerAtZeroAndTheLatchF
   for (uint8_t state : {0, 2}) {
     FeedReverserLatch(state);
     Run( {{10, {'W'}, 0, 1, 0}, {10, {'S'}, 0, 1, 0}});
+  }
+}
+
+// A press while a solve runs (the latch cannot be read) is kept until the circuits are ready, then
+// acts once if the reverser can move, and is dropped if it cannot.
+TEST_F(Chs4Controls, ReverserPressDuringASolveActsAtTheFirstReadyTick) {
+  const struct {
+    const char* What;
+    int32_t Key;
+    uint8_t Latch;       // at the ready tick
+    int ControllerAt;    // at the ready tick
+    int Reverser;        // after it
+  } cases[] = {
+      {"W moves it forward", 'W', 1, 0, 0},
+      {"S moves it backward", 'S', 1, 0, 2},
+      {"latch unfed: refused", 'W', 0, 0, 1},
+      {"controller off zero: refused", 'W', 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetPosition(Reverser, 1);
+    SetPosition(Controller, 0);
+    SwitchById(Reverser).RepeatDelay = 0;
+    FeedReverserLatch(1);
+    Stages.CircuitsReady = 0;  // a solve under way
+    Hold({c.Key});
+    Tick(2);
+    Hold({});
+    Tick(3);
+    EXPECT_EQ(Position(Reverser), 1);  // nothing moves while the solve runs
+    FeedReverserLatch(c.Latch);
+    SetPosition(Controller, c.ControllerAt);  // in neutral the keys leave the controller as it is
+    Stages.CircuitsReady = 1;
+    Tick();
+    EXPECT_EQ(Position(Reverser), c.Reverser);
+    // Once: the press is used up, whatever it did.
+    Hold({});
+    SetPosition(Controller, 0);
+    FeedReverserLatch(1);
+    for (int i = 0; i < 10; ++i) SwitchById(Reverser).RepeatDelay = 0, Tick();
+    EXPECT_EQ(Position(Reverser), c.Reverser);
   }
 }
 
