@@ -15,7 +15,8 @@ constexpr uint32_t HandleCap = 0xFFFF;  // the tables keep the engine's handles 
 uint32_t CheckLoaded(std::string_view File, uint32_t Handle) {
   if (File.empty()) return Handle;
   const bool overCap = Handle > HandleCap;
-  if (Handle == 0 || overCap || !OpenableFile(File)) AddLoadError("не найден файл " + std::string(File));
+  if (Handle == 0 || overCap || !OpenableFile(File))
+    AddLoadError("не найден файл " + std::string(File));
   return overCap ? 0 : Handle;
 }
 
