@@ -227,7 +227,8 @@ void RegisterTerminals(std::span<const TTerminalRun> Runs) {
     if (const TTerminalGrid* g = run.Grid) {
       const size_t rows = g->Ys.size();
       for (size_t c = 0; c < g->Xs.size(); ++c)
-        for (size_t r = 0; r < rows; ++r) AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
+        for (size_t r = 0; r < rows; ++r)
+          AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
     }
     for (const TTerminalRow& t : run.Rows) {
       const bool cut = t.Draw > 0 && Random(t.Draw) == 0;

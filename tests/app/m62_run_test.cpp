@@ -3,6 +3,7 @@
 // stop on the headless engine.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -73,6 +74,13 @@ TEST_F(M62Run, UnsafeLocNumIsOneLoadErrorAndCountsAsEmpty) {
     models.emplace_back(File);
     return 1;
   };
+  // The unsafe value counts as empty, so the cab files are looked for right under data\m62\: the
+  // sample's are put there too, and the one load error left is the LocNum's.
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  namespace fs = std::filesystem;
+  fs::copy(Root / "Data" / "m62" / "001", Root / "Data" / "m62",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   StartM62("LocNum=..\\..\\x\r\n");
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{"недопустимое значение LocNum ..\\..\\x"});
   EXPECT_NE(std::find(models.begin(), models.end(), "data\\m62\\\\cab_pult.dmd"), models.end());
