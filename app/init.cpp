@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/circuit_solver.h"
 #include "core/circuit_tables.h"
@@ -22,6 +23,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "devices/lpt_cab.h"
+#include "devices/message_log.h"
 #include "devices/network.h"
 #include "devices/sound.h"
 #include "world/exterior_parts.h"
@@ -96,6 +98,26 @@ void LoadCommonResources(const std::string& Rp, const std::string& F) {
   for (const auto& t : textures) LoadCommonTexture(t.File, t.Key);
 }
 
+// The route's sky and signal lamps: the engine hands back a handle for a file it cannot read, so
+// each is looked for and a missing one is a load error.
+void RequireRouteResources(const std::string& Route) {
+  for (const char* file : {"\\models\\sky.dmd", "\\textures\\sky_night.bmp", "\\textures\\sky_sunrise.bmp",
+                           "\\textures\\sky_day.bmp", "\\textures\\sky_sunset.bmp", "\\models\\siglight.dmd",
+                           "\\textures\\redlight.bmp", "\\textures\\yellowlight.bmp",
+                           "\\textures\\greenlight.bmp", "\\textures\\whitelight.bmp"})
+    RequireFile(Route + file);
+}
+
+// The load errors on screen from the start, in the message log: how many, and the first of them;
+// errors.log lists them all when the run ends.
+void ShowLoadErrors() {
+  const std::vector<std::string> errors = LoadErrorList();
+  if (errors.empty()) return;
+  AddMessage("Ошибки загрузки: " + std::to_string(errors.size()) + " (все в errors.log после выхода)");
+  const size_t shown = std::min<size_t>(errors.size(), MessageLineCount - 1);
+  for (size_t i = 0; i < shown; ++i) AddMessage(errors[i]);
+}
+
 void CheckElementIds() {
   std::unordered_map<int32_t, int32_t> seen;
   for (int32_t i = 1; i <= Circuit.Elements.Count(); ++i) {
@@ -132,6 +154,7 @@ void InitProc() {
   for (int i = 0; i < 4; ++i)
     Res.SignalLampTextures[i + 1] =
         static_cast<int32_t>(LoadTextureFromFile((route + "\\textures\\" + lamps[i]).c_str(), 0, -1));
+  RequireRouteResources(route);
   LoadTrafficRef("data\\traffic\\");
   LoadTracks(route);
   LoadRouteMap(route);
@@ -210,6 +233,8 @@ void InitProc() {
     LoadScenario();
     View.BriefingShown = 1;
   }
+
+  ShowLoadErrors();
 
   // 23-24: the simulation thread, then the network.
   StartSimulationThread();
