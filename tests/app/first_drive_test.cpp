@@ -7,6 +7,7 @@
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/stages.h"
+#include "base/cp1251.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -158,6 +160,17 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     EXPECT_EQ(speeds.back(), 0);
   }
 
+  // The energy the trailer of the run's strip gives, kWh ("Расход эл.эн. 12 кВт/ч").
+  int StripEnergy() const {
+    for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) {
+      const std::string text = Cp1251ToUtf8(ReadBytes(e.path()));
+      const std::string label = "Расход эл.эн. ";
+      const size_t at = text.find(label);
+      if (at != std::string::npos) return std::atoi(text.c_str() + at + label.size());
+    }
+    return -1;
+  }
+
   int64_t Ticked = 0;
   int AnswerLeft = 0;
   double TopSpeed = 0;
@@ -211,7 +224,11 @@ TEST_P(Chs4FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
   EXPECT_EQ(ElementById(8890).ReturnState, 0) << "the protection block tripped";
   EXPECT_EQ(ElementById(6).Closed, 1);
   BrakeToAStop();
+  const double energy = Gear.Sections[1].Energy;
   ExpectTheDrive();
+  // The strip's trailer gives the energy the run drew, as the counter had it.
+  EXPECT_GT(energy, 1.0);
+  EXPECT_EQ(StripEnergy(), static_cast<int>(std::nearbyint(energy)));
 }
 
 // Q held on from a standstill: the tap changer climbs on, the motor current passes the overload
