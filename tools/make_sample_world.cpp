@@ -390,13 +390,12 @@ void WritePictures() {
 
   // Common pictures of the pages and overlays.
   {
-    Canvas c(256, 64, Rgba{200, 200, 200, 255});  // cock handle positions across the picture
-    for (int k = 0; k < 4; ++k) {
-      const double cx = 32 + 64 * k;
-      c.FillCircle(cx, 32, 26, Rgba{90, 90, 90, 255});
-      const double a = k * Pi / 6;
-      c.Line(cx - std::cos(a) * 22, 32 + std::sin(a) * 22, cx + std::cos(a) * 22, 32 - std::sin(a) * 22, 8, Red);
-    }
+    // One cock: the plug and its handle along the pipe, on black (the load's colour key), so the
+    // page shows the cock alone; the page turns the picture a quarter turn when it closes.
+    Canvas c(128, 128, Rgba{0, 0, 0, 255});
+    c.FillCircle(64, 64, 30, Rgba{110, 110, 110, 255});
+    c.FillRect(6, 56, 116, 16, Red);
+    c.FillCircle(64, 64, 10, Rgba{60, 60, 60, 255});
     c.SaveJpg(P("data\\loc\\kran.jpg"));
   }
   Breaker(40, 80, 0, "АЗВ").SaveBmp(P("Data\\loc\\azv1a.bmp"));
