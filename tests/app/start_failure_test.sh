@@ -19,27 +19,25 @@ run_headless() {
   echo $?
 }
 
-rc=$(run_headless)
-[ "$rc" -ne 0 ] || fail "no Settings.ini: exit $rc"
-grep -q "Settings.ini" err.txt || fail "no Settings.ini: standard error: $(cat err.txt)"
+# Settings (empty: no Settings.ini), what standard error must say, and what errors.log must say
+# (empty: not looked at).
+expect_stop() {
+  local settings=$1 said=$2 logged=$3
+  rm -f Settings.ini errors.log
+  [ -z "$settings" ] || printf "$settings" > Settings.ini
+  local rc
+  rc=$(run_headless)
+  [ "$rc" -ne 0 ] || fail "$settings: exit $rc"
+  grep -q "$said" err.txt || fail "$settings: standard error: $(cat err.txt)"
+  [ -z "$logged" ] || iconv -f CP1251 -t UTF-8 errors.log | grep -q "$logged" || fail "$settings: errors.log"
+}
+
+expect_stop "" "Settings.ini" ""
 grep -q "no message box" err.txt || fail "no Settings.ini: no word about the box: $(cat err.txt)"
-
-printf 'LocomotiveType=999\r\nRoutePath=sample\r\n' > Settings.ini
-rc=$(run_headless)
-[ "$rc" -ne 0 ] || fail "type 999: exit $rc"
-grep -q "LocomotiveType=999.*523 ЧС4, 524 ЧС4 КВР, 1462 М62" err.txt || fail "type 999: $(cat err.txt)"
-iconv -f CP1251 -t UTF-8 errors.log | grep -q "LocomotiveType=999" || fail "type 999: errors.log: $(cat errors.log)"
-
-printf 'LocomotiveType=812\r\nRoutePath=sample\r\n' > Settings.ini
-rc=$(run_headless)
-[ "$rc" -ne 0 ] || fail "type 812: exit $rc"
-grep -q "LocomotiveType=812 (ЧС8) ещё не готов" err.txt || fail "type 812: $(cat err.txt)"
-
-printf 'LocomotiveType=523\r\nRoutePath=nowhere\r\n' > Settings.ini
-rc=$(run_headless)
-[ "$rc" -ne 0 ] || fail "no track: exit $rc"
-grep -q 'routes\\nowhere\\route1.trk' err.txt || fail "no track: $(cat err.txt)"
-iconv -f CP1251 -t UTF-8 errors.log | grep -q "route1.trk" || fail "no track: errors.log"
+expect_stop 'LocomotiveType=999\r\nRoutePath=sample\r\n' "LocomotiveType=999.*523 ЧС4, 524 ЧС4 КВР, 1462 М62" \
+  "LocomotiveType=999"
+expect_stop 'LocomotiveType=812\r\nRoutePath=sample\r\n' "LocomotiveType=812 (ЧС8) ещё не готов" ""
+expect_stop 'LocomotiveType=523\r\nRoutePath=nowhere\r\n' 'routes\\nowhere\\route1.trk' "route1.trk"
 
 # Under X11 the box opens: a window named "cabsim" appears while the program waits for OK.
 if [ -n "${DISPLAY:-}" ]; then
