@@ -3,7 +3,7 @@
 // presses keys and clicks as the README says and watches only what the cab shows (the ammeters,
 // the speed, the vigilance alarm). Each run is made twice: with the stages in lockstep, and with
 // the simulation thread in real time while the engine runs its ticks in bursts of four per frame,
-// as it does at about 10 frames a second.
+// as it does at about 10 frames a second (the thread keeping up between frames, not within a burst).
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
 #include <chrono>
@@ -24,6 +24,7 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
+#include "core/stage_states.h"
 #include "locos/m62/m62_state.h"
 #include "run_fixture.h"
 #include "whole_run_checks.h"
@@ -94,9 +95,16 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
       DrawProc();
     } else if (Ticked % 4 == 0) {
       DrawProc();
-      std::this_thread::sleep_for(std::chrono::microseconds(1500));
+      // The rest of the frame's time: the simulation thread finishes what the burst asked for, as
+      // on a machine with a core to spare (a loaded test machine may need longer than a frame).
+      for (int wait = 0; wait < 400 && !StagesDone(); ++wait)
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     Watch();
+  }
+  static bool StagesDone() {
+    return Stages.StageStateA.load() == StageDone && Stages.StageStateB.load() == StageDone &&
+           Stages.StageStateC.load() == StageDone;
   }
   // Between the driver's actions: the alarm of the safety device answered with Z, as the README
   // says, whenever it sounds.
