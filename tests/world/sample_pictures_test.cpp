@@ -3,7 +3,9 @@
 // machine room fills the sample's 768-pixel screen and its title stands below the jumper buttons.
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,15 +34,18 @@ struct TDecoded {
   }
 };
 
-TDecoded Decode(const std::filesystem::path& File) {
+TDecoded Decode(const std::filesystem::path& File, int Channels = 3) {
   TDecoded d;
   int channels = 0;
-  unsigned char* pixels = stbi_load(File.c_str(), &d.Width, &d.Height, &channels, 3);
+  unsigned char* pixels = stbi_load(File.c_str(), &d.Width, &d.Height, &channels, Channels);
   if (pixels == nullptr) return d;
-  d.Rgb.assign(pixels, pixels + static_cast<size_t>(d.Width) * d.Height * 3);
+  d.Rgb.assign(pixels, pixels + static_cast<size_t>(d.Width) * d.Height * Channels);
   stbi_image_free(pixels);
   return d;
 }
+
+// The alpha of pixel (X, Y) of a picture decoded with four channels.
+int AlphaAt(const TDecoded& D, int X, int Y) { return D.Rgb[(static_cast<size_t>(Y) * D.Width + X) * 4 + 3]; }
 
 class SamplePictures : public ::testing::Test {
  protected:
@@ -91,6 +96,54 @@ TEST_F(SamplePictures, TheM62MachineRoomFillsTheScreenWithItsTitleClearOfTheButt
   EXPECT_GT(inkUnder, 200);  // the title
   // The bottom rows are the page's, not black.
   EXPECT_FALSE(Dark(room.At(room.Width / 2, room.Height - 5)));
+}
+
+// The pressure gauges of the pages are drawn at 0.4 to 0.43 of their picture: the digits of the
+// dial stand at least 10 pixels high there.
+TEST_F(SamplePictures, PageGaugeDigitsStandTenPixelsHighOnThePage) {
+  const TDecoded dial = Decode(Root / "Data/loc/manometr.bmp");
+  ASSERT_GT(dial.Width, 0);
+  // The "0" at the scale's start, 225 degrees round from the right, 0.62 of the radius out.
+  const double r = dial.Width / 2.0 - 2, pi = 3.14159265358979;
+  const int cx = static_cast<int>(dial.Width / 2.0 + std::cos(225 * pi / 180) * r * 0.62);
+  const int cy = static_cast<int>(dial.Height / 2.0 - std::sin(225 * pi / 180) * r * 0.62);
+  const int reach = static_cast<int>(r * 0.14);
+  int top = dial.Height, bottom = -1;
+  for (int y = cy - reach; y <= cy + reach; ++y)
+    for (int x = cx - reach; x <= cx + reach; ++x)
+      if (Dark(dial.At(x, y)) || (dial.At(x, y)[0] < 80 && dial.At(x, y)[2] < 80)) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(bottom, top) << "no digit at " << cx << "," << cy;
+  EXPECT_GE((bottom - top + 1) * 0.4, 10.0) << bottom - top + 1 << " pixels in the picture";
+}
+
+// The high-voltage chamber's door covers the whole page 9 of both ChS4 models: a grille through
+// which the page shows, its top rail below the page's title.
+TEST_F(SamplePictures, TheHighVoltageChambersDoorIsAGrilleBelowThePageTitle) {
+  int doors = 0;
+  for (const char* folder : {"Data/chs4", "Data/chs4kvr"}) {
+    const std::filesystem::path file = Root / folder / "door4.bmp";
+    if (!std::filesystem::exists(file)) continue;
+    ++doors;
+    const TDecoded door = Decode(file, 4);
+    ASSERT_EQ(door.Width, 1024) << folder;
+    ASSERT_EQ(door.Height, 768) << folder;
+    int clear = 0, all = 0;
+    for (int y = 0; y < door.Height; y += 4)
+      for (int x = 0; x < door.Width; x += 4) {
+        clear += AlphaAt(door, x, y) == 0;
+        ++all;
+      }
+    EXPECT_GT(clear, all * 3 / 4) << folder;  // mostly the page behind it
+    for (int x = 100; x < 600; x += 10)
+      for (int y = 0; y < 40; ++y) EXPECT_EQ(AlphaAt(door, x, y), 0) << folder << " title at " << x << "," << y;
+    EXPECT_EQ(AlphaAt(door, 5, 400), 255) << folder;      // the frame
+    EXPECT_EQ(AlphaAt(door, 512, 50), 255) << folder;     // the top rail
+    EXPECT_EQ(AlphaAt(door, 50, 400), 0) << folder;       // between the bars
+  }
+  EXPECT_GE(doors, 1);
 }
 
 }  // namespace
