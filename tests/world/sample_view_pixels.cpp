@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "base/engine_procs.h"
+#include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/model_tables.h"
@@ -482,6 +483,32 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
 namespace {
 
 // The M62's cab from the driver's seat, by day and by night with the cab lamp on.
+// The ChS4's high-voltage chamber (page 9) with its door closed: the page and its title show
+// through the door's grille, and the door's steel stands only in its frame and bars.
+TEST_F(SampleView, HighVoltageChamberShowsThroughItsClosedDoor) {
+  Scenes = {
+      {"chs4_page9_door_closed",
+       [] {
+         View.CurrentPage = 9;
+         for (TDoor& d : Cab.Doors)
+           if (d.Page == 9) d.Closed = 1;
+       },
+       nullptr, 5},
+  };
+  RunScenes("");
+  const TPicture& page = Picture("chs4_page9_door_closed");
+  // The door's steel, or its yellow hover tint when the cursor is over the door.
+  const auto door = [](int R, int G, int B) {
+    const bool steel = std::abs(R - 150) < 12 && std::abs(G - 155) < 12 && std::abs(B - 160) < 12;
+    return steel || (R > 120 && G > 120 && B < R - 50);
+  };
+  // The title's light ink where the pages write it; the grille's frame at the left edge; between
+  // two bars the page's own picture, not the door.
+  EXPECT_GT(page.Share(104, 10, 340, 34, [](int R, int G, int B) { return R + G + B > 600; }), 0.03);
+  EXPECT_GT(page.Share(0, 100, 12, 700, door), 0.9);
+  EXPECT_LT(page.Share(20, 100, 90, 700, door), 0.1);
+}
+
 TEST_F(SampleView, M62CabByDayAndNight) {
   Scenes = {
       {"m62_cab_day", nullptr, nullptr, 5},
