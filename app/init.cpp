@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/circuit_solver.h"
 #include "core/circuit_tables.h"
@@ -22,6 +23,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "devices/lpt_cab.h"
+#include "devices/message_log.h"
 #include "devices/network.h"
 #include "devices/sound.h"
 #include "world/exterior_parts.h"
@@ -94,6 +96,18 @@ void LoadCommonResources(const std::string& Rp, const std::string& F) {
       {route + "\\textures\\sky_sunset.bmp", -1},
   };
   for (const auto& t : textures) LoadCommonTexture(t.File, t.Key);
+}
+
+// The route's sky and signal lamps: the engine hands back a handle for a file it cannot read, so
+// each is looked for and a missing one is a load error.
+// The load errors on screen from the start, in the message log: how many, and the first of them;
+// errors.log lists them all when the run ends.
+void ShowLoadErrors() {
+  const std::vector<std::string> errors = LoadErrorList();
+  if (errors.empty()) return;
+  AddMessage("Ошибки загрузки: " + std::to_string(errors.size()) + " (все в errors.log)");
+  const size_t shown = std::min<size_t>(errors.size(), MessageLineCount - 1);
+  for (size_t i = 0; i < shown; ++i) AddMessage(errors[i]);
 }
 
 void CheckElementIds() {
@@ -214,6 +228,8 @@ void InitProc() {
     LoadScenario();
     View.BriefingShown = 1;
   }
+
+  ShowLoadErrors();
 
   // 23-24: the simulation thread, then the network.
   StartSimulationThread();

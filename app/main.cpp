@@ -7,11 +7,26 @@
 #include <filesystem>
 #include <string>
 
+#include "app/start_checks.h"
 #include "base/engine_procs.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "locos/loco_models.h"
+
+namespace {
+
+// A start that cannot go on is said on standard error and in a box: started from a file manager,
+// nobody reads standard error. Where no box can open (no display), the line says why.
+int StopStart(const std::string& Text) {
+  std::fprintf(stderr, "cabsim: %s\n", Text.c_str());
+  std::fflush(stderr);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", Text.c_str(), nullptr) != 0)
+    std::fprintf(stderr, "cabsim: no message box: %s\n", SDL_GetError());
+  return 2;
+}
+
+}  // namespace
 
 int main() {
   std::setlocale(LC_NUMERIC, "C");  // "." is the decimal separator everywhere
@@ -19,16 +34,16 @@ int main() {
   InstallLocoHooks();
 
   if (!ReadSettings()) {
-    // Also in a box: started from a file manager, nobody reads standard error.
     std::error_code ec;
-    const std::string text =
-        "Не удалось прочитать Settings.ini в текущей папке " + std::filesystem::current_path(ec).string();
-    std::fprintf(stderr, "cabsim: %s\n", text.c_str());
-    std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", text.c_str(), nullptr);
-    return 2;
+    return StopStart("Не удалось прочитать Settings.ini в текущей папке " +
+                     std::filesystem::current_path(ec).string());
   }
   if (GetSetting("IsWriteStrip").IntValue == 1) Run.StripEnabled = 1;
+  // Without a built model or the track there is nothing to run: stop before the window opens.
+  if (const std::string failure = StartFailure(); !failure.empty()) {
+    WriteStartFailure(failure);
+    return StopStart(failure);
+  }
 
   if (!LoadEngine(EngineLibraryName)) return 0;
 

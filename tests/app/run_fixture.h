@@ -232,6 +232,13 @@ class WholeRun : public ::testing::Test {
     bmp.append(24, '\0');
     bmp.append("\x80\x80\x80\0", 4);
     std::ofstream(Root / "routes/t/signal.bmp", std::ios::binary) << bmp;
+    // The sky and the signal lamps the init procedure looks for.
+    for (const char* model : {"models/sky.dmd", "models/siglight.dmd"})
+      WriteText(std::string("routes/t/") + model, "o m\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    std::filesystem::create_directories(Root / "routes/t/textures");
+    for (const char* picture : {"sky_night", "sky_sunrise", "sky_day", "sky_sunset", "redlight", "yellowlight",
+                                "greenlight", "whitelight"})
+      std::ofstream(Root / "routes/t/textures" / (std::string(picture) + ".bmp"), std::ios::binary) << bmp;
     if (!std::filesystem::exists(Root / "routes/t/svetofor1.dat")) WriteText("routes/t/svetofor1.dat", "");
     if (!std::filesystem::exists(Root / "routes/t/svetofor2.dat")) WriteText("routes/t/svetofor2.dat", "");
     std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";

@@ -229,7 +229,10 @@ TEST_F(HeadlessEngine, InputCanBeQueriedFromAnotherThreadDuringARun) {
 // The real program, started from its folder beside the headless library, runs to the tick limit
 // set in its environment and ends normally.
 TEST_F(HeadlessEngine, CabsimRunsOnTheHeadlessLibraryToATickLimit) {
-  Write("Settings.ini", "ScreenWidth=800\r\nScreenHeight=600\r\n");
+  // A built model and a route with its track files: what the program needs to start at all.
+  Write("Settings.ini", "LocomotiveType=523\r\nRoutePath=r\r\nScreenWidth=800\r\nScreenHeight=600\r\n");
+  Write("routes/r/route1.trk", "");
+  Write("routes/r/route2.trk", "");
   const std::string command = "TESSAROTH_TICKS=25 TESSAROTH_DRAW_EVERY=5 TESSAROTH_DRAW_LOG=draws.log "
                               "DISPLAY= SDL_VIDEODRIVER=dummy " HEADLESS_CABSIM " > out.txt 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);

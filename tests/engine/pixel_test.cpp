@@ -274,6 +274,68 @@ TEST_F(RealEngine, KeysThatWorkTheConsoleNeverReachTheCab) {
   EXPECT_LT(EscTick, 400);
 }
 
+// Taps shorter than a frame: a key, and a left click, pressed and let go between two event pumps
+// (both events already queued when the pump runs) are seen held at the next pump's ticks and let
+// go at the one after, once each; a press held across pumps stays held as before.
+struct TTapRun {
+  int Tick = 0;
+  std::vector<int> KeyRuns, ClickRuns;  // ticks each press was seen held, one entry per press
+  bool KeyWas = false, ClickWas = false;
+};
+TTapRun Tap;
+
+void PushButton(bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 10;
+  SDL_PushEvent(&e);
+}
+
+void CountRun(bool held, bool& was, std::vector<int>& runs) {
+  if (held && !was) runs.push_back(0);
+  if (held) ++runs.back();
+  was = held;
+}
+
+void TapBetweenPumps() {
+  CountRun(IsKeyPressed(0x78) != 0, Tap.KeyWas, Tap.KeyRuns);  // F9
+  CountRun(IsLeftMouseButtonPressed() != 0, Tap.ClickWas, Tap.ClickRuns);
+  ++Tap.Tick;
+  if (Tap.Tick == 5 || Tap.Tick == 40) {
+    PushKey(SDL_SCANCODE_F9, true);
+    PushKey(SDL_SCANCODE_F9, false);
+  }
+  if (Tap.Tick == 20) {
+    PushButton(true);
+    PushButton(false);
+  }
+  if (Tap.Tick == 60) PushKey(SDL_SCANCODE_F9, true);  // held on: seen until let go
+  if (Tap.Tick == 90) PushKey(SDL_SCANCODE_F9, false);
+  if (Tap.Tick == 120) QuitEngine();
+}
+
+TEST_F(RealEngine, KeyAndClickTappedBetweenTwoPumpsCountOnceAtTheNextPump) {
+  Tap = {};
+  RegProcedure(0, nullptr);
+  RegProcedure(1, TapBetweenPumps);
+  RegProcedure(2, nullptr);
+  RegProcedure(3, nullptr);
+  SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  // One pump runs at most five ticks (the catch-up bound), so a tap is seen held 1 to 5 ticks.
+  ASSERT_EQ(Tap.KeyRuns.size(), 3u);
+  EXPECT_GE(Tap.KeyRuns[0], 1);
+  EXPECT_LE(Tap.KeyRuns[0], 5);
+  EXPECT_GE(Tap.KeyRuns[1], 1);
+  EXPECT_LE(Tap.KeyRuns[1], 5);
+  EXPECT_GE(Tap.KeyRuns[2], 20);  // held from tick 60 to 90
+  ASSERT_EQ(Tap.ClickRuns.size(), 1u);
+  EXPECT_GE(Tap.ClickRuns[0], 1);
+  EXPECT_LE(Tap.ClickRuns[0], 5);
+}
+
 // Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
 // screen is stretched over whatever the window got.
 std::array<int, 3> InsideQuarter{}, OutsideQuarter{};

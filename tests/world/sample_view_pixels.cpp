@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "base/engine_procs.h"
+#include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/model_tables.h"
@@ -513,10 +514,45 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
 namespace {
 
 // The M62's cab from the driver's seat, by day and by night with the cab lamp on.
+// The ChS4's high-voltage chamber (page 9) with its door closed: the page and its title show
+// through the door's grille, and the door's steel stands only in its frame and bars.
+TEST_F(SampleView, HighVoltageChamberShowsThroughItsClosedDoor) {
+  Scenes = {
+      {"chs4_page9_door_closed",
+       [] {
+         View.CurrentPage = 9;
+         for (TDoor& d : Cab.Doors)
+           if (d.Page == 9) d.Closed = 1;
+       },
+       nullptr, 5},
+  };
+  RunScenes("");
+  const TPicture& page = Picture("chs4_page9_door_closed");
+  // The door's steel, or its yellow hover tint when the cursor is over the door.
+  const auto door = [](int R, int G, int B) {
+    const bool steel = std::abs(R - 150) < 12 && std::abs(G - 155) < 12 && std::abs(B - 160) < 12;
+    return steel || (R > 120 && G > 120 && B < R - 50);
+  };
+  // The title's light ink where the pages write it; the grille's frame at the left edge; between
+  // two bars the page's own picture, not the door.
+  EXPECT_GT(page.Share(104, 10, 340, 34, [](int R, int G, int B) { return R + G + B > 600; }), 0.03);
+  EXPECT_GT(page.Share(0, 100, 12, 700, door), 0.9);
+  EXPECT_LT(page.Share(20, 100, 90, 700, door), 0.1);
+}
+
 TEST_F(SampleView, M62CabByDayAndNight) {
   Scenes = {
       {"m62_cab_day", nullptr, nullptr, 5},
-      {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
+      {"m62_plan", [] { View.CurrentPage = 1; }, nullptr, 3},
+      // Scrolled to the right end, as the driver does to reach the end cock.
+      {"m62_plan_scrolled", [] { Cab.WalkPages[1].OffsetX = static_cast<int16_t>(Width + 10 - Cab.WalkPages[1].Width); },
+       nullptr, 3},
+      {"m62_cab_night",
+       [] {
+         View.CurrentPage = 0;
+         Sim.ConsoleHour = 23;
+       },
+       nullptr, 90},
   };
   RunScenes("LocomotiveType=1462\r\n");
   if (HasFatalFailure()) return;
@@ -533,6 +569,12 @@ TEST_F(SampleView, M62CabByDayAndNight) {
   EXPECT_GT(unit[1], 0);
   EXPECT_LT(unit[2], Width);
   EXPECT_LT(unit[3], Height);
+  // The machine room fills the screen down to its bottom, and scrolled to its end its title
+  // stays clear of the jumper buttons at the screen's top left.
+  const auto black = [](int R, int G, int B) { return R + G + B < 30; };
+  for (const char* name : {"m62_plan", "m62_plan_scrolled"})
+    EXPECT_LT(Picture(name).Share(0, 720, Width, Height, black), 0.05) << name;
+  EXPECT_LT(Picture("m62_plan_scrolled").Share(0, 0, 100, 50, black), 0.01);
 }
 
 // The ChS4KVR's cab at the start, by day: its console lit like the ChS4's, not left dark by the

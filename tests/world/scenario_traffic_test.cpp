@@ -128,7 +128,7 @@ TEST_F(StepTest, TrainKindOutcomes) {
     SetRandSeed(seed);
     StepScenarioTraffic();
     EXPECT_EQ(Event(c.Event), 1);
-    if (c.Timer >= 0) EXPECT_EQ(Timer(c.Timer), drawn - 1);
+    if (c.Timer >= 0) { EXPECT_EQ(Timer(c.Timer), drawn - 1); }
   }
 }
 

@@ -398,7 +398,7 @@ TEST_F(WorldDraw, EventsPlaceTheirObjectsAheadOfTheTrain) {
       EXPECT_EQ(Obstacles.ObstacleSegment, c.ObstacleSegment);
     }
     EXPECT_EQ(Obstacles.TrackDefectPlaced, c.Defect ? 1 : 0);
-    if (c.Defect) EXPECT_NEAR(Obstacles.TrackDefectX, c.DefectX, 1e-3);
+    if (c.Defect) { EXPECT_NEAR(Obstacles.TrackDefectX, c.DefectX, 1e-3); }
   }
 }
 
