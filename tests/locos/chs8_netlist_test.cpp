@@ -1,0 +1,459 @@
+// The ChS8's netlist: what the build registers, circuit by circuit (ids in build order, indexes,
+// loads, links, coils, controls, symbols), what the real solver makes of it for the cases the
+// circuits are there for, and the same solves as the plain reference solver.
+#include "locos/chs8/chs8_netlist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/load_errors.h"
+#include "circuit_oracle.h"
+#include "core/breakers.h"
+#include "netlist_counts.h"
+#include "tests/core/circuit_reference.h"
+#include "tests/core/circuit_snapshot.h"
+#include "tests/core/physics_fixture.h"
+
+namespace {
+
+std::vector<int32_t> Numbers(const char* Text) {
+  std::vector<int32_t> out;
+  std::istringstream in(Text);
+  for (int32_t v; in >> v;) out.push_back(v);
+  return out;
+}
+
+// The cab controls whose contacts the built circuits name.
+constexpr int32_t Chs8Controls[] = {8071, 8072, 8191, 8192, 8193, 1503, 1505, 4561, 6081, 6131,
+                                    5361, 5401, 4571, 3681, 3691, 3961, 3971, 5601, 5602};
+
+class Chs8Circuits : public PhysicsTest {
+ protected:
+  // The netlist as the load builds it, before the core appends the contact wire.
+  static void BuildOnly() {
+    ResetModelTables();
+    ResetPhysicsState();
+    ClearLoadErrors();
+    Chs8BuildCircuit();
+  }
+  // Ready to solve: the return node, the contact wire the core appends, the controls in position
+  // 0, two sections with charged batteries (feed, battery and charger elements as the load names
+  // them), no contact-wire voltage.
+  static void BuildForSolving() {
+    BuildOnly();
+    Circuit.GroundId = 999;
+    AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+    for (int32_t id : Chs8Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+    const int32_t sections[][3] = {{60001, 8021, 8211}, {60002, 8022, 8061}};
+    for (const auto& s : sections) {
+      TSection& section = AddSection(2, s[0], s[1], s[2], 5'760'000, 0, 0);
+      section.BatteryCharge = 5'760'000.0f;
+    }
+    SetWireUnderTrain(false);
+    World.ContactVoltage = 0.0;
+  }
+  // The element position of Id in the built table (its index).
+  static int32_t IndexOf(int32_t Id) { return Circuit.ElementIndex[Id]; }
+};
+
+// The circuits in build order: their sheet, how many elements, the first and last index, the
+// ids in order, and the links registered after their elements.
+const struct TCircuitRow {
+  const char* Name;
+  int32_t Sheet, Count, First, Last, Links;
+  const char* Ids;
+} Chs8Circuits_[] = {
+    {"contact wire and return", 7, 2, 1, 2, 0, "100 999"},
+    {"battery 1", 1, 11, 3, 13, 2, "8021 807112 807123 8191 8001 80101 821 842112 8791 8241 8251"},
+    {"voltmeter, brake feeds 1", 1, 20, 14, 33, 4,
+     "8081 82401 809 819112 81901 896 819212 8962 819412 8963 819134 81902 819312 820112 8441 87101 "
+     "15010 15020 15034 150156"},
+    {"battery 2", 1, 11, 34, 44, 2, "8022 807212 807223 8192 8002 80102 806 842212 8792 8242 8252"},
+    {"control bus", 1, 1, 45, 45, 0, "823"},
+    {"auxiliary compressor 1", 1, 14, 46, 59, 4,
+     "81401 813 456112 814 808112 8161 81001 81101 8171 810121 8201 81201 810341 833"},
+    {"compressor contactor 2", 1, 13, 60, 72, 3,
+     "81402 812 456156 815 808212 8162 81002 81102 8172 810122 8202 810342 832"},
+    {"headlight", 1, 8, 73, 80, 2, "60010 6001 608134 6021 608112 6011 6031 62501"},
+    {"lighting and service feeds", 1, 21, 81, 101, 0,
+     "60101 6041 60201 6091 60301 6161 60401 6241 60501 60020 6002 60102 6042 60202 6092 60302 "
+     "6162 60402 6242 613112 6131"},
+    {"air valves", 1, 8, 102, 109, 3, "53501 500 54101 540112 501 54301 457112 46001"},
+    {"control wires", 1, 4, 110, 113, 0, "81302 864 81301 822"},
+    {"door interlock 1", 2, 15, 114, 128, 1,
+     "2111 5201 3811 5211 3741 5221 38101 5231 37301 5241 3812 5251 3721 5261 38001"},
+    {"door interlock 2", 2, 15, 129, 143, 1,
+     "2112 5202 38021 5212 3742 5222 38102 5232 3732 5242 38022 5252 3722 5262 38002"},
+    {"door lamps", 2, 4, 144, 147, 4, "380134 750 380234 751"},
+    {"enabling and pantographs", 2, 26, 148, 173, 2,
+     "5602910 561212 4402 380212 4412 320212 442 320112 4411 380112 4401 561112 560112 461 5601910 "
+     "462 396134 463 31137 4651 39801 397134 464 31237 4652 39802"},
+    {"main switch contacts 1", 2, 4, 174, 177, 0, "600156 457 600178 458"},
+    {"main switch button 1", 2, 7, 178, 184, 2, "368115 4431 369112 445 60021 6002134 600134"},
+    {"main switch hold 1", 2, 26, 185, 210, 4,
+     "6002112 60031 4481 60041 60011 790156 4491 356112 4501 8513112 4511 157115 4521 1511113 15161 "
+     "45111 15361 4531 371112 4541 366234 455 366112 4561 5191 37501"},
+    {"main switch on 1", 2, 23, 211, 233, 2,
+     "2616112 852112 443 368117 444 375156 5171 6622112 6522112 2622112 2522112 4471 6621112 6521112 "
+     "2621112 2521112 5181 6001112 375178 4461 6001134 600112 60051"},
+    {"main switch contacts 2", 2, 4, 234, 237, 0, "600256 459 600278 460"},
+    {"main switch button 2", 2, 7, 238, 244, 2, "368129 4671 369134 468 60022 6002234 600234"},
+    {"main switch hold 2", 2, 26, 245, 270, 4,
+     "6002212 60032 4482 60042 60012 790256 4492 356212 4502 8513212 4512 157215 4522 1511213 15162 "
+     "45112 15362 4532 371212 4542 366134 469 366212 4562 5192 37502"},
+    {"main switch on 2", 2, 23, 271, 293, 2,
+     "2616212 852212 467 368119 466 375256 5172 6622212 6522212 2622212 2522212 4472 6621212 6521212 "
+     "2621212 2521212 5182 6001212 375278 4462 6001234 600212 60052"},
+};
+
+TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
+  BuildOnly();
+  ASSERT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
+  const TNetlist net = Chs8Netlist();
+  int32_t index = 1;
+  for (const TCircuitRow& c : Chs8Circuits_) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<int32_t> ids = Numbers(c.Ids);
+    ASSERT_EQ(static_cast<int32_t>(ids.size()), c.Count);
+    EXPECT_EQ(index, c.First);
+    int32_t links = 0;
+    for (int32_t id : ids) {
+      EXPECT_EQ(Circuit.Elements[index].Id, id) << "index " << index;
+      EXPECT_EQ(IndexOf(id), index) << id;
+      links += static_cast<int32_t>(net.Elements[static_cast<size_t>(index - 1)].Links.size());
+      EXPECT_EQ(net.Circuits[static_cast<size_t>(net.Elements[static_cast<size_t>(index - 1)].Circuit)].Sheet,
+                c.Sheet)
+          << id;
+      ++index;
+    }
+    EXPECT_EQ(index - 1, c.Last);
+    EXPECT_EQ(links, c.Links);
+  }
+  EXPECT_EQ(Circuit.Elements.Count(), index - 1) << "every element in a circuit of the table";
+}
+
+// The figures of sheets 1 and 2 as their circuits give them: per sheet the elements and index
+// range, the links, the loads by weight, roots, contacts by coil and by control, click volumes,
+// and the symbols of kinds 3 to 6 (the wire and blade kinds 0 to 2 follow the layout).
+TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
+  BuildOnly();
+  const struct {
+    int32_t Sheet, First, Last, Links;
+    std::map<int32_t, int32_t> Loads;
+    int32_t Roots, CoilContacts, ControlContacts;
+    std::map<int32_t, int32_t> Kinds;  // kind 3..6 -> symbols on the sheet
+  } sheets[] = {
+      {1, 3, 113, 20, {{1, 26}, {10, 3}, {20, 1}}, 3, 4, 18, {{3, 4}, {4, 1}, {5, 6}, {6, 2}}},
+      {2, 114, 293, 24, {{1, 16}}, 2, 26, 11, {{3, 15}, {4, 0}, {5, 6}, {6, 0}}},
+  };
+  for (const auto& s : sheets) {
+    SCOPED_TRACE(s.Sheet);
+    std::map<int32_t, int32_t> loads;
+    int32_t roots = 0, coilContacts = 0, controlContacts = 0;
+    for (int32_t i = s.First; i <= s.Last; ++i) {
+      const TCircuitElement& e = Circuit.Elements[i];
+      if (e.LoadWeight > 0) ++loads[e.LoadWeight];
+      roots += e.Parent == e.Id;
+      coilContacts += e.CloseCoil != 0 || e.OpenCoil != 0;
+      controlContacts += e.ControlId != 0;
+    }
+    EXPECT_EQ(loads, s.Loads);
+    EXPECT_EQ(roots, s.Roots);
+    EXPECT_EQ(coilContacts, s.CoilContacts);
+    EXPECT_EQ(controlContacts, s.ControlContacts);
+    std::map<int32_t, int32_t> kinds{{3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    for (const TSchemeLine& l : Circuit.SchemeLines) {
+      if (l.Sheet == s.Sheet && l.Kind >= 3) ++kinds[l.Kind];
+    }
+    EXPECT_EQ(kinds, s.Kinds);
+  }
+  // Links by the sheet of the element they follow.
+  const TNetlist net = Chs8Netlist();
+  std::map<int32_t, int32_t> links;
+  for (const TNetElement& e : net.Elements) links[net.Circuits[static_cast<size_t>(e.Circuit)].Sheet] += static_cast<int32_t>(e.Links.size());
+  EXPECT_EQ(links[1], 20);
+  EXPECT_EQ(links[2], 24);
+}
+
+// Element by element where the circuits set more than the defaults: loads, start states, coils,
+// clicks, controls with their positions, links.
+TEST_F(Chs8Circuits, ElementFieldsAreTheCircuitsOnes) {
+  BuildOnly();
+  const struct {
+    int32_t Id, Parent, Load, Closed, CloseCoil, OpenCoil, Click, Control;
+    const char* Positions;
+  } rows[] = {
+      {8021, 8021, 0, 1, 0, 0, 0, 0, ""},
+      {807112, 8021, 0, 0, 0, 0, 0, 8071, "1"},
+      {807123, 8021, 0, 0, 0, 0, 0, 8071, "2"},
+      {80101, 8001, 1, 1, 0, 0, 0, 0, ""},
+      {81901, 819112, 10, 1, 0, 0, 0, 0, ""},
+      {819134, 800, 0, 0, 0, 0, 0, 8191, "2"},
+      {81902, 819134, 10, 1, 0, 0, 0, 0, ""},
+      {15010, 8081, 0, 1, 0, 0, 0, 0, ""},
+      {15020, 15010, 0, 1, 0, 0, 0, 0, ""},
+      {150156, 15034, 0, 0, 0, 0, 0, 1505, "1"},
+      {823, 823, 0, 1, 0, 0, 0, 0, ""},
+      {456112, 813, 0, 0, 0, 0, 0, 4561, "1,3"},
+      {456156, 812, 0, 0, 0, 0, 0, 4561, "2,3"},
+      {810121, 8171, 0, 0, 81001, 0, 5, 0, ""},
+      {810122, 8172, 0, 0, 81002, 0, 5, 0, ""},
+      {810342, 8162, 0, 0, 81002, 0, 0, 0, ""},
+      {81201, 8201, 20, 1, 0, 0, 0, 0, ""},
+      {62501, 6031, 10, 1, 0, 0, 0, 0, ""},
+      {60501, 823, 1, 1, 0, 0, 0, 0, ""},
+      {54101, 500, 1, 0, 0, 0, 0, 5361, "1"},
+      {822, 81301, 0, 1, 0, 0, 0, 0, ""},
+      {380134, 822, 0, 0, 0, 38001, 0, 0, ""},
+      {750, 380134, 1, 1, 0, 0, 0, 0, ""},
+      {5602910, 822, 0, 0, 0, 0, 0, 5602, "0"},
+      {380212, 4402, 0, 0, 38002, 0, 1, 0, ""},
+      {380112, 4411, 0, 0, 38001, 0, 1, 0, ""},
+      {6002112, 6002112, 0, 0, 0, 60021, 0, 0, ""},
+      {6002212, 6002212, 0, 0, 0, 60022, 0, 0, ""},
+      {1511113, 4521, 0, 1, 0, 0, 0, 0, ""},
+      {852212, 2616212, 0, 0, 0, 85202, 0, 0, ""},
+      {375256, 466, 0, 0, 37502, 0, 1, 0, ""},
+      {368119, 467, 0, 0, 0, 0, 0, 3681, "1"},
+      {60052, 600212, 1, 1, 0, 0, 0, 0, ""},
+  };
+  const TNetlist net = Chs8Netlist();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    ASSERT_TRUE(ElementExists(r.Id));
+    const TCircuitElement& e = ElementById(r.Id);
+    EXPECT_EQ(e.Parent, r.Parent);
+    EXPECT_EQ(e.LoadWeight, r.Load);
+    EXPECT_EQ(e.Closed, r.Closed);
+    EXPECT_EQ(e.CloseCoil, r.CloseCoil);
+    EXPECT_EQ(e.OpenCoil, r.OpenCoil);
+    EXPECT_EQ(e.ClickVolume, r.Click);
+    EXPECT_EQ(e.ControlId, r.Control);
+    EXPECT_EQ(MaskText(net.Elements[static_cast<size_t>(IndexOf(r.Id) - 1)]), r.Positions);
+  }
+  // Every link, as "a>b" (one-way) or "a=b" (both ways); links to 999 carry flag 0, as the build
+  // runs before the load names the return node.
+  std::vector<std::string> links;
+  for (const TCircuitLink& l : Circuit.Links) {
+    links.push_back(std::to_string(l.A) + (l.Directed ? ">" : "=") + std::to_string(l.B));
+  }
+  const std::vector<std::string> expected = {
+      "807112=8001", "8251>823",   "81901=999",  "81902=999",  "81902=896",  "819312=8963",
+      "807212=8002", "8252>823",   "81001=999",  "81201=999",  "833>756",    "833>760",
+      "81002=999",   "832>756",    "832>760",    "6011>6021",  "62501=999",  "54101=999",
+      "54301=999",   "46001=999",  "38001=999",  "38002=999",  "750>756",    "750>760",
+      "751>756",     "751>760",    "39801=999",  "39802=999",  "445>6002112", "60021=999",
+      "60041=999",   "60011=999",  "1511113=4511", "37501=999", "6001112>60031", "60051=999",
+      "468>6002212", "60022=999",  "60042=999",  "60012=999",  "1511213=4512", "37502=999",
+      "6001212>60032", "60052=999",
+  };
+  EXPECT_EQ(links, expected);
+}
+
+// What is not drawn, and what is drawn on more than its own sheet.
+TEST_F(Chs8Circuits, DrawnOnTheirSheets) {
+  BuildOnly();
+  std::map<int32_t, std::set<int32_t>> sheets;  // id -> sheets with a segment of it
+  for (const TSchemeLine& l : Circuit.SchemeLines) sheets[l.ElementId].insert(l.Sheet);
+  for (int32_t id : Numbers("819112 81901 896 819212 8962 819412 8963 819134 81902 819312 15010 "
+                            "15020 15034 150156 457112 46001 380134 750 380234 751 999")) {
+    EXPECT_EQ(sheets.count(id), 0u) << id;
+  }
+  const struct {
+    int32_t Id;
+    std::set<int32_t> Sheets;
+  } several[] = {
+      {100, {7, 8}},          {823, {1, 2, 3, 5, 6}},   {822, {1, 2, 4, 5, 6}}, {864, {1, 2, 4, 5, 6}},
+      {81301, {1, 2}},        {461, {2, 4}},            {4501, {2, 4}},         {4502, {2, 4}},
+      {4511, {2, 4}},         {4512, {2, 4}},           {443, {2, 4}},          {467, {2, 4}},
+      {8513112, {2, 4}},      {8513212, {2, 4}},        {2616112, {2, 4}},      {2616212, {2, 4}},
+      {852112, {2, 4}},       {852212, {2, 4}},
+  };
+  for (const auto& s : several) EXPECT_EQ(sheets[s.Id], s.Sheets) << s.Id;
+  // Both blades of the breakers and switches that show them.
+  for (int32_t id : Numbers("80101 80102 82401 81401 60501 613112 81301 5602910 6002112 600112 6002212")) {
+    std::set<int32_t> kinds;
+    for (const TSchemeLine& l : Circuit.SchemeLines) {
+      if (l.ElementId == id) kinds.insert(l.Kind);
+    }
+    EXPECT_TRUE(kinds.count(lkShownOpen) && kinds.count(lkShownClosed)) << id;
+  }
+}
+
+// --- The oracle: the real solver on the built circuits ------------------------------------------
+
+constexpr const char* Chs8OracleBase = "";
+
+const TOracleCase Chs8Oracle[] = {
+    // Batteries and the control bus.
+    {"bus dead with both battery switches at 0",
+     {{"", 3, "~8021 !~8001 !~823 !~822 !~864 !~8081 !81001 !38001"}}},
+    {"bus from either battery, one way only",
+     {{"c8071=1", 3, "~8001 ~8251 ~823 ~822 ~864 ~8081 ~809 !~8002 !~8252"},
+      {"c8071=2", 3, "~8191 ~823 ~822"},
+      {"c8071=0 c8072=1", 3, "~823 ~822 ~864 !~8081 !~809 !~8001 ~8002"},
+      {"-81302", 2, "~823 ~822 !~864"}}},
+    {"battery breaker off cuts its section's feed",
+     {{"c8071=1 -80101", 3, "!~821 !~823 !~8081"}}},
+    // Auxiliary compressor, its contactors and lamps.
+    {"compressor of section 1",
+     {{"c8071=1 c4561=1", 3, "81001 @810121 81201 @810341 ~833 !81002 !@810122"},
+      {"-808112", 2, "!81001 !81201 !~833"},
+      {"+808112 -81101", 2, "81001 !81201 !~8171"}}},
+    {"contactor of section 2 runs no motor",
+     {{"c8071=1 c4561=2", 3, "81002 @810122 ~8202 ~832 !81001 !81201"},
+      {"c4561=3", 3, "81001 81002 81201"}}},
+    // Headlight.
+    {"headlight levels",
+     {{"c8071=1 c6081=1", 3, "~6011 ~6021 62501"},
+      {"c6081=2", 3, "!~6011 ~6021 62501"},
+      {"c6081=0", 3, "!~6011 !62501"}}},
+    // Voltmeter, brake feeds and the cab light.
+    {"control voltmeter and brake feed",
+     {{"c8071=1 c8191=1", 3, "81901 81902 ~896 !~8962"},
+      {"c8192=1", 3, "~8962 ~819412 ~8963"},
+      {"-819412", 2, "~8962 !~8963"},
+      {"c8193=1", 3, "~8963"},
+      {"c8191=2", 3, "!81901 !81902 !~896 !~8963"}}},
+    {"brake feed dead with section 2 alone", {{"c8072=1 c8191=1 c8192=1", 3, "!~809 !81901 !~8963"}}},
+    {"cab light and air valves",
+     {{"c8071=1 c6131=1 c5361=1 c4571=1", 3, "~6131 54101 46001 !54301"},
+      {"c5401=1 c5361=0", 3, "54301 !54101"}}},
+    // Door interlocks, door lamps, enabling chain, pantograph valves.
+    {"door interlock relays and lamps",
+     {{"c8071=1", 3, "38001 38002 !~750 !~751 ~461 ~462"},
+      {"-5201", 3, "!38001 38002 ~750 !~751 !~461 !~462"},
+      {"+5201 -5252", 3, "38001 !38002 !~750 ~751 !~461"}}},
+    {"pantograph valves need the selectors at 0",
+     {{"c8071=1 c3961=1 c3971=1", 3, "39801 39802"},
+      {"c5601=3", 3, "!39801 !39802 !~461"},
+      {"c5601=0 c5602=1", 3, "!39801 !~461"},
+      {"c5602=0 c3971=0", 3, "39801 !39802"}}},
+    // Main switch button and hold circuit, as far as its own sheet reaches. The apparatus step
+    // keeps 60021 and 60022 open while the main switches are off; the set-ups do it here.
+    {"main switch button feeds the hold circuit",
+     {{"c8071=1 c3681=1 -60021 -60022", 3, "!~445 !~4481 !60011"},
+      {"c3691=1", 3, "~445 !60021 ~4481 60041 60011 @6001112 ~4482 60042 60012 ~4511 !37501"},
+      {"-60031", 2, "!~4481 !60011 !60041 ~4482"},
+      {"+60031 c3691=0", 3, "!~445 !~4481 !60011 !~4482"}}},
+    {"button held with the switch on opens its own feed",
+     {{"c8071=1 c3681=1 c3691=1", 3, "60021 !@6002112 !@6002134 !~4481"}}},
+    {"main switch on-valve needs relays 261 and 375",
+     {{"c8071=1 c3681=1 c3691=1 -60021 -60022", 4, "60011 !~443 !~4461 !60051 !60052"}}},
+};
+
+TEST_F(Chs8Circuits, CircuitOracle) {
+  for (const TOracleCase& c : Chs8Oracle) {
+    RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
+  }
+}
+
+// The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the
+// plain reference leave the same tables, solve after solve.
+TEST_F(Chs8Circuits, SolvesLikeTheReferenceWithJumpers) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    BuildForSolving();
+    ApplyOracleSetUp("c8071=1 c8072=2 c3681=1 c3691=1 c4561=3");
+    std::mt19937 rng(seed);
+    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
+    const int32_t count = Circuit.Elements.Count();
+    for (int32_t t = 0; t < 60; ++t) {
+      const int32_t id = t % 7 == 0 ? 999 : Circuit.Elements[1 + pick(count)].Id;
+      AddTerminal(0, 0, id, 1, 5);
+    }
+    for (int32_t j = 0; j < 30; ++j) AddJumper(1 + 2 * j, 2 + 2 * j, 1);
+    for (int32_t solve = 0; solve < 25; ++solve) {
+      for (int k = 0; k < 6; ++k) {
+        TCircuitElement& e = Circuit.Elements[1 + pick(count)];
+        e.Closed = static_cast<uint8_t>(1 - e.Closed);
+      }
+      SwitchById(Chs8Controls[pick(std::size(Chs8Controls))]).Position = static_cast<int8_t>(pick(4));
+      const TCircuitSnapshot before = TCircuitSnapshot::Take();
+      StepCircuits();
+      const TCircuitSnapshot fast = TCircuitSnapshot::Take();
+      before.Restore();
+      reference::StepCircuits();
+      ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
+    }
+  }
+}
+
+// --- The sheets ------------------------------------------------------------------------------
+
+TEST_F(Chs8Circuits, LayoutIsDeterministicAndInsideItsSheets) {
+  const TSheetLayout a = Chs8SheetLayout();
+  const TSheetLayout b = Chs8SheetLayout();
+  ASSERT_EQ(a.ElementShapes.size(), b.ElementShapes.size());
+  for (size_t i = 0; i < a.ElementShapes.size(); ++i) {
+    ASSERT_EQ(a.ElementShapes[i].size(), b.ElementShapes[i].size());
+    for (size_t k = 0; k < a.ElementShapes[i].size(); ++k) {
+      const TLayoutShape& s = a.ElementShapes[i][k];
+      const TLayoutShape& t = b.ElementShapes[i][k];
+      EXPECT_EQ(std::vector<int>({s.Sheet, s.Kind, s.X1, s.Y1, s.X2, s.Y2}),
+                std::vector<int>({t.Sheet, t.Kind, t.X1, t.Y1, t.X2, t.Y2}));
+    }
+  }
+  std::map<int, TSheetSpec> specs;
+  for (const TSheetSpec& s : Chs8SheetSpecs()) specs[s.Sheet] = s;
+  specs[8] = specs[7];
+  for (const auto& shapes : a.ElementShapes) {
+    for (const TLayoutShape& s : shapes) {
+      ASSERT_TRUE(specs.count(s.Sheet)) << int(s.Sheet);
+      const TSheetSpec& sp = specs[s.Sheet];
+      EXPECT_GE(std::min(s.X1, s.X2), sp.X1);
+      EXPECT_LE(std::max(s.X1, s.X2), sp.X2);
+      EXPECT_GE(std::min(s.Y1, s.Y2), sp.Y1);
+      EXPECT_LE(std::max(s.Y1, s.Y2), sp.Y2);
+    }
+  }
+}
+
+// Sheet 8 is sheet 7 shape for shape at the same place, each shape on the section-2 twin of the
+// element it shows on sheet 7 (the contact wire 100 is one element shown on both).
+TEST_F(Chs8Circuits, SheetEightIsSheetSevenBoundToTheTwins) {
+  BuildOnly();
+  std::map<int32_t, int32_t> twin;
+  {
+    std::istringstream in(Chs8SheetTwins()[0].Twins);
+    for (std::string pair; in >> pair;) {
+      const size_t slash = pair.find('/');
+      twin[std::stoi(pair.substr(0, slash))] = std::stoi(pair.substr(slash + 1));
+    }
+  }
+  std::vector<std::vector<int32_t>> seven, eight;
+  for (const TSchemeLine& l : Circuit.SchemeLines) {
+    std::vector<int32_t> shape = {l.Kind, l.X1, l.Y1, l.X2, l.Y2, l.ElementId};
+    if (l.Sheet == 7) {
+      if (twin.count(l.ElementId)) shape.back() = twin[l.ElementId];
+      seven.push_back(shape);
+    } else if (l.Sheet == 8) {
+      eight.push_back(shape);
+    }
+  }
+  ASSERT_FALSE(seven.empty());
+  std::sort(seven.begin(), seven.end());
+  std::sort(eight.begin(), eight.end());
+  EXPECT_EQ(seven, eight);
+}
+
+// The eight sheets registered in their order with their pictures and titles.
+TEST_F(Chs8Circuits, SheetsAreRegisteredInTheirOrder) {
+  ResetModelTables();
+  Chs8AddSchemePages();
+  ASSERT_EQ(Circuit.SchemePages.Count(), 8);
+  EXPECT_EQ(Circuit.SchemePages[7].Title, "1 секция");
+  EXPECT_EQ(Circuit.SchemePages[8].Title, "2 секция");
+  EXPECT_EQ(Circuit.SchemePages[8].Picture, Circuit.SchemePages[7].Picture);
+  EXPECT_EQ(Circuit.SchemePages[1].Title, "");
+}
+
+}  // namespace
