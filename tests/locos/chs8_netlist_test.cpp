@@ -33,7 +33,8 @@ std::vector<int32_t> Numbers(const char* Text) {
 
 // The cab controls whose contacts the built circuits name.
 constexpr int32_t Chs8Controls[] = {8071, 8072, 8191, 8192, 8193, 1503, 1505, 4561, 6081, 6131,
-                                    5361, 5401, 4571, 3681, 3691, 3961, 3971, 5601, 5602};
+                                    5361, 5401, 4571, 3681, 3691, 3961, 3971, 5601, 5602, 4181,
+                                    4191, 4141, 4151, 2211, 2212, 2011, 2012, 2711, 2712};
 
 class Chs8Circuits : public PhysicsTest {
  protected:
@@ -112,7 +113,75 @@ const struct TCircuitRow {
     {"main switch on 2", 2, 23, 271, 293, 2,
      "2616212 852212 467 368119 466 375256 5172 6622212 6522212 2622212 2522212 4472 6621212 6521212 "
      "2621212 2521212 5182 6001212 375278 4462 6001234 600212 60052"},
+    {"Шина вспомогательных цепей 1 секции", 6, 4, 1063, 1066, 0,
+     "40501 550 710112 558"},
+    {"Реле 406 1 секции", 6, 5, 1067, 1071, 2,
+     "40621 40601 40611 406112 5511"},
+    {"Реле регулятора давления", 6, 3, 1072, 1074, 1,
+     "43012 785 44201"},
+    {"Контактор компрессора 1 секции", 6, 11, 1075, 1085, 2,
+     "40701 574 442112 570 418112 562 221149 42801 418134 221147 7861"},
+    {"Реле малой скорости", 6, 8, 1086, 1093, 2,
+     "740212 478 47701 414178 577 477112 545 415178"},
+    {"Контакты переключателя 4141", 6, 8, 1094, 1101, 0,
+     "41101 576 414112 582 414134 580 414156 578"},
+    {"Контакторы вспомогательных машин 1 секции", 6, 24, 1102, 1125, 8,
+     "220110 10301 221137 10221 42001 221145 22017 7871 221131 5871 43701 221139 22018 7881 221133 5881 43801 221141 22019 7891 221135 5891 43901 221143"},
+    {"Блокировка переключателя ступеней и реле времени 371 1 секции", 6, 25, 1126, 1150, 11,
+     "37178 5911 1511112 1511115 10211 406134 10201 3711 406178 5901 439112 5481 437112 5931 438112 5921 420112 420134 568 439134 546 438134 595 437134 594"},
+    {"Шина вспомогательных цепей 2 секции", 6, 4, 1151, 1154, 0,
+     "40502 510 710212 560"},
+    {"Реле 406 2 секции", 6, 5, 1155, 1159, 2,
+     "40622 40602 40612 406212 5512"},
+    {"Контактор компрессора 2 секции", 6, 11, 1160, 1170, 2,
+     "40702 573 442134 569 419112 563 221249 42802 419134 221247 7862"},
+    {"Контакты переключателя 4151", 6, 8, 1171, 1178, 0,
+     "41102 575 415112 583 415134 581 415156 579"},
+    {"Контакторы вспомогательных машин 2 секции", 6, 24, 1179, 1202, 8,
+     "220210 10302 221237 10222 42002 221245 22027 7872 221231 5872 43702 221239 22028 7882 221233 5882 43802 221241 22029 7892 221235 5892 43902 221243"},
+    {"Блокировка переключателя ступеней и реле времени 371 2 секции", 6, 25, 1203, 1227, 11,
+     "37278 5912 1511212 1511215 10212 406234 10202 3712 406278 5902 439212 5482 437212 5932 438212 5922 420212 420234 567 439234 547 438234 596 437234 597"},
+    {"Токоприёмники, крышевая шина и ГВ 1 секции", 7, 6, 1228, 1233, 0,
+     "11 3112 2 60001 41 151"},
+    {"Вспомогательные питания 1 секции", 7, 13, 1234, 1246, 0,
+     "1561 2031 2021 2011 2001 201112 201145 201178 2081 20801 2121 2151 8800"},
+    {"Питание вспомогательных машин 1 секции", 7, 17, 1247, 1263, 0,
+     "1541 2041 22081 2051 221123 1951 2061 22011 2181 221125 1921 2851 428112 221110 2191 22501 221119"},
+    {"Тяговые двигатели 1 секции", 7, 26, 1264, 1289, 0,
+     "15211 35112 20001 71011 1071 71021 28011 511 71071 1171 71081 29011 521 15221 36112 22001 171071 1371 171081 29021 531 171011 1271 171021 28021 541"},
+    {"Зарядный агрегат 1 секции", 7, 12, 1290, 1301, 3,
+     "20301 2131 20901 2711112 2711 27112 271102 2711234 2711134 2711212 27101 8211"},
+    {"Вспомогательные машины в положении 0, 1 секция", 7, 20, 1302, 1321, 0,
+     "28201 221146 20501 22201 221114 28301 221113 20601 22301 221116 28401 221179 20701 22401 221118 20401 26601 26001 26701 26101"},
+    {"Вспомогательные машины в положении 2, 1 секция", 7, 12, 1322, 1333, 5,
+     "221121 221124 221126 1851 22021 221154 22031 221112 22041 221178 22051 221111"},
+    {"Ветвь 1531", 7, 2, 1334, 1335, 0,
+     "1531 7001"},
+    {"Токоприёмники, крышевая шина и ГВ 2 секции", 8, 5, 1336, 1340, 1,
+     "12 3212 60002 42 152"},
+    {"Вспомогательные питания 2 секции", 8, 12, 1341, 1352, 0,
+     "1562 2032 2022 2012 2002 201212 201245 201278 2082 20802 2122 2152"},
+    {"Питание вспомогательных машин 2 секции", 8, 17, 1353, 1369, 0,
+     "1542 2042 22082 2052 221223 1952 2062 22012 2182 221225 1922 2852 428212 221210 2192 22502 221219"},
+    {"Тяговые двигатели 2 секции", 8, 26, 1370, 1395, 0,
+     "15212 35212 20002 71012 1072 71022 28012 512 71072 1172 71082 29012 522 15222 36212 22002 171072 1372 171082 29022 532 171012 1272 171022 28022 542"},
+    {"Зарядный агрегат 2 секции", 8, 12, 1396, 1407, 3,
+     "20302 2132 20902 2712112 2712 27122 271202 2712234 2712134 2712212 27102 8061"},
+    {"Вспомогательные машины в положении 0, 2 секция", 8, 20, 1408, 1427, 0,
+     "28202 221246 20502 22202 221214 28302 221213 20602 22302 221216 28402 221279 20702 22402 221218 20402 26602 26002 26702 26102"},
+    {"Вспомогательные машины в положении 2, 2 секция", 8, 12, 1428, 1439, 5,
+     "221221 221224 221226 1852 22022 221254 22032 221212 22042 221278 22052 221211"},
+    {"Ветвь 1532", 8, 2, 1440, 1441, 0,
+     "1532 7002"},
+    {"Мигалка сигнальных ламп", 8, 9, 1442, 1450, 4,
+     "757 368113 759 885112 8851 756 88301 760 885134"},
+    {"Лампы вспомогательных машин", 8, 2, 1451, 1452, 4,
+     "285 284"},
 };
+
+// The circuits of sheets 3 to 5 (indexes 294 to 1062) are not built yet: the circuits after them
+// stand that many places earlier, all by the same shift.
+constexpr int32_t NotYetBuilt = 1062 - 293;
 
 TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
   BuildOnly();
@@ -123,21 +192,23 @@ TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
     SCOPED_TRACE(c.Name);
     const std::vector<int32_t> ids = Numbers(c.Ids);
     ASSERT_EQ(static_cast<int32_t>(ids.size()), c.Count);
+    if (index == 294 && c.First > 293) index = 1063;
     EXPECT_EQ(index, c.First);
     int32_t links = 0;
     for (int32_t id : ids) {
-      EXPECT_EQ(Circuit.Elements[index].Id, id) << "index " << index;
-      EXPECT_EQ(IndexOf(id), index) << id;
-      links += static_cast<int32_t>(net.Elements[static_cast<size_t>(index - 1)].Links.size());
-      EXPECT_EQ(net.Circuits[static_cast<size_t>(net.Elements[static_cast<size_t>(index - 1)].Circuit)].Sheet,
-                c.Sheet)
-          << id;
+      const int32_t built = index > 293 ? index - NotYetBuilt : index;
+      EXPECT_EQ(Circuit.Elements[built].Id, id) << "index " << index;
+      EXPECT_EQ(IndexOf(id), built) << id;
+      const TNetElement& e = net.Elements[static_cast<size_t>(built - 1)];
+      links += static_cast<int32_t>(e.Links.size());
+      EXPECT_EQ(net.Circuits[static_cast<size_t>(e.Circuit)].Sheet, c.Sheet) << id;
       ++index;
     }
     EXPECT_EQ(index - 1, c.Last);
     EXPECT_EQ(links, c.Links);
   }
-  EXPECT_EQ(Circuit.Elements.Count(), index - 1) << "every element in a circuit of the table";
+  EXPECT_EQ(index - 1, 1452);
+  EXPECT_EQ(Circuit.Elements.Count(), 1452 - NotYetBuilt) << "every element in a circuit of the table";
 }
 
 // The figures of sheets 1 and 2 as their circuits give them: per sheet the elements and index
@@ -153,12 +224,22 @@ TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
   } sheets[] = {
       {1, 3, 113, 20, {{1, 26}, {10, 3}, {20, 1}}, 3, 4, 18, {{3, 4}, {4, 1}, {5, 6}, {6, 2}}},
       {2, 114, 293, 24, {{1, 16}}, 2, 26, 11, {{3, 15}, {4, 0}, {5, 6}, {6, 0}}},
+      {6, 1063, 1227, 49, {{1, 30}}, 0, 27, 32, {{3, 14}, {4, 0}, {5, 4}, {6, 0}}},
+      {7, 1228, 1335, 8, {{1, 7}}, 1, 3, 22, {{3, 0}, {4, 0}, {5, 21}, {6, 10}}},
+      {8, 1336, 1452, 17, {{1, 11}}, 3, 5, 23, {{3, 0}, {4, 0}, {5, 21}, {6, 10}}},
   };
+  const TNetlist net = Chs8Netlist();
+  std::map<int32_t, int32_t> links;  // by the sheet of the element they follow
+  for (const TNetElement& e : net.Elements) {
+    links[net.Circuits[static_cast<size_t>(e.Circuit)].Sheet] += static_cast<int32_t>(e.Links.size());
+  }
   for (const auto& s : sheets) {
     SCOPED_TRACE(s.Sheet);
+    EXPECT_EQ(links[s.Sheet], s.Links);
     std::map<int32_t, int32_t> loads;
     int32_t roots = 0, coilContacts = 0, controlContacts = 0;
-    for (int32_t i = s.First; i <= s.Last; ++i) {
+    const int32_t shift = s.First > 293 ? NotYetBuilt : 0;
+    for (int32_t i = s.First - shift; i <= s.Last - shift; ++i) {
       const TCircuitElement& e = Circuit.Elements[i];
       if (e.LoadWeight > 0) ++loads[e.LoadWeight];
       roots += e.Parent == e.Id;
@@ -175,12 +256,22 @@ TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
     }
     EXPECT_EQ(kinds, s.Kinds);
   }
-  // Links by the sheet of the element they follow.
-  const TNetlist net = Chs8Netlist();
-  std::map<int32_t, int32_t> links;
-  for (const TNetElement& e : net.Elements) links[net.Circuits[static_cast<size_t>(e.Circuit)].Sheet] += static_cast<int32_t>(e.Links.size());
-  EXPECT_EQ(links[1], 20);
-  EXPECT_EQ(links[2], 24);
+}
+
+// The relay table: the coils with a delay or a supply, each right after its coil.
+TEST_F(Chs8Circuits, RelayEntriesOfTheirCoils) {
+  BuildOnly();
+  const struct {
+    int32_t Coil, Delay, Supply;
+  } relays[] = {{3711, 80, 550}, {3712, 80, 510}, {8851, 10, 0}};
+  for (const auto& r : relays) {
+    SCOPED_TRACE(r.Coil);
+    EXPECT_EQ(Circuit.RelayTable[r.Coil].Delay, r.Delay);
+    EXPECT_EQ(Circuit.RelayTable[r.Coil].Supply, r.Supply);
+  }
+  // The coils above the table's last id have no entry.
+  EXPECT_TRUE(ElementExists(271102));
+  EXPECT_TRUE(ElementExists(271202));
 }
 
 // Element by element where the circuits set more than the defaults: loads, start states, coils,
@@ -243,6 +334,7 @@ TEST_F(Chs8Circuits, ElementFieldsAreTheCircuitsOnes) {
   // runs before the load names the return node.
   std::vector<std::string> links;
   for (const TCircuitLink& l : Circuit.Links) {
+    if (links.size() == 44) break;  // the links of sheets 1 and 2
     links.push_back(std::to_string(l.A) + (l.Directed ? ">" : "=") + std::to_string(l.B));
   }
   const std::vector<std::string> expected = {
@@ -264,7 +356,11 @@ TEST_F(Chs8Circuits, DrawnOnTheirSheets) {
   std::map<int32_t, std::set<int32_t>> sheets;  // id -> sheets with a segment of it
   for (const TSchemeLine& l : Circuit.SchemeLines) sheets[l.ElementId].insert(l.Sheet);
   for (int32_t id : Numbers("819112 81901 896 819212 8962 819412 8963 819134 81902 819312 15010 "
-                            "15020 15034 150156 457112 46001 380134 750 380234 751 999")) {
+                            "15020 15034 150156 457112 46001 380134 750 380234 751 999 220110 22017 "
+                            "22018 22019 220210 22027 22028 22029 2711112 2711 27112 271102 2711234 "
+                            "2711134 2711212 27101 8211 2712112 2712 27122 271202 2712234 2712134 "
+                            "2712212 27102 8061 757 368113 759 885112 8851 756 88301 760 885134 285 "
+                            "284")) {
     EXPECT_EQ(sheets.count(id), 0u) << id;
   }
   const struct {
@@ -275,7 +371,10 @@ TEST_F(Chs8Circuits, DrawnOnTheirSheets) {
       {81301, {1, 2}},        {461, {2, 4}},            {4501, {2, 4}},         {4502, {2, 4}},
       {4511, {2, 4}},         {4512, {2, 4}},           {443, {2, 4}},          {467, {2, 4}},
       {8513112, {2, 4}},      {8513212, {2, 4}},        {2616112, {2, 4}},      {2616212, {2, 4}},
-      {852112, {2, 4}},       {852212, {2, 4}},
+      {852112, {2, 4}},       {852212, {2, 4}},         {550, {3, 6}},          {510, {3, 6}},
+      {2, {7, 8}},            {11, {7}},                {12, {8}},              {151, {4, 7}},
+      {152, {4, 8}},          {2131, {1, 7}},           {2132, {1, 8}},         {8800, {4}},
+      {7001, {4, 7}},         {7002, {4, 8}},
   };
   for (const auto& s : several) EXPECT_EQ(sheets[s.Id], s.Sheets) << s.Id;
   // Both blades of the breakers and switches that show them.
@@ -341,7 +440,7 @@ const TOracleCase Chs8Oracle[] = {
     // keeps 60021 and 60022 open while the main switches are off; the set-ups do it here.
     {"main switch button feeds the hold circuit",
      {{"c8071=1 c3681=1 -60021 -60022", 3, "!~445 !~4481 !60011"},
-      {"c3691=1", 3, "~445 !60021 ~4481 60041 60011 @6001112 ~4482 60042 60012 ~4511 !37501"},
+      {"c3691=1", 3, "~445 !60021 ~4481 60041 60011 @6001112 ~4482 60042 60012 ~4511 37501 @375178"},
       {"-60031", 2, "!~4481 !60011 !60041 ~4482"},
       {"+60031 c3691=0", 3, "!~445 !~4481 !60011 !~4482"}}},
     {"button held with the switch on opens its own feed",
@@ -350,8 +449,70 @@ const TOracleCase Chs8Oracle[] = {
      {{"c8071=1 c3681=1 c3691=1 -60021 -60022", 4, "60011 !~443 !~4461 !60051 !60052"}}},
 };
 
+const TOracleCase Chs8MachineAndPowerOracle[] = {
+    // Auxiliary control buses, machine contactors, the time relay 371 and the contactor lamps.
+    {"auxiliary buses and the time relay",
+     {{"c8071=1", 3, "~550 ~558 ~510 ~560 3711 3712 @371112 ~5901 42001 !~568 44201"},
+      {"-40501", 3, "!~550 !3711 ~510 3712"},
+      {"+40501 -43012", 3, "!44201"}}},
+    {"machine contactors in position 0 and 1",
+     {{"c8071=1 c2211=0 c2212=0", 3, "42001 43701 43801 43901 42002 43902 !~568 !~546 !~567"},
+      {"c2211=1", 3, "!42001 !43701 !43801 !43901 ~568 ~546 ~595 ~594 42002"}}},
+    {"machine contactors in position 2 follow their start elements",
+     {{"c8071=1 c2211=2 c2212=2", 3, "42001 43701 43801 43901 42002 43702"},
+      {"-22017 -220110", 3, "!43701 !42001 43801 ~594 ~568 !~595"},
+      {"-22027", 3, "!43702 43802"}}},
+    {"contactor chain feeds 371 backwards only with all four up",
+     {{"c8071=1 c2211=2 -1511115", 3, "~5901 42001 ~10201 ~10211 3711"},
+      {"-22019", 3, "!43901 !~10201 !3711 ~5901"}}},
+    {"no signal lamp without control 3681", {{"c8071=1 c2211=1", 9, "~568 !568 !88301 !8851"}}},
+    // Power circuits.
+    {"pantographs and roof bus",
+     {{"wire +60001 +60002", 2, "~2 ~151 ~152"},
+      {"-11", 2, "~2 ~3212 ~151 ~152"},
+      {"-12", 2, "!~2 !~151 !~152"}}},
+    {"auxiliary supplies with control 2011",
+     {{"wire +60001 c2011=1", 2, "~20801 ~20901 ~2151 ~26001 ~26101 ~8211"},
+      {"c2011=0", 2, "!~20801 !~20901 !~2151 !~8211 ~2011"}}},
+    {"charger protection relay",
+     {{"wire +60001 +60002 c2011=1 c2012=1", 2, "~8211 ~8061 !271102"},
+      {"+27112", 2, "271102 !@2711212 !~8211 ~8061"},
+      {"-27112", 3, "271102 !~8211"},
+      {"c2711=1", 2, "!271102 !~8211"},
+      {"c2711=0", 2, "!271102 ~8211"}}},
+    {"auxiliary machines by switch 2211",
+     {{"wire +60001 c2211=0", 2, "~1951 ~2181 ~22201 ~22301 ~22401 !~22501"},
+      {"c2211=2", 2, "~1951 ~1851 ~20501 ~22201 ~22301 ~22401 ~22501 !~1921"},
+      {"c2211=1 -22011", 2, "!~1951 !~2181 !~22201 !~22501"}}},
+    {"traction motors by their cut-out contacts and power switches",
+     {{"wire +60001 +60002", 2, "~511 ~521 ~531 ~541 ~512 ~542 ~1071"},
+      {"-71011 -29021", 2, "!~511 ~521 !~531 ~541 ~512"},
+      {"-60001", 2, "!~151 !~521 ~152 ~512"}}},
+};
+
+// The flasher: with control 3681 in position 1 and a lamp live, relay 8851 cycles every seven
+// solves and opens the common return in two of them, so a live lamp carries current in five of
+// every seven solves, and the common lamp with it.
+TEST_F(Chs8Circuits, FlasherDarkensTheLampsTwoSolvesInSeven) {
+  BuildForSolving();
+  ApplyOracleSetUp("c8071=1 c2211=1 c3681=1");
+  for (int32_t s = 0; s < 14; ++s) StepCircuits();
+  int32_t lit = 0, common = 0;
+  for (int32_t s = 0; s < 70; ++s) {
+    StepCircuits();
+    ASSERT_EQ(ElementById(568).Potential, 1);
+    lit += ElementById(568).ReturnState == rsLoad;
+    common += ElementById(88301).ReturnState == rsLoad;
+  }
+  EXPECT_EQ(lit, 50);
+  EXPECT_EQ(common, 50);
+}
+
 TEST_F(Chs8Circuits, CircuitOracle) {
   for (const TOracleCase& c : Chs8Oracle) {
+    RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
+  }
+  for (const TOracleCase& c : Chs8MachineAndPowerOracle) {
     RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
   }
 }
