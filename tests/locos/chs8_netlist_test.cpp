@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <random>
@@ -114,6 +115,58 @@ const struct TCircuitRow {
     {"main switch on 2", 2, 23, 271, 293, 2,
      "2616212 852212 467 368119 466 375256 5172 6622212 6522212 2622212 2522212 4472 6621212 6521212 "
      "2621212 2521212 5182 6001212 375278 4462 6001234 600212 60052"},
+    {"Питание цепей управления, реверсивная рукоятка и реверсоры 1 секции", 3, 23, 294, 316, 6,
+     "31401 3001 34901 4001 35501 11201 3031 3403112 301 3403123 302 31211 131221 31221 131211 313112 3041 313234 320 313212 3051 313134 30801"},
+    {"Блокировка реверсивной рукоятки и лампы 1 секции", 3, 15, 317, 331, 1,
+     "7132178 3251 7131178 326 1511256 392 1511119 3661 34031 3403156 157117 306 356134 1511117 308"},
+    {"Управление ЭПТ 1 секции", 3, 21, 332, 352, 5,
+     "368121 3731 324156 381 324178 380 327115 367 368127 3851 3241910 376 332112 394 832112 371 832212 2049 832156 370 36501"},
+    {"Переход в тягу 1 секции", 3, 19, 353, 371, 3,
+     "2811 12171 2911 3111 12811 12191 12911 3131 1511123 3171 327111 3181 71211 171211 7131117 3831 328167 3161 7132117"},
+    {"Переход в торможение 1 секции", 3, 18, 372, 389, 4,
+     "2831 12181 2931 3121 12831 12201 12931 3141 327145 3191 71221 171221 7131123 3151 7132123 327121 3471 9401"},
+    {"Реле 326, 362, 363 и 329 1 секции", 3, 18, 390, 407, 6,
+     "377112 3451 32601 3621 377134 3461 36101 21162 3431 7131131 3441 36301 326112 3321 328112 3311 32901 7131112"},
+    {"Реле 303 1 секции", 3, 9, 408, 416, 1,
+     "37134 3291 21151 3651 479113 363 479213 361 30301"},
+    {"Реле времени 328 и реле 309 1 секции", 3, 22, 417, 438, 6,
+     "7132156 3241 7131156 3231 32801 7132129 3931 7131129 3211 7131133 12151 7131137 3221 7132133 12161 7132137 150112 3271 30901 326134 7132121 327178"},
+    {"Питание катушки реле 327 1 секции", 3, 23, 439, 461, 7,
+     "342112 3681 221151 348 479112 350 479212 319112 327113 3581 326156 364112 3521 326178 353 360212 354 360112 355 34501 345112 356 32701"},
+    {"Реле 357 1 секции", 3, 13, 462, 474, 1,
+     "327112 3371 318112 3381 317112 3391 316112 3401 315112 3411 406156 3421 35701"},
+    {"Реле 343 и вентиль 372 1 секции", 3, 15, 475, 489, 7,
+     "357112 362113 3351 34301 363112 37112 3361 3481 33611 35801 35802 3331 343112 3341 37201"},
+    {"Вентили линейных контакторов 1 секции", 3, 8, 490, 497, 4,
+     "329156 3841 12821 12921 329134 3281 2821 2921"},
+    {"Разрешение электрического торможения 1 секции", 3, 20, 498, 517, 4,
+     "303112 12101 75110 751112 12111 76110 761112 3821 75120 751212 12121 76120 751134 12141 761134 3601 751234 12131 761212 3591"},
+    {"Питание цепей управления и реверсоры 2 секции", 3, 17, 518, 534, 6,
+     "31402 3002 34902 4002 3032 31212 131222 31222 131212 1313212 3052 1313134 330 1313112 3042 1313234 30802"},
+    {"Блокировка реверсивной рукоятки и лампы 2 секции", 3, 14, 535, 548, 1,
+     "7132278 3252 7131278 396 1511156 391 1511219 3662 34032 157217 309 356234 1511217 307"},
+    {"Управление ЭПТ 2 секции", 3, 20, 549, 568, 3,
+     "368123 374 324113 379 324115 378 327215 368 368125 3751 324111 377 332134 395 832234 372 832134 832178 369 36502"},
+    {"Переход в тягу 2 секции", 3, 19, 569, 587, 3,
+     "2812 12172 2912 311 12812 12192 12912 3132 1511223 3172 327211 3182 171212 71212 7131217 3832 328267 3162 7132217"},
+    {"Переход в торможение 2 секции", 3, 18, 588, 605, 4,
+     "2832 12182 2932 3122 12832 12202 12932 3142 327245 3192 71222 171222 7131223 3152 7132223 327221 3472 9402"},
+    {"Реле 326, 362, 363 и 329 2 секции", 3, 18, 606, 623, 6,
+     "377212 3452 32602 3622 377234 3462 36102 21262 3432 7131231 3442 36302 326212 3322 328212 3312 32902 7131212"},
+    {"Реле 303 2 секции", 3, 9, 624, 632, 1,
+     "37234 3292 21251 3652 479214 364 479114 362 30302"},
+    {"Питание катушки реле 327 2 секции", 3, 17, 633, 649, 6,
+     "342212 3862 221251 349 319134 351 479234 479134 327213 3582 326256 364212 3522 326278 345134 357 32702"},
+    {"Реле 357 2 секции", 3, 13, 650, 662, 1,
+     "327212 3372 318212 3382 317212 3392 316212 3402 315212 3412 406256 3422 35702"},
+    {"Реле 343 и вентиль 372 2 секции", 3, 12, 663, 674, 5,
+     "357212 362213 3352 34302 363212 37212 3362 3482 3332 343212 3342 37202"},
+    {"Реле времени 328 и реле 309 2 секции", 3, 21, 675, 695, 5,
+     "7132256 3242 7131256 3232 32802 7132229 3932 7131229 321 7131233 12152 7131237 3222 7132233 12162 7132237 326234 3272 30902 327278 7132221"},
+    {"Вентили линейных контакторов 2 секции", 3, 8, 696, 703, 4,
+     "329256 3842 12922 12822 329234 3282 2922 2822"},
+    {"Разрешение электрического торможения 2 секции", 3, 20, 704, 723, 4,
+     "303212 12102 75210 752112 12112 76210 762112 3822 75220 752212 12122 76220 752134 12142 762134 3602 752234 12132 762212 3592"},
     {"Реле 261, 1 секция", 4, 1, 724, 724, 1,
      "26161"},
     {"Реле напряжения контактной сети, 1 секция", 4, 5, 725, 729, 2,
@@ -244,9 +297,133 @@ const struct TCircuitRow {
      "285 284"},
 };
 
-// The circuits of sheet 3 (indexes 294 to 723) are not built yet: the circuits after them stand
-// that many places earlier, all by the same shift.
-constexpr int32_t NotYetBuilt = 723 - 293;
+// The netlist's own figures: elements, roots, sensors, loads, start states, coils and their
+// contacts, clicks, control contacts, links, relay entries, ranges and symbol kinds 3 to 6 per
+// sheet. The wire and blade kinds 0 to 2 and the sheet totals are the layout's (each wire is a
+// lead-in and a stroke, each contact a blade or two), so they are not counted here.
+TEST_F(Chs8Circuits, CountsAreTheNetlistsFigures) {
+  BuildOnly();
+  ASSERT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
+  const TNetlistCounts c = TNetlistCounts::Take();
+  EXPECT_EQ(c.Elements, 1452);
+  int32_t lowest = MaxElementId, highest = 0;
+  for (const TCircuitElement& e : Circuit.Elements) {
+    lowest = std::min(lowest, e.Id);
+    highest = std::max(highest, e.Id);
+  }
+  EXPECT_EQ(lowest, 2);
+  EXPECT_EQ(highest, 8612212);
+  EXPECT_EQ(c.Roots, 16);
+  EXPECT_EQ(c.Sensors, 10);
+  EXPECT_EQ(c.LoadsByWeight, (std::map<int32_t, int32_t>{{1, 238}, {10, 3}, {20, 1}}));
+  EXPECT_EQ(c.Closed, 1071);
+  EXPECT_EQ(c.Open, 381);
+  int32_t closing = 0, opening = 0, both = 0, coilAndControl = 0, maskBytes = 0;
+  std::map<std::string, int32_t> positionSets;
+  const TNetlist net = Chs8Netlist();
+  for (const TNetElement& e : net.Elements) {
+    closing += e.CloseCoil != 0;
+    opening += e.OpenCoil != 0;
+    both += e.CloseCoil != 0 && e.OpenCoil != 0;
+    coilAndControl += (e.CloseCoil != 0 || e.OpenCoil != 0) && e.Control != 0;
+    for (uint8_t b : e.Mask) maskBytes += b;
+    if (e.Control != 0) ++positionSets[MaskText(e)];
+  }
+  EXPECT_EQ(closing, 153);
+  EXPECT_EQ(opening, 43);
+  EXPECT_EQ(both, 0);
+  EXPECT_EQ(coilAndControl, 0);
+  EXPECT_EQ(c.CoilContacts, 196);
+  EXPECT_EQ(c.Coils.size(), 117u);
+  for (int32_t coil : c.Coils) {
+    EXPECT_EQ(ElementById(coil).LoadWeight, 1) << coil;
+    EXPECT_EQ(ElementById(coil).Closed, 1) << coil;
+  }
+  EXPECT_EQ(c.ClicksByVolume, (std::map<int32_t, int32_t>{{1, 4}, {5, 4}, {10, 4}}));
+  int32_t controlContacts = 0;
+  for (const auto& [control, n] : c.BoundByControl) controlContacts += n;
+  EXPECT_EQ(controlContacts, 161);
+  EXPECT_EQ(c.BoundByControl.size(), 42u);
+  // The mask bytes are those of the position sets below: 49 + 43 + 40 + 2 * 8 + 2 * 7
+  // + 2 * 2 * 4 + 3 * 2 + 2 + 2 + 8 = 196. (A total of 197 is sometimes quoted for this netlist;
+  // the circuits' own masks hold.)
+  EXPECT_EQ(maskBytes, 196);
+  EXPECT_EQ(positionSets, (std::map<std::string, int32_t>{{"1", 49}, {"0", 43}, {"2", 40}, {"0,2", 8},
+                                                          {"1,2", 7}, {"2,3", 2}, {"0,1", 2}, {"3,4", 2},
+                                                          {"2,3,4", 2}, {"-2,-1", 2}, {"4", 2}, {"1,3", 1},
+                                                          {"-2,0,2,5,6,7,8,9", 1}}));
+  EXPECT_EQ(c.LinksToReturn, 178);
+  EXPECT_EQ(c.OneWayLinks, 89);
+  EXPECT_EQ(c.TwoWayLinks, 119);
+  EXPECT_EQ(Circuit.Links.Count(), 386);
+  EXPECT_EQ(c.DelayByCoil, (std::map<int32_t, int32_t>{{3561, 4}, {3562, 4}, {3621, 60}, {3622, 60},
+                                                        {3711, 80}, {3712, 80}, {8851, 10}, {32801, 20},
+                                                        {32802, 20}}));
+  ASSERT_EQ(Circuit.Ranges.Count(), 4);
+  const int32_t ranges[][2] = {{910, 1062}, {910, 1062}, {462, 474}, {650, 662}};
+  for (int32_t r = 1; r <= 4; ++r) {
+    EXPECT_EQ(Circuit.Ranges[r].First, ranges[r - 1][0]) << r;
+    EXPECT_EQ(Circuit.Ranges[r].Last, ranges[r - 1][1]) << r;
+  }
+  // Sheet 4 is said to carry 13 boxes more, of elements no circuit names as drawn there as boxes:
+  // its own symbols are the coils' boxes and the circle of 8800.
+  const std::map<int32_t, std::array<int32_t, 4>> kinds = {
+      {1, {4, 1, 6, 2}},  {2, {15, 0, 6, 0}}, {3, {71, 4, 4, 0}}, {4, {52, 0, 0, 1}},
+      {5, {10, 0, 0, 0}}, {6, {14, 0, 4, 0}}, {7, {0, 0, 21, 10}}, {8, {0, 0, 21, 10}},
+  };
+  for (const auto& [sheet, k] : kinds) {
+    for (int32_t kind = 3; kind <= 6; ++kind) {
+      const auto at = c.ShapesBySheetKind.find({sheet, kind});
+      EXPECT_EQ(at == c.ShapesBySheetKind.end() ? 0 : at->second, k[static_cast<size_t>(kind - 3)])
+          << "sheet " << sheet << " kind " << kind;
+    }
+  }
+  EXPECT_EQ(Circuit.HoverAreas.Count(), 0);
+  // Every id the netlist names is an element of it but the parent 800 of 819134.
+  EXPECT_EQ(MissingNetlistIds(999), (std::vector<std::string>{"parent 800 of 819134"}));
+}
+
+// Drawn on several sheets, or on none.
+TEST_F(Chs8Circuits, ElementsDrawnOnSeveralSheetsOrNone) {
+  BuildOnly();
+  std::map<int32_t, std::set<int32_t>> sheets;
+  for (const TSchemeLine& l : Circuit.SchemeLines) sheets[l.ElementId].insert(l.Sheet);
+  int32_t several = 0, none = 0;
+  for (const TCircuitElement& e : Circuit.Elements) {
+    several += sheets[e.Id].size() > 1;
+    none += sheets[e.Id].empty();
+  }
+  EXPECT_EQ(several, 58);
+  EXPECT_EQ(none, 79);
+}
+
+// After the build the core appends its own contact-wire element 100, which takes the id: every
+// reference to 100 reaches it, the builder's record stays at index 1.
+TEST_F(Chs8Circuits, CoreContactWireTakesTheId) {
+  BuildForSolving();
+  EXPECT_EQ(IndexOf(100), 1453);
+  EXPECT_EQ(Circuit.Elements[1].Id, 100);
+  std::set<int32_t> ids;
+  for (const TCircuitElement& e : Circuit.Elements) ids.insert(e.Id);
+  EXPECT_EQ(ids.size(), 1452u) << "every id once, 100 twice";
+  ApplyOracleSetUp("wire");
+  StepCircuits();
+  EXPECT_EQ(ElementById(100).Potential, 1);
+  EXPECT_EQ(ElementById(11).Potential, 1);
+}
+
+// The roots and their indexes.
+TEST_F(Chs8Circuits, RootsAtTheirIndexes) {
+  BuildOnly();
+  std::vector<std::pair<int32_t, int32_t>> roots;
+  for (int32_t i = 1; i <= Circuit.Elements.Count(); ++i) {
+    if (Circuit.Elements[i].Parent == Circuit.Elements[i].Id) roots.push_back({Circuit.Elements[i].Id, i});
+  }
+  EXPECT_EQ(roots, (std::vector<std::pair<int32_t, int32_t>>{
+                       {100, 1}, {999, 2}, {8021, 3}, {8022, 34}, {823, 45}, {6002112, 185}, {6002212, 245},
+                       {3403156, 326}, {353, 453}, {33611, 483}, {85041, 737}, {85042, 825}, {27101, 1300},
+                       {27102, 1406}, {757, 1442}, {756, 1447}}));
+}
 
 TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
   BuildOnly();
@@ -257,14 +434,12 @@ TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
     SCOPED_TRACE(c.Name);
     const std::vector<int32_t> ids = Numbers(c.Ids);
     ASSERT_EQ(static_cast<int32_t>(ids.size()), c.Count);
-    if (index == 294 && c.First > 293) index = 724;
     EXPECT_EQ(index, c.First);
     int32_t links = 0;
     for (int32_t id : ids) {
-      const int32_t built = index > 293 ? index - NotYetBuilt : index;
-      EXPECT_EQ(Circuit.Elements[built].Id, id) << "index " << index;
-      EXPECT_EQ(IndexOf(id), built) << id;
-      const TNetElement& e = net.Elements[static_cast<size_t>(built - 1)];
+      EXPECT_EQ(Circuit.Elements[index].Id, id) << "index " << index;
+      EXPECT_EQ(IndexOf(id), index) << id;
+      const TNetElement& e = net.Elements[static_cast<size_t>(index - 1)];
       links += static_cast<int32_t>(e.Links.size());
       EXPECT_EQ(net.Circuits[static_cast<size_t>(e.Circuit)].Sheet, c.Sheet) << id;
       ++index;
@@ -273,13 +448,14 @@ TEST_F(Chs8Circuits, CircuitsHoldTheirIdsInBuildOrderAtTheirIndexes) {
     EXPECT_EQ(links, c.Links);
   }
   EXPECT_EQ(index - 1, 1452);
-  EXPECT_EQ(Circuit.Elements.Count(), 1452 - NotYetBuilt) << "every element in a circuit of the table";
+  EXPECT_EQ(Circuit.Elements.Count(), 1452) << "every element in a circuit of the table";
 }
 
-// The figures of sheets 1 and 2 as their circuits give them: per sheet the elements and index
-// range, the links, the loads by weight, roots, contacts by coil and by control, click volumes,
-// and the symbols of kinds 3 to 6 (the wire and blade kinds 0 to 2 follow the layout).
-TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
+// The figures of each sheet: its index range, the links registered with its elements (sheet 4's
+// include the repeated hold-bus link of 2521134), the loads by weight, roots, contacts by coil
+// and by control, and the symbols of kinds 3 to 6 (the wire and blade kinds 0 to 2 follow the
+// layout).
+TEST_F(Chs8Circuits, SheetFigures) {
   BuildOnly();
   const struct {
     int32_t Sheet, First, Last, Links;
@@ -292,6 +468,7 @@ TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
       // Sheet 4 also shows boxes and open blades of elements of other sheets (13 and 6 in all),
       // which their circuits do not name one by one: its own are the coils' boxes and 8800's
       // circle.
+      {3, 294, 723, 104, {{1, 74}}, 3, 61, 21, {{3, 71}, {4, 4}, {5, 4}, {6, 0}}},
       {4, 724, 899, 123, {{1, 60}}, 2, 46, 2, {{3, 52}, {4, 0}, {5, 0}, {6, 1}}},
       {5, 900, 1062, 41, {{1, 14}}, 0, 24, 32, {{3, 10}, {4, 0}, {5, 0}, {6, 0}}},
       {6, 1063, 1227, 49, {{1, 30}}, 0, 27, 32, {{3, 14}, {4, 0}, {5, 4}, {6, 0}}},
@@ -308,8 +485,7 @@ TEST_F(Chs8Circuits, SheetFiguresOfTheBatteryAndMainSwitchSheets) {
     EXPECT_EQ(links[s.Sheet], s.Links);
     std::map<int32_t, int32_t> loads;
     int32_t roots = 0, coilContacts = 0, controlContacts = 0;
-    const int32_t shift = s.First > 293 ? NotYetBuilt : 0;
-    for (int32_t i = s.First - shift; i <= s.Last - shift; ++i) {
+    for (int32_t i = s.First; i <= s.Last; ++i) {
       const TCircuitElement& e = Circuit.Elements[i];
       if (e.LoadWeight > 0) ++loads[e.LoadWeight];
       roots += e.Parent == e.Id;
@@ -333,8 +509,8 @@ TEST_F(Chs8Circuits, NotchingSheetIsSweptTwiceMore) {
   BuildOnly();
   for (int32_t r : {1, 2}) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(Circuit.Ranges[r].First, 910 - NotYetBuilt);
-    EXPECT_EQ(Circuit.Ranges[r].Last, 1062 - NotYetBuilt);
+    EXPECT_EQ(Circuit.Ranges[r].First, 910);
+    EXPECT_EQ(Circuit.Ranges[r].Last, 1062);
     EXPECT_EQ(Circuit.Elements[Circuit.Ranges[r].First].Id, 157125);
     EXPECT_EQ(Circuit.Elements[Circuit.Ranges[r].Last].Id, 1511211);
   }
@@ -475,7 +651,7 @@ TEST_F(Chs8Circuits, DrawnOnTheirSheets) {
       {852112, {2, 4}},       {852212, {2, 4}},         {550, {3, 6}},          {510, {3, 6}},
       {2, {7, 8}},            {11, {7}},                {12, {8}},              {151, {4, 7}},
       {152, {4, 8}},          {2131, {1, 7}},           {2132, {1, 8}},         {8800, {4}},
-      {7001, {4, 7}},         {7002, {4, 8}},
+      {7001, {4}},            {7002, {4}},
   };
   for (const auto& s : several) EXPECT_EQ(sheets[s.Id], s.Sheets) << s.Id;
   // Both blades of the breakers and switches that show them.
