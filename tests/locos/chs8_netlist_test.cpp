@@ -36,7 +36,8 @@ std::vector<int32_t> Numbers(const char* Text) {
 constexpr int32_t Chs8Controls[] = {8071, 8072, 8191, 8192, 8193, 1503, 1505, 4561, 6081, 6131,
                                     5361, 5401, 4571, 3681, 3691, 3961, 3971, 5601, 5602, 4181,
                                     4191, 4141, 4151, 2211, 2212, 2011, 2012, 2711, 2712, 8501,
-                                    8502, 340211, 3441, 3461, 3471, 3311, 3301, 3302};
+                                    8502, 340211, 3441, 3461, 3471, 3311, 3301, 3302, 34031, 3241,
+                                    8321, 3191, 1505};
 
 class Chs8Circuits : public PhysicsTest {
  protected:
@@ -803,6 +804,104 @@ const TOracleCase Chs8MachineAndPowerOracle[] = {
       {"-60001", 2, "!~151 !~521 ~152 ~512"}}},
 };
 
+// What the steps write at a standstill with every bogie forward and in traction: the speed
+// contacts open, the reverser position contacts of direction +1, the changeover auxiliary
+// contacts of traction.
+#define STANDSTILL " -479112 -479212 -479134 -479234"
+#define FORWARD " -313134 -313212 -1313234 -1313112"
+#define TRACTION                                                                                 \
+  " -7131123 -7132123 -7132129 -7131129 -7132121 -7131131 -7131112 -7131223 -7132223 -7132229" \
+  " -7131229 -7132221 -7131231 -7131212"
+// Both bogies of section 1 turned to brake.
+#define BOGIES_1_2_BRAKE \
+  " +7131123 +7132123 +7132129 +7131129 +7132121 +7131131 +7131112 -7131117 -7132117 -7132156 -7131156"
+#define STANDING "c8071=1" STANDSTILL FORWARD TRACTION
+
+const TOracleCase Chs8ReverserOracle[] = {
+    // Control supply, reverser handle, reversers-set wires.
+    {"reversers-set wires follow the handle and the reversers",
+     {{STANDING " c34031=1", 3, "~3001 ~3002 !~301 !~302 !~320 !~330 34031 34032 @3403156"},
+      {"c34031=0", 3, "~301 31211 131221 31212 131222 !31221 !~302 ~320 ~330 30801 30802"},
+      {"c34031=2", 3, "~302 31221 131211 31222 131212 !31211 !~320 !~330"},
+      {"+313134 +313212 -313112 -313234", 3, "~320 !~330"},
+      {"+1313234 +1313112 -1313212 -1313134", 3, "~320 ~330 30802"}}},
+    {"a reverser not yet turned keeps its section's wire dead",
+     {{STANDING " c34031=0 -313234", 3, "!~320 !30801 ~330"}}},
+    {"breaker 31401 kills both sections' wires, 31402 only its own",
+     {{STANDING " c34031=0 -31401", 3, "!~3001 !~301 !~320 !~330 ~3002"},
+      {"+31401 -31402", 3, "~3001 ~320 ~330 !~3002 !34032"}}},
+    {"reverser-handle interlock and lamps",
+     {{STANDING, 3, "34031 ~306 ~308 ~309 ~307"},
+      {"-7131178", 2, "!34031 34032"},
+      {"+7131178 -1511119 -157117 -1511217", 2, "!34031 !~306 ~308 !~307"}}},
+    // Traction-brake changeover.
+    {"changeover to braking by the button, holding and dropping",
+     {{STANDING " c34031=0 c2211=2", 3, "!~350 !32701 71211 171211 !71221 32601"},
+      {"c3191=1", 4, "~350 34501 32701 71221 171221 !71211 @326156"},
+      {"c3191=0", 3, "32701 71221"},
+      {"-364112", 3, "!34501 !32701 71211 !71221"}}},
+    {"changeover locked by the power switches and the tap changer",
+     {{STANDING " c34031=0 c2211=2 c3191=1 -2831", 4, "32701 !71221 !171221"},
+      // Back in traction, the hold through 328167 keeps the traction valves fed with the tap
+      // changer off 0.
+      {"+2831 c3191=0 -1511123 -364112", 4, "!32701 !71221 32801 ~3171 71211"}}},
+    {"traction valves need the tap changer at 0 outside the hold",
+     {{STANDING " c34031=0 c2211=2 -1511123", 3, "!~3171 !71211 !32801"}}},
+    {"braking completes: time relay 328, relays 357, 329, 303 and the permission cascade",
+     {{STANDING " c34031=0 c2211=2 c3191=1 wire +60001 c2011=1" BOGIES_1_2_BRAKE, 16,
+       "32701 ~3231 32801 @328112 40601 35701 @357112 32901 2821 2921 12821 12921 30301 75110 "
+       "76110 75120 76120 ~3591"},
+      {"-479113", 6, "!30301 !75110 !76120 !~3591 32901"},
+      {"+479113 -7132137", 3, "!~3231 !32801 @328112 !35701 32901"},
+      {"", 20, "!@328112 !32901 !2821"}}},
+    // Electro-pneumatic brake control.
+    {"EPT wires by switch, brake valve and button 8321",
+     {{STANDING " c34031=0 c3681=1 -332112 -332134 -2049", 3, "!~380 !~381 !~378 !~379"},
+      {"c3241=2", 3, "~380 ~381 ~378 ~379"},
+      {"c3241=1", 3, "!~380 !~381 !~378 !~379"},
+      {"c3241=0 +332112 +332134", 3, "~380 ~378 !~381 !~379"},
+      {"c8321=1", 3, "!~380 !~378 36501 36502"},
+      {"c8321=0 +2049 c8191=1", 3, "~380 ~381 ~379"}}},
+    {"EPT hold wire from relay 327 in brake mode",
+     {{STANDING " c34031=0 c3681=1 c2211=2 c3191=1 c3241=1 -332112 -332134 -2049", 4,
+       "32701 ~380 ~376 !~381"}}},
+    // Notching control of the tap-changer drive.
+    {"notching: enable, selector, up and down relays, limits",
+     {{STANDING " c34031=0 c3471=0 c1505=1", 3, "!~405 !35301 !30901"},
+      {"c3681=1", 4, "~405 ~407 35301 ~506 !35302 !~507 30801 ~412 !35101 !35201"},
+      {"c340211=1", 3, "35101 15801 15901 !35201 35301"},
+      {"-1511121", 2, "!35101"},
+      {"+1511121 c340211=-1", 3, "35201 !35101 15801 15901"},
+      {"-1511178", 2, "!35201"},
+      {"+1511178 c340211=0 c1505=0", 3, "30901 35201 !35202"}}},
+    {"notching selector in position 2 takes section 2",
+     {{STANDING " c34031=0 c3681=1 c3471=2 c1505=1", 4, "35302 !35301 ~507 ~413 30802"},
+      {"c340211=2", 3, "35102 15802 15902 !35101"}}},
+    {"hand drive through the valve selectors",
+     {{STANDING " c3311=1 c3301=2", 3, "~513 15801 !15901"},
+      {"c3311=2", 3, "15801 15901"},
+      {"c3302=1 c3311=3", 3, "!15801 15901 15902"}}},
+};
+
+// Relay 371 holds its contact for 80 solves after its coil drops, unless its supply 550 dies.
+TEST_F(Chs8Circuits, TimeRelay371HoldsUnlessItsSupplyDies) {
+  for (const bool supplyDies : {false, true}) {
+    SCOPED_TRACE(supplyDies);
+    BuildForSolving();
+    ApplyOracleSetUp("c8071=1 c2211=1");
+    for (int32_t s = 0; s < 3; ++s) StepCircuits();
+    ASSERT_TRUE(OracleHolds("3711 @371112"));
+    ApplyOracleSetUp(supplyDies ? "-40501" : "-1511115 -1511112");
+    int32_t opened = 0;
+    for (int32_t s = 1; s <= 100 && opened == 0; ++s) {
+      StepCircuits();
+      ASSERT_EQ(ElementById(3711).ReturnState, rsNone);
+      if (ElementById(371112).Closed == 0) opened = s;
+    }
+    EXPECT_EQ(opened, supplyDies ? 1 : 80);
+  }
+}
+
 // The flasher: with control 3681 in position 1 and a lamp live, relay 8851 cycles every seven
 // solves and opens the common return in two of them, so a live lamp carries current in five of
 // every seven solves, and the common lamp with it.
@@ -823,6 +922,9 @@ TEST_F(Chs8Circuits, FlasherDarkensTheLampsTwoSolvesInSeven) {
 
 TEST_F(Chs8Circuits, CircuitOracle) {
   for (const TOracleCase& c : Chs8Oracle) {
+    RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
+  }
+  for (const TOracleCase& c : Chs8ReverserOracle) {
     RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
   }
   for (const TOracleCase& c : Chs8MachineAndPowerOracle) {
