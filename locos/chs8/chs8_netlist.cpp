@@ -10,7 +10,8 @@ namespace {
 // on. The row notation is read by ParseNetlistRows (locos/common/netlist_rows.h):
 //   id parent   then   L<load>  o (built open)  +<close coil>  -<open coil>  k<click>
 //   c<control>:<positions>  s<sheet>:<kinds> (one per sheet drawn on)  n (not drawn)
-//   =<id> two-way link  ><id> one-way link  g link to the return node 999  d<delay>  S<supply>
+//   =<id> two-way link  ><id> one-way link  <<id> one-way link into this element  g link to the
+//   return node 999  d<delay>  S<supply>  "range <n> first|last" the bounds of element range n
 // Contacts worked by a coil or a control are built open and drawn as a closed blade unless the
 // row says otherwise; every other element is built closed and drawn as a wire. Section 2 has rows
 // of its own: no id is derived from its section-1 twin.

@@ -290,6 +290,8 @@ const struct TCircuitRow {
      "221221 221224 221226 1852 22022 221254 22032 221212 22042 221278 22052 221211"},
     {"Ветвь 1532", 8, 2, 1440, 1441, 0,
      "1532 7002"},
+    // The flasher's nine elements, then lamps 285 and 284 close the netlist (one summary puts the
+    // common lamp 88301 last; the flasher's own order holds).
     {"Мигалка сигнальных ламп", 8, 9, 1442, 1450, 4,
      "757 368113 759 885112 8851 756 88301 760 885134"},
     {"Лампы вспомогательных машин", 8, 2, 1451, 1452, 4,
