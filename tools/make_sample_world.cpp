@@ -17,6 +17,7 @@
 
 #include "base/cp1251.h"
 #include "tools/sample/chs4.h"
+#include "tools/sample/chs8.h"
 #include "tools/sample/instruments.h"
 #include "tools/sample/m62.h"
 #include "tools/sample/media.h"
@@ -856,6 +857,7 @@ int main(int argc, char** argv) {
     WriteChs4Data(Root, "001");
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
+    WriteChs8Sheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));

@@ -102,10 +102,11 @@ bool ElementRow(const std::vector<std::string_view>& T, TNetElement& E, std::str
       case 'd': ok = Number(v, 0, 127, n), E.Delay = static_cast<int8_t>(n); break;
       case 'g': ok = t.size() == 1, E.Links.push_back({NetReturnId, nlReturn}); break;
       case '=':
-      case '>': {
+      case '>':
+      case '<': {
         int32_t to = 0;
         ok = Id(v, to);
-        E.Links.push_back({to, t[0] == '=' ? nlTwoWay : nlOneWay});
+        E.Links.push_back({to, t[0] == '=' ? nlTwoWay : t[0] == '>' ? nlOneWay : nlOneWayIn});
         break;
       }
       case 'c': {
@@ -345,7 +346,11 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
       for (const TLayoutShape& s : Layout.ElementShapes[i]) AddShape(n.Id, s);
     }
     for (const TNetLink& l : n.Links) {
-      AddCircuitLink(n.Id, l.To, l.Kind == nlOneWay ? 1 : 0);
+      if (l.Kind == nlOneWayIn) {
+        AddCircuitLink(l.To, n.Id, 1);
+      } else {
+        AddCircuitLink(n.Id, l.To, l.Kind == nlOneWay ? 1 : 0);
+      }
     }
     if (n.Delay > 0) SetRelayTimer(n.Id, n.Delay, 0);
     if (n.DrawRange > 0) {

@@ -14,6 +14,7 @@
 //   s<sheet>:<kinds>    a sheet symbol per kind digit ("s1:01" both blades on sheet 1, "s2:3" a coil)
 //   n           not drawn on any sheet
 //   =<id>  ><id>  g     a two-way link, a one-way link, a link into the return node 999
+//   <<id>       a one-way link from <id> into this element, registered with this element's links
 //   d<n>        the coil's relay delay in stage-B steps
 //   D<n>:<a>:<b>        the random generator is reseeded before the coil is added; after it, a draw
 //                       Random(n) of 0 gives delay a, any other value b
@@ -52,10 +53,10 @@ struct TNetSymbol {
   uint8_t Kind = 0;  // TSchemeLineKind
 };
 
-enum TNetLinkKind : uint8_t { nlTwoWay, nlOneWay, nlReturn };
+enum TNetLinkKind : uint8_t { nlTwoWay, nlOneWay, nlReturn, nlOneWayIn };
 
 struct TNetLink {
-  int32_t To = 0;
+  int32_t To = 0;  // the other end (the start of an nlOneWayIn link)
   TNetLinkKind Kind = nlTwoWay;
 };
 

@@ -51,13 +51,13 @@ void FittedText(Canvas& C, const TLayoutText& T, Rgba Colour) {
   C.Text(T.X, T.Y, T.Text, size, Colour);
 }
 
-std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path) {
+}  // namespace
+
+std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string Path) {
   std::replace(Path.begin(), Path.end(), '\\', '/');
   if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
   return Root / Path;
 }
-
-}  // namespace
 
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
   Canvas c(Sheet.Width, Sheet.Height, Paper);
@@ -88,7 +88,7 @@ namespace {
 void WriteFamilySheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
                        const TChs4Variant& V) {
   for (const TSheetRow& s : Chs4SheetRows()) {
-    const std::filesystem::path file = DataPath(Root, Chs4Picture(V, s.Picture));
+    const std::filesystem::path file = PicturePath(Root, Chs4Picture(V, s.Picture));
     std::filesystem::create_directories(file.parent_path());
     RenderSheet(Layout, s).SaveBmp(file);
   }

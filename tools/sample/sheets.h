@@ -4,11 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "locos/common/sheet_layout.h"
 #include "tools/sample/media.h"
 
 namespace sample {
+
+// Where a picture named by its data path ("data\chs8\sch_silov.bmp") is written under Root.
+std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string Path);
 
 // The picture of one sheet of a layout, at the sheet's picture size.
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
