@@ -96,8 +96,8 @@ void StringOut(TTrafficTrain& T, int32_t Segment) {
 
 // Vehicle 1 of the oncoming train Step metres towards the own train, then the others behind it.
 // Returns the segment it reached.
-int32_t RunOncoming(TTrafficTrain& T) {
-  T.Step = T.Speed / Run.TicksPerSecond;
+int32_t RunOncoming(TTrafficTrain& T, double Step) {
+  T.Step = Step;
   const int32_t before = T.Segment;
   int32_t segment = before;
   MoveVehicle(T.Vehicles[1], segment, -Train.TravelDirection * T.Step, OtherRoute());
@@ -130,11 +130,13 @@ void RunMultipleUnit() {
   const TTrackSegment& b = World.Track2[s];
   const std::string& r = a.Radius;
   const bool junction = SameStart(a, b) || SameEnd(a, b) || r == "2-1" || r == "1-2" || r == "2+1" || r == "1+2";
+  // This tick's run is at the speed the unit had when the tick began; the change acts from the next.
+  const double step = u.Speed / Run.TicksPerSecond;
   if (!junction)
     u.Speed = MultipleUnitSpeed;
   else if (u.Speed > 0)
     u.Speed = std::max(0.0, u.Speed - 0.5);  // brakes to a stop before the junction
-  const int32_t reached = RunOncoming(u);
+  const int32_t reached = RunOncoming(u, step);
   const bool passed = Cfg.Route == 1 ? Train.TrackPos > reached + 20 || reached == 1
                                      : Train.TrackPos < reached - 20;
   if (passed) OncomingEventRelease(0);
@@ -258,7 +260,7 @@ void UpdateNetworkTrain() {
   if (number != 0 && number == o.TrainNum) {
     OncomingEventRelease(2);
     if (usable) o.Speed = speed;
-    RunOncoming(o);
+    RunOncoming(o, o.Speed / Run.TicksPerSecond);
   } else {
     OncomingEventRelease(0);
   }
