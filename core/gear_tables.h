@@ -76,7 +76,9 @@ struct TBogie {
   int16_t Y = 0;
   float Scale = 0.0f;
   uint16_t Picture = 0;
-  int8_t Direction = 0;         // reverser factor (VL80t: reverser and field position -1..4)
+  // Reverser factor (VL80t: reverser and field position -1..4). The traction step reads it; a
+  // model's stage or, with the M62, its controls on the engine thread set it.
+  TShared<int8_t> Direction = 0;
   uint8_t MotorsConnected = 0;  // traction-motor disconnectors: 1 run, 0 off
   uint8_t MotorsOff = 0;        // 1 takes the motors off traction (type 207: electric brake)
   TShared<float> Current = 0.0f;  // sum of its motors' currents / AxleCount
@@ -92,7 +94,9 @@ struct TWheelset {
   int16_t X = 0;
   int16_t Y = 0;
   int16_t MotorType = 0;
-  int32_t MotorElement = 0;  // traction motor element and its machine; type 1462: a factor
+  // Traction motor element and its machine; type 1462: a traction factor, which the M62's stage A
+  // sets and the traction step reads.
+  TShared<int32_t> MotorElement = 0;
   uint16_t Picture = 0;
   float Scale = 0.0f;
   TShared<float> MotorForce = 0.0f;    // kN

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/load_errors.h"
 #include "base/run_state.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
 #include "world/objects.h"
+#include "world/scenario.h"
 #include "world/track.h"
 #include "core/world_state.h"
 
@@ -142,7 +144,46 @@ void RunMultipleUnit() {
   if (passed) OncomingEventRelease(0);
 }
 
+// Fills the oncoming train from a scenario entry.
+void BuildOncomingTrain(const TSceneryOncomingTraffic& T) {
+  TTrafficTrain& o = Traffic.OncomingTrain;
+  for (int32_t k = 1; k <= MaxTrafficVehicles; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    v.Model = v.Texture = v.NightTexture = 0;
+    v.Spacing = 0;
+    v.Pantograph1 = {};
+    v.Pantograph2 = {};
+  }
+  o.VehicleCount = static_cast<int8_t>(std::min<int32_t>(T.VehicleCount, MaxTrafficVehicles));
+  for (int32_t k = 1; k <= o.VehicleCount; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    const std::string& name = T.VehicleNames[static_cast<size_t>(k)];
+    const TObjectType* kind = nullptr;
+    for (const TObjectType& t : World.ObjectTypes)
+      if (t.Name == name) {
+        kind = &t;
+        break;
+      }
+    if (kind == nullptr) {
+      if (!name.empty()) AddLoadError("не найдена модель " + name);
+    } else {
+      v.Model = kind->Model;
+      v.Texture = World.Night == 1 && kind->NightTexture > 0 ? kind->NightTexture : kind->Texture;
+    }
+    v.Spacing = T.VehicleValues[static_cast<size_t>(k)];
+  }
+  o.Speed = T.Speed;
+}
+
 }  // namespace
+
+void TakeDueOncomingTrain() {
+  const int8_t entry = Traffic.DueOncomingEntry.LoadAcquire();
+  if (entry == 0 || OncomingEventAcquire() != 0) return;
+  BuildOncomingTrain(Scenario.OncomingTraffic[entry]);
+  OncomingEventRelease(1);
+  Traffic.DueOncomingEntry.StoreRelease(0);
+}
 
 void PlaceTrafficTrain() {
   TTrafficTrain& t = Traffic.TrafficTrain;
@@ -160,6 +201,7 @@ void PlaceTrafficTrain() {
 }
 
 void MoveTrafficTrain() {
+  TakeDueOncomingTrain();
   TTrafficTrain& t = Traffic.TrafficTrain;
   if (InstructorEventState(EventResetTraffic) == 1) {
     InstructorEventState(EventResetTraffic) = 0;

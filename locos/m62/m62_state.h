@@ -4,8 +4,8 @@
 //
 // The M62 also keeps state in the shared records (controller: `TapPosition` of section 1;
 // reverser: `Direction` of bogie 1; traction enable: `MotorElement` of the wheelsets; cock 1).
-// Those fields are plain in the core's tables; the M62 reads and writes them across threads
-// through `SharedGet`/`SharedSet`, the same relaxed access `TShared` gives.
+// The M62 reads and writes them across threads through `SharedGet`/`SharedSet`, the same relaxed
+// access `TShared` gives.
 #pragma once
 
 #include <array>

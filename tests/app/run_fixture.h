@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -273,6 +274,20 @@ class WholeRun : public ::testing::Test {
       SetKeyScript(i);
       ProcessProc();
       DrawProc();
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
+    SetKeyScript({}, 0);
+  }
+  // ScriptedTicks that lets After look at the run at the end of each tick (its number from 0), on
+  // the engine thread, as a real-time run goes.
+  void WatchedTicks(const std::vector<TKeyHold>& Script, int N, const std::function<void(int)>& After) {
+    SetKeyScript(Script, 0);
+    if (IsKeyPressed != ScriptedKeyPressed) IsKeyPressed = ScriptedKeyPressed;
+    for (int i = 0; i < N; ++i) {
+      SetKeyScript(i);
+      ProcessProc();
+      DrawProc();
+      After(i);
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
     }
     SetKeyScript({}, 0);

@@ -329,8 +329,15 @@ TEST_F(ScenarioStep, OncomingTrainsAtTheirTimeWhileTheLineIsFree) {
   EXPECT_EQ(Scenario.OncomingTrafficIndex, 1);
   InstructorEventState(EventOncoming) = 0;
   StepScenarioTraffic();
-  EXPECT_EQ(Event(EventOncoming), 1);
+  // The step hands the entry over; the process tick fills the train and releases it.
+  EXPECT_EQ(Event(EventOncoming), 0);
+  EXPECT_EQ(Traffic.DueOncomingEntry, 1);
   EXPECT_EQ(Scenario.OncomingTrafficIndex, 2);
+  StepScenarioTraffic();  // nothing more while the entry waits
+  EXPECT_EQ(Scenario.OncomingTrafficIndex, 2);
+  TakeDueOncomingTrain();
+  EXPECT_EQ(Event(EventOncoming), 1);
+  EXPECT_EQ(Traffic.DueOncomingEntry, 0);
   const TTrafficTrain& o = Traffic.OncomingTrain;
   EXPECT_EQ(o.VehicleCount, 2);
   EXPECT_EQ(o.Vehicles[1].Model, 9);
