@@ -114,10 +114,12 @@ struct TWorldState {
   // sets it (stage A); the instructor moves it up and down through a stage-A request.
   TShared<double> ContactVoltage = 0.0;
   TShared<int32_t> Night = 0;  // 1 from 22:00 to 5:59, set by stage A
-  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear.
+  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear. The targets
+  // are stage A's (the scenario's weather); the instructor's keys change them through stage-A
+  // requests, and the process tick reads them.
   double FogDistance = 2000.0;
-  double FogTarget = 2000.0;
-  int16_t RainTarget = 0;  // the rain level on screen moves towards it
+  TShared<double> FogTarget = 2000.0;
+  TShared<int16_t> RainTarget = 0;  // the rain level on screen moves towards it
   // Set by the scenario: the instructor's Delete key does not clear the faults.
   uint8_t NoTroubleReset = 0;
   // The cab-signal code the own train receives: 0 none, 1 red-yellow, 2 yellow, 3 green. The

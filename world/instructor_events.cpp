@@ -223,14 +223,25 @@ void StepSignalKeys() {
   }
 }
 
+// The weather's targets belong to stage A (the scenario's rain and fog set them there): the
+// instructor's steps are applied at its start.
+void FogLess() {
+  TShared<double>& target = World.FogTarget;
+  if (target < ClearFogDistance) target += 50.0;
+}
+
+void FogMore() {
+  TShared<double>& target = World.FogTarget;
+  if (target > 50.0) target -= 50.0;
+}
+
 void StepFogTarget() {
-  double& target = World.FogTarget;
   if (State(EventFogLess) == 1) {
-    if (target < ClearFogDistance) target += 50.0;
+    PostStageRequest(TStageQueue::A, FogLess);
     State(EventFogLess) = 0;
   }
   if (State(EventFogMore) == 1) {
-    if (target > 50.0) target -= 50.0;
+    PostStageRequest(TStageQueue::A, FogMore);
     State(EventFogMore) = 0;
   }
 }
@@ -249,14 +260,23 @@ void StepBrakePipe() {
     PostStageRequest(TStageQueue::B, [] { Air.TrainAirDistributor.BrakeCylinder.Pressure = 0.0f; });
 }
 
+void RainLess() {
+  TShared<int16_t>& target = World.RainTarget;
+  target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
+}
+
+void RainMore() {
+  TShared<int16_t>& target = World.RainTarget;
+  if (target < 240) target = static_cast<int16_t>(target + 40);
+}
+
 void StepRainTarget() {
-  int16_t& target = World.RainTarget;
   if (State(EventRainLess) == 1) {
-    target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
+    PostStageRequest(TStageQueue::A, RainLess);
     State(EventRainLess) = 0;
   }
   if (State(EventRainMore) == 1) {
-    if (target < 240) target = static_cast<int16_t>(target + 40);
+    PostStageRequest(TStageQueue::A, RainMore);
     State(EventRainMore) = 0;
   }
 }

@@ -189,47 +189,19 @@ void RunRemovalTraffic() {
     Scenario.RemovalIndex = static_cast<int16_t>(index + 1);
 }
 
-// Fills the oncoming train from T; the engine thread does not touch it while event 43 is 0.
-void BuildOncomingTrain(const TSceneryOncomingTraffic& T) {
-  TTrafficTrain& o = Traffic.OncomingTrain;
-  for (int32_t k = 1; k <= MaxTrafficVehicles; ++k) {
-    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
-    v.Model = v.Texture = v.NightTexture = 0;
-    v.Spacing = 0;
-    v.Pantograph1 = {};
-    v.Pantograph2 = {};
-  }
-  o.VehicleCount = static_cast<int8_t>(std::min<int32_t>(T.VehicleCount, MaxTrafficVehicles));
-  for (int32_t k = 1; k <= o.VehicleCount; ++k) {
-    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
-    const std::string& name = T.VehicleNames[static_cast<size_t>(k)];
-    const TObjectType* kind = nullptr;
-    for (const TObjectType& t : World.ObjectTypes)
-      if (t.Name == name) {
-        kind = &t;
-        break;
-      }
-    if (kind == nullptr) {
-      if (!name.empty()) AddLoadError("не найдена модель " + name);
-    } else {
-      v.Model = kind->Model;
-      v.Texture = World.Night == 1 && kind->NightTexture > 0 ? kind->NightTexture : kind->Texture;
-    }
-    v.Spacing = T.VehicleValues[static_cast<size_t>(k)];
-  }
-  o.Speed = T.Speed;
-}
-
 void RunOncomingTraffic() {
   const int8_t index = Scenario.OncomingTrafficIndex;
   if (index <= 0) return;
   TSceneryOncomingTraffic& t = Scenario.OncomingTraffic[index];
   t.Elapsed = Run.TimeOfDay - t.Time;
+  // The entry handed over before is looked at first: the process tick clears it only after it has
+  // set event 43, so a free line is never seen twice.
+  if (Traffic.DueOncomingEntry.LoadAcquire() != 0) return;
   if (!(t.Elapsed > 0 && t.Elapsed * t.Speed + Train.Distance > t.Coordinate && OncomingState() == OncomingIdle))
     return;
-  BuildOncomingTrain(t);
   Scenario.OncomingTrafficIndex = index + 1 > Scenario.OncomingTraffic.Count() ? 0 : static_cast<int8_t>(index + 1);
-  PublishOncomingState(OncomingReleased);  // last: the process tick places it 900 m ahead and runs it
+  // The process tick fills the oncoming train from the entry, places it 900 m ahead and runs it.
+  Traffic.DueOncomingEntry.StoreRelease(index);
 }
 
 // The ten random-event levels, each against its fixed comparison value.

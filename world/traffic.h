@@ -3,9 +3,9 @@
 //
 // PlaceTrafficTrain runs in the init procedure and on "reset_traffic"; MoveTrafficTrain (offline)
 // or UpdateNetworkTrain (network game) runs every process tick on the engine thread. The scenario
-// step on the simulation thread also sets the traffic train's speed and fills the oncoming train
-// while event 43 is 0, publishing it with event 43 set last (PublishOncomingState); the engine
-// thread looks at event 43 through OncomingState before it touches the oncoming train.
+// step on the simulation thread also sets the traffic train's speed, and when an oncoming entry of
+// the scenario is due while event 43 is 0 it hands the entry's number over (`DueOncomingEntry`);
+// the oncoming train itself is the engine thread's alone, which fills it from that entry.
 #pragma once
 
 #include <array>
@@ -53,7 +53,10 @@ extern TNetTrain NetTrain;
 struct TTrafficState {
   std::array<TWagon, MaxWagons + 1> Wagons{};  // the own cars 1..WagonsAmount
   TTrafficTrain TrafficTrain;
-  TTrafficTrain OncomingTrain;
+  TTrafficTrain OncomingTrain;  // engine thread only
+  // The scenario's oncoming entry that is due (0 none): set by stage A, taken and cleared by the
+  // process tick once the line is free (TakeDueOncomingTrain).
+  TShared<int8_t> DueOncomingEntry = 0;
 };
 
 extern TTrafficState Traffic;
@@ -79,5 +82,8 @@ void PublishOncomingState(int8_t State);
 void SetVehicleKind(TWagon& Vehicle, const char* Name);
 
 void PlaceTrafficTrain();
+// Engine thread: fills the oncoming train from the scenario's due entry and releases it (event 43
+// to 1) when the line is free; MoveTrafficTrain does this first.
+void TakeDueOncomingTrain();
 void MoveTrafficTrain();
 void UpdateNetworkTrain();

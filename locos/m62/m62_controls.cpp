@@ -105,6 +105,13 @@ int32_t AdvanceLamp(double& Timer, int32_t Cycle) {
   return calls;
 }
 
+// The traction enables are stage A's (it sets them from the keys); with the panel they change at
+// the start of the next stage B, before the traction step reads them.
+void SetTractionEnable(int32_t Wheelset, int32_t Enable) {
+  if (Gear.Wheelsets[Wheelset].MotorElement == Enable) return;
+  PostStageRequest(TStageQueue::B, [Wheelset, Enable] { Gear.Wheelsets[Wheelset].MotorElement = Enable; });
+}
+
 void PanelControls() {
   if (In(2) == 1) SetReverser(1);
   if (In(6) == 1) SetReverser(-1);
@@ -114,7 +121,7 @@ void PanelControls() {
     int32_t sum = 0;
     for (int32_t i = 0; i < 6; ++i) {
       const int32_t enable = 1 - In(CutOutInputs[i]);
-      Gear.Wheelsets[i + 1].MotorElement = enable;
+      SetTractionEnable(i + 1, enable);
       sum += enable;
     }
     if (sum > 0) {

@@ -306,7 +306,7 @@ TEST_P(M62FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
   Press({Shift, 'P'}, 1);           // fuel pump
   WaitSeconds(10);
   Press({'K'}, TicksPerSecond * 2);  // start held until the diesel starts
-  ASSERT_TRUE(WaitFor([] { return M62.M62DieselState == 1.0f; }, 10)) << "the diesel did not run up";
+  ASSERT_TRUE(WaitFor([] { return M62.DieselState == 1.0f; }, 10)) << "the diesel did not run up";
   Press({Shift, 'N'}, 1);
   Press({'W'}, 1);
   Press({'Z'}, 4);

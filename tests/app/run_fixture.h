@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -297,6 +298,20 @@ class WholeRun : public ::testing::Test {
       Watch();
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
     }
+  }
+  // ScriptedTicks that lets After look at the run at the end of each tick (its number from 0), on
+  // the engine thread, as a real-time run goes.
+  void WatchedTicks(const std::vector<TKeyHold>& Script, int N, const std::function<void(int)>& After) {
+    SetKeyScript(Script, 0);
+    if (IsKeyPressed != ScriptedKeyPressed) IsKeyPressed = ScriptedKeyPressed;
+    for (int i = 0; i < N; ++i) {
+      SetKeyScript(i);
+      ProcessProc();
+      DrawProc();
+      After(i);
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
+    SetKeyScript({}, 0);
   }
   static void SetKeyScript(const std::vector<TKeyHold>& Script, int Tick) {
     const std::lock_guard<std::mutex> lock(KeyScriptLock);

@@ -197,10 +197,18 @@ TEST_F(SignalFiles, SegmentsOffTheTrackAreLineErrorsAndTheRestLoads) {
 }
 
 // A walk that cannot reach its segment (the track ends early on track 2) stops where the point
-// stops moving.
+// stops moving. Track 2's walk starts at the end of its segment 40, which it does not have: the
+// zero record, the origin. The point cannot move from there, so the signal stands 2.5 m beside the
+// origin, and its block holds the one segment recorded before the walk stopped (40, minus one).
 TEST_F(SignalFiles, AWalkThatCannotGoOnEnds) {
   Load("", "5\tab_line\t2\r\n", 40, true, Straight(40), Straight(20, 10.0, 5.0));
-  EXPECT_EQ(Signalling.SignalCount, 1);
+  ASSERT_EQ(Signalling.SignalCount, 1);
+  EXPECT_NEAR(Sig(1).X, 0.0, 1e-4);
+  EXPECT_NEAR(Sig(1).Y, -2.5, 1e-4);
+  EXPECT_EQ(Sig(1).Z, 0.0);
+  EXPECT_NEAR(Sig(1).Yaw, -270.0, 1e-9);
+  EXPECT_THAT(Blocks(Sig(1)), ElementsAre(39));
+  EXPECT_EQ(Sig(1).State, AspectRed);
 }
 
 // A height typed as 5000 instead of 50 once made the 5 m walk swing between two segments for
