@@ -34,6 +34,8 @@ class THandleTable {
     if (handle != 0 && handle < Slots.size()) Slots[handle].reset();
   }
 
+  void Clear() { Slots.clear(); }
+
   template <class F>
   void ForEach(F&& f) {
     for (auto& slot : Slots)
