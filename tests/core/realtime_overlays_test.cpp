@@ -80,10 +80,9 @@ TEST_P(RealTimeOverlays, DebugAndInformationLinesAndPageOverlaysDrawWhileTheStag
   const TOverlayRunCase& c = GetParam();
   WriteWorld({30, 2.0, {}});
   c.Install(Root);
+  DrawText2D = RecordText;  // before the simulation thread starts
   Start(c.Settings);
   ASSERT_EQ(SimulationThreadMode(), TSimThreadMode::RealTime);
-  DrawText2D = RecordText;
-  TextsDrawn.clear();
 
   std::vector<TKeyHold> keys = c.DriverKeys;
   keys.insert(keys.end(), OverlayKeys.begin(), OverlayKeys.end());
