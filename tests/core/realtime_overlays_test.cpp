@@ -48,7 +48,7 @@ struct TOverlayRunCase {
 
 // F1 and F9 on at ticks 100 and 200 and off again at 1300 and 1400; from tick 400 each page in turn
 // for 100 ticks, then the cab again.
-constexpr int Ticks = 1500, PagesFrom = 400, TicksPerPage = 100;
+constexpr int RunTicks = 1500, PagesFrom = 400, TicksPerPage = 100;
 const std::vector<TKeyHold> OverlayKeys = {{100, 101, {F1}}, {200, 201, {F9}}, {1300, 1301, {F1}}, {1400, 1401, {F9}}};
 
 // The brakes applied and released while the overlays show them: the driver's brake valve cut in,
@@ -89,7 +89,7 @@ TEST_P(RealTimeOverlays, DebugAndInformationLinesAndPageOverlaysDrawWhileTheStag
   SetKeyScript(keys, 0);
   bool debugSeen = false, infoSeen = false;
   std::vector<std::string> missing;
-  for (int i = 0; i < Ticks; ++i) {
+  for (int i = 0; i < RunTicks; ++i) {
     SetKeyScript(i);
     ProcessProc();
     const int shown = (i - PagesFrom) / TicksPerPage;
