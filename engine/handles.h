@@ -40,6 +40,8 @@ class THandleTable {
     Freed.push_back(handle);
   }
 
+  void Clear() { Slots.clear(); }
+
   template <class F>
   void ForEach(F&& f) {
     for (auto& slot : Slots)

@@ -164,8 +164,7 @@ void LoadRouteMap(std::string_view RouteDir) {
   }
   LoadObjectsRef(RouteDir);
   for (TWorldObject& o : World.WorldObjects) {
-    o.Model = static_cast<int16_t>(KindModel(o.Name));
-    o.Texture = static_cast<int16_t>(KindTexture(o.Name));
+    ResolveObjectKind(o);
     o.NightTexture = static_cast<int16_t>(KindNightTexture(o.Name));
   }
 }
@@ -173,9 +172,30 @@ void LoadRouteMap(std::string_view RouteDir) {
 int32_t KindModel(std::string_view Name) {
   for (const TObjectType& kind : World.ObjectTypes)
     if (kind.Name == Name && kind.Model != 0) return kind.Model;
-  if (!Name.empty() && World.MissingKinds.emplace(Name).second)
+  if (!Name.empty() && !World.MissingKinds.contains(Name)) {
+    World.MissingKinds.emplace(Name);
     AddLoadError("не найдена модель " + std::string(Name));
+  }
   return 0;
+}
+
+void ResolveObjectKind(TWorldObject& O) {
+  const int32_t kinds = World.ObjectTypes.Count();
+  if ((O.Model != 0 && O.Texture != 0) || O.KindsLookedUp == kinds) return;
+  O.KindsLookedUp = kinds;
+  if (O.Model == 0) O.Model = static_cast<int16_t>(KindModel(O.Name));
+  if (O.Texture == 0) O.Texture = static_cast<int16_t>(KindTexture(O.Name));
+}
+
+const TWorldState::TNamedKind& ResolveNamedKind(TWorldState::TNamedKind& Kind,
+                                                std::string_view Name) {
+  const int32_t kinds = World.ObjectTypes.Count();
+  if (Kind.KindsLookedUp != kinds) {
+    Kind.KindsLookedUp = kinds;
+    Kind.Model = KindModel(Name);
+    Kind.Texture = KindTexture(Name);
+  }
+  return Kind;
 }
 
 int32_t KindTexture(std::string_view Name) {

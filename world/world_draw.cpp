@@ -71,11 +71,15 @@ void NightLight() {
 // Handles are the engine's 16-bit ones, kept in the object's 16-bit fields.
 uint32_t Handle(int16_t Value) { return static_cast<uint16_t>(Value); }
 
-// The object's model, or the model of the first kind of its name, kept once found. A kind without
-// a model is reported once.
+// The object's model, looked up by its kind on its first draw and kept (0, drawing nothing, when
+// the kind has none).
 uint32_t ModelByName(TWorldObject& O) {
-  if (O.Model == 0) O.Model = static_cast<int16_t>(KindModel(O.Name));
+  ResolveObjectKind(O);
   return Handle(O.Model);
+}
+
+uint32_t FlashingTexture() {
+  return static_cast<uint32_t>(ResolveNamedKind(World.FlashingKind, "flashing").Texture);
 }
 
 struct TModelFrame {
@@ -131,7 +135,7 @@ void Inscription(uint32_t Colour, double X, double Y, double Z, bool Back, doubl
 void DrawInscriptions(const TWorldObject& O) {
   switch (O.Role) {
     case TObjectRole::PlateBlue:
-      Inscription(White, 0, -0.1, 2.1, false, 0.5, O.Tag, static_cast<uint32_t>(KindTexture("flashing")));
+      Inscription(White, 0, -0.1, 2.1, false, 0.5, O.Tag, FlashingTexture());
       break;
     case TObjectRole::Stolbik:
       Inscription(Black, 0, -0.2, 1.55, false, 0.45, O.Tag);
@@ -159,7 +163,7 @@ void DrawPlacedObject(size_t Index) {
   RotateX(o.RotX);
   RotateY(o.RotY);
   Color3D(Untinted, 254, 0, 0);
-  if (o.Texture == 0) o.Texture = static_cast<int16_t>(KindTexture(o.Name));
+  ResolveObjectKind(o);
   SetTexture(World.Night == 1 && o.NightTexture != 0 ? Handle(o.NightTexture) : Handle(o.Texture));
   if (o.Role == TObjectRole::Unresolved) o.Role = RoleOf(o);
   const TModelFrame mf = ModelAndFrame(o);
@@ -331,11 +335,12 @@ void DrawMastAndPlates(const TSvetofor& S) {
   SetTexture(static_cast<uint32_t>(Signalling.SignalTexture));
   if (const uint32_t model = SignalModel(S); model != 0) DrawModel(model, 0, 0);
   const std::vector<std::string> chars = Characters(S.PlateText);
+  const TWorldState::TNamedKind& plate = ResolveNamedKind(World.PlateKind, "plate");
   BeginObj3D();
   Position3D(0, 0.07, 3.25);
   for (size_t i = 0; i < chars.size(); ++i) {
-    SetTexture(static_cast<uint32_t>(KindTexture("plate")));
-    DrawModel(static_cast<uint32_t>(KindModel("plate")), 0, 0);
+    SetTexture(static_cast<uint32_t>(plate.Texture));
+    DrawModel(static_cast<uint32_t>(plate.Model), 0, 0);
     Position3D(0, 0, -0.35);
   }
   EndObj3D();
@@ -404,8 +409,9 @@ void Sparks() {
   int32_t f = Train.FrameCounter;
   while (f > 8) f -= 8;
   Position3D(0, 0, 0.5);
-  SetTexture(static_cast<uint32_t>(KindTexture("flashing")));
-  DrawModel(static_cast<uint32_t>(KindModel("flashing")), f, 1);
+  const TWorldState::TNamedKind& flashing = ResolveNamedKind(World.FlashingKind, "flashing");
+  SetTexture(static_cast<uint32_t>(flashing.Texture));
+  DrawModel(static_cast<uint32_t>(flashing.Model), f, 1);
 }
 
 void DrawVehicle(const TWagon& W, uint32_t Texture, bool Derailed = false) {
