@@ -387,11 +387,11 @@ TEST_F(LptDevice, ASettingThatIsNoCharacterDeviceUnderDevIsOneLoadErrorAndNoPane
     const int created = board.Created;
     for (int press = 0; press < 2; ++press) {
       EXPECT_EQ(InitLptCab(), c.Allowed);
-      if (!c.Allowed) EXPECT_EQ(LptCab.LptReadyError, "Error! LPT port isn't ready!");
+      if (!c.Allowed) { EXPECT_EQ(LptCab.LptReadyError, "Error! LPT port isn't ready!"); }
     }
     EXPECT_EQ(board.Created - created, c.Allowed ? 1 : 0);
     EXPECT_EQ(LoadErrorList().size(), c.Allowed ? 0u : 1u);
-    if (!c.Allowed) EXPECT_NE(LoadErrorList()[0].find(c.Path), std::string::npos);
+    if (!c.Allowed) { EXPECT_NE(LoadErrorList()[0].find(c.Path), std::string::npos); }
   }
   LptConnectionFactory = nullptr;
   ResetLptCab();
