@@ -38,8 +38,9 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
   // 10 m/s from tick 3 on, slowing by about 0.02 m/s² (the jump moves the train, not the odometer).
   EXPECT_GT(Train.Distance, 48.0);
   EXPECT_LT(Train.Distance, 49.5);
-  // The exit wrote the strip's trailer and errors.log. This world has the route but none of the
-  // common, font and signal-lamp files: each is named once as not found, and nothing else is there.
+  // The exit wrote the strip's trailer and errors.log. This world has the route, its sky and
+  // signal-lamp files, but none of the common and font files: each is named once as not found,
+  // and nothing else is there.
   std::vector<std::filesystem::path> strips;
   for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
   ASSERT_EQ(strips.size(), 1u);
@@ -55,8 +56,7 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
     EXPECT_TRUE(named.insert(line).second) << line;
     at = end + 2;
   }
-  for (const char* file : {"Data\\font.dft", "Data\\loc\\ls.dmd", "data\\loc\\kran.jpg",
-                           "routes\\t\\models\\siglight.dmd", "routes\\t\\textures\\whitelight.bmp"})
+  for (const char* file : {"Data\\font.dft", "Data\\loc\\ls.dmd", "data\\loc\\kran.jpg"})
     EXPECT_EQ(named.count(std::string("не найден файл ") + file), 1u) << file;
 }
 

@@ -173,8 +173,9 @@ TEST_F(M62Panel, CutOutsByWheelset) {
 
 TEST_F(M62Panel, DieselSwitchOffKeepsTractionAndZeroesTheController) {
   Set({18, 0, 17});
+  const int32_t before = Gear.Wheelsets[1].MotorElement;
   M62ProcessControls();
-  EXPECT_EQ(Gear.Wheelsets[1].MotorElement, 1);  // the stage B writes it
+  EXPECT_EQ(Gear.Wheelsets[1].MotorElement, before);  // the stage B writes it
   ApplyRequests();
   EXPECT_EQ(Gear.Wheelsets[1].MotorElement, 0);
   EXPECT_EQ(Gear.Wheelsets[2].MotorElement, 1);

@@ -543,16 +543,7 @@ TEST_F(SampleView, HighVoltageChamberShowsThroughItsClosedDoor) {
 TEST_F(SampleView, M62CabByDayAndNight) {
   Scenes = {
       {"m62_cab_day", nullptr, nullptr, 5},
-      {"m62_plan", [] { View.CurrentPage = 1; }, nullptr, 3},
-      // Scrolled to the right end, as the driver does to reach the end cock.
-      {"m62_plan_scrolled", [] { Cab.WalkPages[1].OffsetX = static_cast<int16_t>(Width + 10 - Cab.WalkPages[1].Width); },
-       nullptr, 3},
-      {"m62_cab_night",
-       [] {
-         View.CurrentPage = 0;
-         Sim.ConsoleHour = 23;
-       },
-       nullptr, 90},
+      {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
   };
   RunScenes("LocomotiveType=1462\r\n");
   if (HasFatalFailure()) return;
@@ -569,8 +560,19 @@ TEST_F(SampleView, M62CabByDayAndNight) {
   EXPECT_GT(unit[1], 0);
   EXPECT_LT(unit[2], Width);
   EXPECT_LT(unit[3], Height);
-  // The machine room fills the screen down to its bottom, and scrolled to its end its title
-  // stays clear of the jumper buttons at the screen's top left.
+}
+
+// The M62's machine room fills the screen down to its bottom, and scrolled to its end its title
+// stays clear of the jumper buttons at the screen's top left.
+TEST_F(SampleView, M62PlanFillsTheScreenWithItsTitleClear) {
+  Scenes = {
+      {"m62_plan", [] { View.CurrentPage = 1; }, nullptr, 3},
+      // Scrolled to the right end, as the driver does to reach the end cock.
+      {"m62_plan_scrolled", [] { Cab.WalkPages[1].OffsetX = static_cast<int16_t>(Width + 10 - Cab.WalkPages[1].Width); },
+       nullptr, 3},
+  };
+  RunScenes("LocomotiveType=1462\r\n");
+  if (HasFatalFailure()) return;
   const auto black = [](int R, int G, int B) { return R + G + B < 30; };
   for (const char* name : {"m62_plan", "m62_plan_scrolled"})
     EXPECT_LT(Picture(name).Share(0, 720, Width, Height, black), 0.05) << name;
