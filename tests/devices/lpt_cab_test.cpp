@@ -326,7 +326,8 @@ class LptDevice : public ::testing::Test {
     Settings.Reset();
     ResetLptCab();
     LptConnectionFactory = nullptr;
-    Dir = std::filesystem::temp_directory_path() / "cabsim-lpt-test";
+    // One folder per process: ctest runs the tests of this fixture side by side.
+    Dir = std::filesystem::temp_directory_path() / ("cabsim-lpt-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(Dir);
   }
   void TearDown() override {
