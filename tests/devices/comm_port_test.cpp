@@ -137,7 +137,9 @@ TEST_F(CommPortNoDevice, ClosedPortStoresSettingsAndTakesNoBytes) {
 }
 
 TEST_F(CommPortNoDevice, PortsThatAreNoTerminalUnderDevStayClosed) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "cabsim-comm-test";
+  // A folder per process: the same test runs side by side in the ThreadSanitizer build.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cabsim-comm-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "plain") << "not a line";
   EXPECT_EQ(CommDevicePath(3), "/dev/ttyS2");
