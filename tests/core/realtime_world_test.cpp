@@ -54,7 +54,11 @@ TEST_F(RealTimeWorld, ScenarioWithRainFogAnOncomingTrainAndTimetableStops) {
   };
   bool rain = false, fog = false, oncoming = false;
   WatchedTicks(keys, 1600, [&](int Tick) {
-    if (Tick == 600) Sim.ConsoleSpeed = 30;  // away from station A
+    // Away from station A at 30 km/h. The console's speed holds for one tick only: the tick's
+    // standstill check reads the speed of the last stage C, so a tick that comes before the stage
+    // has seen the new speed stops the train again. Set on every tick, it holds however the two
+    // threads fall.
+    if (Tick >= 600 && Tick < 1400) Sim.ConsoleSpeed = 30;
     rain = rain || (World.RainTarget == 180 && View.RainLevel > 0);
     fog = fog || (World.FogTarget == 100 && World.FogDistance < 2000);
     oncoming = oncoming || (OncomingState() == OncomingRunning && Traffic.OncomingTrain.VehicleCount == 2);
