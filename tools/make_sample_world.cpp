@@ -854,6 +854,7 @@ int main(int argc, char** argv) {
     WriteChs4Data(Root, "001");
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
+    WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));

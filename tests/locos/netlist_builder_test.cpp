@@ -87,6 +87,42 @@ TEST_F(NetlistBuilder, MalformedRangesAreLoadErrors) {
   }
 }
 
+// A link row registers a link from an earlier element where it stands: after the element above it
+// and that element's own links, before the next element's.
+TEST_F(NetlistBuilder, LinkRowsTakeTheirPlaceInTheLinkTable) {
+  const char* rows[] = {"# Цепь | 1", "10 10 g", "20 10 =10", "link 10 >20", "link 20 g", "30 20 =20"};
+  const TNetlist net = ParseNetlistRows(rows, "проба");
+  ASSERT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
+  Circuit.GroundId = 999;
+  Build(net);
+  ASSERT_EQ(Circuit.Links.Count(), 5);
+  const int32_t expected[][3] = {{10, 999, 1}, {20, 10, 0}, {10, 20, 1}, {20, 999, 1}, {30, 20, 0}};
+  for (int32_t i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Circuit.Links[i].A, expected[i - 1][0]);
+    EXPECT_EQ(Circuit.Links[i].B, expected[i - 1][1]);
+    EXPECT_EQ(Circuit.Links[i].Directed, expected[i - 1][2]);
+  }
+}
+
+TEST_F(NetlistBuilder, MalformedLinkRowsAreLoadErrors) {
+  const std::vector<const char*> cases[] = {
+      {"# Цепь | 1", "10 10", "link 10"},
+      {"# Цепь | 1", "10 10", "link 10 20"},
+      {"# Цепь | 1", "10 10", "link x =10"},
+      {"# Цепь | 1", "10 10", "link 10 =10 g"},
+      {"# Цепь | 1", "link 10 g", "10 10"},
+  };
+  for (const auto& rows : cases) {
+    SCOPED_TRACE(rows.back());
+    ClearLoadErrors();
+    const TNetlist net = ParseNetlistRows(rows, "проба");
+    ASSERT_EQ(LoadErrorList().size(), 1u);
+    EXPECT_EQ(LoadErrorList().front().rfind("Схема проба", 0), 0u);
+    EXPECT_TRUE(net.LinkRows.empty());
+  }
+}
+
 const TSheetRow TwoSheets[] = {{1, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
                                 {2, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""}};
 

@@ -55,7 +55,7 @@ void WriteModels(const fs::path& Folder) {
 // Ten distinct tones, one per slot, by the load's sound table.
 void WriteSounds(const fs::path& Root) {
   int k = 0;
-  for (const TM62Sound& s : M62Sounds) {
+  for (const TSoundRow& s : M62Sounds) {
     Sound wav;
     const double seconds = s.Looping ? 1.0 : 0.6;
     wav.Tone(0, seconds, 60.0 + 35.0 * k++, 0.3, 3);

@@ -51,16 +51,27 @@ void FittedText(Canvas& C, const TLayoutText& T, Rgba Colour) {
   C.Text(T.X, T.Y, T.Text, size, Colour);
 }
 
+}  // namespace
+
 std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path) {
   std::replace(Path.begin(), Path.end(), '\\', '/');
   if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
   return Root / Path;
 }
 
-}  // namespace
-
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
   Canvas c(Sheet.Width, Sheet.Height, Paper);
+  DrawSheet(c, Layout, Sheet);
+  return c;
+}
+
+Canvas RenderSheets(const TSheetLayout& Layout, std::span<const TSheetRow> Sheets) {
+  Canvas c(Sheets.front().Width, Sheets.front().Height, Paper);
+  for (const TSheetRow& s : Sheets) DrawSheet(c, Layout, s);
+  return c;
+}
+
+void DrawSheet(Canvas& c, const TSheetLayout& Layout, const TSheetRow& Sheet) {
   for (const std::vector<TLayoutShape>& shapes : Layout.ElementShapes) {
     const bool open = std::any_of(shapes.begin(), shapes.end(),
                                   [](const TLayoutShape& s) { return s.Kind == lkShownOpen; });
@@ -79,7 +90,6 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
     if (a.PictureOnly) Shape(c, a.Box, false);
     FittedText(c, a.Label, Ink);
   }
-  return c;
 }
 
 namespace {

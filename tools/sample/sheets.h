@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
+#include <string>
 
 #include "locos/common/sheet_layout.h"
 #include "tools/sample/media.h"
@@ -12,10 +14,18 @@ namespace sample {
 
 // The picture of one sheet of a layout, at the sheet's picture size.
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
+// One picture that several sheets share (the first gives its size): what each of them draws.
+Canvas RenderSheets(const TSheetLayout& Layout, std::span<const TSheetRow> Sheets);
+// A data path of the installation ("data\\x\\y.bmp") as a file under Root.
+std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path);
+// Draws what one sheet of a layout shows onto a picture.
+void DrawSheet(Canvas& C, const TSheetLayout& Layout, const TSheetRow& Sheet);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);
 // The ChS4KVR's, laid out from its netlist: data\chs4kvr\chs4_silov.bmp and chs4_52Е4.bmp.
 void WriteChs4kvrSheets(const std::filesystem::path& Root);
+// The VL80t's: data\vl80t\sch_vl80t_silov.bmp (sheets 1 and 2) and sch_vl80t_cu.bmp (3 and 4).
+void WriteVl80tSheets(const std::filesystem::path& Root);
 
 }  // namespace sample
