@@ -337,12 +337,13 @@ const TOracleCase Vl80tOracle[] = {
      {{READY "c2233=1 -44112 +44125 +44178", 5, "26401"},
       {"c2233=0 -1872112", 2, "!26401 4101"},
       {"+1872112", 3, "26401"}}},
-    // The controller off zero feeds 317 and, through the brake interlocks, the reverser.
+    // The controller off zero feeds 317 and, past the brake interlocks (brake valve 1501 off
+    // position 0 drops 26701) and the step-driven contact 217156, the reverser.
     {"both direction wires live from either",
-     {{"c22311=1 c1214=1", 4, "~311 ~317 !~312 !~313"},
-      {"c1212=1", 4, "27201 ~312 ~313 63101 63201"},
-      {"c1212=-1", 4, "27201 ~312 ~313"},
-      {"c1212=0", 4, "!~312 !~313"}}},
+     {{"c22311=1 c1214=1 c1501=1 +217156", 4, "~311 ~317 ~15041 !26701 !~312 !~313"},
+      {"c1212=1", 4, "27201 27101 ~312 ~313 63101 64101 63201 64201"},
+      {"c1212=-1", 4, "~312 ~313 63101 63201"},
+      {"c1212=0", 4, "!~312 !~313 !63101 !63201"}}},
 };
 
 TEST_F(Vl80tCircuits, CircuitOracle) {
