@@ -91,6 +91,16 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
   State.counters["live_share"] = TRandomNetlist::LiveShare();
 }
 
+// The contact wire the core appends after a load, and every control the netlist binds, in Start.
+void AddContactWireAndControls(int8_t Start) {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  std::set<int32_t> controls;
+  for (const TCircuitElement& e : Circuit.Elements) {
+    if (e.ControlId != 0) controls.insert(e.ControlId);
+  }
+  for (int32_t id : controls) AddSwitch(id, Start, 0, 9, 0, 0, 0, 1.0f);
+}
+
 // The real ChS4 netlist as a run has it: the contact wire appended, every control registered,
 // one section with a charged battery, pantograph 1 up under a live wire, the main switch held,
 // fans and compressors on, the controller notching up; Jumpers jumpers between random elements.
@@ -103,12 +113,7 @@ void BuildChs4Running(int32_t Jumpers) {
   Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
   SetRandSeed(0);
   Circuit.GroundId = 999;
-  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-  std::set<int32_t> controls;
-  for (const TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId != 0) controls.insert(e.ControlId);
-  }
-  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  AddContactWireAndControls(0);
   AddSection(1, 6, 809, 80312, 5'760'000, 1, 2).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);
   World.ContactVoltage = 25.0;
@@ -163,12 +168,7 @@ void BuildVl80tRunning(int32_t Jumpers) {
   Vl80tBuildCircuit();
   Vl80tLoadTerminals();
   SetRandSeed(0);
-  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-  std::set<int32_t> controls;
-  for (const TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId != 0) controls.insert(e.ControlId);
-  }
-  for (int32_t id : controls) AddSwitch(id, 1, 0, 9, 0, 0, 0, 1.0f);
+  AddContactWireAndControls(1);
   AddSection(1, 41, 1501, 181111, 5'760'000, 11, 0).BatteryCharge = 5'760'000.0f;
   AddSection(1, 42, 1502, 181112, 5'760'000, 12, 0).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);

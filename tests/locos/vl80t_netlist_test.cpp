@@ -344,6 +344,10 @@ const TOracleCase Vl80tOracle[] = {
       {"c1212=1", 4, "27201 27101 ~312 ~313 63101 64101 63201 64201"},
       {"c1212=-1", 4, "~312 ~313 63101 63201"},
       {"c1212=0", 4, "!~312 !~313 !63101 !63201"}}},
+    {"push button 2285 feeds 24101, 24201, 24102 and 24202 through the direction coils",
+     {{"c22311=1 c1214=1 c1501=1 +217156 c1212=1", 4, "63101 63201 63102 63202 !~3136 !24101"},
+      {"c2285=1", 3, "~3136 24101 24201 24102 24202"},
+      {"c2285=0", 3, "!24101 !24201 !24102 !24202"}}},
 };
 
 TEST_F(Vl80tCircuits, CircuitOracle) {
@@ -422,28 +426,32 @@ int32_t TerminalOf(int32_t Wire, uint8_t Page, int32_t Nth = 1) {
 TEST_F(Vl80tCircuits, JumpersOnTheTerminals) {
   const struct {
     const char* Name;
+    uint8_t Page;
     int32_t A, NthA, B, NthB;
     const char* Before;
     const char* After;
   } cases[] = {
-      {"live train wire to the return node", 3116, 1, 999, 1, "~3116 !^3116", "^3116"},
-      {"between two train wires", 3113, 1, 3116, 1, "!~3116 !24801", "~3116 24801"},
-      {"to a wire without an element", 3159, 1, 3116, 1, "!~3116", "!~3116"},
-      {"across one wire", 15721, 1, 15721, 3, "~15721 4101", "~15721 4101"},
+      {"live train wire to the return node", 8, 3116, 1, 999, 1, "~3116 !^3116", "^3116"},
+      {"between two train wires", 8, 3113, 1, 3116, 1, "!~3116 !24801", "~3116 24801"},
+      {"to a wire without an element", 8, 3159, 1, 3116, 1, "!~3116", "!~3116"},
+      {"across one wire", 8, 15721, 1, 15721, 3, "~15721 4101", "~15721 4101"},
+      // Root 151782 has no link of its own: only a jumper feeds it, here from train wire 311.
+      {"section 2's root 151782 from a train wire", 3, 151782, 1, 311, 1, "~311 !~151782 !24302",
+       "~151782 24302"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     BuildForSolving();
     Vl80tLoadTerminals();
     ApplyOracleSetUp(Vl80tOracleBase);
-    ApplyOracleSetUp(c.A == 3116 && c.B == 999 ? READY : "c2235=1 c2231=1");
+    ApplyOracleSetUp(c.A == 3116 && c.B == 999 ? READY : "c2235=1 c2231=1 c22311=1");
     if (c.A == 15721) ApplyOracleSetUp("c2237=1");
     for (int s = 0; s < 5; ++s) StepCircuits();
     EXPECT_TRUE(OracleHolds(c.Before));
-    const int32_t a = TerminalOf(c.A, 8, c.NthA), b = TerminalOf(c.B, 8, c.NthB);
+    const int32_t a = TerminalOf(c.A, c.Page, c.NthA), b = TerminalOf(c.B, c.Page, c.NthB);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    ASSERT_NE(AddJumper(a, b, 8), nullptr);
+    ASSERT_NE(AddJumper(a, b, c.Page), nullptr);
     for (int s = 0; s < 4; ++s) StepCircuits();
     EXPECT_TRUE(OracleHolds(c.After));
     EXPECT_EQ(Circuit.Elements[0].Potential, 0);
