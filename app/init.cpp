@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/circuit_solver.h"
 #include "core/circuit_tables.h"
@@ -22,6 +23,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "devices/lpt_cab.h"
+#include "devices/message_log.h"
 #include "devices/network.h"
 #include "devices/sound.h"
 #include "world/exterior_parts.h"
@@ -96,6 +98,18 @@ void LoadCommonResources(const std::string& Rp, const std::string& F) {
   for (const auto& t : textures) LoadCommonTexture(t.File, t.Key);
 }
 
+// The route's sky and signal lamps: the engine hands back a handle for a file it cannot read, so
+// each is looked for and a missing one is a load error.
+// The load errors on screen from the start, in the message log: how many, and the first of them;
+// errors.log lists them all when the run ends.
+void ShowLoadErrors() {
+  const std::vector<std::string> errors = LoadErrorList();
+  if (errors.empty()) return;
+  AddMessage("Ошибки загрузки: " + std::to_string(errors.size()) + " (все в errors.log)");
+  const size_t shown = std::min<size_t>(errors.size(), MessageLineCount - 1);
+  for (size_t i = 0; i < shown; ++i) AddMessage(errors[i]);
+}
+
 void CheckElementIds() {
   std::unordered_map<int32_t, int32_t> seen;
   for (int32_t i = 1; i <= Circuit.Elements.Count(); ++i) {
@@ -108,6 +122,8 @@ void CheckElementIds() {
 }  // namespace
 
 void InitProc() {
+  // errors.log takes each load error as it comes, so a start that hangs or dies still says why.
+  if (const auto file = ResolvePath("errors.log")) StartLoadErrorLog(file->string());
   // 1-2: draw distance, masses and the cars' brake tables; the recorder's needle at rest.
   ResetRecorderState();
   Sim.DrawDistance = Cfg.WeakComputer ? 500 : 750;
@@ -120,18 +136,18 @@ void InitProc() {
   const std::string F = CabFolder();
   const std::optional<std::string> routeDir = RouteFolder();
   const std::string Rp = routeDir ? Cfg.RoutePath : std::string();
-  Res.Font2D = LoadFontFromFile("Data\\font.dft");
+  ApplyLoadBudgets();
+  Res.Font2D = LoadFontChecked("Data\\font.dft");
   Res.Font3D = CreateFont3D("Times New Roman");
   LoadCommonResources(Rp, F);
 
   // 6-8: instructor events, signal lamps, the route.
   RegisterInstructorEvents();
   const std::string route = "routes\\" + Rp;
-  Res.SignalLampModel = static_cast<int32_t>(LoadModel((route + "\\models\\siglight.dmd").c_str(), 0, 0));
+  Res.SignalLampModel = static_cast<int32_t>(LoadModelChecked(route + "\\models\\siglight.dmd"));
   const char* lamps[] = {"redlight.bmp", "yellowlight.bmp", "greenlight.bmp", "whitelight.bmp"};
   for (int i = 0; i < 4; ++i)
-    Res.SignalLampTextures[i + 1] =
-        static_cast<int32_t>(LoadTextureFromFile((route + "\\textures\\" + lamps[i]).c_str(), 0, -1));
+    Res.SignalLampTextures[i + 1] = static_cast<int32_t>(LoadTextureChecked(route + "\\textures\\" + lamps[i], -1));
   LoadTrafficRef("data\\traffic\\");
   LoadTracks(route);
   LoadRouteMap(route);
@@ -184,6 +200,8 @@ void InitProc() {
     AddLoadError("начальный отрезок " + std::to_string(Cfg.StartMeter) + " вне пути");
     Sim.StartSegment = 1;
   }
+  if (!SegmentCarries(Sim.StartSegment, static_cast<uint8_t>(Cfg.Route), World.TrackCrossover))
+    AddLoadError("поезд не установлен: отрезок " + std::to_string(Sim.StartSegment) + " не входит в путь");
   PlaceHeadAtSegment(Sim.StartSegment, -10.0 * Train.TravelDirection);
   TSection& s1 = Gear.Sections[1];
   Train.CameraYaw = s1.Heading;
@@ -210,6 +228,8 @@ void InitProc() {
     LoadScenario();
     View.BriefingShown = 1;
   }
+
+  ShowLoadErrors();
 
   // 23-24: the simulation thread, then the network.
   StartSimulationThread();

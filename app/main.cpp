@@ -2,16 +2,58 @@
 // the screen mode, and run its loop. Everything else happens inside the loop.
 #include <SDL.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "app/start_checks.h"
+#include "app/sim_thread.h"
 #include "base/engine_procs.h"
+#include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "locos/loco_models.h"
+
+namespace {
+
+// A start that cannot go on is said on standard error and in a box: started from a file manager,
+// nobody reads standard error. Where no box can open (no display), the line says why.
+int StopStart(const std::string& Text) {
+  std::fprintf(stderr, "cabsim: %s\n", Text.c_str());
+  std::fflush(stderr);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", Text.c_str(), nullptr) != 0)
+    std::fprintf(stderr, "cabsim: no message box: %s\n", SDL_GetError());
+  return 2;
+}
+
+// On the headless library (build/headless/cabsim) the ticks run as fast as the machine allows, so
+// the stages run in lockstep with them: a scripted run is in simulated time, the same run every
+// time. TESSAROTH_REALTIME=1 runs them in real time as a windowed run does; TESSAROTH_SEED=n fixes
+// the random generator's seeds.
+void ConfigureHeadlessRun() {
+  if (!EngineHasExport("HeadlessSetTickLimit")) return;
+  const char* realTime = std::getenv("TESSAROTH_REALTIME");
+  const bool lockstep = realTime == nullptr || std::strcmp(realTime, "1") != 0;
+  SetRunThreadMode(lockstep ? TSimThreadMode::Lockstep : TSimThreadMode::RealTime);
+  const char* seed = std::getenv("TESSAROTH_SEED");
+  if (seed == nullptr || *seed == '\0') return;
+  uint32_t value = 0;
+  const char* end = seed + std::strlen(seed);
+  const auto [ptr, ec] = std::from_chars(seed, end, value);
+  if (ec != std::errc() || ptr != end) {
+    std::fprintf(stderr, "cabsim: TESSAROTH_SEED=%s is no number from 0 to 4294967295; not used\n", seed);
+    return;
+  }
+  SetRandomizeFixedSeed(true, value);
+}
+
+}  // namespace
 
 int main() {
   std::setlocale(LC_NUMERIC, "C");  // "." is the decimal separator everywhere
@@ -19,18 +61,19 @@ int main() {
   InstallLocoHooks();
 
   if (!ReadSettings()) {
-    // Also in a box: started from a file manager, nobody reads standard error.
     std::error_code ec;
-    const std::string text =
-        "Не удалось прочитать Settings.ini в текущей папке " + std::filesystem::current_path(ec).string();
-    std::fprintf(stderr, "cabsim: %s\n", text.c_str());
-    std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", text.c_str(), nullptr);
-    return 2;
+    return StopStart("Не удалось прочитать Settings.ini в текущей папке " +
+                     std::filesystem::current_path(ec).string());
   }
   if (GetSetting("IsWriteStrip").IntValue == 1) Run.StripEnabled = 1;
+  // Without a built model or the track there is nothing to run: stop before the window opens.
+  if (const std::string failure = StartFailure(); !failure.empty()) {
+    WriteStartFailure(failure);
+    return StopStart(failure);
+  }
 
   if (!LoadEngine(EngineLibraryName)) return 0;
+  ConfigureHeadlessRun();
 
   SetViewAngle(57.0);
   SetCutingPlanes(0.1, 1500.0);

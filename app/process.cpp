@@ -31,7 +31,7 @@
 #include "world/signals.h"
 #include "world/track.h"
 #include "world/traffic.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "core/world_state.h"
 
 namespace {
@@ -110,10 +110,11 @@ void CarBrakes() {
 void MoveHead() {
   TSection& s1 = Gear.Sections[1];
   int32_t segment = Train.TrackPos;
-  MoveAlongTrack(s1.X, s1.Y, s1.Z, Train.TravelDirection * Train.StepDistance, s1.Heading, s1.Pitch,
+  double pitch = s1.Pitch;
+  MoveAlongTrack(s1.X, s1.Y, s1.Z, Train.TravelDirection * Train.StepDistance, s1.Heading, pitch,
                  segment, RouteByte(), World.TrackCrossover);
-  MoveAlongTrack(s1.X, s1.Y, s1.Z, 0.0, s1.Heading, s1.Pitch, segment, RouteByte(),
-                 World.TrackCrossover);
+  MoveAlongTrack(s1.X, s1.Y, s1.Z, 0.0, s1.Heading, pitch, segment, RouteByte(), World.TrackCrossover);
+  s1.Pitch = pitch;
   Train.TrackPos = segment;
 }
 
@@ -180,8 +181,9 @@ void PlaceHeadAtSegment(int32_t Segment, double Distance) {
   s1.Y = seg.Y1;
   s1.Z = seg.Z1;
   int32_t segment = Segment;
-  MoveAlongTrack(s1.X, s1.Y, s1.Z, Distance, s1.Heading, s1.Pitch, segment, RouteByte(),
-                 World.TrackCrossover);
+  double pitch = s1.Pitch;
+  MoveAlongTrack(s1.X, s1.Y, s1.Z, Distance, s1.Heading, pitch, segment, RouteByte(), World.TrackCrossover);
+  s1.Pitch = pitch;
   Train.TrackPos = segment;
 }
 

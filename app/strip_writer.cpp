@@ -20,8 +20,6 @@
 #include "core/view_state.h"
 #include "core/world_state.h"
 
-TStripState Strip;
-
 namespace {
 
 std::ofstream StripFile;

@@ -10,11 +10,11 @@
 // is a record (a fixed table is read by number whether or not that slot was filled); any other
 // index lands on the zero record.
 //
-// The count is the hand-over to a reader on the other thread (the frame drawing the jumpers the
-// stage placed): Append fills the slot first and then publishes the new count (release), and
-// RemoveLast retires the record (release) before clearing it, so a reader that takes the count
-// (acquire) sees records 1..Count whole. Fields that change after a record is published are
-// `TShared` (core/shared_value.h).
+// The count is the hand-over to a reader on the other thread (the solver on the simulation thread
+// reading the jumpers the cab mouse places on the engine thread): Append fills the slot first and
+// then publishes the new count (release), and RemoveLast retires the record (release) before
+// clearing it, so a reader that takes the count (acquire) sees records 1..Count whole. Fields that change after a record is published are
+// `TShared` (base/shared_value.h).
 template <class T, int32_t N>
 class TFixedTable {
  public:

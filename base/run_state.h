@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "base/shared_value.h"
+
 struct TRunState {
   double TicksPerSecond = 40.0;  // process ticks per simulated second
   uint8_t StripEnabled = 0;      // 1 when the settings ask for a strip file
-  double TimeOfDay = 0.0;        // simulated clock, seconds since midnight
+  // Simulated clock, seconds since midnight: the process tick advances it, stage A reads it.
+  TShared<double> TimeOfDay = 0.0;
 };
 
 extern TRunState Run;

@@ -29,7 +29,7 @@ struct TConfig {
   double WheelRatio = 0.0;   // 1200 / WheelDiametr
   int32_t SpeedometerWearFactor = 0;
   TShared<int32_t> ClockHour = 0;  // set by the process tick, read by stage A
-  int32_t ClockMinute = 0;
+  TShared<int32_t> ClockMinute = 0;  // likewise
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;
   int32_t ScreenFrequency = 0;

@@ -45,6 +45,8 @@ void BindEngineFunctions() {
 // The library's version-2 extras: nothing in the simulator calls them.
 void BindEngineExtensions() {}
 
+bool EngineHasExport(const char* Name) { return EngineHandle != nullptr && dlsym(EngineHandle, Name) != nullptr; }
+
 bool LoadEngine(const std::string& DllName) {
   // Only the folder of the program itself is searched: a library dropped into the working
   // directory must never be able to run code in the simulator.

@@ -24,6 +24,8 @@ bool LoadEngine(const std::string& DllName);
 // the headless engine with it). The "not found" message names Name, or File when Name is empty.
 bool LoadEngineFile(const std::filesystem::path& File, const std::string& Name = "");
 void BindEngineFunctions();
+// Whether the bound library exports Name (the headless library's own exports, for one).
+bool EngineHasExport(const char* Name);
 void BindEngineExtensions();
 // With Terminate, ends the process at once with exit code 0; otherwise unloads the library.
 void FreeEngine(bool Terminate);

@@ -53,3 +53,9 @@ double TextToFloat(std::string_view S) {
   if (ec != std::errc() || end != S.data() + S.size() || !std::isfinite(value)) return 0.0;
   return value;
 }
+
+std::string SizeText(int64_t Bytes) {
+  constexpr int64_t Megabyte = int64_t{1} << 20;
+  if (Bytes > 0 && Bytes % Megabyte == 0) return std::to_string(Bytes / Megabyte) + " МБ";
+  return std::to_string(Bytes) + " байт";
+}

@@ -20,3 +20,7 @@ std::string TimeToText(double T);
 // entirely a number gives 0.
 int32_t TextToInt(std::string_view S);
 double TextToFloat(std::string_view S);
+
+// A size in bytes as the load errors write it: whole megabytes as "64 МБ", anything else as
+// "1000 байт".
+std::string SizeText(int64_t Bytes);

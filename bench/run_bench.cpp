@@ -3,8 +3,9 @@
 // stages run in lockstep on the ticking thread, so what is measured is the simulator itself. The
 // hour runs twice: with no locomotive netlist, then with a locomotive-like netlist of the ChS8's
 // size (1,452 elements, 386 links, 30 jumpers) registered (bar: 2,000 simulated seconds per wall
-// second), each three times over (the median is the figure). Then, in a process of its own, an hour
-// with the real ChS4 at work (below). The figures are wall time (Google Benchmark's real time).
+// second), each three times over (the median is the figure). Then, each in a process of its own, an
+// hour with each built model at work (below). The figures are wall time (Google Benchmark's real
+// time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,10 +26,11 @@
 #include "core/air_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
 #include "random_netlist.h"
+#include "tests/drivers/chs4_driver.h"
+#include "tests/drivers/m62_driver.h"
 
 namespace {
 
@@ -45,7 +47,6 @@ const TSoundBackend NoAudioDevice{
     [](int32_t) {}};
 
 constexpr int TicksPerHour = 3600 * 40;
-constexpr int32_t MainSwitch = 6;  // the ChS4's main switch element
 
 // One run for the whole program, as in the simulator: init once, then ticks.
 // Writes the sample world into Folder under the temporary directory with Settings (appended, so
@@ -134,123 +135,108 @@ void BM_ProcessTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// ---- The ChS4 at work ----------------------------------------------------------------------------
-// One simulated hour with the real ChS4 (its load, controls and stage hooks) on the sample world's
-// AC section with 20 cars, from segment 72 (3.6 km, where the line is level then rising for 9 km):
-// readied, main switch closed, notched up and kept running at a low speed by a scripted driver, its
-// fans and compressors at work; the random events drawn from a fixed seed (bar: 1,000 simulated seconds per wall
-// second). The process holds one run, so this benchmark runs in a process of its own:
-// `run_bench --benchmark_filter=Chs4` (tools/run-benchmarks does so); after the stand-in's run in
-// the same process it is skipped.
+// ---- The models at work --------------------------------------------------------------------------
+// One simulated hour with each built model (its load, controls and stage hooks) on the sample
+// world with 20 cars, from segment 72 (3.6 km, where the line is level then rising for 9 km):
+// readied from cold by the model's driver of the whole-run tests (tests/drivers), notched up and
+// kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
+// 1,000 simulated seconds per wall second for each). The process holds one run, so each model's
+// hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
+// `/Chs4kvr/`, `/M62/`; tools/run-benchmarks does so); a second run in the same process is skipped.
 
-// Windows virtual-key codes of the keys the driver uses.
-constexpr uint8_t VkShift = 16, VkCtrl = 17, VkDelete = 46, VkLeftBracket = 0xDB;
-
-struct TBenchKeyHold {
-  int From, To;  // ticks, To excluded
-  uint8_t Keys[2];
-};
-
-// From cold to a running locomotive, as the driver's whole run does it: signals opened ahead,
-// ready to run, driver's brake valve cut in, safety device on, locomotive brake valve to the train
-// position, pantographs up, controller to -2 (tap changer to zero), main switch on and switched on,
-// the compressors' and fans' switches to their first position, reverser forward, vigilance
-// acknowledged, notching up.
-const TBenchKeyHold Chs4StartKeys[] = {
-    {80, 81, {'2', '6'}},           {90, 91, {VkCtrl, VkDelete}},  {150, 151, {VkShift, 'L'}},
-    {160, 161, {VkShift, 'N'}},     {180, 210, {VkLeftBracket}},   {220, 221, {VkShift, 'I'}},
-    {230, 231, {VkShift, 'O'}},     {430, 431, {'E'}},             {830, 831, {VkShift, 'P'}},
-    {840, 841, {VkShift, 'P'}},     {860, 861, {VkShift, 'C'}},    {870, 871, {VkShift, 'R'}},
-    {880, 881, {'W'}},             {890, 894, {'Z'}},
-    {924, 1044, {'Q'}},
-};
-constexpr int Chs4StartTicks = 1174, EndCockOpenTick = 120;
-// The driver under way: the vigilance key answered every ten seconds (held four ticks, so that a
-// stage-B step sees it), and the speed kept between 5 and 8 km/h with the controller (Q notches up
-// while the motor current is gentle, D down, neither holds), so that the hour stays on the level
-// and rising stretches of the AC section.
+constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
+// The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
+// stretches of the line.
+constexpr double LowKmh = 5.0, HighKmh = 8.0;
 constexpr int VigilancePeriodTicks = 400;
-constexpr double LowSpeedMs = 5 / 3.6, HighSpeedMs = 8 / 3.6;
-constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;  // A, by the motor ammeter
+constexpr int StartLimitTicks = 40 * 60 * 5;  // the start script ends well within it
 
-struct TChs4Driver {
-  int Tick = 0;
-  bool Started = false;  // past the start script
+struct TModelHour {
+  int32_t LocomotiveType;
+  // From cold to running, then the driver's policy for the hour.
+  void (*Drive)(drivers::TDriver& D);
+  // What the run was doing at the end of the hour, besides the speed and the distance.
+  void (*Report)(benchmark::State& state);
+  bool HasMainSwitch;  // its trips over the hour are counted
 };
-TChs4Driver Chs4Driver;
 
-int32_t Chs4DriverKeyPressed(int32_t VirtualKey) {
-  const TChs4Driver& d = Chs4Driver;
-  if (!d.Started) {
-    for (const TBenchKeyHold& h : Chs4StartKeys)
-      if (d.Tick >= h.From && d.Tick < h.To && (h.Keys[0] == VirtualKey || h.Keys[1] == VirtualKey)) return 1;
-    return 0;
-  }
-  if (VirtualKey == 'Z') return d.Tick % VigilancePeriodTicks < 4 ? 1 : 0;
-  // The main switch tripped (a random event or a protection): controller to -2 until the tap
-  // changer is at zero, then switch-on again, every second until it holds.
-  if (ElementById(MainSwitch).Closed == 0) {
-    if (VirtualKey == 'E') return Gear.Sections[1].TapPosition > 0 ? 1 : 0;
-    if (VirtualKey == VkShift || VirtualKey == 'P')
-      return Gear.Sections[1].TapPosition == 0 && d.Tick % 40 == 0 ? 1 : 0;
-    return 0;
-  }
-  const double speed = Train.SpeedMs;
-  const float current = Gear.Wheelsets[1].MotorCurrent;
-  if (VirtualKey == 'Q') return speed < LowSpeedMs && current < GentleCurrent ? 1 : 0;
-  if (VirtualKey == 'D') return speed > HighSpeedMs || current > HighCurrent ? 1 : 0;
-  return 0;
+void ReportChs4Family(benchmark::State& state) {
+  state.counters["main_switch"] = static_cast<double>(ElementById(MainSwitch).Closed);
+  state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
+  state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
 }
+void DriveChs4Family(drivers::TDriver& D) {
+  // No page pictures load on the no-op engine: the end cock by its request.
+  drivers::Chs4ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Chs4NotchUp(D, 120);
+  D.Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
+}
+const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
+const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
+const TModelHour M62Hour{
+    1462,
+    [](drivers::TDriver& D) {
+      drivers::M62ReadyToRun(D);
+      drivers::M62NotchUpTo(D, 2);
+      D.Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
+    },
+    [](benchmark::State& state) {
+      state.counters["diesel_running"] = drivers::M62DieselRunning() ? 1 : 0;
+      state.counters["controller"] = static_cast<double>(Gear.Sections[1].TapPosition);
+    },
+    false};
 
-bool Chs4RunStarted = false;
-bool StartChs4Run() {
-  if (Chs4RunStarted) return true;
-  if (!PrepareSampleWorld("cabsim-bench-chs4-world",
-                          "LocomotiveType=523\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
+drivers::TDriver ModelDriver;
+int32_t ModelRunType = 0;  // the model whose run the process holds; 0: none
+
+bool StartModelRun(const TModelHour& Model) {
+  if (ModelRunType != 0) return true;
+  const std::string folder = "cabsim-bench-" + std::to_string(Model.LocomotiveType) + "-world";
+  if (!PrepareSampleWorld(folder.c_str(), "LocomotiveType=" + std::to_string(Model.LocomotiveType) +
+                                              "\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
     return false;
-  IsKeyPressed = Chs4DriverKeyPressed;
   InstallLocoHooks();  // the real models, as the program's main does
   SetRandomizeFixedSeed(true, 20261215);  // the random events the same in every run
   SetRunThreadMode(TSimThreadMode::Lockstep);
+  ModelDriver.Vigilance('Z', VigilancePeriodTicks);
+  Model.Drive(ModelDriver);
+  drivers::BindDriverInput(&ModelDriver);
   InitProc();
-  for (Chs4Driver.Tick = 0; Chs4Driver.Tick < Chs4StartTicks; ++Chs4Driver.Tick) {
-    // Once ready, the train's brake pipe coupled to the locomotive's: its end cock opened, as the
-    // driver does on the plan (a request, as the cab's click posts it).
-    if (Chs4Driver.Tick == EndCockOpenTick)
-      PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; });
+  for (int i = 0; i < StartLimitTicks && !ModelDriver.Finished(); ++i) {
+    ModelDriver.Tick();
     Tick();
   }
-  Chs4Driver = {0, true};
-  Chs4RunStarted = true;
+  ModelRunType = Model.LocomotiveType;
   return true;
 }
 
-void BM_Chs4OneSimulatedHour(benchmark::State& state) {
-  if (StandInRunStarted) {
-    state.SkipWithError("one run per process: run alone with --benchmark_filter=Chs4");
+void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
+  if (StandInRunStarted || (ModelRunType != 0 && ModelRunType != Model->LocomotiveType)) {
+    state.SkipWithError("one run per process: run alone with --benchmark_filter=ModelHour/<model>/");
     return;
   }
-  if (!StartChs4Run()) {
+  if (!StartModelRun(*Model)) {
     state.SkipWithError("the sample world could not be made or read");
     return;
   }
   int trips = 0;
   for (auto _ : state)
-    for (int i = 0; i < TicksPerHour; ++i, ++Chs4Driver.Tick) {
-      const bool closed = ElementById(MainSwitch).Closed == 1;
+    for (int i = 0; i < TicksPerHour; ++i) {
+      const bool closed = Model->HasMainSwitch && ElementById(MainSwitch).Closed == 1;
+      ModelDriver.Tick();
       Tick();
       if (closed && ElementById(MainSwitch).Closed == 0) ++trips;
     }
   state.counters["sim_seconds_per_second"] = benchmark::Counter(3600, benchmark::Counter::kIsIterationInvariantRate);
-  // What the run was doing at the end of the hour.
-  state.counters["main_switch_trips"] = trips;
-  state.counters["main_switch"] = static_cast<double>(ElementById(MainSwitch).Closed);
-  state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
-  state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
+  if (Model->HasMainSwitch) state.counters["main_switch_trips"] = trips;
+  Model->Report(state);
+  state.counters["start_waits_missed"] = static_cast<double>(ModelDriver.Missed().size());
   state.counters["speed_kmh"] = Train.SpeedMs * 3.6;
   state.counters["distance_km"] = Train.Distance / 1000;
 }
-BENCHMARK(BM_Chs4OneSimulatedHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Chs4, &Chs4Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // CPU cost of one frame of the world and train drawing in the headless engine (its draw calls do
 // nothing, so what is measured is the simulator's own work): a generated 20 km route with 20,000
 // placed objects, kilometre and picket posts among them, the train in its middle at night with 50
-// cars and sparks under one of them. The bar is 1 ms per frame.
+// cars and sparks under one of them. The bar is 1 ms per frame. The same frame once more with every
+// kind's model failed to load (the kinds kept, their objects drawing nothing): no dearer than with
+// the models present, as a missing model is resolved once, not looked up by name every frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,7 +27,7 @@ namespace {
 constexpr int Objects = 20000, Segments = 400, Cars = 50;
 constexpr double SegmentLength = 50.0;
 
-void BuildRoute() {
+void BuildRoute(bool FailedModels) {
   ResetWorldState();
   ResetModelTables();
   ResetTrafficState();
@@ -48,7 +50,7 @@ void BuildRoute() {
   for (const char* k : kinds) {
     TObjectType& kind = World.ObjectTypes.Append();
     kind.Name = k;
-    kind.Model = handle;
+    kind.Model = FailedModels ? 0 : handle;
     kind.Texture = handle + 100;
     kind.NightTexture = std::string(k) == "house" ? handle + 200 : 0;
     ++handle;
@@ -60,8 +62,7 @@ void BuildRoute() {
     const double side = (i % 8) * 3.0 - 10;
     AddWorldObject(name, x, side, 0, 0, 90);
     TWorldObject& o = World.WorldObjects.back();
-    o.Model = static_cast<int16_t>(KindModel(name));
-    o.Texture = static_cast<int16_t>(KindTexture(name));
+    ResolveObjectKind(o);
     o.NightTexture = static_cast<int16_t>(KindNightTexture(name));
     o.Tag = std::to_string(i % 10);
   }
@@ -80,8 +81,10 @@ void BuildRoute() {
   InstructorEventState(EventTrainSparks) = 1;
 }
 
+// Argument 0: the models present; 1: every kind's model failed to load.
 void BM_DrawWorldAndTrains(benchmark::State& state) {
-  BuildRoute();
+  const bool failed = state.range(0) == 1;
+  BuildRoute(failed);
   for (auto _ : state) {
     Train.FrameCounter = (Train.FrameCounter + 1) % 41;
     DrawWorld();
@@ -89,9 +92,10 @@ void BM_DrawWorldAndTrains(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(World.WorldObjects.size());
   state.counters["cars"] = Cars;
-  state.SetLabel("bar: 1 ms per frame");
+  state.SetLabel(failed ? "one failed model per kind; bar: no dearer than the models present"
+                        : "bar: 1 ms per frame");
 }
-BENCHMARK(BM_DrawWorldAndTrains)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWorldAndTrains)->ArgName("failed_models")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -152,6 +152,8 @@ int32_t FindTerminal(const TClickInput& In) {
   return found;
 }
 
+// The solver reads the jumpers while it plans: every change is a stage-B request, applied whole
+// before the next solve (the table shows it from then on).
 void JumperTool(const TClickInput& In) {
   CabInput.TerminalUnderCursor = 0;
   int32_t& mode = CabInput.JumperMode;
@@ -159,15 +161,14 @@ void JumperTool(const TClickInput& In) {
     CabInput.TerminalUnderCursor = FindTerminal(In);
     // A 31st jumper is refused: the tool stays armed and the 30 placed ones stay as they are.
     if (CabInput.TerminalUnderCursor > 0 &&
-        AddJumper(CabInput.TerminalUnderCursor, 0, static_cast<uint8_t>(View.CurrentPage)))
+        RequestAddJumper(CabInput.TerminalUnderCursor, 0, static_cast<uint8_t>(View.CurrentPage)))
       mode = 2;
   } else if (!In.Left && mode == 2) {
     CabInput.TerminalUnderCursor = FindTerminal(In);
-    const int32_t n = Cab.Jumpers.Count();
     if (CabInput.TerminalUnderCursor > 0) {
-      Cab.Jumpers[n].ToTerminal = CabInput.TerminalUnderCursor;
+      RequestLastJumperEnd(CabInput.TerminalUnderCursor);
     } else {
-      RemoveLastJumper();
+      RequestRemoveLastJumper();
     }
     mode = 0;
   } else if (mode == -1) {
@@ -175,7 +176,7 @@ void JumperTool(const TClickInput& In) {
     if (n > 0) {
       const TJumper& last = Cab.Jumpers[n];
       if (last.Page == View.CurrentPage) {
-        RemoveLastJumper();
+        RequestRemoveLastJumper();
       } else if (last.Page > 0) {
         View.CurrentPage = last.Page;
       }

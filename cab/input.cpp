@@ -12,7 +12,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "core/stage_requests.h"
-#include "app/strip_writer.h"
+#include "core/strip_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
@@ -21,7 +21,7 @@
 #include "devices/network.h"
 #include "locos/vl82/vl82_console.h"
 #include "world/instructor_events.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "core/world_state.h"
 
 TCabInputState CabInput;
@@ -34,13 +34,12 @@ void ResetCabDevices() { CabDevices = TCabDeviceSeam{InitLptCab, SwitchConsoleOn
 
 namespace {
 
-constexpr int32_t EventRunawayWagons = 68;
 constexpr int32_t ScrollStep = 20;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 
-// Countdown 0: the shared key countdown allows a key this tick.
-bool Ready() { return View.KeyRepeatDelay == 0; }
+// The shared key countdown has run out: a key may act this tick.
+bool KeyCountdownOver() { return View.KeyRepeatDelay == 0; }
 
 void RandomFault(bool Now) {
   View.KeyRepeatDelay = 10;
@@ -146,7 +145,7 @@ double DefaultEye() {
 
 void CabCamera() {
   const bool shift = Held(VkShift);
-  if (Held(VkLeft) && Ready() && View.EyeX < 12.2) {
+  if (Held(VkLeft) && KeyCountdownOver() && View.EyeX < 12.2) {
     View.KeyRepeatDelay = 2;
     if (shift) {
       View.ViewAngleX -= 2;
@@ -154,7 +153,7 @@ void CabCamera() {
       View.EyeX += 0.05;
     }
   }
-  if (Held(VkRight) && Ready() && View.EyeX > -11.1) {
+  if (Held(VkRight) && KeyCountdownOver() && View.EyeX > -11.1) {
     View.KeyRepeatDelay = 2;
     if (shift) {
       View.ViewAngleX += 2;
@@ -194,11 +193,11 @@ void FreeCursorCamera(TCursor M) {
 }
 
 void OutsideView() {
-  if (Held(VkLeft) && Ready()) {
+  if (Held(VkLeft) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 2;
     View.EyeY += 0.05;
   }
-  if (Held(VkRight) && Ready()) {
+  if (Held(VkRight) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 2;
     View.EyeY -= 0.05;
   }
@@ -223,10 +222,10 @@ void Valve254() {
     return;
   }
   const int32_t p = View.Valve254Position;
-  if (Held(VkCloseBracket) && p < 4 && Ready()) {
+  if (Held(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
     View.Valve254Position = p + 1;
     View.KeyRepeatDelay = 6;
-  } else if (Held(VkOpenBracket) && p > -1 && Ready()) {
+  } else if (Held(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
     View.Valve254Position = p - 1;
     View.KeyRepeatDelay = 6;
   }
@@ -256,10 +255,10 @@ void Valve395() {
     if (v.Has395) View.Valve395Handle = v.Valve395Handle;
   } else {
     const int32_t h = View.Valve395Handle;
-    if (Held(VkQuote) && h < 6 && Ready()) {
+    if (Held(VkQuote) && h < 6 && KeyCountdownOver()) {
       View.Valve395Handle = h + 1;
       View.KeyRepeatDelay = 7;
-    } else if (Held(VkSemicolon) && h > 0 && Ready()) {
+    } else if (Held(VkSemicolon) && h > 0 && KeyCountdownOver()) {
       View.Valve395Handle = h - 1;
       View.KeyRepeatDelay = 7;
     }
@@ -275,7 +274,7 @@ void Valve395() {
 }
 
 void QuitDialog(TCursor M) {
-  if (Held(VkEscape) && Ready()) {
+  if (Held(VkEscape) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 10;
     View.QuitDialogState = View.QuitDialogState >= 1 ? 0 : 1;
   }
@@ -299,17 +298,17 @@ void ProcessInput() {
   const TCursor m = CursorPosition();
   if (Held(VkCtrl) && Held(VkUp)) Run.TimeOfDay += 10.0;
   if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
-  if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
+  if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
 
-  if (Held(VkCtrl) && Held(VkInsert) && Ready()) RandomFault(true);
-  if (Held(VkInsert) && Ready()) RandomFault(false);
+  if (Held(VkCtrl) && Held(VkInsert) && KeyCountdownOver()) RandomFault(true);
+  if (Held(VkInsert) && KeyCountdownOver()) RandomFault(false);
 
   const int32_t sheets = Circuit.SchemePages.Count();
-  if (Held(VkF(3)) && Ready()) {
+  if (Held(VkF(3)) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 10;
     View.CurrentSheet = View.CurrentSheet + 1 > sheets ? 0 : View.CurrentSheet + 1;
   }
-  if (Held(VkF(4)) && Ready()) {
+  if (Held(VkF(4)) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 10;
     View.CurrentSheet = View.CurrentSheet - 1 < 0 ? sheets : View.CurrentSheet - 1;
   }
@@ -334,7 +333,7 @@ void ProcessInput() {
     View.ViewAngleY = 80 - m.Y / 2;
   }
 
-  if (Held(VkF(8)) && Ready()) {
+  if (Held(VkF(8)) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 10;
     View.CursorMode = 1 - View.CursorMode;
     View.ViewAngleX = 495;
@@ -364,12 +363,12 @@ void ProcessInput() {
   Valve395();
   QuitDialog(m);
 
-  if (Held(VkTab) && Ready()) {
+  if (Held(VkTab) && KeyCountdownOver()) {
     View.KeyRepeatDelay = 10;
     Strip.StripDistanceOffset += 500;
     Strip.StripForceRow = 1;
   }
-  if (Held(VkF(11)) && Ready() && Cfg.MultiPlayer) {
+  if (Held(VkF(11)) && KeyCountdownOver() && Cfg.MultiPlayer) {
     View.KeyRepeatDelay = 10;
     NetConnect();
   }

@@ -14,18 +14,9 @@
 
 #include "core/cab_tables.h"
 #include "base/shared_value.h"
-
-// Windows virtual-key codes the cab reads.
-inline constexpr int32_t VkBackspace = 0x08, VkTab = 0x09, VkEnter = 0x0D, VkShift = 0x10, VkCtrl = 0x11,
-                         VkEscape = 0x1B, VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28,
-                         VkInsert = 0x2D, VkApps = 0x5D, VkF1 = 0x70, VkSemicolon = 0xBA, VkEquals = 0xBB,
-                         VkMinus = 0xBD, VkOpenBracket = 0xDB, VkBackslash = 0xDC, VkCloseBracket = 0xDD,
-                         VkQuote = 0xDE;
-// F1..F12 are VkF1 + 0..11.
-constexpr int32_t VkF(int32_t N) { return VkF1 + N - 1; }
+#include "base/virtual_keys.h"
 
 struct TCabInputState {
-  int32_t ControlRepeatDelay = 0;  // countdown of the ChS4, ChS4KVR, VL82 and VL80t controls hooks
   int32_t FunctionKeyDelay = 0;    // countdown of F1, F2 and F9
   uint8_t InfoMode = 0;            // F9: the information lines
   // The jumper tool: 0 idle, 1 armed, 2 dragging a new jumper, -1 remove.
@@ -56,7 +47,7 @@ void ResetCabDevices();
 
 void ProcessInput();
 
-// The cab mouse (core/cab_mouse.cpp) and the cab buttons (core/cab_buttons.cpp), called by
+// The cab mouse (cab/cab_mouse.cpp) and the cab buttons (cab/cab_buttons.cpp), called by
 // ProcessInput in that order.
 void ProcessCabMouse();
 void ProcessCabButtons();

@@ -31,9 +31,11 @@ void Text(double X, double Y, const std::string& S, uint32_t Colour, int32_t Alp
   DrawText2D(Res.Font2D, X, Y, S.c_str(), Colour, Alpha, Scale);
 }
 
-std::string Whole(double V) { return std::to_string(Round(V)); }
+// V rounded to a whole number, as text.
+std::string RoundedText(double V) { return std::to_string(Round(V)); }
 
-std::string Fixed(double V, int Decimals) {
+// V with Decimals decimals, as text.
+std::string DecimalsText(double V, int Decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", Decimals, V);
   return buffer;
@@ -80,7 +82,7 @@ void DrawForceTable() {
   };
   const int32_t x = Cfg.ScreenWidth / 2;
   for (const TForceRow& r : rows) {
-    Text(x, r.TextY, std::string(r.Label) + Whole(r.Value) + r.Unit, r.Colour, 200, 0.5);
+    Text(x, r.TextY, std::string(r.Label) + RoundedText(r.Value) + r.Unit, r.Colour, 200, 0.5);
     DrawLine2D(x, r.BarY, static_cast<double>(Round(half + r.Sign * r.Value)), r.BarY, r.Colour, 200, 2.0, 0);
   }
 }
@@ -89,10 +91,10 @@ void DebugBlock() {
   DrawRectangle2D(0, 0, Cfg.ScreenWidth, 150, 0, 128, 1);
   DrawTrainDiagram();
   DrawForceTable();
-  Text(5, 100, "Фактическая скорость=" + Whole(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,
+  Text(5, 100, "Фактическая скорость=" + RoundedText(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,
        0.75);
-  Text(5, 115, "Ускорение= " + Fixed(Train.Acceleration, 3) + "м/с^2", 0xFF00FF, 200, 0.75);
-  Text(5, 130, Whole(Sim.CurrentCoordinate) + "  " + std::to_string(Train.TrackPos), 0xFF00, 200, 0.75);
+  Text(5, 115, "Ускорение= " + DecimalsText(Train.Acceleration, 3) + "м/с^2", 0xFF00FF, 200, 0.75);
+  Text(5, 130, RoundedText(Sim.CurrentCoordinate) + "  " + std::to_string(Train.TrackPos), 0xFF00, 200, 0.75);
 }
 
 // A time of day (a fraction of a day; the date part ignored) as hours, minutes and seconds with
@@ -126,7 +128,7 @@ void StatusBlock() {
   double energy = 0;
   for (const TSection& s : Gear.Sections) energy += s.Energy;
   const int32_t fps = GetFPS ? GetFPS() : 0;
-  Text(2, 2, "FPS: " + std::to_string(fps) + "  Эн." + Whole(energy) + "кВт", White, 250, 0.75);
+  Text(2, 2, "FPS: " + std::to_string(fps) + "  Эн." + RoundedText(energy) + "кВт", White, 250, 0.75);
   if (Cfg.Scenery > 3 && Scenario.Timetable.Count() > 0) DrawTimetable();
 }
 
@@ -134,9 +136,9 @@ void StatusBlock() {
 // the entry's train has come (run time x speed) and the distance travelled.
 std::string OncomingLine(int32_t Index) {
   const TSceneryOncomingTraffic& t = Scenario.OncomingTraffic[Index];
-  return "Встречный траффик " + std::to_string(OncomingEventAcquire()) + " " +
-         std::to_string(Traffic.OncomingTrain.Segment) + " " + Whole(t.Elapsed * t.Speed) + " " +
-         Whole(Train.Distance);
+  return "Встречный траффик " + std::to_string(OncomingState()) + " " +
+         std::to_string(Traffic.OncomingTrain.Segment) + " " + RoundedText(t.Elapsed * t.Speed) + " " +
+         RoundedText(Train.Distance);
 }
 
 void InfoBlock() {
@@ -144,14 +146,14 @@ void InfoBlock() {
   const std::string lines[] = {
       "Точное время " + std::to_string(Cfg.ClockHour) + ":" + std::to_string(Cfg.ClockMinute) + ":" +
           std::to_string(Sim.ClockSecond),
-      "Траффик " + Whole(Traffic.TrafficTrain.Speed * 3.6) + "  " + std::to_string(Traffic.TrafficTrain.Segment),
+      "Траффик " + RoundedText(Traffic.TrafficTrain.Speed * 3.6) + "  " + std::to_string(Traffic.TrafficTrain.Segment),
       "Данные ВР поезда:",
-      "ТМ " + Fixed(d.BrakePipe.Pressure, 3),
-      "ЗР " + Fixed(d.AuxReservoir.Pressure, 3),
-      "КДР " + Fixed(d.ReferenceChamber.Pressure, 3),
-      "СК " + Fixed(d.ValveChamber.Pressure, 3),
-      "РК " + Fixed(d.WorkingChamber.Pressure, 3),
-      "ТЦ " + Fixed(d.BrakeCylinder.Pressure, 3),
+      "ТМ " + DecimalsText(d.BrakePipe.Pressure, 3),
+      "ЗР " + DecimalsText(d.AuxReservoir.Pressure, 3),
+      "КДР " + DecimalsText(d.ReferenceChamber.Pressure, 3),
+      "СК " + DecimalsText(d.ValveChamber.Pressure, 3),
+      "РК " + DecimalsText(d.WorkingChamber.Pressure, 3),
+      "ТЦ " + DecimalsText(d.BrakeCylinder.Pressure, 3),
       "Поршень " + std::to_string(d.Mode),
       "Повторяется элемент № " + std::to_string(Sim.DuplicateElementId),
       "Превысил максимум элемент № " + std::to_string(Sim.ExcessElementId),
@@ -166,7 +168,7 @@ void InfoBlock() {
   if (oncoming > 0 && Scenario.OncomingTraffic.Contains(oncoming))
     Text(5, 280, OncomingLine(oncoming), White, 255, 1.0);
   for (int32_t k = 1; k <= Cfg.WagonsAmount; ++k)
-    Text(5, 280 + 20 * k, Fixed(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
+    Text(5, 280 + 20 * k, DecimalsText(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
 }
 
 }  // namespace

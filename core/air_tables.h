@@ -56,7 +56,9 @@ struct TAirDistributor {
   TAirVolume ValveChamber;
   TAirVolume WorkingChamber;
   TAirVolume BrakeCylinder;
-  int32_t Mode = 0;           // 1, 2 release, 3 lap, 5 service brake, 6 emergency
+  // 1, 2 release, 3 lap, 5 service brake, 6 emergency; written by stage B, shown by the
+  // information lines (F9)
+  TShared<int32_t> Mode = 0;
   int32_t RelayState = 0;     // 1 cylinder follows the pneumatic part, 2 the working chamber
   int32_t CylinderState = 0;  // 1 venting, 2 holding, 3 filling (relay operation)
   int32_t EptMode = 0;        // 1 release, 2 lap, 3 brake

@@ -5,7 +5,7 @@
 #include "core/air.h"
 #include "core/circuit_solver.h"
 #include "base/settings.h"
-#include "devices/sound.h"
+#include "base/sound_slots.h"
 #include "core/instructor_event_states.h"
 
 TSafetyState Safety;

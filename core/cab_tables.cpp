@@ -13,7 +13,19 @@
 
 TCabTables Cab;
 
+namespace {
+
+// The adds the engine thread has posted and those stage B has applied: the difference is what
+// still waits. Each counter has one writer; the stage counts after it appends, and the poster reads
+// that count before the table's, so its sum never falls short of what the table will hold.
+int32_t JumperAddsPosted = 0;
+TShared<int32_t> JumperAddsApplied = 0;
+
+}  // namespace
+
 void ResetCabTables() {
+  JumperAddsPosted = 0;
+  JumperAddsApplied = 0;
   Cab.Switches.Reset();
   Cab.SwitchIndex.Reset();
   Cab.WalkPages.Reset();
@@ -268,8 +280,16 @@ void SetLastJumperEnd(int32_t ToTerminal) {
   if (n > 0) Cab.Jumpers[n].ToTerminal = ToTerminal;
 }
 
-void RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page) {
-  PostStageRequest(TStageQueue::B, [=] { AddJumper(FromTerminal, ToTerminal, Page); });
+
+bool RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page) {
+  const int32_t waiting = JumperAddsPosted - JumperAddsApplied.LoadAcquire();
+  if (Cab.Jumpers.Count() + waiting >= MaxJumpers) return false;
+  ++JumperAddsPosted;
+  PostStageRequest(TStageQueue::B, [=] {
+    AddJumper(FromTerminal, ToTerminal, Page);
+    JumperAddsApplied.StoreRelease(JumperAddsApplied + 1);
+  });
+  return true;
 }
 
 void RequestLastJumperEnd(int32_t ToTerminal) {

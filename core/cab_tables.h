@@ -249,7 +249,8 @@ void RemoveLastJumper();
 void SetLastJumperEnd(int32_t ToTerminal);
 
 // The cab mouse's jumper tool, on the engine thread: each change is a stage-B request, so a solve
-// sees a jumper whole or not at all.
-void RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page);
+// sees a jumper whole or not at all. The add is refused (false, nothing posted) when the table,
+// counting the adds still waiting for their stage, would hold more than 30.
+bool RequestAddJumper(int32_t FromTerminal, int32_t ToTerminal, uint8_t Page);
 void RequestLastJumperEnd(int32_t ToTerminal);
 void RequestRemoveLastJumper();

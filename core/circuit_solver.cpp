@@ -18,7 +18,7 @@
 #include "core/registry_support.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "devices/sound.h"
+#include "base/sound_slots.h"
 #include "core/world_state.h"
 
 TCircuitState CircuitState;

@@ -32,7 +32,9 @@ struct TSection {
   double X = 0.0;  // position on the track (m)
   double Y = 0.0;
   double Z = 0.0;
-  double Pitch = 0.0;          // radians
+  // Radians: set by the process tick from the track, shaken by a model's per-tick stage (the M62's
+  // shudder while its diesel runs up), drawn by the frame.
+  TShared<double> Pitch = 0.0;
   double Heading = 0.0;        // degrees
   TShared<double> LineVoltage = 0.0;  // kV on the section's main circuit, set by every solve
   uint8_t EnergyDivisor = 0;   // divisor of the energy counter (the section's kind; always 2)
@@ -76,7 +78,9 @@ struct TBogie {
   int16_t Y = 0;
   float Scale = 0.0f;
   uint16_t Picture = 0;
-  int8_t Direction = 0;         // reverser factor (VL80t: reverser and field position -1..4)
+  // Reverser factor (VL80t: reverser and field position -1..4): the M62's controls set it on the
+  // engine thread, the traction step reads it.
+  TShared<int8_t> Direction = 0;
   uint8_t MotorsConnected = 0;  // traction-motor disconnectors: 1 run, 0 off
   uint8_t MotorsOff = 0;        // 1 takes the motors off traction (type 207: electric brake)
   TShared<float> Current = 0.0f;  // sum of its motors' currents / AxleCount
@@ -92,7 +96,9 @@ struct TWheelset {
   int16_t X = 0;
   int16_t Y = 0;
   int16_t MotorType = 0;
-  int32_t MotorElement = 0;  // traction motor element and its machine; type 1462: a factor
+  // Traction motor element and its machine; type 1462: a factor, which the M62's per-second stage
+  // sets and the traction step reads.
+  TShared<int32_t> MotorElement = 0;
   uint16_t Picture = 0;
   float Scale = 0.0f;
   TShared<float> MotorForce = 0.0f;    // kN

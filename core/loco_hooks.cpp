@@ -7,12 +7,12 @@
 // The hooks are empty here: the models fill them in at program start (InstallLocoHooks in
 // locos/loco_models.h), so the core calls a model without depending on it.
 std::array<TLocoModel, LocoSlotCount> LocoModels{{
-    {LocoChs4, "ЧС4", "chs4\\", 123, 1, {}},
-    {LocoChs4kvr, "ЧС4 КВР", "chs4kvr\\", 130, 1, {}},
-    {LocoChs8, "ЧС8", "chs8\\", 86, 2, {}},
-    {LocoVl82, "ВЛ82м", "vl82\\", 90, 2, {}},
-    {LocoVl80t, "ВЛ80т", "vl80t\\", 95, 2, {}},
-    {LocoM62, "М62", "m62\\", 116, 1, {}},
+    {LocoChs4, "ЧС4", "chs4\\", 123, 1, true, {}},
+    {LocoChs4kvr, "ЧС4 КВР", "chs4kvr\\", 130, 1, true, {}},
+    {LocoChs8, "ЧС8", "chs8\\", 86, 2, false, {}},
+    {LocoVl82, "ВЛ82м", "vl82\\", 90, 2, false, {}},
+    {LocoVl80t, "ВЛ80т", "vl80t\\", 95, 2, false, {}},
+    {LocoM62, "М62", "m62\\", 116, 1, true, {}},
 }};
 
 namespace {
@@ -45,6 +45,16 @@ const TLocoModel* FindLocoModel(int16_t Type) {
     if (m.Type == Type) return &m;
   }
   return nullptr;
+}
+
+std::string BuiltLocoModelsText() {
+  std::string text;
+  for (const TLocoModel& m : LocoModels) {
+    if (!m.Built) continue;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(m.Type) + " " + m.Name;
+  }
+  return text;
 }
 
 std::string StripLocomotiveLine(int16_t Type) {

@@ -37,6 +37,7 @@ struct TLocoModel {
   const char* CabFolderWord = "";  // "chs4\"; followed by the LocNum setting
   int32_t MassPerSection = 0;      // t
   uint8_t Sections = 0;            // what the load hook registers
+  bool Built = false;              // its hooks drive it: a run may start with it
   TLocoHooks Hooks;
 };
 
@@ -49,6 +50,9 @@ extern std::array<TLocoModel, LocoSlotCount> LocoModels;
 
 // The model of Type, or nullptr for a type that is none of the six.
 const TLocoModel* FindLocoModel(int16_t Type);
+
+// The models a run may start with, as the user reads them: "523 ЧС4, 524 ЧС4 КВР, 1462 М62".
+std::string BuiltLocoModelsText();
 
 // Line 3 of the strip header: "Локомотив " and the model, or "Локомотив ___" for none.
 std::string StripLocomotiveLine(int16_t Type);

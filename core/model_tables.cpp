@@ -5,6 +5,7 @@
 #include "base/load_errors.h"
 #include "base/pascal.h"
 #include "core/registry_support.h"
+#include "core/resources.h"
 #include "core/stage_requests.h"
 #include "base/tessaroth_header.h"
 
@@ -23,9 +24,7 @@ void RefuseRegistration(std::string_view Registry, const std::string& Why) {
 }
 
 uint16_t LoadTablePicture(std::string_view FileName, int32_t ColourKey) {
-  if (!LoadTextureFromFile) return 0;
-  const std::string name(FileName);
-  return static_cast<uint16_t>(LoadTextureFromFile(name.c_str(), 0, ColourKey));
+  return static_cast<uint16_t>(LoadTextureChecked(FileName, ColourKey));
 }
 
 TPictureSize TablePictureSize(uint16_t Picture) {

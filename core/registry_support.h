@@ -18,7 +18,8 @@ T& RefusedRecord() {
 // Adds the load error of a registration that was refused: "<Registry>: <Why>".
 void RefuseRegistration(std::string_view Registry, const std::string& Why);
 
-// Loads a picture for a table record through the engine; 0 when no engine is bound. The engine's
+// Loads a picture for a table record through the engine (a named file it cannot load is a load
+// error, see LoadTextureChecked); 0 when no engine is bound. The engine's
 // handles are kept in 16 bits.
 uint16_t LoadTablePicture(std::string_view FileName, int32_t ColourKey);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/table.h"
+#include "engine/tessaroth_api.h"
 
 struct TResources {
   TTable<uint16_t> CommonModels;
@@ -37,10 +38,35 @@ inline constexpr int32_t TexDaySky = 33;
 inline constexpr int32_t TexSunsetSky = 34;
 inline constexpr int32_t ModelSky = 1;
 
+// What the run lets the engine hold at most (stated in the README): decoded pictures and model
+// data, each file counted once. Tests lower them before the init procedure hands them over.
+struct TLoadBudgets {
+  int64_t PictureBytes = DefaultPictureBudgetBytes;
+  int64_t ModelBytes = DefaultModelBudgetBytes;
+};
+extern TLoadBudgets LoadBudgets;
+
+// Hands LoadBudgets to the engine; the init procedure calls it before its first load.
+void ApplyLoadBudgets();
+
+enum class TLoadKind { Model, Texture, Font };
+
+// One load error for a file the engine gave no handle for, naming it and why: not found, cannot be
+// read, not a file of its kind, the engine's table full, or a budget spent.
+void ReportFailedLoad(std::string_view FileName, TLoadKind Kind);
+
+// Loads through the engine; a 0 handle for a named file adds ReportFailedLoad's error. An empty
+// name loads nothing and reports nothing; without an engine bound every load gives 0 silently.
+uint32_t LoadModelChecked(std::string_view FileName);
+uint32_t LoadTextureChecked(std::string_view FileName, int32_t ColourKey);
+uint32_t LoadFontChecked(std::string_view FileName);
+
 // A ".tga" file (the third character from the end is "t") goes through the engine's TGA loader,
-// anything else through its picture loader with the colour key.
+// anything else through its picture loader with the colour key. Checked as LoadTextureChecked.
 uint32_t LoadTextureAuto(std::string_view FileName, int32_t A, int32_t ColourKey);
 
+// The common and cab files: each appends its slot, so the later indexes hold, whether or not the
+// file loads (a failure is reported as above).
 void LoadCommonModel(std::string_view FileName);
 void LoadCommonTexture(std::string_view FileName, int32_t ColourKey);
 // An empty FileName keeps an empty entry so that the later indexes stay fixed.

@@ -29,7 +29,7 @@ struct TSimState {
   // Written by stage A.
   TShared<double> WagonBrakeMass = 0.0;  // t, read by the process tick's car brakes
   uint8_t LastCatenaryType = 0;
-  double CurrentCoordinate = 0.0;   // line coordinate of the head's segment
+  TShared<double> CurrentCoordinate = 0.0;  // line coordinate of the head's segment; shown by F1
 };
 
 extern TSimState Sim;

@@ -13,8 +13,8 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "core/train_state.h"
-#include "devices/sound.h"
-#include "locos/vl80t/vl80t_running.h"
+#include "base/sound_slots.h"
+#include "core/vl80t_running.h"
 #include "core/instructor_event_states.h"
 #include "core/world_state.h"
 

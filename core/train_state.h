@@ -22,8 +22,9 @@ struct TTrainState {
   // Motion, metres and seconds; positive is forward.
   TShared<double> Velocity = 0.0;  // m/s, signed; the per-tick stage derives the speeds from it
   double StepDistance = 0.0;  // distance of the current tick
-  double Distance = 0.0;      // metres travelled since the start, signed
-  double Acceleration = 0.0;  // m/s² of the last tick
+  // Written by the process tick; the scenario step in stage A reads them.
+  TShared<double> Distance = 0.0;      // metres travelled since the start, signed
+  TShared<double> Acceleration = 0.0;  // m/s² of the last tick
 
   // Derived by the per-tick stage from Velocity.
   TShared<double> SpeedMs = 0.0;      // |Velocity|
@@ -64,11 +65,12 @@ struct TTrainState {
   uint8_t LastCrashed = 0;  // Crashed at the previous tick
 
   TShared<int32_t> TrackPos = 0;  // segment of the head section
-  int32_t TailTrackPos = 0;  // segment under the last car
+  TShared<int32_t> TailTrackPos = 0;  // segment under the last car; the scenario step reads it
   int8_t TravelDirection = 0;  // +1 on route 1, -1 on route 2: the sign of every step along the track
 
   // 0 none, 1 the head is on a curved segment, 2 the head is at a signal; cleared every 201 ticks.
-  int32_t StripMark = 0;
+  // Written by the process tick, read by the train kind's step in stage A.
+  TShared<int32_t> StripMark = 0;
 
   float LampFadeRate = 0.0f;  // fading speed of the cab lamps
 

@@ -36,6 +36,7 @@ struct TViewState {
   int32_t CursorMode = 1;    // 1: the mouse moves a cursor in the cab (the start), 0: mouse look
   uint8_t QuitDialogState = 0;  // 0 closed, 1 shown, 2 confirmed
   int32_t KeyRepeatDelay = 0;   // ticks until a key acts again
+  int32_t ControlRepeatDelay = 0;  // countdown of the ChS4, ChS4KVR, VL82 and VL80t controls hooks
   uint8_t BriefingShown = 0;
   TShared<uint8_t> CabLightOn = 0;  // set by the model's steps, read by the frame
   TShared<uint8_t> LptCabActive = 0;

@@ -63,9 +63,13 @@ struct TWorldObject {
   float X = 0, Y = 0, Z = 0;         // metres, Z up
   float RotX = 0, RotY = 0, RotZ = 0;  // degrees, applied about Z, then X, then Y
   std::string Tag;                   // inscription, at most 5 characters
-  int16_t Model = 0;                 // 0 = not resolved
-  int16_t Texture = 0;               // 0 = not resolved
+  int16_t Model = 0;                 // 0 = not resolved, or missing
+  int16_t Texture = 0;               // 0 = not resolved, or none
   int16_t NightTexture = 0;          // 0 = none
+  // How many kinds there were when Model and Texture were last looked up by the kind's name (-1:
+  // never): a 0 left is kept as missing until more kinds come (the scenario's), not looked up
+  // every frame; the kind's load error was written when it was first found missing.
+  int32_t KindsLookedUp = -1;
   TObjectRole Role = TObjectRole::Unresolved;
 };
 
@@ -99,9 +103,16 @@ struct TWorldState {
     int64_t NearX0 = 0, NearX1 = 0, NearY0 = 0, NearY1 = 0;
     std::vector<uint32_t> Near;
   } ObjectIndex;
-  // Kind names already reported as having no model: the drawing looks kinds up every frame, and
-  // the load-error list gets each missing one once.
-  std::set<std::string> MissingKinds;
+  // Kind names already reported as having no model: the load-error list gets each missing one
+  // once, however many objects, cars or signals name it (looked up without a copy of the name).
+  std::set<std::string, std::less<>> MissingKinds;
+  // The kinds the drawing names itself (a signal's plate; the sparks and the blue plates'
+  // "flashing"), looked up as objects' kinds are and kept, a missing model as 0.
+  struct TNamedKind {
+    int32_t KindsLookedUp = -1;
+    int32_t Model = 0, Texture = 0;
+  };
+  TNamedKind PlateKind, FlashingKind;
 
   // Where AddStaticObject or AddTracksideObject put its last object, before the side offset.
   int32_t LastPlacedSegment = 0;
@@ -114,10 +125,12 @@ struct TWorldState {
   // sets it (stage A); the instructor moves it up and down through a stage-A request.
   TShared<double> ContactVoltage = 0.0;
   TShared<int32_t> Night = 0;  // 1 from 22:00 to 5:59, set by stage A
-  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear.
+  // Fog: the far distance drawn (m) follows the target 2 m per tick; 2000 is clear. The targets
+  // are stage A's (the scenario's weather); the instructor's keys change them through stage-A
+  // requests, and the process tick reads them.
   double FogDistance = 2000.0;
-  double FogTarget = 2000.0;
-  int16_t RainTarget = 0;  // the rain level on screen moves towards it
+  TShared<double> FogTarget = 2000.0;
+  TShared<int16_t> RainTarget = 0;  // the rain level on screen moves towards it
   // Set by the scenario: the instructor's Delete key does not clear the faults.
   uint8_t NoTroubleReset = 0;
   // The cab-signal code the own train receives: 0 none, 1 red-yellow, 2 yellow, 3 green. The

@@ -48,7 +48,8 @@ void SleepMs(int32_t Ms) {
   if (Ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
 }
 
-// The real path must lie under /dev/ and be a terminal; anything else counts as a missing port.
+// The real path must lie under /dev/ and be a terminal other than the program's controlling one;
+// anything else counts as a missing port.
 int OpenCommDevice(const std::string& Path) {
   char* real = realpath(Path.c_str(), nullptr);
   if (real == nullptr) return -1;
@@ -57,7 +58,8 @@ int OpenCommDevice(const std::string& Path) {
   if (resolved.rfind("/dev/", 0) != 0) return -1;
   const int fd = open(resolved.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (!isatty(fd)) {
+  // The session of a terminal is known only for the caller's own controlling terminal.
+  if (!isatty(fd) || tcgetsid(fd) != -1) {
     close(fd);
     return -1;
   }
@@ -140,62 +142,76 @@ void TCustomCommPort::SetOpen(bool Value) {
 }
 
 void TCustomCommPort::OpenPort() {
-  std::lock_guard<std::mutex> life(Lifecycle);
-  if (IsOpen) return;
-  const int fd = OpenCommDevice(CommDevicePath(FComNumber));
-  if (fd < 0) return;
-  // Not shared: nobody else opens the line while we hold it.
-  ioctl(fd, TIOCEXCL);
-
-  const int32_t outSize = std::max<int32_t>(0, FOutSize), inSize = std::max<int32_t>(0, FInSize);
   {
-    std::lock_guard<std::mutex> guard(OutLock);
-    OutQueue.assign(static_cast<size_t>(outSize), 0);
-    OutQueued = 0;
-    OutCapacity = outSize;
+    std::lock_guard<std::mutex> life(Lifecycle);
+    if (IsOpen && !HungUp) return;
+    // What is left of a device that hung up goes first: its workers, its descriptor, its settings.
+    if (IsOpen) ClosePortLocked();
+    const int fd = OpenCommDevice(CommDevicePath(FComNumber));
+    if (fd < 0) return;
+    // Not shared: nobody else opens the line while we hold it.
+    ioctl(fd, TIOCEXCL);
+    SavedLineValid = tcgetattr(fd, &SavedLine) == 0;
+
+    const int32_t outSize = std::max<int32_t>(0, FOutSize), inSize = std::max<int32_t>(0, FInSize);
+    {
+      std::lock_guard<std::mutex> guard(OutLock);
+      OutQueue.assign(static_cast<size_t>(outSize), 0);
+      OutQueued = 0;
+      OutCapacity = outSize;
+    }
+    {
+      std::lock_guard<std::mutex> guard(InLock);
+      InQueue.assign(static_cast<size_t>(inSize), 0);
+      InQueued = 0;
+      InCapacity = inSize;
+    }
+
+    // The line: raw, then rate (with CTS flow control), parity, stop bits, data bits.
+    int32_t lastError = 0;
+    auto note = [&lastError](bool Ok) {
+      if (!Ok) lastError = errno != 0 ? errno : EINVAL;
+    };
+    note(SetLineRaw(fd));
+    note(SetLineBaud(fd, static_cast<uint32_t>(BaudRateValues[FBaudRate.Load()])));
+    note(SetLineParity(fd, FParity.Load()));
+    note(SetLineStopBits(fd, FStopbits.Load()));
+    note(SetLineByteSize(fd, FDatabits));
+    Handle = fd;
+
+    Closing = 0;
+    HungUp = 0;
+    Drain(StopSignal);
+    Drain(RxSignal);
+    TxEmptyPending = 0;
+    ++Generation;
+    HandlersAtOpen = SetHandlers();
+    for (TStartSignal* s : {&StatusStart, &ReadStart, &WriteStart}) s->Reset();
+    StatusThread = std::thread(&TCustomCommPort::StatusThreadExecute, this, fd, ModemSeam);
+    StatusStart.WaitFor(StartWaitMs);
+    ReadThread = std::thread(&TCustomCommPort::ReadThreadExecute, this, fd);
+    ReadStart.WaitFor(StartWaitMs);
+    WriteThread = std::thread(&TCustomCommPort::WriteThreadExecute, this, fd);
+    WriteStart.WaitFor(StartWaitMs);
+
+    IsOpen = 1;
+    QueueCall(TCall::Open, lastError);
   }
-  {
-    std::lock_guard<std::mutex> guard(InLock);
-    InQueue.assign(static_cast<size_t>(inSize), 0);
-    InQueued = 0;
-    InCapacity = inSize;
-  }
-
-  // The line: raw, then rate (with CTS flow control), parity, stop bits, data bits.
-  int32_t lastError = 0;
-  auto note = [&lastError](bool Ok) {
-    if (!Ok) lastError = errno != 0 ? errno : EINVAL;
-  };
-  note(SetLineRaw(fd));
-  note(SetLineBaud(fd, static_cast<uint32_t>(BaudRateValues[FBaudRate.Load()])));
-  note(SetLineParity(fd, FParity.Load()));
-  note(SetLineStopBits(fd, FStopbits.Load()));
-  note(SetLineByteSize(fd, FDatabits));
-  Handle = fd;
-
-  Closing = 0;
-  Drain(StopSignal);
-  Drain(RxSignal);
-  Sent = 0;
-  ++Generation;
-  HandlersAtOpen = SetHandlers();
-  for (TStartSignal* s : {&StatusStart, &ReadStart, &WriteStart}) s->Reset();
-  StatusThread = std::thread(&TCustomCommPort::StatusThreadExecute, this, fd, ModemSeam);
-  StatusStart.WaitFor(StartWaitMs);
-  ReadThread = std::thread(&TCustomCommPort::ReadThreadExecute, this, fd);
-  ReadStart.WaitFor(StartWaitMs);
-  WriteThread = std::thread(&TCustomCommPort::WriteThreadExecute, this, fd);
-  WriteStart.WaitFor(StartWaitMs);
-
-  IsOpen = 1;
-  QueueCall(TCall::Open, lastError);
   SleepMs(CommPortSettleMs);
 }
 
 void TCustomCommPort::ClosePort() {
-  std::lock_guard<std::mutex> life(Lifecycle);
+  bool closed = false;
+  {
+    std::lock_guard<std::mutex> life(Lifecycle);
+    closed = ClosePortLocked();
+  }
+  if (closed) SleepMs(CommPortSettleMs);
+}
+
+bool TCustomCommPort::ClosePortLocked() {
   Closing = 1;
-  if (!IsOpen) return;
+  if (!IsOpen) return false;
   PurgeOutQueue();
   PurgeInQueue();
   // Every worker sees the stop at once; none of them waits for anything but the device.
@@ -205,7 +221,11 @@ void TCustomCommPort::ClosePort() {
   ReadThread.join();
   StatusThread.join();
 
-  close(Handle.exchange(-1));
+  const int fd = Handle.exchange(-1);
+  // The line as it was before the open (a device that hung up may refuse: nothing to put back).
+  if (SavedLineValid) tcsetattr(fd, TCSANOW, &SavedLine);
+  SavedLineValid = false;
+  close(fd);
   FDTR = 0;
   {
     std::lock_guard<std::mutex> guard(OutLock);
@@ -224,8 +244,9 @@ void TCustomCommPort::ClosePort() {
     Calls.clear();
     ++Generation;
   }
-  SleepMs(CommPortSettleMs);
   IsOpen = 0;
+  HungUp = 0;
+  return true;
 }
 
 int32_t TCustomCommPort::Write(const void* Buffer, int32_t Count) {
@@ -488,8 +509,8 @@ void TCustomCommPort::StatusThreadExecute(int Fd, TModemStatusSeam Seam) {
       last = c;
     }
     int outq = 0;
-    if (Sent && ioctl(Fd, TIOCOUTQ, &outq) == 0 && outq == 0 && OutQueued == 0) {
-      Sent = 0;
+    if (TxEmptyPending && ioctl(Fd, TIOCOUTQ, &outq) == 0 && outq == 0 && OutQueued == 0) {
+      TxEmptyPending = 0;
       mask |= CommEvTxEmpty;
     }
     if (mask == 0) continue;
@@ -524,8 +545,10 @@ void TCustomCommPort::ReadThreadExecute(int Fd) {
         }
       }
     }
-    // A hung-up device stays readable with nothing to read: look again a little later.
+    // A hung-up device stays readable with nothing to read: the port no longer counts as open
+    // (its owner reopens it), and the device is looked at again a little later.
     if (got == 0 && !full && (p[2].revents & (POLLHUP | POLLERR | POLLNVAL | POLLIN))) {
+      if (p[2].revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp = 1;
       if (WaitStop(HangupBackoffMs)) break;
     }
     if (InQueued > 0) QueueCall(TCall::TriggerAvail, InQueued.Load());
@@ -548,7 +571,7 @@ void TCustomCommPort::WriteThreadExecute(int Fd) {
         if (written > 0) {
           std::memmove(OutQueue.data(), OutQueue.data() + written, static_cast<size_t>(queued - written));
           OutQueued = std::max(0, queued - written);
-          Sent = 1;
+          TxEmptyPending = 1;
         }
       }
     }

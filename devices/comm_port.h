@@ -15,8 +15,17 @@
 // still queued. A handler is raised when it was set at the last open.
 //
 // Port n is the device of setting `COMn` (`COM3=/dev/ttyUSB0`), by default /dev/ttyS<n-1>. A path
-// outside /dev/ or a file that is not a terminal stays closed, as a missing port does.
+// outside /dev/, a file that is not a terminal, or the program's own controlling terminal stays
+// closed, as a missing port does. The line's terminal settings are saved at the open and put back
+// at the close. A device that hangs up while open (an unplugged USB adapter, the far end of a
+// pseudo-terminal closed) no longer counts as open: `GetOpen` is false, and the next open closes
+// what is left of it and opens the device afresh.
+//
+// The pause after an open or a close is taken outside the lifecycle lock, so a thread that opens or
+// closes never keeps another waiting for it.
 #pragma once
+
+#include <termios.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -114,7 +123,7 @@ class TCustomCommPort {
   void SetInSize(int32_t Value) { FInSize = Value; }
   int32_t OutSize() const { return FOutSize; }
   void SetOutSize(int32_t Value) { FOutSize = Value; }
-  bool GetOpen() const { return IsOpen != 0; }
+  bool GetOpen() const { return IsOpen != 0 && HungUp == 0; }
   void SetOpen(bool Value);
   bool DTR() const { return FDTR != 0; }
   void SetDTR(bool Value);
@@ -152,6 +161,7 @@ class TCustomCommPort {
 
   void OpenPort();
   void ClosePort();
+  bool ClosePortLocked();  // with the lifecycle lock held; false when nothing was open
   void PurgeInQueue();
   void PurgeOutQueue();
   void HandleCommEvent(uint32_t Mask, uint32_t Errors);
@@ -177,9 +187,14 @@ class TCustomCommPort {
 
   std::atomic<int> Handle{-1};
   TShared<uint8_t> IsOpen{0};
+  TShared<uint8_t> HungUp{0};  // the device hung up while open (set by the read thread)
   TShared<uint8_t> Closing{0};
+  termios SavedLine{};  // the line's settings before the open, under the lifecycle lock
+  bool SavedLineValid = false;
   TShared<uint8_t> CtsOn{0};
-  TShared<uint8_t> Sent{0};  // the write thread moved bytes to the driver since the last empty queue
+  // The write thread moved bytes to the driver since the last empty queue: the status thread
+  // raises the empty-queue event once the driver has sent them.
+  TShared<uint8_t> TxEmptyPending{0};
 
   std::mutex Lifecycle;
   TModemStatusSeam ModemSeam;

@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/circuit_tables.h"
 #include "core/loco_hooks.h"
 #include "base/settings.h"
+#include "base/load_errors.h"
 #include "core/view_state.h"
+#include "devices/message_log.h"
 
 TLptCabState LptCab;
 std::function<std::unique_ptr<TLptPortConnection>()> LptConnectionFactory;
@@ -20,6 +24,7 @@ std::function<std::unique_ptr<TLptPortConnection>()> LptConnectionFactory;
 namespace {
 
 constexpr char NotReadyText[] = "Error! LPT port isn't ready!";
+constexpr char ReadFailedText[] = "Error! LPT port read failed!";
 
 // The ChS4 lamps follow these circuit elements.
 constexpr int32_t LampAElement = 3781, LampBElement = 3782;
@@ -152,6 +157,15 @@ std::string LptDevicePath() {
   return rec.Value.empty() ? "/dev/parport0" : rec.Value;
 }
 
+bool IsDevCharacterDevice(const std::string& Path) {
+  char* real = realpath(Path.c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string resolved = real;
+  std::free(real);
+  struct stat info {};
+  return resolved.rfind("/dev/", 0) == 0 && stat(resolved.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
 std::unique_ptr<TLptPortConnection> OpenLptConnection() {
   return std::make_unique<TPpdevConnection>(LptDevicePath());
 }
@@ -161,6 +175,15 @@ bool InitLptCab() {
   View.LptCabActive = 0;
   // A panel started before (and switched off since) keeps its connection and its lamps.
   if (LptCab.LptConnection) return true;
+  const std::string path = GetSetting("LPT2").Value;
+  if (!path.empty() && !IsDevCharacterDevice(path)) {
+    if (LptCab.LptPathRefused == 0)
+      AddLoadError("LPT2: " + path + " не символьное устройство в /dev/, пульт не подключён");
+    LptCab.LptPathRefused = 1;
+    LptCab.LptReadyError = NotReadyText;
+    LptCab.LptFailed = 1;
+    return false;
+  }
   LptCab.LptConnection = LptConnectionFactory ? LptConnectionFactory() : OpenLptConnection();
   if (LptCab.LptConnection && LptCab.LptConnection->IsReady()) {
     LptCab.LptLatch = 0;
@@ -185,16 +208,43 @@ void DecodeLptStatus(uint8_t Value) {
   in[5] = (Value & 0x08) == 0 ? 1 : 0;  // error low
 }
 
+namespace {
+
+// One status read; false when it did not happen.
+bool ReadStatus(TLptPortConnection& Port) {
+  TLptPair pair{static_cast<uint8_t>(LptPort2 | LptStatusRegister), 0};
+  if (!Port.ReadPorts(&pair, 1)) return false;
+  DecodeLptStatus(pair.Value);
+  return true;
+}
+
+// A panel that stopped answering: no input stays as it was last read, and the keys take over.
+void LoseLptPanel() {
+  ++LptCab.LptReadFailures;
+  for (TShared<uint8_t>& in : LptCab.LptInputs) in = 0;
+  LptCab.LptLineState = {};
+  View.LptCabActive = 0;
+  if (LptCab.LptReadFailures == 1) AddMessage(ReadFailedText);
+}
+
+}  // namespace
+
 void ScanLptCab() {
   TLptPortConnection* port = LptCab.LptConnection.get();
   if (port == nullptr) return;
-  DecodeLptStatus(port->ReadPort(LptPort2, LptStatusRegister));
+  if (!ReadStatus(*port)) {
+    LoseLptPanel();
+    return;
+  }
   for (const TScanRow& row : ScanRows) {
     for (uint8_t i = 0; i < row.Count; ++i) {
       LptCab.LptLatch = static_cast<uint8_t>((LptCab.LptLatch & ~7u) | row.Writes[i]);
       WriteLatch();
     }
-    DecodeLptStatus(port->ReadPort(LptPort2, LptStatusRegister));
+    if (!ReadStatus(*port)) {
+      LoseLptPanel();
+      return;
+    }
     const int j = (row.Row + 7) % 8;
     for (int k = 1; k <= 5; ++k)
       LptCab.LptInputs[static_cast<size_t>(j + 8 * (k - 1))] = static_cast<uint8_t>(LptCab.LptLineState[k]);

@@ -56,6 +56,9 @@ class TLptPortConnection {
 std::unique_ptr<TLptPortConnection> OpenLptConnection();
 // The device path of the panel's port: setting `LPT2`, else /dev/parport0.
 std::string LptDevicePath();
+// Whether Path, its links followed, is a character device under /dev/ (the only kind of file the
+// panel opens).
+bool IsDevCharacterDevice(const std::string& Path);
 // Tests put their own connection here; empty: `OpenLptConnection`.
 extern std::function<std::unique_ptr<TLptPortConnection>()> LptConnectionFactory;
 
@@ -69,16 +72,22 @@ struct TLptCabState {
   // Input k (1..5) of row (j + 1) mod 8 is LptInputs[8 (k - 1) + j]; 0 or 1.
   std::array<TShared<uint8_t>, LptInputCount> LptInputs{};
   std::array<uint8_t, 11> LptOutputState{};  // 4, 5: lamp lines; 9, 10: ChS4 lamps 3781, 3782
+  int32_t LptReadFailures = 0;  // scans whose reads failed after a good start
+  uint8_t LptPathRefused = 0;   // 1 once setting `LPT2` was refused (said once, as a load error)
 };
 
 extern TLptCabState LptCab;
 
 // Starts the panel, or reuses the connection held since an earlier start. `LptCabActive` is 0
 // afterwards; the caller sets it to 1 when this returns true. A failed start sets `LptReadyError`
-// and `LptFailed` and keeps no connection. Returns whether the panel is ready.
+// and `LptFailed` and keeps no connection. A setting `LPT2` that is no character device under
+// /dev/ is one load error, and no connection is made. Returns whether the panel is ready.
 bool InitLptCab();
 // Every fourth process tick while the panel is active: the 40 inputs into `LptInputs`, and for the
-// ChS4 and ChS4KVR the two lamps from their circuit elements. Nothing without a connection.
+// ChS4 and ChS4KVR the two lamps from their circuit elements. Nothing without a connection. A scan
+// whose reads fail is counted in `LptReadFailures`; it clears every input (nothing stays held, the
+// vigilance input least of all) and switches the panel off, so the keys drive again. The first
+// such failure is one line in the message log.
 void ScanLptCab();
 // The inputs of one status byte into `LptLineState`; a byte whose bits 0-2 are not all 1 changes
 // nothing.

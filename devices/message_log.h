@@ -1,6 +1,7 @@
-// The message log: ten lines of text drawn on the screen by the frame. The network client and the
-// function keys add lines; the engine thread and the network's receive thread both may, so every
-// access takes the log's lock.
+// The message log: ten lines of text drawn on the screen by the frame. The network client adds its
+// lines (its receive thread's error lines too, handed over by the process tick: devices/network.h)
+// and the cab input the panel's start error, all on the engine thread. Every access takes the
+// log's lock all the same, so a line added from another thread cannot tear one being read.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 inline constexpr int MessageLineCount = 10;
 
 // Lines 1..10 (the eleventh entry exists and stays empty; entry 0 is unused). Read it through
-// MessageLines(): a direct read races with a writer on the other thread.
+// MessageLines(), which takes the lock.
 struct TMessageLog {
   std::array<std::string, MessageLineCount + 2> Messages;
 };

@@ -4,11 +4,14 @@
 // the client sends its own position and speed about once a second and logs out at exit. Every
 // step of the link is a line in the message log.
 //
-// Threads: everything here runs on the engine thread (init, the reconnect key, the process tick,
-// the exit) except `NetReceiveThread`. That thread only collects updates, SignalCount + 16 bytes
-// each, and hands each one over whole through a locked slot; the process tick takes the newest
-// with `ApplyNetUpdate` before the signal and traffic steps. The receive thread's two error lines
-// go through the same slot into the log. `NetClose` stops and joins it (bounded).
+// Threads: the engine thread (init, the reconnect key, the process tick, the exit) never waits on
+// the network. `NetConnect` only starts the link's own thread, `NetReceiveThread`, which connects,
+// logs in, waits for the answer and the clock, and then collects updates, SignalCount + 16 bytes
+// each. Everything it learns goes through a locked slot: the login's answer, the clock, whole
+// updates and the lines for the message log; the process tick takes them with `ApplyNetUpdate`
+// before the signal and traffic steps, and acts on the answer there (a refused login ends the
+// network game; no answer closes the link). `NetClose` tells the thread to stop and leaves it: the
+// thread ends the stream in order and the link's descriptors close with its last owner.
 #pragma once
 
 #include <array>
@@ -56,8 +59,11 @@ extern TNetOptions NetOptions;
 
 extern TNetLogin NetLogin;
 
-// Connects to the server of setting `IP` and logs in; a connection held before is closed first.
+// Starts connecting to the server of setting `IP` and logging in; a connection held before is
+// closed first. Returns at once: the login's outcome arrives through `ApplyNetUpdate`.
 void NetConnect();
+// True from `NetConnect` until the login's answer (or its absence) has been applied.
+bool NetConnecting();
 // One status message; dropped when the link is closed or its send buffer is full.
 void NetSendStatus();
 // Logs out and closes.
@@ -65,13 +71,14 @@ void NetDisconnect();
 // Stops the receive thread and closes the socket.
 void NetClose();
 
-// The receive thread's body: collects updates until it is stopped, the server closes the link or a
-// receive fails.
+// The link thread's body: connects and logs in, then collects updates until it is stopped, the
+// server closes the link or a receive fails.
 struct TNetLink;
 void NetReceiveThread(std::shared_ptr<TNetLink> Link);
 
-// Process tick, engine thread: the newest update into the signal states and `NetTrain` (a state
-// outside 0-4 and 20-22 keeps the signal's old state), and the receive thread's log lines.
+// Process tick, engine thread: the link thread's log lines, the login's answer and the server's
+// clock, and the newest update into the signal states and `NetTrain` (a state outside 0-4 and
+// 20-22 keeps the signal's old state).
 void ApplyNetUpdate();
 // One update as the receive thread hands it over, applied as ApplyNetUpdate does for a link that
 // logged in with SignalCount signals (an update of any other length is dropped); tests and the fuzz

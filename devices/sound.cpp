@@ -16,8 +16,6 @@
 #include "world/world_files.h"
 #include "core/world_state.h"
 
-TSoundSlots Sounds;
-
 namespace {
 
 constexpr float DefaultGain = -1.0f;  // keep OpenAL's initial gain (1.0)
@@ -49,43 +47,11 @@ constexpr TCommonSound CommonSounds[] = {
 };
 constexpr int32_t CommonSlotCount = 16;
 
-enum : int32_t {
-  SlotBrakeValveRelease = 1,
-  SlotBrakeValveTrain = 2,
-  SlotEpkWhistle = 3,
-  SlotCurve = 4,
-  SlotBrakeValveVent = 5,
-  SlotSpeedometer = 6,
-  SlotRolling = 7,
-  SlotDetonator = 8,
-  SlotWheelFlat = 9,
-  SlotRailJoint = 10,
-  SlotRelay = 11,
-  SlotShoesRub = 12,
-  SlotShoesScreech = 13,
-  SlotEpkVent = 14,
-};
-
-// One lock for the slots: the engine thread and the simulation thread both play sounds, and a
-// state test followed by its play must not interleave with another caller's.
-std::mutex SoundLock;
+// The operations the device is opened with (OpenSoundBackend is this one while a device is open).
 const TSoundBackend* Backend = &OpenAlSoundBackend;
-bool DeviceOpen = false;
 bool SilenceReported = false;
 
-bool IsSlot(int32_t Slot) { return Slot >= 1 && Slot <= SoundSlotCount; }
-
-// The audio calls, skipped while there is no device.
-void Gain(int32_t Slot, double Value) {
-  if (DeviceOpen) Backend->SetGain(Slot, static_cast<float>(Value));
-}
-void Play(int32_t Slot) {
-  if (DeviceOpen) Backend->Play(Slot);
-}
-void Stop(int32_t Slot) {
-  if (DeviceOpen) Backend->Stop(Slot);
-}
-void PlayOrStop(int32_t Slot, bool Playing) { Playing ? Play(Slot) : Stop(Slot); }
+bool DeviceOpen() { return OpenSoundBackend != nullptr; }
 
 // Reads a WAV file into the slot's buffer. A file that is missing, or that ALUT cannot read, is a
 // load error (once per file name) and leaves the slot silent; without a device the file is still
@@ -95,7 +61,7 @@ void FillSlot(int32_t Slot, std::string_view FileName, std::set<std::string>& Re
   std::string error;
   if (!file)
     error = "не найден звук ";
-  else if (DeviceOpen && !Backend->FillBuffer(Slot, file->string().c_str()))
+  else if (DeviceOpen() && !Backend->FillBuffer(Slot, file->string().c_str()))
     error = "неверный звук ";
   if (!error.empty() && Reported.emplace(FileName).second)
     AddLoadError(error + std::string(FileName));
@@ -107,8 +73,6 @@ bool IsSqueal(const std::string& Radius) {
   return Squealing.count(Radius) > 0;
 }
 
-TShared<int8_t>& EventState(int32_t Event) { return World.InstructorEvents[Event].State; }
-
 void StepRailJoints() {
   const int32_t axles = Gear.Bogies[1].AxleCount;  // 0 without bogies: the zero record
   if (Train.StripMark <= 0 || axles <= 0) return;
@@ -116,8 +80,8 @@ void StepRailJoints() {
   auto click = [&](int32_t Axle, double Gain_) {
     Sounds.JointDistance = Train.Distance;
     jointAxle = Axle;
-    Gain(SlotRailJoint, Gain_);
-    Play(SlotRailJoint);
+    SlotGain(SlotRailJoint, Gain_);
+    SlotPlay(SlotRailJoint);
   };
   if (std::abs(Sounds.JointDistance - Train.Distance) > 50.0) click(1, 1.0);
   for (int32_t i = 2; i <= 2 * axles; ++i) {
@@ -137,29 +101,30 @@ void ResetSoundSlots() {
 void SetSoundBackend(const TSoundBackend* NewBackend) {
   std::lock_guard lock(SoundLock);
   Backend = NewBackend ? NewBackend : &OpenAlSoundBackend;
+  if (OpenSoundBackend) OpenSoundBackend = Backend;
 }
 
 bool SoundDeviceOpen() {
   std::lock_guard lock(SoundLock);
-  return DeviceOpen;
+  return DeviceOpen();
 }
 
 void InitSound() {
   if (DirectSoundInit) DirectSoundInit();  // the engine's own sound set-up; its result is not used
   std::lock_guard lock(SoundLock);
-  if (DeviceOpen) {
+  if (DeviceOpen()) {
     Backend->DeleteSlots();
     Backend->Close();
   }
-  DeviceOpen = Backend->Open();
-  if (!DeviceOpen && !SilenceReported) {
+  OpenSoundBackend = Backend->Open() ? Backend : nullptr;
+  if (!DeviceOpen() && !SilenceReported) {
     SilenceReported = true;
     std::fputs("cabsim: no audio device, the run goes on without sound\n", stderr);
   }
-  if (DeviceOpen) Backend->CreateSlots(SoundSlotCount + 1);
+  if (DeviceOpen()) Backend->CreateSlots(SoundSlotCount + 1);
   std::set<std::string> reported;
   for (int32_t k = 1; k <= CommonSlotCount; ++k) FillSlot(k, CommonSounds[k - 1].File, reported);
-  if (!DeviceOpen) return;
+  if (!DeviceOpen()) return;
   for (int32_t k = 1; k <= CommonSlotCount; ++k) {
     const TCommonSound& s = CommonSounds[k - 1];
     Backend->AttachBuffer(k);
@@ -172,116 +137,62 @@ void InitSound() {
 
 void LoadSound(std::string_view FileName, int32_t Slot, bool Looping, double GainValue) {
   std::lock_guard lock(SoundLock);
-  if (!IsSlot(Slot)) {
+  if (!IsSoundSlot(Slot)) {
     AddLoadError("неверный номер звука " + std::to_string(Slot) + " " + std::string(FileName));
     return;
   }
   std::set<std::string> reported;
   FillSlot(Slot, FileName, reported);
-  if (!DeviceOpen) return;
+  if (!DeviceOpen()) return;
   Backend->AttachBuffer(Slot);
   Backend->SetGain(Slot, static_cast<float>(GainValue));
   if (Looping) Backend->SetLooping(Slot);
-}
-
-void SetSound(int32_t State, int32_t Slot, double GainValue) {
-  std::lock_guard lock(SoundLock);
-  if (!IsSlot(Slot)) return;
-  if (GainValue >= 0) Gain(Slot, GainValue);
-  if (State == Sounds.SoundState[Slot]) return;
-  Sounds.SoundState[Slot] = State;
-  PlayOrStop(Slot, State == 1);
-}
-
-void PlaySound(int32_t Slot) {
-  std::lock_guard lock(SoundLock);
-  if (IsSlot(Slot)) Play(Slot);
-}
-
-void SetEpkSound(int32_t Mode, double GainValue) {
-  std::lock_guard lock(SoundLock);
-  if (Mode == 2) Gain(SlotEpkVent, GainValue);
-  if (Mode == Sounds.SoundState[SlotEpkWhistle]) return;
-  Sounds.SoundState[SlotEpkWhistle] = Mode;
-  PlayOrStop(SlotEpkWhistle, Mode == 1);
-  PlayOrStop(SlotEpkVent, Mode == 2);
-}
-
-void SetBrakeValveSound(int32_t Mode, double GainValue) {
-  std::lock_guard lock(SoundLock);
-  if (Mode == 0)
-    Gain(SlotBrakeValveRelease, GainValue);
-  else
-    Gain(SlotBrakeValveVent, GainValue * (Mode == 4 ? 0.2 : Mode == 5 ? 0.8 : 1.0));
-  if (Mode == Sounds.SoundState[SlotBrakeValveRelease]) return;
-  Sounds.SoundState[SlotBrakeValveRelease] = Mode;
-  PlayOrStop(SlotBrakeValveRelease, Mode == 0);
-  PlayOrStop(SlotBrakeValveTrain, Mode == 1);
-  PlayOrStop(SlotBrakeValveVent, Mode >= 4);
-}
-
-void SetWheelBrakeSound(double BrakePressure, double WheelSpeed) {
-  std::lock_guard lock(SoundLock);
-  int32_t mode = BrakePressure > 0.3 ? 1 : 0;
-  if (mode == 1 && std::abs(WheelSpeed) < 1.0) mode = 2;
-  if (std::abs(WheelSpeed) <= 0.2) mode = 0;
-  Gain(SlotShoesRub, BrakePressure / 20.0);
-  if (mode == Sounds.SoundState[SlotShoesRub]) return;
-  Sounds.SoundState[SlotShoesRub] = mode;
-  PlayOrStop(SlotShoesRub, mode == 1);
-  PlayOrStop(SlotShoesScreech, mode == 2);
-}
-
-void PlayRelayClick(double GainValue) {
-  std::lock_guard lock(SoundLock);
-  Gain(SlotRelay, GainValue);
-  Play(SlotRelay);
 }
 
 void UpdateRunningSounds() {
   std::lock_guard lock(SoundLock);
   StepRailJoints();
 
-  if (EventState(EventPetarda) == 1) {
-    EventState(EventPetarda) = 0;
-    Play(SlotDetonator);
+  if (InstructorEventState(EventPetarda) == 1) {
+    InstructorEventState(EventPetarda) = 0;
+    SlotPlay(SlotDetonator);
   }
 
   // Speedometer drive and rolling: louder with speed, two levels louder while the speedometer
   // drive has failed (and then its own sound is silent).
-  const int32_t driveFailed = EventState(EventPrivodSkor);
+  const int32_t driveFailed = InstructorEventState(EventPrivodSkor);
   const int32_t level =
       Train.SpeedMs <= 0.5 ? 0 : RoundTo<int32_t>(Train.SpeedKmh / 20.0) + 1 + 2 * driveFailed;
   if (level != Sounds.SoundState[SlotRolling]) {
     Sounds.SoundState[SlotRolling] = level;
-    Gain(SlotRolling, level / 15.0);
-    PlayOrStop(SlotSpeedometer, level > 0);
-    PlayOrStop(SlotRolling, level > 0);
-    if (driveFailed == 1) Stop(SlotSpeedometer);
+    SlotGain(SlotRolling, level / 15.0);
+    SlotPlayOrStop(SlotSpeedometer, level > 0);
+    SlotPlayOrStop(SlotRolling, level > 0);
+    if (driveFailed == 1) SlotStop(SlotSpeedometer);
   }
 
-  if (EventState(EventPolzun) == 1 && Train.SpeedMs > 0) {
+  if (InstructorEventState(EventPolzun) == 1 && Train.SpeedMs > 0) {
     Sounds.FlatPhase += 4.0 * Train.StepDistance;  // about the travel since the last call
     if (std::abs(Sounds.FlatPhase) >= 4.0) {
-      Play(SlotWheelFlat);
+      SlotPlay(SlotWheelFlat);
       Sounds.FlatPhase = 0.0;
     }
   }
 
   if (IsSqueal(World.Track1[Train.TrackPos].Radius) && Train.SpeedKmh > 20) {
-    Gain(SlotCurve, level / 10.0);
-    if (Sounds.SoundState[SlotCurve] == 0) Play(SlotCurve);
+    SlotGain(SlotCurve, level / 10.0);
+    if (Sounds.SoundState[SlotCurve] == 0) SlotPlay(SlotCurve);
     Sounds.SoundState[SlotCurve] = 1;
   } else {
-    if (Sounds.SoundState[SlotCurve] == 1) Stop(SlotCurve);
+    if (Sounds.SoundState[SlotCurve] == 1) SlotStop(SlotCurve);
     Sounds.SoundState[SlotCurve] = 0;
   }
 }
 
 void DoneSound() {
   std::lock_guard lock(SoundLock);
-  if (!DeviceOpen) return;
+  if (!DeviceOpen()) return;
   Backend->DeleteSlots();
   Backend->Close();
-  DeviceOpen = false;
+  OpenSoundBackend = nullptr;
 }

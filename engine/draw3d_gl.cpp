@@ -3,6 +3,7 @@
 // looking down the axis (RotateZ(90 - heading) lines a model's +Y up with a heading).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/exports.h"
 #include "engine/gl_layer.h"
@@ -17,9 +18,13 @@ constexpr int MaxPushDepth = 30;  // the GL modelview stack holds at least 32
 constexpr int LightCount = 8;
 constexpr int32_t Text3DPixels = 64;
 
+constexpr uint8_t Untinted[4] = {255, 255, 255, 255};
+
 struct TState3D {
   int Depth = 0;
   uint32_t Texture = 0;
+  // The colour of Color3D for the next DrawModel, which takes it and leaves white again; the
+  // texture stays in effect until changed (the cabs set one texture for several parts).
   uint8_t Colour[4] = {255, 255, 255, 255};
   unsigned LightsOn = 0;
 };
@@ -126,12 +131,15 @@ TESSAROTH_EXPORT void Color3D(uint32_t Colour, int32_t Alpha, int32_t, int32_t) 
 TESSAROTH_EXPORT void SetTexture(uint32_t Texture) { S.Texture = Texture; }
 
 TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
-  const TModel* model = Models.Get(Model);
+  uint8_t colour[4];
+  std::copy(std::begin(S.Colour), std::end(S.Colour), colour);
+  std::copy(std::begin(Untinted), std::end(Untinted), S.Colour);
+  const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
   Flush2D();
   Bind(S.Texture, true);
-  glColor4ubv(S.Colour);
+  glColor4ubv(colour);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

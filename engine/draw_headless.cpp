@@ -5,7 +5,10 @@
 #include "engine/exports.h"
 #include "engine/gpu.h"
 #include "engine/headless.h"
+#include "engine/textures.h"
 
+// Nothing here draws pixels: a picture keeps its size and lets its pixels go at load.
+void HandOverPixels(TTexture& texture) { texture.Pending = {}; }
 void ReleaseGpuTexture(uint32_t) {}
 
 TESSAROTH_EXPORT void BeginObj3D() { RecordDraw("BeginObj3D"); }

@@ -10,6 +10,7 @@
 
 #include "engine/exports.h"
 #include "engine/files.h"
+#include "engine/load_limits.h"
 
 struct TFont {
   FT_Face Face = nullptr;
@@ -25,14 +26,20 @@ namespace {
 
 constexpr int32_t MaxTextPixels = 256;
 
+// FreeType and fontconfig are set up on the first font and released with the engine (ReleaseFonts),
+// so that a later start sets them up again.
+FT_Library TheLibrary = nullptr;
+bool FontconfigUp = false;
+
 FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return library;
+  if (TheLibrary == nullptr && FT_Init_FreeType(&TheLibrary) != 0) TheLibrary = nullptr;
+  return TheLibrary;
 }
+
+// Unloading the library releases them too, for a caller that loaded fonts without a start.
+struct TFontLibrariesRelease {
+  ~TFontLibrariesRelease() { ReleaseFonts(); }
+} FontLibrariesRelease;
 
 uint32_t OpenFont(const std::string& file) {
   if (Library() == nullptr) return 0;
@@ -133,14 +140,30 @@ void ForgetFontAtlases(void (*release)(const std::vector<uint32_t>& pages)) {
   });
 }
 
+void ReleaseFonts() {
+  Fonts.Clear();  // every face before the library that made it
+  if (TheLibrary != nullptr) {
+    FT_Done_FreeType(TheLibrary);
+    TheLibrary = nullptr;
+  }
+  if (FontconfigUp) {
+    FcFini();
+    FontconfigUp = false;
+  }
+}
+
 TESSAROTH_EXPORT uint32_t LoadFontFromFile(const char* FileName) {
-  const auto file = FindDataFile(FileName);
-  return file ? OpenFont(file->string()) : 0;
+  const std::optional<TFileKey> file = KeyOfDataFile(FileName);
+  if (!file) return 0;
+  if (Fonts.Full()) return FailLoad(LoadFaultTableFull);
+  const uint32_t font = OpenFont(file->Path);
+  return font != 0 ? font : FailLoad(LoadFaultRefused);
 }
 
 // The family is looked up as a plain value, never parsed as a fontconfig pattern.
 TESSAROTH_EXPORT uint32_t CreateFont3D(const char* FamilyName) {
   if (FcInit() != FcTrue) return 0;
+  FontconfigUp = true;
   FcPattern* pattern = FcPatternCreate();
   if (FamilyName != nullptr && *FamilyName != '\0')
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FamilyName));

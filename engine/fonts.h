@@ -52,3 +52,7 @@ std::u32string DecodeUtf8(const char* text);
 // The drawing layer's atlases are gone with its context: every size starts afresh, handing its
 // pages to Release first.
 void ForgetFontAtlases(void (*release)(const std::vector<uint32_t>& pages));
+
+// Closes every font and releases FreeType and fontconfig; the engine calls it when it shuts down.
+// Font handles are void afterwards; the next font loaded sets the libraries up again.
+void ReleaseFonts();

@@ -11,19 +11,23 @@ class THandleTable {
  public:
   static constexpr uint32_t MaxHandle = 65535;
 
-  // The new handle, or 0 when all are taken.
+  // The new handle, or 0 when all are taken. Freed handles wait in a list and are taken first, so
+  // an add never searches the table.
   uint32_t Add(std::unique_ptr<T> item) {
-    for (uint32_t h = 1; h < Slots.size(); ++h) {
-      if (!Slots[h]) {
-        Slots[h] = std::move(item);
-        return h;
-      }
-    }
     if (Slots.empty()) Slots.resize(1);
+    if (!Freed.empty()) {
+      const uint32_t h = Freed.back();
+      Freed.pop_back();
+      Slots[h] = std::move(item);
+      return h;
+    }
     if (Slots.size() > MaxHandle) return 0;
     Slots.push_back(std::move(item));
     return static_cast<uint32_t>(Slots.size() - 1);
   }
+
+  // True when the next Add would give 0.
+  bool Full() const { return Freed.empty() && Slots.size() > MaxHandle; }
 
   T* Get(uint32_t handle) const {
     if (handle == 0 || handle >= Slots.size()) return nullptr;
@@ -31,8 +35,12 @@ class THandleTable {
   }
 
   void Remove(uint32_t handle) {
-    if (handle != 0 && handle < Slots.size()) Slots[handle].reset();
+    if (handle == 0 || handle >= Slots.size() || !Slots[handle]) return;
+    Slots[handle].reset();
+    Freed.push_back(handle);
   }
+
+  void Clear() { Slots.clear(); }
 
   template <class F>
   void ForEach(F&& f) {
@@ -42,4 +50,5 @@ class THandleTable {
 
  private:
   std::vector<std::unique_ptr<T>> Slots;
+  std::vector<uint32_t> Freed;  // empty slots below the top, the last freed last
 };

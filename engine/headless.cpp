@@ -15,6 +15,7 @@
 #include "engine/key_script.h"
 #include "engine/loop.h"
 #include "engine/platform.h"
+#include "engine/models.h"
 #include "engine/textures.h"
 
 #define HEADLESS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -162,3 +163,5 @@ HEADLESS_EXPORT int64_t HeadlessTicksRun() { return H.TicksRun; }
 HEADLESS_EXPORT int64_t HeadlessFramesDrawn() { return H.FramesDrawn; }
 // Pictures decoded since the library was loaded: each file and colour key once.
 HEADLESS_EXPORT uint64_t HeadlessPicturesDecoded() { return TextureDecodeCount(); }
+// Model files read since the library was loaded: each file once while a handle holds it.
+HEADLESS_EXPORT uint64_t HeadlessModelsRead() { return ModelReadCount(); }

@@ -28,6 +28,34 @@ void PublishInput(const TInputState& state) {
 
 void ResetInput() { PublishInput(TInputState{}); }
 
+void TInputLatch::Press(int VirtualKey) {
+  if (VirtualKey > 0 && VirtualKey < 256) Pressed.set(static_cast<size_t>(VirtualKey));
+}
+
+void TInputLatch::PressButton(bool IsLeft) { (IsLeft ? Left : Right) = true; }
+
+TInputState TInputLatch::Show(const TInputState& Held) const {
+  TInputState shown = Held;
+  shown.Keys |= Pressed;
+  shown.LeftButton = shown.LeftButton || Left;
+  shown.RightButton = shown.RightButton || Right;
+  return shown;
+}
+
+void TInputLatch::Clear() {
+  Pressed.reset();
+  Left = Right = false;
+}
+
+void SetCombinedKeys(TInputState& state) {
+  auto& k = state.Keys;
+  k.set(Vk::Shift, k[0xA0] || k[0xA1]);
+  k.set(Vk::Control, k[0xA2] || k[0xA3]);
+  k.set(Vk::Menu, k[0xA4] || k[0xA5]);
+  k.set(Vk::LeftButton, state.LeftButton);
+  k.set(Vk::RightButton, state.RightButton);
+}
+
 TESSAROTH_EXPORT int32_t IsKeyPressed(int32_t VirtualKey) {
   if (VirtualKey < 0 || VirtualKey > 255) return 0;
   // Typing into the console must not work the cab controls.

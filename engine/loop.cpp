@@ -1,10 +1,12 @@
 // StartEngine's loop: init once after the window exists, then process every interval and draw once
-// per frame, until QuitEngine; then free. All four run on the calling thread, one at a time.
+// per frame, until QuitEngine; then free, and the fonts are released. All four run on the calling
+// thread, one at a time.
 #include "engine/loop.h"
 
 #include <cstdio>
 
 #include "engine/exports.h"
+#include "engine/fonts.h"
 
 TEngineSetup EngineSetup;
 std::atomic<bool> QuitRequested{false};
@@ -71,6 +73,7 @@ TESSAROTH_EXPORT void StartEngine() {
   }
   Call(FreeKind);
   PlatformClose();
+  ReleaseFonts();
   Running = false;
 }
 

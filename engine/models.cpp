@@ -11,8 +11,9 @@
 
 #include "engine/exports.h"
 #include "engine/files.h"
+#include "engine/load_limits.h"
 
-THandleTable<TModel> Models;
+THandleTable<TModelRef> Models;
 
 namespace {
 
@@ -207,11 +208,46 @@ std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
   return ReadModelText(text);
 }
 
+namespace {
+
+TSharedFiles<TFileKey, TModel> Read;
+uint64_t ReadCount = 0;
+
+std::shared_ptr<TModel> SharedModel(const TFileKey& file) {
+  return Read.Get(file, LoadLimits.ModelsHeld, LoadLimits.ModelBudget, LoadFaultModelBudget,
+                  [&]() -> std::shared_ptr<TModel> {
+                    ++ReadCount;
+                    std::shared_ptr<TModel> model = ReadModelFile(file.Path);
+                    if (model) model->BudgetBytes = model->DataBytes();
+                    return model;
+                  });
+}
+
+}  // namespace
+
+uint64_t ModelReadCount() { return ReadCount; }
+
+TModel::~TModel() { LoadLimits.ModelsHeld -= BudgetBytes; }
+
+int64_t TModel::DataBytes() const {
+  int64_t bytes = 0;
+  for (const TMesh& m : Meshes)
+    bytes += static_cast<int64_t>((m.Positions.size() + m.Normals.size() + m.TexCoords.size()) * sizeof(float) +
+                                  m.Indices.size() * sizeof(uint32_t));
+  return bytes;
+}
+
+const TModel* ModelOf(uint32_t handle) {
+  const TModelRef* ref = Models.Get(handle);
+  return ref != nullptr ? ref->Model.get() : nullptr;
+}
+
 TESSAROTH_EXPORT uint32_t LoadModel(const char* FileName, int32_t, int32_t) {
-  const auto file = FindDataFile(FileName);
+  const std::optional<TFileKey> file = KeyOfDataFile(FileName);
   if (!file) return 0;
-  auto model = ReadModelFile(*file);
-  return model ? Models.Add(std::move(model)) : 0;
+  if (Models.Full()) return FailLoad(LoadFaultTableFull);
+  std::shared_ptr<const TModel> model = SharedModel(*file);
+  return model ? Models.Add(std::make_unique<TModelRef>(TModelRef{std::move(model)})) : 0;
 }
 
 TESSAROTH_EXPORT void FreeModel(uint32_t Model) { Models.Remove(Model); }

@@ -1,6 +1,8 @@
 // The model table. A model file is Wavefront OBJ text (whatever its name, `.dmd` in the data);
 // each of its `o` groups, in file order, is one frame of the model. Anything else is refused, and
-// so is a file beyond the caps below. Loaded on the engine thread.
+// so is a file beyond the caps below. Loaded on the engine thread. A file is read once: every
+// handle loaded from it shares one model, whose data counts against the model budget while any
+// handle holds it.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +27,34 @@ struct TMesh {
 };
 
 struct TModel {
+  TModel() = default;
+  TModel(const TModel&) = delete;
+  TModel& operator=(const TModel&) = delete;
+  ~TModel();
+
   std::vector<TMesh> Meshes;
+  int64_t BudgetBytes = 0;  // taken from the model budget when shared by handles, given back with it
+
+  // What its meshes hold: vertex data and indices, in bytes.
+  int64_t DataBytes() const;
 
   // The mesh drawn for a frame: frame k is mesh k (from 0); a one-mesh model draws its mesh for any
   // frame; a frame out of range draws the nearest mesh.
   const TMesh* Frame(int32_t frame) const;
 };
 
-extern THandleTable<TModel> Models;
+// What a handle holds: its share of a model.
+struct TModelRef {
+  std::shared_ptr<const TModel> Model;
+};
+
+extern THandleTable<TModelRef> Models;
+
+// How many model files were read since the library was loaded (each file once while held).
+uint64_t ModelReadCount();
+
+// The model behind a handle, nullptr for 0, a freed or an unknown handle.
+const TModel* ModelOf(uint32_t handle);
 
 // nullptr for text that is not OBJ, beyond the caps, malformed or without a face.
 std::unique_ptr<TModel> ReadModelText(std::string_view Text);

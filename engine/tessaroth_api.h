@@ -26,6 +26,22 @@ struct TPoint2D {  // a polygon corner in whole screen pixels (callers round the
 };
 }
 
+// Why the last LoadTextureFromFile, LoadTGATexture, LoadModel or LoadFontFromFile gave 0
+// (GetLoadFault; LoadFaultNone after a load that gave a handle).
+inline constexpr int32_t LoadFaultNone = 0;
+inline constexpr int32_t LoadFaultMissing = 1;       // no such file under the data root
+inline constexpr int32_t LoadFaultUnreadable = 2;    // the file is there but cannot be read
+inline constexpr int32_t LoadFaultRefused = 3;       // not a file of its kind, damaged or beyond its caps
+inline constexpr int32_t LoadFaultTableFull = 4;     // every handle of its table is taken
+inline constexpr int32_t LoadFaultPictureBudget = 5; // the decoded pictures would pass their budget
+inline constexpr int32_t LoadFaultModelBudget = 6;   // the models' data would pass its budget
+
+// What the library holds at most over a run, as it starts (SetLoadBudgets changes them): decoded
+// picture bytes (4 per pixel) and model bytes (vertex data and indices), each file counted once
+// however many handles share it. The sample world needs about 110 MB of pictures and 1 MB of models.
+inline constexpr int64_t DefaultPictureBudgetBytes = int64_t{2048} << 20;
+inline constexpr int64_t DefaultModelBudgetBytes = int64_t{1024} << 20;
+
 // X(return type, name, parameter list)
 #define TESSAROTH_ENTRY_POINTS(X)                                                                         \
   /* loop and set-up */                                                                                   \
@@ -47,6 +63,8 @@ struct TPoint2D {  // a polygon corner in whole screen pixels (callers round the
   X(void, GetTextureInfo, (TTextureInfo * Info, uint32_t Texture))                                        \
   X(void, FreeTexture, (uint32_t Texture))                                                                \
   X(void, FreeModel, (uint32_t Model))                                                                    \
+  X(int32_t, GetLoadFault, ())                                                                            \
+  X(void, SetLoadBudgets, (int64_t PictureBytes, int64_t ModelBytes))                                     \
   /* 3D */                                                                                                \
   X(void, BeginObj3D, ())                                                                                 \
   X(void, EndObj3D, ())                                                                                   \

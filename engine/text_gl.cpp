@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <SDL.h>
+
 #include "engine/gl_layer.h"
 #include "engine/gpu.h"
 #include "engine/textures.h"
@@ -126,18 +128,33 @@ void ReleaseGpuTexture(uint32_t glTexture) {
   glDeleteTextures(1, &id);
 }
 
+namespace {
+
+void UploadPending(TTexture& t) {
+  t.Opaque = true;
+  for (size_t i = 3; i < t.Pending.Rgba.size(); i += 4) t.Opaque &= t.Pending.Rgba[i] == 255;
+  t.GpuId = Upload(t.Pending);
+  t.GpuWidth = t.Pending.Width;
+  t.GpuHeight = t.Pending.Height;
+  t.Pending = {};
+  t.GpuUse = 0;
+}
+
+}  // namespace
+
+// With a window (the init procedure runs after it exists) the pixels go to the GPU at once;
+// before it they wait for the first draw.
+void HandOverPixels(TTexture& texture) {
+  if (SDL_GL_GetCurrentContext() != nullptr && texture.GpuId == 0 && !texture.Pending.Rgba.empty())
+    UploadPending(texture);
+}
+
 GLuint TextureForDraw(uint32_t handle, bool repeat) {
   TTexture* t = TextureOf(handle);
   if (t == nullptr) return 0;
   if (t->GpuId == 0) {
     if (t->Pending.Rgba.empty()) return 0;  // its pixels went with an earlier window
-    t->Opaque = true;
-    for (size_t i = 3; i < t->Pending.Rgba.size(); i += 4) t->Opaque &= t->Pending.Rgba[i] == 255;
-    t->GpuId = Upload(t->Pending);
-    t->GpuWidth = t->Pending.Width;
-    t->GpuHeight = t->Pending.Height;
-    t->Pending = {};
-    t->GpuUse = 0;
+    UploadPending(*t);
   }
   glBindTexture(GL_TEXTURE_2D, t->GpuId);
   // Models tile their pictures and see them from afar (mipmaps); 2D pictures are drawn at about

@@ -1,66 +1,56 @@
 #include "engine/textures.h"
 
-#include <map>
-#include <set>
 #include <string>
 #include <tuple>
 
 #include "engine/exports.h"
 #include "engine/files.h"
 #include "engine/gpu.h"
+#include "engine/load_limits.h"
 
 THandleTable<TTextureRef> Textures;
 
 namespace {
 
-// A file as it was when decoded, with the key applied to it: a file rewritten during a run (only
-// tests do that) is a new picture.
+// A file with the key applied to it.
 struct TPictureKey {
-  std::string Path;
+  TFileKey File;
   int32_t ColourKey;
-  std::uintmax_t Size;
-  std::filesystem::file_time_type Written;
   auto operator<=>(const TPictureKey&) const = default;
 };
 
-// Decoded pictures still held by some handle, and files that failed to decode.
-std::map<TPictureKey, std::weak_ptr<TTexture>> Decoded;
-std::set<TPictureKey> Refused;
+TSharedFiles<TPictureKey, TTexture> Decoded;
 uint64_t DecodeCount = 0;
 
-std::shared_ptr<TTexture> Picture(const std::filesystem::path& file, int32_t colourKey) {
-  std::error_code ec;
-  TPictureKey key{file.string(), colourKey, std::filesystem::file_size(file, ec), {}};
-  if (!ec) key.Written = std::filesystem::last_write_time(file, ec);
-  if (ec) return nullptr;
-  if (Refused.count(key) != 0) return nullptr;
-  if (auto it = Decoded.find(key); it != Decoded.end())
-    if (auto held = it->second.lock()) return held;
-
-  ++DecodeCount;
-  auto image = DecodeImageFile(file);
-  if (!image) {
-    Refused.insert(key);
-    return nullptr;
-  }
-  ApplyColourKey(*image, colourKey);
-  auto texture = std::make_shared<TTexture>();
-  texture->Width = image->Width;
-  texture->Height = image->Height;
-  texture->Pending = std::move(*image);
-  Decoded[key] = texture;
-  return texture;
+std::shared_ptr<TTexture> Picture(const TFileKey& file, int32_t colourKey) {
+  return Decoded.Get(TPictureKey{file, colourKey}, LoadLimits.PicturesHeld, LoadLimits.PictureBudget,
+                     LoadFaultPictureBudget, [&]() -> std::shared_ptr<TTexture> {
+                       ++DecodeCount;
+                       std::optional<TImage> image = DecodeImageFile(file.Path);
+                       if (!image) return nullptr;
+                       ApplyColourKey(*image, colourKey);
+                       auto texture = std::make_shared<TTexture>();
+                       texture->Width = image->Width;
+                       texture->Height = image->Height;
+                       texture->BudgetBytes = int64_t{4} * image->Width * image->Height;
+                       texture->Pending = std::move(*image);
+                       return texture;
+                     });
 }
 
 uint32_t LoadTexture(const char* fileName, int32_t colourKey) {
-  const auto file = FindDataFile(fileName);
+  const std::optional<TFileKey> file = KeyOfDataFile(fileName);
   if (!file) return 0;
+  if (Textures.Full()) return FailLoad(LoadFaultTableFull);
   auto texture = Picture(*file, colourKey);
   if (!texture) return 0;
+  HandOverPixels(*texture);
   return Textures.Add(std::make_unique<TTextureRef>(TTextureRef{std::move(texture)}));
 }
 
 }  // namespace
+
+TTexture::~TTexture() { LoadLimits.PicturesHeld -= BudgetBytes; }
 
 TTexture* TextureOf(uint32_t handle) {
   const TTextureRef* ref = Textures.Get(handle);

@@ -1,7 +1,8 @@
-// The texture table (engine thread). Pixels are decoded at load and handed to the drawing layer the
-// first time a texture is drawn, so a load works before the window exists and costs no GPU memory
-// until used. A file is decoded once: every handle loaded from the same file with the same colour
-// key shares one picture and one GPU texture.
+// The texture table (engine thread). Pixels are decoded at load and handed to the drawing layer at
+// once when it is ready for them (its window exists), else the first time the texture is drawn; the
+// headless layer draws no pixels and lets them go at load. A file is decoded once: every handle
+// loaded from the same file with the same colour key shares one picture and one GPU texture. The
+// decoded size (4 bytes a pixel) counts against the picture budget while any handle holds it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,13 @@
 #include "engine/images.h"
 
 struct TTexture {
+  TTexture() = default;
+  TTexture(const TTexture&) = delete;
+  TTexture& operator=(const TTexture&) = delete;
+  ~TTexture();
+
   int32_t Width = 0, Height = 0;  // as the file has them
+  int64_t BudgetBytes = 0;        // taken from the picture budget, given back with the picture
   TImage Pending;                 // pixels not yet uploaded; emptied by the upload
   uint32_t GpuId = 0;             // the drawing layer's name for it, 0 until uploaded
   uint8_t GpuUse = 0;             // how it was last set up for drawing: 0 not yet, 1 in 2D, 2 in 3D

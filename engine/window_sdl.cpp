@@ -25,7 +25,9 @@ struct TWindow {
   uint64_t LastCounter = 0, FrameStart = 0;
   double Backlog = 0;  // seconds of process ticks not yet run
   bool FirstTick = true;
-  TInputState Input;
+  TInputState Input;  // what is held now
+  TInputLatch Latch;  // presses not yet seen by a process tick, held or not
+  bool LatchSeen = false;  // a process tick ran since the latch was last published
   bool SwallowText = false;  // the character of the console key itself (` or ё) is not typed
   int32_t Fps = 0, FramesThisSecond = 0;
   uint64_t SecondStart = 0;
@@ -81,7 +83,10 @@ void KeyEvent(const SDL_KeyboardEvent& key, bool down) {
     if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) ConsoleEnter();
     if (s == SDL_SCANCODE_ESCAPE) ConsoleClose();
   }
-  if (const int vk = VirtualKeyOfScancode(s); vk != 0 && !forConsole) W.Input.Keys.set(vk, down);
+  if (const int vk = VirtualKeyOfScancode(s); vk != 0 && !forConsole) {
+    W.Input.Keys.set(vk, down);
+    if (down && key.repeat == 0) W.Latch.Press(vk);
+  }
 }
 
 }  // namespace
@@ -108,6 +113,8 @@ bool PlatformOpen(const TScreenMode& mode) {
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   InitGlState();
   W.Input = {};
+  W.Latch.Clear();
+  W.LatchSeen = false;
   ResetInput();
   ConsoleClose();
   W.LastCounter = W.SecondStart = SDL_GetPerformanceCounter();
@@ -132,6 +139,7 @@ void PlatformClose() {
 
 void PlatformPumpEvents() {
   W.Input.MouseMoved = false;
+  if (W.LatchSeen) W.Latch.Clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -157,6 +165,9 @@ void PlatformPumpEvents() {
         if (e.button.button == SDL_BUTTON_LEFT) W.Input.LeftButton = down;
         if (e.button.button == SDL_BUTTON_RIGHT) W.Input.RightButton = down;
         if (e.button.button == SDL_BUTTON_MIDDLE) W.Input.Keys.set(Vk::MiddleButton, down);
+        if (down && e.button.button == SDL_BUTTON_LEFT) W.Latch.PressButton(true);
+        if (down && e.button.button == SDL_BUTTON_RIGHT) W.Latch.PressButton(false);
+        if (down && e.button.button == SDL_BUTTON_MIDDLE) W.Latch.Press(Vk::MiddleButton);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -164,6 +175,7 @@ void PlatformPumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           W.Input.Keys.reset();
           W.Input.LeftButton = W.Input.RightButton = false;
+          W.Latch.Clear();
         }
         break;
       default:
@@ -171,13 +183,10 @@ void PlatformPumpEvents() {
     }
   }
   W.SwallowText = false;
-  auto& k = W.Input.Keys;
-  k.set(Vk::Shift, k[0xA0] || k[0xA1]);
-  k.set(Vk::Control, k[0xA2] || k[0xA3]);
-  k.set(Vk::Menu, k[0xA4] || k[0xA5]);
-  k.set(Vk::LeftButton, W.Input.LeftButton);
-  k.set(Vk::RightButton, W.Input.RightButton);
-  PublishInput(W.Input);
+  // A press already let go is shown held until a process tick has run with it.
+  TInputState shown = W.Latch.Show(W.Input);
+  SetCombinedKeys(shown);
+  PublishInput(shown);
 }
 
 int PlatformTicksDue(int32_t intervalMs) {
@@ -196,6 +205,7 @@ int PlatformTicksDue(int32_t intervalMs) {
   } else {
     W.Backlog -= due * interval;
   }
+  W.LatchSeen = due > 0;
   return due;
 }
 

@@ -7,11 +7,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "stripview/tape_drawing.h"
@@ -54,14 +58,32 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
 
 void TImageControl::SetPicture(const QImage& picture) {
   Pic = picture;
-  resize(picture.size());
+  FitSize();
+}
+
+void TImageControl::SetScale(double scale) {
+  ScaleBy = scale;
+  FitSize();
+}
+
+void TImageControl::FitSize() {
+  if (!Pic.isNull())
+    resize(std::max(1, static_cast<int>(std::lround(Pic.width() * ScaleBy))),
+           std::max(1, static_cast<int>(std::lround(Pic.height() * ScaleBy))));
   update();
 }
 
-void TImageControl::paintEvent(QPaintEvent*) {
+void TImageControl::paintEvent(QPaintEvent* event) {
   if (Pic.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, Pic);
+  if (ScaleBy == 1.0 || !Paint) {
+    painter.scale(ScaleBy, ScaleBy);
+    painter.drawImage(0, 0, Pic);
+    return;
+  }
+  painter.setClipRect(event->rect());
+  painter.scale(ScaleBy, ScaleBy);
+  Paint(painter);
 }
 
 void TImageControl::mouseMoveEvent(QMouseEvent* event) {
@@ -121,6 +143,7 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image5->move(488, 120);
   Image1->setMouseTracking(true);
   Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
+  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, CurrentStrip, Image1->Picture().width()); };
   Content->resize(Image1->size());
   ClientArea->setWidget(Content);
   setCentralWidget(ClientArea);
@@ -160,20 +183,49 @@ void TForm1::ReadAndShow(const QString& fileName) {
   CurrentStrip = std::move(strip);
   CurrentFileName = fileName;
   Image1->SetPicture(tape);
-  Content->resize(Image1->size());
+  // The lines stay hidden until the pointer is over the tape's grid: standing where they were
+  // made, they would cross the panel's texts.
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
   for (int k = 0; k < CursorLineCount; ++k) {
     lines[k]->SetPicture(CursorLinePicture(CursorLines[k].Height, CursorLines[k].Colour));
-    lines[k]->move(lines[k]->x(), CursorLines[k].Top);
+    lines[k]->move(lines[k]->x(), static_cast<int>(std::lround(CursorLines[k].Top * Scale)));
+    lines[k]->hide();
   }
+  ApplyScale();
+}
+
+void TForm1::ApplyScale() {
+  TImageControl* const images[] = {Image1, Image2, Image3, Image4, Image5};
+  for (TImageControl* image : images) image->SetScale(Scale);
+  Content->resize(Image1->size());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The horizontal scroll bar's room is kept whether it shows or not, so the scale does not
+  // change when the tape's width makes it appear.
+  const int room = ClientArea->height() - ClientArea->horizontalScrollBar()->sizeHint().height();
+  const double scale = std::max(0.5, room / static_cast<double>(TapeHeight));
+  if (scale == Scale) return;
+  const double ratio = scale / Scale;
+  Scale = scale;
+  TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
+  for (int k = 0; k < CursorLineCount; ++k)
+    lines[k]->move(static_cast<int>(std::lround(lines[k]->x() * ratio)),
+                   static_cast<int>(std::lround(CursorLines[k].Top * Scale)));
+  ApplyScale();
 }
 
 void TForm1::Image1MouseMove(int X, [[maybe_unused]] int Y) {
   // The lines live beside Image1 in the scrolled area, so Image1's left edge there plus X is the
-  // pointer's place whatever the scroll position.
+  // pointer's place whatever the scroll position; offsets are tape pixels, at the tape's scale.
   const int x = Image1->x() + X;
+  const bool overGrid = X >= 240 * Scale;
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
-  for (int k = 0; k < CursorLineCount; ++k) lines[k]->move(x + CursorLines[k].OffsetFromMouse, lines[k]->y());
+  for (int k = 0; k < CursorLineCount; ++k) {
+    lines[k]->move(x + static_cast<int>(std::lround(CursorLines[k].OffsetFromMouse * Scale)), lines[k]->y());
+    lines[k]->setVisible(overGrid && !lines[k]->Picture().isNull());
+  }
   Image2->move(Image2->x(), 0);
 }
 

@@ -16,15 +16,19 @@ class QMenu;
 class QPrinter;
 class QScrollArea;
 
-// An image control: shows its picture at its own size (nothing before it has one) with the cross
-// cursor, and reports mouse moves when asked to.
+// An image control: shows its picture (nothing before it has one) with the cross cursor, scaled by
+// its scale, and reports mouse moves when asked to. A control given a painter draws through it at
+// the scale instead of enlarging the picture's pixels, so lines and texts stay crisp.
 class TImageControl : public QWidget {
  public:
   explicit TImageControl(QWidget* parent);
 
   const QImage& Picture() const { return Pic; }
-  // Takes the picture and the picture's size.
+  // Takes the picture; the control's size is the picture's times the scale.
   void SetPicture(const QImage& picture);
+  void SetScale(double scale);
+  double Scale() const { return ScaleBy; }
+  std::function<void(QPainter& painter)> Paint;  // draws the picture's content in picture pixels
 
   std::function<void(int X, int Y)> OnMouseMove;
 
@@ -33,7 +37,10 @@ class TImageControl : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  void FitSize();
+
   QImage Pic;
+  double ScaleBy = 1.0;
 };
 
 // Pictures of the cursor lines: one pixel wide, the line over the full height.
@@ -68,6 +75,9 @@ class TForm1 : public QMainWindow {
   void OpenStrip(const QString& fileName);
 
   const TStrip& Strip() const { return CurrentStrip; }
+  // The tape's scale on screen: its 320 pixels fill the height of the client area (below the
+  // menu, above the scroll bar); 1 before the window has a size.
+  double TapeScale() const { return Scale; }
   const QString& StripFileName() const { return CurrentFileName; }
 
   TImageControl* Image1;
@@ -86,7 +96,12 @@ class TForm1 : public QMainWindow {
   void RunCommand(const std::function<void()>& command);
   void ReadAndShow(const QString& fileName);
   void Print(TPrinterKind kind);
+  void ApplyScale();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
   TChooseFile ChooseFile;
   TShowError ShowError;
   TGetPrinter GetPrinter;
@@ -94,4 +109,5 @@ class TForm1 : public QMainWindow {
   QWidget* Content;
   TStrip CurrentStrip;
   QString CurrentFileName;
+  double Scale = 1.0;
 };

@@ -17,7 +17,7 @@ constexpr int SecondsPerDay = 86400;
 // line high, its top left corner at the given point.
 class TTapeCanvas {
  public:
-  explicit TTapeCanvas(QImage& image) : Painter(&image), Width(image.width()), Height(image.height()) {
+  TTapeCanvas(QPainter& painter, int width) : Painter(painter), Width(width), Height(TapeHeight) {
     Painter.setRenderHint(QPainter::Antialiasing, false);
     Painter.setFont(TapeFont());
     SetPen(PenColour, 1);
@@ -93,11 +93,19 @@ class TTapeCanvas {
     return true;
   }
 
-  QPainter Painter;
+  QPainter& Painter;
   int Width, Height;
   QColor PenCol = PenColour;
   QColor FontCol = Qt::black;
 };
+
+QString Text(const std::string& utf8);
+
+QString TitleText(const TStrip& strip) {
+  QString title;
+  for (int k = 0; k < 5; ++k) title += Text(strip.Header[k]) + ' ';
+  return title + Text(strip.EnergyLine) + QStringLiteral(" скоростемерная лента Quindarel");
+}
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -167,9 +175,7 @@ void DrawMarks(TTapeCanvas& canvas, const TStrip& strip) {
 
 void DrawTitle(TTapeCanvas& canvas, const TStrip& strip) {
   canvas.SetFontColour(GridColour);
-  QString title;
-  for (int k = 0; k < 5; ++k) title += Text(strip.Header[k]) + ' ';
-  title += Text(strip.EnergyLine) + QStringLiteral(" скоростемерная лента Quindarel");
+  const QString title = TitleText(strip);
   const int w = canvas.TextWidth(title);
   canvas.Text(240, -2, title);
   canvas.Text(w + 243, -2, title);
@@ -291,14 +297,24 @@ QFont TapeFont() {
   return font;
 }
 
-QImage DrawTape(const TStrip& Strip) {
-  QImage image(TapeWidth(Strip), TapeHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TTapeCanvas canvas(image);
+int DrawnTapeWidth(const TStrip& Strip) {
+  const int title = QFontMetrics(TapeFont()).horizontalAdvance(TitleText(Strip));
+  return std::clamp(243 + title, TapeWidth(Strip), MaxTapeWidth);
+}
+
+void PaintTape(QPainter& Painter, const TStrip& Strip, int Width) {
+  Painter.fillRect(QRect(0, 0, Width, TapeHeight), Qt::white);
+  TTapeCanvas canvas(Painter, Width);
   DrawPanel(canvas, Strip);
   DrawMarks(canvas, Strip);
   DrawTitle(canvas, Strip);
-  DrawGrid(canvas, image.width());
+  DrawGrid(canvas, Width);
   DrawTraces(canvas, Strip);
+}
+
+QImage DrawTape(const TStrip& Strip) {
+  QImage image(DrawnTapeWidth(Strip), TapeHeight, QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintTape(painter, Strip, image.width());
   return image;
 }

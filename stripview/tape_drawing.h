@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 #include "stripview/strip_reader.h"
 
 inline constexpr int TapeHeight = 320;
@@ -37,5 +39,13 @@ double RowPosition(double Distance);
 // The tape's font: MS Sans Serif of 8 points, or the closest sans-serif face the system has.
 QFont TapeFont();
 
-// A complete new tape picture, TapeWidth x TapeHeight.
+// The width of the drawn tape: TapeWidth, widened where needed so that the title along the top
+// fits once whole (a short run's tape would cut it).
+int DrawnTapeWidth(const TStrip& Strip);
+
+// The whole tape, Width tape pixels wide, onto Painter in tape pixels: the painter's transform
+// may scale it, and lines and texts are then drawn at the scaled size, crisp.
+void PaintTape(QPainter& Painter, const TStrip& Strip, int Width);
+
+// A complete new tape picture, DrawnTapeWidth x TapeHeight.
 QImage DrawTape(const TStrip& Strip);

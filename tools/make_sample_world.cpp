@@ -17,11 +17,13 @@
 
 #include "base/cp1251.h"
 #include "tools/sample/chs4.h"
+#include "tools/sample/chs8.h"
 #include "tools/sample/instruments.h"
 #include "tools/sample/m62.h"
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl80t.h"
 #include "tools/sample/vl82_pictures.h"
 #include "tools/sample/world_objects.h"
 
@@ -245,7 +247,7 @@ Canvas LabelledPanel(int W, int H, Rgba Back, const std::string& Label, Rgba Ink
 
 // A round dial with ticks and numbers, on a key-coloured background.
 Canvas Dial(int Size, Rgba Background, double MaxValue, int Steps, const std::string& Unit,
-            int LabelEvery = 1) {
+            int LabelEvery = 1, double LabelSize = 0) {
   Canvas c(Size, Size, Background);
   const double r = Size / 2.0 - 2;
   c.FillCircle(Size / 2.0, Size / 2.0, r, White);
@@ -258,7 +260,8 @@ Canvas Dial(int Size, Rgba Background, double MaxValue, int Steps, const std::st
     if (i % LabelEvery != 0) continue;
     const std::string v = Fmt(MaxValue / Steps * i == std::floor(MaxValue / Steps * i) ? "%.0f" : "%.1f",
                               MaxValue / Steps * i);
-    c.TextCentred(cx + std::cos(a) * r * 0.62, cy - std::sin(a) * r * 0.62, v, Size / 11.0, Black);
+    c.TextCentred(cx + std::cos(a) * r * 0.62, cy - std::sin(a) * r * 0.62, v, LabelSize > 0 ? LabelSize : Size / 11.0,
+                  Black);
   }
   c.TextCentred(Size / 2.0, Size * 0.72, Unit, Size / 12.0, DarkGrey);
   return c;
@@ -390,13 +393,12 @@ void WritePictures() {
 
   // Common pictures of the pages and overlays.
   {
-    Canvas c(256, 64, Rgba{200, 200, 200, 255});  // cock handle positions across the picture
-    for (int k = 0; k < 4; ++k) {
-      const double cx = 32 + 64 * k;
-      c.FillCircle(cx, 32, 26, Rgba{90, 90, 90, 255});
-      const double a = k * Pi / 6;
-      c.Line(cx - std::cos(a) * 22, 32 + std::sin(a) * 22, cx + std::cos(a) * 22, 32 - std::sin(a) * 22, 8, Red);
-    }
+    // One cock: the plug and its handle along the pipe, on black (the load's colour key), so the
+    // page shows the cock alone; the page turns the picture a quarter turn when it closes.
+    Canvas c(128, 128, Rgba{0, 0, 0, 255});
+    c.FillCircle(64, 64, 30, Rgba{110, 110, 110, 255});
+    c.FillRect(6, 56, 116, 16, Red);
+    c.FillCircle(64, 64, 10, Rgba{60, 60, 60, 255});
     c.SaveJpg(P("data\\loc\\kran.jpg"));
   }
   Breaker(40, 80, 0, "АЗВ").SaveBmp(P("Data\\loc\\azv1a.bmp"));
@@ -439,11 +441,13 @@ void WritePictures() {
     closed.SaveBmp(P("Data\\loc\\ventil0.bmp"));
     open.SaveBmp(P("Data\\loc\\ventil1.bmp"));
   }
-  Dial(128, KeyBlue, 10, 10, "кгс/см²").SaveBmp(P("Data\\loc\\manometr.bmp"));
+  // The pages draw the pressure gauges at about 0.4: large digits, every second one, so that they
+  // stand at least 10 pixels high there.
+  Dial(320, KeyBlue, 10, 10, "кгс/см²", 2, 320 / 7.0).SaveBmp(P("Data\\loc\\manometr.bmp"));
   {
-    Canvas c(128, 128, KeyBlue);
-    c.Line(64, 64, 64, 12, 4, Black);
-    c.FillCircle(64, 64, 6, Black);
+    Canvas c(320, 320, KeyBlue);
+    c.Line(160, 160, 160, 30, 10, Black);
+    c.FillCircle(160, 160, 15, Black);
     c.SaveBmp(P("Data\\loc\\manometr_str.bmp"));
   }
   {
@@ -854,6 +858,7 @@ int main(int argc, char** argv) {
     WriteChs4Data(Root, "001");
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
+    WriteChs8Sheets(Root);
     WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);

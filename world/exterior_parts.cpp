@@ -72,7 +72,7 @@ void DrawWheelsetWith(const TShoePlaces& Shoes, int32_t Index, float X, float Y,
   BeginObj3D();
   Place(X, Y, Z, Angle);
   BeginObj3D();
-  RotateX(91.67 * (Index > 0 ? w.Angle : Train.Distance));
+  RotateX(91.67 * (Index > 0 ? w.Angle : Train.Distance.Load()));
   Texture(TexWheelset);
   Model(ModelWheelset);
   EndObj3D();
@@ -284,7 +284,8 @@ void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, flo
   }
 
   const int16_t lamp = View.AlsnLamp;
-  const int32_t m = Cfg.ClockMinute < 30 ? Cfg.ClockMinute : Cfg.ClockMinute - 30;
+  const int32_t clockMinute = Cfg.ClockMinute;
+  const int32_t m = clockMinute < 30 ? clockMinute : clockMinute - 30;
   Pen(ModelPen, 0.004, 0.039 * needle / fullScale + 0.089);
   if (Gear.Sections.Count() > 0)
     Pen(ModelPen, 0.027, 0.026 * Gear.Sections[1].AirDistributor.BrakePipe.Pressure / 8 + 0.102);

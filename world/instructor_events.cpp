@@ -40,6 +40,7 @@ constexpr int32_t KeyActionDelay = 10;
 constexpr int32_t NetworkKeyDelay = 20;
 
 struct TEventRow {
+  int32_t Number;  // the event's name in the code (core/instructor_event_states.h)
   const char* Name;
   uint8_t Key1;
   uint8_t Key2;
@@ -47,78 +48,86 @@ struct TEventRow {
 
 // Registered in this order; the position is the event's number everywhere.
 constexpr TEventRow EventRows[] = {
-    {"strelka", Vk('1'), Vk('2')},
-    {"ks_rock", Vk('1'), Vk('3')},
-    {"rail_1500", Vk('1'), Vk('4')},
-    {"rail_750", VkCtrl, Vk('4')},
-    {"V_KS_down", Vk('1'), Vk('5')},
-    {"V_KS_up", Vk('1'), Vk('6')},
-    {"avto", Vk('1'), Vk('7')},
-    {"human", Vk('1'), Vk('8')},
-    {"puteec", VkCtrl, Vk('8')},
-    {"wagon_1500", Vk('1'), Vk('9')},
-    {"wagon_750", VkCtrl, Vk('9')},
-    {"yellow_board", Vk('1'), Vk('0')},
-    {"nachalo", Vk('1'), VkMinus},
-    {"konec", Vk('1'), VkEquals},
-    {"ponab", Vk('1'), VkBackslash},
-    {"no_signal", 0, 0},
-    {"signal_red", 0, 0},
-    {"signal_yellow", 0, 0},
-    {"signal_green", 0, 0},
-    {"epk", Vk('2'), VkBackslash},
-    {"no_code", 0, 0},
-    {"code_red", 0, 0},
-    {"code_yellow", 0, 0},
-    {"code_green", 0, 0},
-    {"kran_over_pressure", Vk('3'), Vk('4')},
-    {"kran_slow_down_p", Vk('3'), Vk('5')},
-    {"kran_quick_down_p", Vk('3'), Vk('6')},
-    {"brake_release", Vk('3'), Vk('7')},
-    {"ept_down", Vk('3'), Vk('8')},
-    {"brake_wags", Vk('3'), Vk('9')},
-    {"konc_kran", Vk('3'), Vk('0')},
-    {"low_brake_pressure", Vk('3'), VkMinus},
-    {"fog-", Vk('4'), Vk('6')},
-    {"fog+", Vk('4'), Vk('5')},
-    {"adhesion", Vk('4'), Vk('7')},
-    {"tolk_nz", Vk('4'), Vk('8')},
-    {"tolk_vp", Vk('4'), Vk('9')},
-    {"bok_tolk", Vk('4'), Vk('0')},
-    {"reset_traffic", Vk('5'), Vk('6')},
-    {"traffic_speed+20", Vk('5'), Vk('7')},
-    {"traffic_speed-20", Vk('5'), Vk('8')},
-    {"traf_iskrenie", Vk('5'), Vk('9')},
-    {"mvps_navstrechu", Vk('5'), Vk('0')},
-    {"td_prig_down_up", Vk('5'), VkMinus},
-    {"tp_down", Vk('5'), VkEquals},
-    {"tp_up", Vk('5'), VkBackslash},
-    {"petarda", Vk('6'), Vk('7')},
-    {"signalist_yel_fl", Vk('6'), Vk('8')},
-    {"signalist_red_fl", Vk('6'), Vk('9')},
-    {"signalist_stop", Vk('6'), Vk('0')},
-    {"zaraza", Vk('6'), VkMinus},
-    {"polzun", Vk('6'), VkEquals},
-    {"privod_skor", Vk('6'), VkBackslash},
-    {"ugol_ogr", Vk('7'), Vk('8')},
-    {"ugol", Vk('7'), Vk('9')},
-    {"ugol_sosed", Vk('7'), Vk('0')},
-    {"enter_signal", Vk('7'), VkMinus},
-    {"exit_signal", Vk('7'), VkEquals},
-    {"abnormal_signal", Vk('7'), VkBackslash},
-    {"poezd_iskren", Vk('8'), Vk('9')},
-    {"rain -", Vk('8'), Vk('0')},
-    {"rain +", Vk('8'), VkMinus},
-    {"tp1 propyl", Vk('8'), VkEquals},
-    {"tp2 propyl", Vk('8'), VkBackslash},
-    {"perekos opor", Vk('9'), Vk('0')},
-    {"priglasitelniy", Vk('9'), VkMinus},
-    {"znak_svistok", Vk('9'), VkEquals},
-    {"runaway_wagons", Vk('9'), VkBackslash},
-    {"udalenie", Vk('0'), VkMinus},
-    {"probka_TM", Vk('0'), VkEquals},
+    {EventStrelka, "strelka", Vk('1'), Vk('2')},
+    {EventKsRock, "ks_rock", Vk('1'), Vk('3')},
+    {EventRail1500, "rail_1500", Vk('1'), Vk('4')},
+    {EventRail750, "rail_750", VkCtrl, Vk('4')},
+    {EventVoltageDown, "V_KS_down", Vk('1'), Vk('5')},
+    {EventVoltageUp, "V_KS_up", Vk('1'), Vk('6')},
+    {EventAvto, "avto", Vk('1'), Vk('7')},
+    {EventHuman, "human", Vk('1'), Vk('8')},
+    {EventPuteec, "puteec", VkCtrl, Vk('8')},
+    {EventWagon1500, "wagon_1500", Vk('1'), Vk('9')},
+    {EventWagon750, "wagon_750", VkCtrl, Vk('9')},
+    {EventYellowBoard, "yellow_board", Vk('1'), Vk('0')},
+    {EventNachalo, "nachalo", Vk('1'), VkMinus},
+    {EventKonec, "konec", Vk('1'), VkEquals},
+    {EventPonab, "ponab", Vk('1'), VkBackslash},
+    {EventNoSignal, "no_signal", 0, 0},
+    {EventSignalRed, "signal_red", 0, 0},
+    {EventSignalYellow, "signal_yellow", 0, 0},
+    {EventSignalGreen, "signal_green", 0, 0},
+    {EventEpk, "epk", Vk('2'), VkBackslash},
+    {EventNoCode, "no_code", 0, 0},
+    {EventCodeRed, "code_red", 0, 0},
+    {EventCodeYellow, "code_yellow", 0, 0},
+    {EventCodeGreen, "code_green", 0, 0},
+    {EventKranOverPressure, "kran_over_pressure", Vk('3'), Vk('4')},
+    {EventSlowLeak, "kran_slow_down_p", Vk('3'), Vk('5')},
+    {EventQuickLeak, "kran_quick_down_p", Vk('3'), Vk('6')},
+    {EventBrakeRelease, "brake_release", Vk('3'), Vk('7')},
+    {EventEptDown, "ept_down", Vk('3'), Vk('8')},
+    {EventBrakeWags, "brake_wags", Vk('3'), Vk('9')},
+    {EventEndCock, "konc_kran", Vk('3'), Vk('0')},
+    {EventLowBrakePressure, "low_brake_pressure", Vk('3'), VkMinus},
+    {EventFogLess, "fog-", Vk('4'), Vk('6')},
+    {EventFogMore, "fog+", Vk('4'), Vk('5')},
+    {EventAdhesion, "adhesion", Vk('4'), Vk('7')},
+    {EventPitchUp, "tolk_nz", Vk('4'), Vk('8')},
+    {EventPitchDown, "tolk_vp", Vk('4'), Vk('9')},
+    {EventTurn, "bok_tolk", Vk('4'), Vk('0')},
+    {EventResetTraffic, "reset_traffic", Vk('5'), Vk('6')},
+    {EventTrafficFaster, "traffic_speed+20", Vk('5'), Vk('7')},
+    {EventTrafficSlower, "traffic_speed-20", Vk('5'), Vk('8')},
+    {EventTrafIskrenie, "traf_iskrenie", Vk('5'), Vk('9')},
+    {EventOncoming, "mvps_navstrechu", Vk('5'), Vk('0')},
+    {EventTpDownUp, "td_prig_down_up", Vk('5'), VkMinus},
+    {EventTpDown, "tp_down", Vk('5'), VkEquals},
+    {EventTpUp, "tp_up", Vk('5'), VkBackslash},
+    {EventPetarda, "petarda", Vk('6'), Vk('7')},
+    {EventSignalistYellow, "signalist_yel_fl", Vk('6'), Vk('8')},
+    {EventSignalistRed, "signalist_red_fl", Vk('6'), Vk('9')},
+    {EventSignalistStop, "signalist_stop", Vk('6'), Vk('0')},
+    {EventZaraza, "zaraza", Vk('6'), VkMinus},
+    {EventPolzun, "polzun", Vk('6'), VkEquals},
+    {EventPrivodSkor, "privod_skor", Vk('6'), VkBackslash},
+    {EventUgolOgr, "ugol_ogr", Vk('7'), Vk('8')},
+    {EventUgol, "ugol", Vk('7'), Vk('9')},
+    {EventUgolSosed, "ugol_sosed", Vk('7'), Vk('0')},
+    {EventEnterSignal, "enter_signal", Vk('7'), VkMinus},
+    {EventExitSignal, "exit_signal", Vk('7'), VkEquals},
+    {EventAbnormalSignal, "abnormal_signal", Vk('7'), VkBackslash},
+    {EventTrainSparks, "poezd_iskren", Vk('8'), Vk('9')},
+    {EventRainLess, "rain -", Vk('8'), Vk('0')},
+    {EventRainMore, "rain +", Vk('8'), VkMinus},
+    {EventPantograph1Burn, "tp1 propyl", Vk('8'), VkEquals},
+    {EventPantograph2Burn, "tp2 propyl", Vk('8'), VkBackslash},
+    {EventPerekosOpor, "perekos opor", Vk('9'), Vk('0')},
+    {EventPriglasitelniy, "priglasitelniy", Vk('9'), VkMinus},
+    {EventZnakSvistok, "znak_svistok", Vk('9'), VkEquals},
+    {EventRunawayWagons, "runaway_wagons", Vk('9'), VkBackslash},
+    {EventRemoveTraffic, "udalenie", Vk('0'), VkMinus},
+    {EventBrakePipePlug, "probka_TM", Vk('0'), VkEquals},
 };
-static_assert(std::size(EventRows) == 70);
+static_assert(std::size(EventRows) == InstructorEventCount);
+
+// Each row stands at the place its named number gives.
+constexpr bool RowsInNumberOrder() {
+  for (size_t i = 0; i < std::size(EventRows); ++i)
+    if (EventRows[i].Number != static_cast<int32_t>(i) + 1) return false;
+  return true;
+}
+static_assert(RowsInNumberOrder());
 
 constexpr double ClearFogDistance = 2000.0;
 constexpr double BurnThroughDistance = 2000.0;  // m run with a worn pantograph raised
@@ -214,14 +223,25 @@ void StepSignalKeys() {
   }
 }
 
+// The weather's targets belong to stage A (the scenario's rain and fog set them there): the
+// instructor's steps are applied at its start.
+void FogLess() {
+  TShared<double>& target = World.FogTarget;
+  if (target < ClearFogDistance) target += 50.0;
+}
+
+void FogMore() {
+  TShared<double>& target = World.FogTarget;
+  if (target > 50.0) target -= 50.0;
+}
+
 void StepFogTarget() {
-  double& target = World.FogTarget;
   if (State(EventFogLess) == 1) {
-    if (target < ClearFogDistance) target += 50.0;
+    PostStageRequest(TStageQueue::A, FogLess);
     State(EventFogLess) = 0;
   }
   if (State(EventFogMore) == 1) {
-    if (target > 50.0) target -= 50.0;
+    PostStageRequest(TStageQueue::A, FogMore);
     State(EventFogMore) = 0;
   }
 }
@@ -240,14 +260,23 @@ void StepBrakePipe() {
     PostStageRequest(TStageQueue::B, [] { Air.TrainAirDistributor.BrakeCylinder.Pressure = 0.0f; });
 }
 
+void RainLess() {
+  TShared<int16_t>& target = World.RainTarget;
+  target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
+}
+
+void RainMore() {
+  TShared<int16_t>& target = World.RainTarget;
+  if (target < 240) target = static_cast<int16_t>(target + 40);
+}
+
 void StepRainTarget() {
-  int16_t& target = World.RainTarget;
   if (State(EventRainLess) == 1) {
-    target = target > 0 ? static_cast<int16_t>(target - 40) : int16_t{0};
+    PostStageRequest(TStageQueue::A, RainLess);
     State(EventRainLess) = 0;
   }
   if (State(EventRainMore) == 1) {
-    if (target < 240) target = static_cast<int16_t>(target + 40);
+    PostStageRequest(TStageQueue::A, RainMore);
     State(EventRainMore) = 0;
   }
 }

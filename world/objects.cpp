@@ -13,6 +13,7 @@
 #include "base/text_utils.h"
 #include "core/train_state.h"
 #include "core/gear_tables.h"
+#include "core/resources.h"
 #include "world/track.h"
 #include "world/world_files.h"
 #include "core/world_state.h"
@@ -30,16 +31,14 @@ std::string WithSeparator(std::string_view Folder) {
 }
 
 // The file a data file names relative to its folder, when the name stays inside the folder and
-// the file can be opened.
+// the file is there (whether it can be read is the load's to say).
 std::optional<std::filesystem::path> DataFile(std::string_view Folder, std::string_view Name) {
   if (!IsSafeDataName(Name)) return std::nullopt;
-  return OpenableFile(std::string(Folder) + std::string(Name));
+  const std::optional<std::filesystem::path> file = ResolvePath(std::string(Folder) + std::string(Name));
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
+  return file;
 }
-
-// A file that is there but that the engine refuses (not a model or picture it reads, damaged, or
-// beyond its caps); the engine itself reports nothing.
-constexpr std::string_view BrokenModelError = "не удалось загрузить модель ";
-constexpr std::string_view BrokenTextureError = "не удалось загрузить текстуру ";
 
 // Handles of the engine; 0 also when no engine is bound (tests of the readers alone).
 int32_t EngineModel(const std::filesystem::path& File) {
@@ -54,11 +53,8 @@ int32_t EngineTexture(const std::filesystem::path& File) {
 
 void LoadRefFile(const std::string& File, std::string_view Folder, std::string_view ModelError,
                  std::string_view TextureError) {
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(File);
-  if (!lines) {
-    AddLoadError("не найден файл " + File);
-    return;
-  }
+  const std::optional<std::vector<std::string>> lines = LoadTextLines(File);
+  if (!lines) return;
   for (const std::string& line : *lines) {
     if (line.empty() || line.front() == ';') continue;
     std::vector<std::string> fields;
@@ -115,16 +111,18 @@ void AddObjectKind(const std::vector<std::string>& Fields, std::string_view Fold
   TObjectType& kind = World.ObjectTypes.Append();
   kind.Name = field(0);
 
+  // A file that is there but that the engine does not load is reported with the engine's reason
+  // (cannot be read, not a model or picture it reads, its table full, a budget spent).
   if (const auto file = DataFile(folder, field(1))) {
     kind.Model = EngineModel(*file);
-    if (kind.Model == 0 && LoadModel != nullptr) AddLoadError(std::string(BrokenModelError) + folder + field(1));
+    if (kind.Model == 0 && LoadModel != nullptr) ReportFailedLoad(folder + field(1), TLoadKind::Model);
   } else {
     AddLoadError(std::string(ModelError) + folder + field(1));
   }
 
   if (const auto file = DataFile(folder, field(2))) {
     kind.Texture = EngineTexture(*file);
-    if (kind.Texture == 0 && LoadTextureFromFile != nullptr) AddLoadError(std::string(BrokenTextureError) + folder + field(2));
+    if (kind.Texture == 0 && LoadTextureFromFile != nullptr) ReportFailedLoad(folder + field(2), TLoadKind::Texture);
   } else {
     AddLoadError(std::string(TextureError) + folder + field(2));
   }
@@ -138,7 +136,7 @@ void AddObjectKind(const std::vector<std::string>& Fields, std::string_view Fold
     kind.NightTexture = EngineTexture(*file);
     std::error_code ec;
     if (kind.NightTexture == 0 && LoadTextureFromFile != nullptr && std::filesystem::is_regular_file(*file, ec))
-      AddLoadError(std::string(BrokenTextureError) + folder + night);
+      ReportFailedLoad(folder + night, TLoadKind::Texture);
   } else
     AddLoadError(std::string(TextureError) + folder + night);
 }
@@ -156,20 +154,17 @@ void LoadObjectsRef(std::string_view Folder) {
 
 void LoadRouteMap(std::string_view RouteDir) {
   const std::string file = std::string(RouteDir) + "\\route1.map";
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+  const std::optional<std::vector<std::string>> lines = LoadTextLines(file);
   if (lines) {
     for (size_t n = 0; n < lines->size(); n += 2) {
       // A last object without its second line has an empty tag.
       const std::string tag = n + 1 < lines->size() ? (*lines)[n + 1] : std::string();
       ReadMapObject((*lines)[n], tag, file, n + 1);
     }
-  } else {
-    AddLoadError("не найден файл " + file);
   }
   LoadObjectsRef(RouteDir);
   for (TWorldObject& o : World.WorldObjects) {
-    o.Model = static_cast<int16_t>(KindModel(o.Name));
-    o.Texture = static_cast<int16_t>(KindTexture(o.Name));
+    ResolveObjectKind(o);
     o.NightTexture = static_cast<int16_t>(KindNightTexture(o.Name));
   }
 }
@@ -177,9 +172,30 @@ void LoadRouteMap(std::string_view RouteDir) {
 int32_t KindModel(std::string_view Name) {
   for (const TObjectType& kind : World.ObjectTypes)
     if (kind.Name == Name && kind.Model != 0) return kind.Model;
-  if (!Name.empty() && World.MissingKinds.emplace(Name).second)
+  if (!Name.empty() && !World.MissingKinds.contains(Name)) {
+    World.MissingKinds.emplace(Name);
     AddLoadError("не найдена модель " + std::string(Name));
+  }
   return 0;
+}
+
+void ResolveObjectKind(TWorldObject& O) {
+  const int32_t kinds = World.ObjectTypes.Count();
+  if ((O.Model != 0 && O.Texture != 0) || O.KindsLookedUp == kinds) return;
+  O.KindsLookedUp = kinds;
+  if (O.Model == 0) O.Model = static_cast<int16_t>(KindModel(O.Name));
+  if (O.Texture == 0) O.Texture = static_cast<int16_t>(KindTexture(O.Name));
+}
+
+const TWorldState::TNamedKind& ResolveNamedKind(TWorldState::TNamedKind& Kind,
+                                                std::string_view Name) {
+  const int32_t kinds = World.ObjectTypes.Count();
+  if (Kind.KindsLookedUp != kinds) {
+    Kind.KindsLookedUp = kinds;
+    Kind.Model = KindModel(Name);
+    Kind.Texture = KindTexture(Name);
+  }
+  return Kind;
 }
 
 int32_t KindTexture(std::string_view Name) {

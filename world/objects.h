@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/world_state.h"
+
 // Kinds of the other trains' vehicles: Folder + "traffic.ref" (Folder is "data\traffic\").
 void LoadTrafficRef(std::string_view Folder);
 // The route's kinds: Folder + "\objects.ref".
@@ -28,8 +30,16 @@ int32_t KindTexture(std::string_view Name);
 // The night texture of the first kind named Name when above 0, else 0.
 int32_t KindNightTexture(std::string_view Name);
 
-// Appends an object with the first 20 characters of Name; its model and textures are resolved
-// when it is drawn.
+// Looks the object's model and day texture up by its kind (the route's load does, or its first
+// draw): what is missing then stays 0 and is looked up by name again only once more kinds have
+// come (the scenario's), never every frame.
+void ResolveObjectKind(TWorldObject& O);
+// A kind the drawing names itself, looked up the same way.
+const TWorldState::TNamedKind& ResolveNamedKind(TWorldState::TNamedKind& Kind,
+                                                std::string_view Name);
+
+// Appends an object with the first 20 characters of Name; its model and day texture are resolved
+// when it is first drawn.
 void AddWorldObject(std::string_view Name, double X, double Y, double Z, double RotX, double RotZ);
 // Places an object Ahead metres along the own train's track from its head and Side metres to the
 // right of it.

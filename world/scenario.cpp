@@ -158,7 +158,7 @@ void ReadHeader2(TScenarioLine& L) {
   Scenario.DepartureTime = hour * 3600.0 + minute * 60.0;
   Scenario.RandomEventLevels = levels;
   World.NoTroubleReset = ParseLeadingInt(L.Field(13)) != 0 ? 1 : 0;
-  InstructorEventState(58) = 1;
+  InstructorEventState(EventExitSignal) = 1;
 }
 
 void ReadTimetable(TScenarioLine& L) {
@@ -318,11 +318,8 @@ void LoadScenario() {
   }
   Folder = *route + "\\scenaries\\";
   const std::string file = Folder + Cfg.SceneryName;
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
-  if (!lines) {
-    AddLoadError("не найден файл " + file);
-    return;
-  }
+  const std::optional<std::vector<std::string>> lines = LoadTextLines(file);
+  if (!lines) return;
 
   size_t n = 0;
   for (int32_t header = 1; header <= 2; ++header) {

@@ -30,12 +30,12 @@ int32_t RandomEventThreshold(int32_t K) {
 
 namespace {
 
-int16_t& Timer(int32_t N) { return ScenarioTraffic.RandomEventTimers[static_cast<size_t>(N)]; }
+int16_t& Timer(TRandomEventTimer N) { return ScenarioTraffic.RandomEventTimers[static_cast<size_t>(N)]; }
 void SetEvent(int32_t N, int8_t State) { InstructorEventState(N) = State; }
 
 // Counts timer N down when it runs; when it has run out, calls Expire (every second it stays out).
 template <class F>
-void RunTimer(int32_t N, F Expire) {
+void RunTimer(TRandomEventTimer N, F Expire) {
   if (Timer(N) > 0)
     --Timer(N);
   else
@@ -54,7 +54,7 @@ void StartRain() {
   World.RainTarget = 180;
   World.FogTarget = 1000;
   if (Random(2) == 1) SetEvent(EventAdhesion, 1);
-  Timer(3) = static_cast<int16_t>(Random(360));
+  Timer(RainTimer) = static_cast<int16_t>(Random(360));
 }
 void EndRain() {
   if (World.FogTarget == 1000) World.FogTarget = 2000;
@@ -77,48 +77,48 @@ void KindRandomEvent(int32_t R) {
     case 13: RandomFault(); break;
     case 14: if (v > 20) SetEvent(EventVoltageDown, 1); break;
     case 15: if (World.ContactVoltage < 30) SetEvent(EventVoltageUp, 1); break;
-    case 16: if (v > 20) SetEvent(9, 1); break;
+    case 16: if (v > 20) SetEvent(EventPuteec, 1); break;
     case 17:
       if (v > 20 && Random(2) == 1) {
         SetEvent(EventNoCode, 1);
-        Timer(1) = static_cast<int16_t>(Random(60));
+        Timer(NoCodeTimer) = static_cast<int16_t>(Random(60));
       }
       break;
     case 18:
       if (v > 40 && Random(4) == 0) {
         SetEvent(EventEptDown, 1);
-        Timer(2) = static_cast<int16_t>(Random(1800));
+        Timer(EptDownTimer) = static_cast<int16_t>(Random(1800));
       }
       break;
     case 19: StartRain(); break;
     case 20:
       SetEvent(EventLowBrakePressure, 1);
-      Timer(4) = static_cast<int16_t>(Random(60));
+      Timer(LowBrakePressureTimer) = static_cast<int16_t>(Random(60));
       break;
     case 21:  // only the exit-signal outcome is drawn
       Randomize();
-      SetEvent(58, 1);
-      Timer(6) = static_cast<int16_t>(Random(120));
+      SetEvent(EventExitSignal, 1);
+      Timer(ExitSignalTimer) = static_cast<int16_t>(Random(120));
       break;
     case 22:
       if (v > 1 && v < 15) {
         SetEvent(EventQuickLeak, 1);
-        Timer(7) = static_cast<int16_t>(Random(30));
+        Timer(QuickLeakTimer) = static_cast<int16_t>(Random(30));
       }
       break;
     case 24:
       World.FogTarget = 100;
-      Timer(8) = static_cast<int16_t>(Random(300));
+      Timer(ThickFogTimer) = static_cast<int16_t>(Random(300));
       break;
     case 25: if (Random(2) == 1 && v < 0.2) SetEvent(EventEndCock, 1); break;
-    case 26: if (Random(3) == 1 && v > 25) SetEvent(54, 1); break;
+    case 26: if (Random(3) == 1 && v > 25) SetEvent(EventUgolOgr, 1); break;
     case 27: if (Random(10) == 1 && v > 25) SetEvent(EventPantograph2Burn, 1); break;
     case 28:
       if (v > 25) {
         if (Random(20) == 1)
-          SetEvent(3, 1);
+          SetEvent(EventRail1500, 1);
         else if (Random(20) == 2)
-          SetEvent(4, 1);
+          SetEvent(EventRail750, 1);
       }
       break;
     default: break;
@@ -127,14 +127,14 @@ void KindRandomEvent(int32_t R) {
 
 void StepTrainKind() {
   TTrafficTrain& traffic = Traffic.TrafficTrain;
-  if (Random(400) == 10 && OncomingEventAcquire() == 0) OncomingEventRelease(1);
+  if (Random(400) == 10 && OncomingState() == OncomingIdle) PublishOncomingState(OncomingReleased);
   const TTrafficSpeeds& speeds = KindSpeeds[Cfg.Scenery];
-  if (Random(500) == 10 && Timer(0) == 0) {
+  if (Random(500) == 10 && Timer(SlowTrafficTimer) == 0) {
     traffic.Speed = speeds.Slow / 3.6;
-    Timer(0) = static_cast<int16_t>(Random(300));
+    Timer(SlowTrafficTimer) = static_cast<int16_t>(Random(300));
   }
-  if (Timer(0) > 0)
-    --Timer(0);
+  if (Timer(SlowTrafficTimer) > 0)
+    --Timer(SlowTrafficTimer);
   else
     traffic.Speed = Train.SpeedKmh > 10 ? speeds.Fast / 3.6 : 5.5556;
 
@@ -146,16 +146,16 @@ void StepTrainKind() {
 
   KindRandomEvent(Random(1500 * Cfg.Scenery));
 
-  RunTimer(1, [] { SetEvent(EventNoCode, 0); });
-  RunTimer(2, [] {
+  RunTimer(NoCodeTimer, [] { SetEvent(EventNoCode, 0); });
+  RunTimer(EptDownTimer, [] {
     if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
   });
-  RunTimer(3, EndRain);
-  RunTimer(4, [] { SetEvent(EventLowBrakePressure, 0); });
-  RunTimer(5, [] { SetEvent(57, 0); });
-  RunTimer(6, [] { SetEvent(58, 0); });
-  RunTimer(7, [] { SetEvent(EventQuickLeak, 0); });
-  RunTimer(8, EndThickFog);
+  RunTimer(RainTimer, EndRain);
+  RunTimer(LowBrakePressureTimer, [] { SetEvent(EventLowBrakePressure, 0); });
+  RunTimer(EnterSignalTimer, [] { SetEvent(EventEnterSignal, 0); });
+  RunTimer(ExitSignalTimer, [] { SetEvent(EventExitSignal, 0); });
+  RunTimer(QuickLeakTimer, [] { SetEvent(EventQuickLeak, 0); });
+  RunTimer(ThickFogTimer, EndThickFog);
 }
 
 // The clock as a time of day, seconds dropped.
@@ -189,47 +189,19 @@ void RunRemovalTraffic() {
     Scenario.RemovalIndex = static_cast<int16_t>(index + 1);
 }
 
-// Fills the oncoming train from T; the engine thread does not touch it while event 43 is 0.
-void BuildOncomingTrain(const TSceneryOncomingTraffic& T) {
-  TTrafficTrain& o = Traffic.OncomingTrain;
-  for (int32_t k = 1; k <= MaxTrafficVehicles; ++k) {
-    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
-    v.Model = v.Texture = v.NightTexture = 0;
-    v.Spacing = 0;
-    v.Pantograph1 = {};
-    v.Pantograph2 = {};
-  }
-  o.VehicleCount = static_cast<int8_t>(std::min<int32_t>(T.VehicleCount, MaxTrafficVehicles));
-  for (int32_t k = 1; k <= o.VehicleCount; ++k) {
-    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
-    const std::string& name = T.VehicleNames[static_cast<size_t>(k)];
-    const TObjectType* kind = nullptr;
-    for (const TObjectType& t : World.ObjectTypes)
-      if (t.Name == name) {
-        kind = &t;
-        break;
-      }
-    if (kind == nullptr) {
-      if (!name.empty()) AddLoadError("не найдена модель " + name);
-    } else {
-      v.Model = kind->Model;
-      v.Texture = World.Night == 1 && kind->NightTexture > 0 ? kind->NightTexture : kind->Texture;
-    }
-    v.Spacing = T.VehicleValues[static_cast<size_t>(k)];
-  }
-  o.Speed = T.Speed;
-}
-
 void RunOncomingTraffic() {
   const int8_t index = Scenario.OncomingTrafficIndex;
   if (index <= 0) return;
   TSceneryOncomingTraffic& t = Scenario.OncomingTraffic[index];
   t.Elapsed = Run.TimeOfDay - t.Time;
-  if (!(t.Elapsed > 0 && t.Elapsed * t.Speed + Train.Distance > t.Coordinate && OncomingEventAcquire() == 0))
+  // The entry handed over before is looked at first: the process tick clears it only after it has
+  // set event 43, so a free line is never seen twice.
+  if (Traffic.DueOncomingEntry.LoadAcquire() != 0) return;
+  if (!(t.Elapsed > 0 && t.Elapsed * t.Speed + Train.Distance > t.Coordinate && OncomingState() == OncomingIdle))
     return;
-  BuildOncomingTrain(t);
   Scenario.OncomingTrafficIndex = index + 1 > Scenario.OncomingTraffic.Count() ? 0 : static_cast<int8_t>(index + 1);
-  OncomingEventRelease(1);  // last: the process tick places it 900 m ahead and runs it
+  // The process tick fills the oncoming train from the entry, places it 900 m ahead and runs it.
+  Traffic.DueOncomingEntry.StoreRelease(index);
 }
 
 // The ten random-event levels, each against its fixed comparison value.
@@ -253,41 +225,41 @@ void RunRandomEventLevels() {
         }
         break;
       case 3:
-        if (due && v > 20) SetEvent(9, 1);
+        if (due && v > 20) SetEvent(EventPuteec, 1);
         break;
       case 4:
         if (due && level > 0 && v > 20) {
           SetEvent(EventNoCode, 1);
-          Timer(1) = static_cast<int16_t>(Random(60));
+          Timer(NoCodeTimer) = static_cast<int16_t>(Random(60));
         }
-        if (level > 0) RunTimer(1, [] { SetEvent(EventNoCode, 0); });
+        if (level > 0) RunTimer(NoCodeTimer, [] { SetEvent(EventNoCode, 0); });
         break;
       case 5:
         if (due && level > 0 && v > 40) {
           SetEvent(EventEptDown, 1);
-          Timer(2) = static_cast<int16_t>(Random(1800));
+          Timer(EptDownTimer) = static_cast<int16_t>(Random(1800));
         }
-        if (level > 0) RunTimer(2, [] {
+        if (level > 0) RunTimer(EptDownTimer, [] {
             if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
           });
         break;
       case 6:
         if (due && level > 0) StartRain();
-        if (level > 0) RunTimer(3, EndRain);
+        if (level > 0) RunTimer(RainTimer, EndRain);
         break;
       case 7:
         if (due && level > 0 && v > 1 && v < 15 && Train.Acceleration > 0) {
           SetEvent(EventQuickLeak, 1);
-          Timer(7) = static_cast<int16_t>(Random(30));
+          Timer(QuickLeakTimer) = static_cast<int16_t>(Random(30));
         }
-        if (level > 0) RunTimer(7, [] { SetEvent(EventQuickLeak, 0); });
+        if (level > 0) RunTimer(QuickLeakTimer, [] { SetEvent(EventQuickLeak, 0); });
         break;
       case 8:
         if (due && level > 0) {
           World.FogTarget = 100;
-          Timer(8) = static_cast<int16_t>(Random(300));
+          Timer(ThickFogTimer) = static_cast<int16_t>(Random(300));
         }
-        if (level > 0) RunTimer(8, EndThickFog);
+        if (level > 0) RunTimer(ThickFogTimer, EndThickFog);
         break;
       case 9:
         if (due && v < 0.2) SetEvent(EventEndCock, 1);
@@ -305,7 +277,7 @@ void StepScenario() {
   CheckOverspeed();
   RunRemovalTraffic();
   RunOncomingTraffic();
-  if (std::fabs(Run.TimeOfDay - Scenario.DepartureTime) < 5) SetEvent(58, 0);
+  if (std::fabs(Run.TimeOfDay - Scenario.DepartureTime) < 5) SetEvent(EventExitSignal, 0);
   RunRandomEventLevels();
   for (const TScenarioTrouble& t : Scenario.ScenarioTroubles)
     if (t.Segment == Train.TrackPos) SetEvent(t.EventIndex, static_cast<int8_t>(t.Value));

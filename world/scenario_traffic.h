@@ -8,13 +8,22 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int32_t RandomEventTimerCount = 9;
+// The countdowns of the random events, in seconds: each ends what its event started.
+enum TRandomEventTimer : int32_t {
+  SlowTrafficTimer,        // the traffic train's slow phase
+  NoCodeTimer,             // "no_code"
+  EptDownTimer,            // "ept_down"
+  RainTimer,               // rain, with its fog and poor adhesion
+  LowBrakePressureTimer,   // "low_brake_pressure"
+  EnterSignalTimer,        // "enter_signal"
+  ExitSignalTimer,         // "exit_signal"
+  QuickLeakTimer,          // "kran_quick_down_p"
+  ThickFogTimer,           // thick fog
+  RandomEventTimerCount
+};
 
 struct TScenarioTrafficState {
-  // Countdowns in seconds: 0 slow traffic phase, 1 "no_code", 2 "ept_down", 3 rain, fog and
-  // adhesion, 4 "low_brake_pressure", 5 "enter_signal", 6 "exit_signal", 7 "kran_quick_down_p",
-  // 8 thick fog.
-  std::array<int16_t, RandomEventTimerCount> RandomEventTimers{};
+  std::array<int16_t, RandomEventTimerCount> RandomEventTimers{};  // by TRandomEventTimer
 };
 
 extern TScenarioTrafficState ScenarioTraffic;

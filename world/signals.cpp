@@ -14,7 +14,7 @@
 #include "world/objects.h"
 #include "world/track.h"
 #include "world/traffic.h"
-#include "world/world_draw.h"
+#include "world/obstacles.h"
 #include "world/world_files.h"
 #include "core/world_state.h"
 
@@ -58,16 +58,25 @@ bool WalkGoesOn(const TSignalWalk& W, int32_t Segment, int32_t Track1Count) {
 }
 
 // Walks up to the signal's segment, recording the block, then stands the signal beside the point.
-// The walk ends early where the track ends: the point no longer moves.
-void PlaceSignal(TSignalWalk& W, TSvetofor& S, int32_t Segment, int32_t Track1Count) {
+// The walk ends early where the track ends: the point no longer moves. Inside a segment the steps
+// that stay on it are taken as one move, so the walk costs a few moves per segment however long the
+// segments are; it takes at most a few moves per segment of the track, and false means it was cut
+// there without reaching the signal's segment (the signal is then left out).
+bool PlaceSignal(TSignalWalk& W, TSvetofor& S, int32_t Segment, int32_t Track1Count) {
+  const int64_t maxMoves = 4 * static_cast<int64_t>(Track1Count) + 4;
+  int64_t moves = 0;
   while (WalkGoesOn(W, Segment, Track1Count)) {
+    if (++moves > maxMoves) return false;
     if (W.P != W.L) {
       RecordBlockSegment(S, W.P - 1);
       W.L = W.P;
     }
+    const double whole = std::floor(GroundLeftOnSegment(W.X, W.Y, W.P, W.StepLength, W.Route, 0) /
+                                     std::abs(W.StepLength));
+    if (whole >= 2) MoveAlongTrack(W.X, W.Y, W.Z, (whole - 1) * W.StepLength, W.Heading, W.Pitch, W.P, W.Route, 0);
     const double x = W.X, y = W.Y, z = W.Z;
     const int32_t p = W.P;
-    MoveAlongTrack(W.X, W.Y, W.Z, W.StepLength, W.Heading, W.Pitch, W.P, W.Route, 0);
+    if (!MoveAlongTrack(W.X, W.Y, W.Z, W.StepLength, W.Heading, W.Pitch, W.P, W.Route, 0)) return false;
     if (W.P == p && W.X == x && W.Y == y && W.Z == z) break;
   }
   const double yaw = W.YawBase - W.Heading;
@@ -79,14 +88,12 @@ void PlaceSignal(TSignalWalk& W, TSvetofor& S, int32_t Segment, int32_t Track1Co
   S.Roll = 0;
   S.State = AspectRed;
   S.Code = 1;
+  return true;
 }
 
 void LoadSignalFile(const std::string& File, TSignalWalk& W) {
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(File);
-  if (!lines) {
-    AddLoadError("не найден файл " + File);
-    return;
-  }
+  const std::optional<std::vector<std::string>> lines = LoadTextLines(File);
+  if (!lines) return;
   const int32_t track1Count = World.Track1.Count();
   for (size_t n = 0; n < lines->size(); ++n) {
     const std::string& line = (*lines)[n];
@@ -106,7 +113,11 @@ void LoadSignalFile(const std::string& File, TSignalWalk& W) {
     s.Kind = f.size() > 1 ? f[1] : std::string();
     s.PlateText = f.size() > 2 ? f[2] : std::string();
     s.RouteLetter = f.size() > 3 ? f[3] : std::string();
-    PlaceSignal(W, s, segment, track1Count);
+    if (!PlaceSignal(W, s, segment, track1Count)) {
+      AddLineError(File, n + 1, "светофор не установлен на отрезок " + std::to_string(segment));
+      s = TSvetofor{};
+      --Signalling.SignalCount;
+    }
   }
 }
 
@@ -225,8 +236,8 @@ void UpdateSignalAspects() {
   CloseSignal(sig(last), 1);
   for (int32_t k = first; k <= last; ++k) sig(k).Free = 1;
 
-  const bool entranceHeld = InstructorEventState(57) == 1;
-  const bool exitHeld = InstructorEventState(58) == 1;
+  const bool entranceHeld = InstructorEventState(EventEnterSignal) == 1;
+  const bool exitHeld = InstructorEventState(EventExitSignal) == 1;
   const TTrafficTrain& traffic = Traffic.TrafficTrain;
   const int32_t trafficBlock = traffic.Segment - 1;
   // Blocks hold segment numbers minus one, never below 0: -1 matches nothing.

@@ -22,9 +22,6 @@ constexpr size_t RequiredFields = 8;
 constexpr size_t MaxFields = 12;
 constexpr double MinSegmentLength = 1e-3;  // metres: anything shorter is no track a train runs on
 constexpr double EndTolerance = 1e-4;  // metres: a rest this small ends the move on the boundary
-// A guard against a chain that never lets a move finish (a loop of tiny segments): no real move
-// of a tick, however fast, comes near it.
-constexpr int32_t MaxSegmentSteps = 1'000'000;
 
 // One line of a track file; nullopt (with its load error) when it cannot be read.
 std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_view File,
@@ -70,6 +67,26 @@ std::optional<TTrackSegment> ParseSegment(std::string_view Line, std::string_vie
 double GroundLength(const TTrackSegment& s) {
   const double dx = static_cast<double>(s.X2) - s.X1, dy = static_cast<double>(s.Y2) - s.Y1;
   return std::sqrt(dx * dx + dy * dy);
+}
+
+std::string Trimmed(double Value) {
+  std::string text = std::to_string(Value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// Why a segment that was read cannot be part of the chain, or nullopt when it can.
+std::optional<std::string> SegmentFault(const TTrackSegment& s) {
+  const double ground = GroundLength(s);
+  if (ground == 0.0) return "отрезок нулевой длины";
+  if (ground < MinSegmentLength) return "отрезок короче 1 мм";
+  const double rise = std::abs(static_cast<double>(s.Z2) - s.Z1);
+  if (std::sqrt(ground * ground + rise * rise) > MaxSegmentLength)
+    return "отрезок длиннее " + Trimmed(MaxSegmentLength) + " м";
+  if (rise > MaxSegmentGrade * ground)
+    return "уклон отрезка больше " + Trimmed(MaxSegmentGrade * 1000.0) + " ‰";
+  return std::nullopt;
 }
 
 // Cuts every ring that the links of one direction form among the kept segments: the link that
@@ -133,17 +150,21 @@ void CheckLinks(TTable<TTrackSegment>& Track, const std::vector<bool>& Kept,
     Track[i].Next = follow(Track[i].Next, true);
     Track[i].Prev = follow(Track[i].Prev, false);
   }
+  // A segment left out links nowhere either: a point put on it cannot walk into the chain through
+  // it, nor into another left-out segment.
+  for (int32_t i = 1; i <= count; ++i) {
+    if (Kept[i]) continue;
+    Track[i].Next = TrackEnd;
+    Track[i].Prev = TrackStart;
+  }
   CutRings(Track, Kept, File, true);
   CutRings(Track, Kept, File, false);
 }
 
 void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
   Track.Reset();
-  const std::optional<std::vector<std::string>> lines = ReadTextLines(File);
-  if (!lines) {
-    AddLoadError("не найден файл " + File);
-    return;
-  }
+  const std::optional<std::vector<std::string>> lines = LoadTextLines(File);
+  if (!lines) return;
   std::vector<bool> kept(1, false);
   for (size_t n = 0; n < lines->size(); ++n) {
     const std::optional<TTrackSegment> s = ParseSegment((*lines)[n], File, n + 1);
@@ -156,13 +177,15 @@ void LoadTrackFile(const std::string& File, TTable<TTrackSegment>& Track) {
       continue;
     }
     rec = *s;
-    const double length = GroundLength(rec);
-    if (length == 0.0)
-      AddLineError(File, n + 1, "отрезок нулевой длины");
-    else if (length < MinSegmentLength)
-      AddLineError(File, n + 1, "отрезок короче 1 мм");
-    kept.push_back(length >= MinSegmentLength);
+    const std::optional<std::string> fault = SegmentFault(rec);
+    if (fault) {
+      // Its end drawn onto its start: a point put on it stays where it is.
+      AddLineError(File, n + 1, *fault);
+      rec.X2 = rec.X1, rec.Y2 = rec.Y1, rec.Z2 = rec.Z1;
+    }
+    kept.push_back(!fault);
   }
+  if (lines->empty()) AddLoadError("пустой файл " + File);
   CheckLinks(Track, kept, File);
 }
 
@@ -174,9 +197,13 @@ struct TSegmentMeasures {
   double L;  // length
 };
 
-const TTrackSegment& FetchSegment(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+const TTable<TTrackSegment>& TrackOf(uint8_t Route, uint8_t Crossover) {
   const bool second = (Route == 2) != (Crossover != 0);
-  return second ? World.Track2[SegIndex] : World.Track1[SegIndex];
+  return second ? World.Track2 : World.Track1;
+}
+
+const TTrackSegment& FetchSegment(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+  return TrackOf(Route, Crossover)[SegIndex];
 }
 
 TSegmentMeasures CalcSegment(const TTrackSegment& s) {
@@ -197,9 +224,9 @@ TSegmentMeasures CalcSegment(const TTrackSegment& s) {
 // kept out of the chain have no horizontal length.
 bool CanCarry(const TSegmentMeasures& m) { return m.H > 0.0 && std::isfinite(m.L); }
 
-double Distance3D(double X, double Y, double Z, float X2, float Y2, float Z2) {
-  const double dx = X2 - X, dy = Y2 - Y, dz = Z2 - Z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+// The ground distance from (FromX, FromY) to (ToX, ToY) along the segment's direction.
+double AlongGround(const TSegmentMeasures& m, double FromX, double FromY, double ToX, double ToY) {
+  return ((ToX - FromX) * m.Dx + (ToY - FromY) * m.Dy) / m.H;
 }
 
 }  // namespace
@@ -219,47 +246,75 @@ void LoadTracks(std::string_view RouteDir) {
     AddLoadError(dir + "\\route2.trk короче route1.trk");
 }
 
-void MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& Heading,
-                    double& Pitch, int32_t& SegIndex, uint8_t Route, uint8_t Crossover) {
-  const TSegmentMeasures start = CalcSegment(FetchSegment(SegIndex, Route, Crossover));
-  if (!CanCarry(start)) return;
+bool SegmentCarries(int32_t SegIndex, uint8_t Route, uint8_t Crossover) {
+  return CanCarry(CalcSegment(FetchSegment(SegIndex, Route, Crossover)));
+}
 
+double GroundLeftOnSegment(double X, double Y, int32_t SegIndex, double Distance, uint8_t Route,
+                           uint8_t Crossover) {
+  const TTrackSegment& s = FetchSegment(SegIndex, Route, Crossover);
+  const TSegmentMeasures m = CalcSegment(s);
+  if (!CanCarry(m)) return 0.0;
+  const double left = Distance >= 0 ? AlongGround(m, X, Y, s.X2, s.Y2) : AlongGround(m, s.X1, s.Y1, X, Y);
+  return std::max(left, 0.0);
+}
+
+namespace {
+
+// The point's move of MoveAlongTrack from segment SegIndex, whose measures are Start: false when
+// it was cut after as many crossings as the track has segments.
+bool MovePoint(double& X, double& Y, double& Z, double Distance, int32_t& SegIndex, uint8_t Route,
+               uint8_t Crossover, const TSegmentMeasures& Start) {
   // The move goes on segment by segment until the rest is used up, without recursion: one call
-  // may cross a whole line.
+  // may cross a whole line. Every crossing goes on in the same direction, and the chain has no
+  // ring, so no move crosses more segments than its track has.
+  const int32_t maxCrossings = TrackOf(Route, Crossover).Count() + 1;
   const TTrackSegment* seg = &FetchSegment(SegIndex, Route, Crossover);
-  TSegmentMeasures m = start;
+  TSegmentMeasures m = Start;
   double d = Distance;
-  for (int32_t step = 0; step < MaxSegmentSteps; ++step) {
+  for (int32_t crossing = 0; crossing <= maxCrossings; ++crossing) {
     const double cx = X + d * m.Dx / m.H;
     const double cy = Y + d * m.Dy / m.H;
     if (cx >= m.MinX && cx <= m.MaxX && cy >= m.MinY && cy <= m.MaxY) {
       X = cx;
       Y = cy;
       Z += d * m.Dz / m.L;
-      break;
+      return true;
     }
     const bool forward = d > 0 && seg->Next != TrackEnd;
     const bool backward = d < 0 && seg->Prev != TrackStart;
-    if (!forward && !backward) break;  // the end of the track, or no move at all
+    if (!forward && !backward) return true;  // the end of the track, or no move at all
 
     const int32_t nextIndex = forward ? seg->Next : seg->Prev;
     const TTrackSegment& next = FetchSegment(nextIndex, Route, Crossover);
     const TSegmentMeasures nextM = CalcSegment(next);
-    if (!CanCarry(nextM)) break;
-    double rest;
+    if (!CanCarry(nextM)) return true;
+    // The rest up to the segment's end is measured along the ground, as a move inside it is, and
+    // never exceeds the move: the move goes on the same way, however steep the segment.
+    const double toEnd = forward ? AlongGround(m, X, Y, seg->X2, seg->Y2)
+                                 : AlongGround(m, seg->X1, seg->Y1, X, Y);
+    const double rest = std::copysign(std::clamp<double>(static_cast<float>(toEnd), 0.0, std::abs(d)), d);
     if (forward) {
-      rest = static_cast<float>(Distance3D(X, Y, Z, seg->X2, seg->Y2, seg->Z2));
       X = next.X1, Y = next.Y1, Z = next.Z1;
     } else {
-      rest = -static_cast<float>(Distance3D(X, Y, Z, seg->X1, seg->Y1, seg->Z1));
       X = next.X2, Y = next.Y2, Z = next.Z2;
     }
     SegIndex = nextIndex;
-    if (std::abs(d - rest) <= EndTolerance) break;
+    if (std::abs(d - rest) <= EndTolerance) return true;
     d -= rest;
     seg = &next;
     m = nextM;
   }
+  return false;
+}
+
+}  // namespace
+
+bool MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& Heading,
+                    double& Pitch, int32_t& SegIndex, uint8_t Route, uint8_t Crossover) {
+  const TSegmentMeasures start = CalcSegment(FetchSegment(SegIndex, Route, Crossover));
+  if (!CanCarry(start)) return true;
+  const bool ended = MovePoint(X, Y, Z, Distance, SegIndex, Route, Crossover, start);
 
   const double base = std::acos(std::min(1.0, std::abs(start.Dx) / start.H)) * 180.0 / std::numbers::pi;
   if (start.Dx >= 0 && start.Dy >= 0)
@@ -276,4 +331,5 @@ void MoveAlongTrack(double& X, double& Y, double& Z, double Distance, double& He
     Heading += 180.0;  // not brought back below 360
     Pitch = -slope;
   }
+  return ended;
 }

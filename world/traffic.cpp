@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/load_errors.h"
 #include "base/run_state.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
 #include "world/objects.h"
+#include "world/scenario.h"
 #include "world/track.h"
 #include "core/world_state.h"
 
@@ -19,11 +21,11 @@ void ResetTrafficState() {
   NetTrain = TNetTrain{};
 }
 
-int8_t OncomingEventAcquire() {
+int8_t OncomingState() {
   return InstructorEventState(EventOncoming).LoadAcquire();
 }
 
-void OncomingEventRelease(int8_t State) {
+void PublishOncomingState(int8_t State) {
   InstructorEventState(EventOncoming).StoreRelease(State);
 }
 
@@ -96,8 +98,8 @@ void StringOut(TTrafficTrain& T, int32_t Segment) {
 
 // Vehicle 1 of the oncoming train Step metres towards the own train, then the others behind it.
 // Returns the segment it reached.
-int32_t RunOncoming(TTrafficTrain& T) {
-  T.Step = T.Speed / Run.TicksPerSecond;
+int32_t RunOncoming(TTrafficTrain& T, double Step) {
+  T.Step = Step;
   const int32_t before = T.Segment;
   int32_t segment = before;
   MoveVehicle(T.Vehicles[1], segment, -Train.TravelDirection * T.Step, OtherRoute());
@@ -112,7 +114,7 @@ bool SameEnd(const TTrackSegment& A, const TTrackSegment& B) { return A.X2 == B.
 
 // Releases the multiple unit 900 m ahead on the other track; where the tracks are one, it is not.
 void ReleaseMultipleUnit() {
-  OncomingEventRelease(2);
+  PublishOncomingState(OncomingRunning);
   TTrafficTrain& u = Traffic.OncomingTrain;
   int32_t segment = Train.TrackPos;
   for (TWagon& v : u.Vehicles) ToSegmentStart(v, segment);
@@ -120,7 +122,7 @@ void ReleaseMultipleUnit() {
   u.Segment = segment;
   const TTrackSegment& a = World.Track1[segment];
   const TTrackSegment& b = World.Track2[segment];
-  if (SameStart(a, b) && SameEnd(a, b)) OncomingEventRelease(0);
+  if (SameStart(a, b) && SameEnd(a, b)) PublishOncomingState(OncomingIdle);
 }
 
 void RunMultipleUnit() {
@@ -130,17 +132,58 @@ void RunMultipleUnit() {
   const TTrackSegment& b = World.Track2[s];
   const std::string& r = a.Radius;
   const bool junction = SameStart(a, b) || SameEnd(a, b) || r == "2-1" || r == "1-2" || r == "2+1" || r == "1+2";
+  // This tick's run is at the speed the unit had when the tick began; the change acts from the next.
+  const double step = u.Speed / Run.TicksPerSecond;
   if (!junction)
     u.Speed = MultipleUnitSpeed;
   else if (u.Speed > 0)
     u.Speed = std::max(0.0, u.Speed - 0.5);  // brakes to a stop before the junction
-  const int32_t reached = RunOncoming(u);
+  const int32_t reached = RunOncoming(u, step);
   const bool passed = Cfg.Route == 1 ? Train.TrackPos > reached + 20 || reached == 1
                                      : Train.TrackPos < reached - 20;
-  if (passed) OncomingEventRelease(0);
+  if (passed) PublishOncomingState(OncomingIdle);
+}
+
+// Fills the oncoming train from a scenario entry.
+void BuildOncomingTrain(const TSceneryOncomingTraffic& T) {
+  TTrafficTrain& o = Traffic.OncomingTrain;
+  for (int32_t k = 1; k <= MaxTrafficVehicles; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    v.Model = v.Texture = v.NightTexture = 0;
+    v.Spacing = 0;
+    v.Pantograph1 = {};
+    v.Pantograph2 = {};
+  }
+  o.VehicleCount = static_cast<int8_t>(std::min<int32_t>(T.VehicleCount, MaxTrafficVehicles));
+  for (int32_t k = 1; k <= o.VehicleCount; ++k) {
+    TWagon& v = o.Vehicles[static_cast<size_t>(k)];
+    const std::string& name = T.VehicleNames[static_cast<size_t>(k)];
+    const TObjectType* kind = nullptr;
+    for (const TObjectType& t : World.ObjectTypes)
+      if (t.Name == name) {
+        kind = &t;
+        break;
+      }
+    if (kind == nullptr) {
+      if (!name.empty()) AddLoadError("не найдена модель " + name);
+    } else {
+      v.Model = kind->Model;
+      v.Texture = World.Night == 1 && kind->NightTexture > 0 ? kind->NightTexture : kind->Texture;
+    }
+    v.Spacing = T.VehicleValues[static_cast<size_t>(k)];
+  }
+  o.Speed = T.Speed;
 }
 
 }  // namespace
+
+void TakeDueOncomingTrain() {
+  const int8_t entry = Traffic.DueOncomingEntry.LoadAcquire();
+  if (entry == 0 || OncomingState() != OncomingIdle) return;
+  BuildOncomingTrain(Scenario.OncomingTraffic[entry]);
+  PublishOncomingState(OncomingReleased);
+  Traffic.DueOncomingEntry.StoreRelease(0);
+}
 
 void PlaceTrafficTrain() {
   TTrafficTrain& t = Traffic.TrafficTrain;
@@ -158,6 +201,7 @@ void PlaceTrafficTrain() {
 }
 
 void MoveTrafficTrain() {
+  TakeDueOncomingTrain();
   TTrafficTrain& t = Traffic.TrafficTrain;
   if (InstructorEventState(EventResetTraffic) == 1) {
     InstructorEventState(EventResetTraffic) = 0;
@@ -181,8 +225,8 @@ void MoveTrafficTrain() {
   }
   t.Segment = segment;
 
-  if (OncomingEventAcquire() == 1) ReleaseMultipleUnit();
-  if (OncomingEventAcquire() == 2) RunMultipleUnit();
+  if (OncomingState() == OncomingReleased) ReleaseMultipleUnit();
+  if (OncomingState() == OncomingRunning) RunMultipleUnit();
 
   if (InstructorEventState(EventRunawayWagons) == 1) {
     InstructorEventState(EventRunawayWagons) = 2;
@@ -256,10 +300,10 @@ void UpdateNetworkTrain() {
     BuildNetworkTrain(number, segment, speed, NetTrain.LocomotiveType, NetTrain.WagonsAmount);
   if (number == 0) o.TrainNum = 0;
   if (number != 0 && number == o.TrainNum) {
-    OncomingEventRelease(2);
+    PublishOncomingState(OncomingRunning);
     if (usable) o.Speed = speed;
-    RunOncoming(o);
+    RunOncoming(o, o.Speed / Run.TicksPerSecond);
   } else {
-    OncomingEventRelease(0);
+    PublishOncomingState(OncomingIdle);
   }
 }

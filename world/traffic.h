@@ -3,9 +3,9 @@
 //
 // PlaceTrafficTrain runs in the init procedure and on "reset_traffic"; MoveTrafficTrain (offline)
 // or UpdateNetworkTrain (network game) runs every process tick on the engine thread. The scenario
-// step on the simulation thread also sets the traffic train's speed and fills the oncoming train
-// while event 43 is 0, publishing it with event 43 set last (OncomingEventRelease); the engine
-// thread looks at event 43 through OncomingEventAcquire before it touches the oncoming train.
+// step on the simulation thread also sets the traffic train's speed, and when an oncoming entry of
+// the scenario is due while event 43 is 0 it hands the entry's number over (`DueOncomingEntry`);
+// the oncoming train itself is the engine thread's alone, which fills it from that entry.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 
 #include "base/settings.h"
 #include "base/shared_value.h"
+#include "core/instructor_event_states.h"
 
 struct TWagon {
   double X = 0, Y = 0, Z = 0;  // reference point on the track, m
@@ -52,31 +53,37 @@ extern TNetTrain NetTrain;
 struct TTrafficState {
   std::array<TWagon, MaxWagons + 1> Wagons{};  // the own cars 1..WagonsAmount
   TTrafficTrain TrafficTrain;
-  TTrafficTrain OncomingTrain;
+  TTrafficTrain OncomingTrain;  // engine thread only
+  // The scenario's oncoming entry that is due (0 none): set by stage A, taken and cleared by the
+  // process tick once the line is free (TakeDueOncomingTrain).
+  TShared<int8_t> DueOncomingEntry = 0;
 };
 
 extern TTrafficState Traffic;
 
 inline constexpr double MultipleUnitSpeed = 22.0;       // m/s
 inline constexpr double NetTrainMaxSpeed = 100.0;       // m/s; faster records are not taken
-inline constexpr int32_t EventResetTraffic = 39;        // "reset_traffic"
-inline constexpr int32_t EventTrafficFaster = 40;       // "traffic_speed+20"
-inline constexpr int32_t EventTrafficSlower = 41;       // "traffic_speed-20"
-inline constexpr int32_t EventOncoming = 43;            // "mvps_navstrechu": 1 released, 2 running
-inline constexpr int32_t EventRunawayWagons = 68;       // "runaway_wagons"
-inline constexpr int32_t EventRemoveTraffic = 69;       // "udalenie"
 
 void ResetTrafficState();
 
-// The state of event 43, read with acquire: what its writer filled before setting it is seen.
-int8_t OncomingEventAcquire();
-// Sets event 43 with release, after the oncoming train has been filled or let go.
-void OncomingEventRelease(int8_t State);
+// The oncoming train's states, those of event 43: none, filled and waiting to be placed ahead,
+// running towards the own train.
+inline constexpr int8_t OncomingIdle = 0, OncomingReleased = 1, OncomingRunning = 2;
+
+// The oncoming train's state (event 43), read so that what its writer filled before setting it is
+// seen (an acquire load).
+int8_t OncomingState();
+// Sets the oncoming train's state (event 43) after the train has been filled or let go, so that
+// a reader of the state sees the train as filled (a release store).
+void PublishOncomingState(int8_t State);
 
 // The handles of object kind Name for a vehicle: model (a load error when it has none), texture,
 // night texture.
 void SetVehicleKind(TWagon& Vehicle, const char* Name);
 
 void PlaceTrafficTrain();
+// Engine thread: fills the oncoming train from the scenario's due entry and releases it (event 43
+// to 1) when the line is free; MoveTrafficTrain does this first.
+void TakeDueOncomingTrain();
 void MoveTrafficTrain();
 void UpdateNetworkTrain();

@@ -23,21 +23,12 @@
 #include "world/traffic.h"
 #include "core/world_state.h"
 
-TObstacles Obstacles;
-
-void ResetObstacles() { Obstacles = TObstacles{}; }
-
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
 constexpr uint32_t Untinted = 0xFFFFFFFF;  // -1: the texture as it is
 
-// Instructor events read here by number.
-constexpr int32_t EventKsRock = 2, EventAvto = 7, EventPonab = 15, EventTrafIskrenie = 42,
-                  EventMvpsNavstrechu = 43, EventUgolOgr = 54, EventAbnormalSignal = 59,
-                  EventPriglasitelniy = 66;
-constexpr int8_t OncomingRunning = 2;  // the state of event 43 while the oncoming train runs
 
 int8_t State(int32_t Number) { return InstructorEventState(Number); }
 bool On(int32_t Number) { return State(Number) == 1; }
@@ -80,11 +71,15 @@ void NightLight() {
 // Handles are the engine's 16-bit ones, kept in the object's 16-bit fields.
 uint32_t Handle(int16_t Value) { return static_cast<uint16_t>(Value); }
 
-// The object's model, or the model of the first kind of its name, kept once found. A kind without
-// a model is reported once.
+// The object's model, looked up by its kind on its first draw and kept (0, drawing nothing, when
+// the kind has none).
 uint32_t ModelByName(TWorldObject& O) {
-  if (O.Model == 0) O.Model = static_cast<int16_t>(KindModel(O.Name));
+  ResolveObjectKind(O);
   return Handle(O.Model);
+}
+
+uint32_t FlashingTexture() {
+  return static_cast<uint32_t>(ResolveNamedKind(World.FlashingKind, "flashing").Texture);
 }
 
 struct TModelFrame {
@@ -140,7 +135,7 @@ void Inscription(uint32_t Colour, double X, double Y, double Z, bool Back, doubl
 void DrawInscriptions(const TWorldObject& O) {
   switch (O.Role) {
     case TObjectRole::PlateBlue:
-      Inscription(White, 0, -0.1, 2.1, false, 0.5, O.Tag, static_cast<uint32_t>(KindTexture("flashing")));
+      Inscription(White, 0, -0.1, 2.1, false, 0.5, O.Tag, FlashingTexture());
       break;
     case TObjectRole::Stolbik:
       Inscription(Black, 0, -0.2, 1.55, false, 0.45, O.Tag);
@@ -168,7 +163,7 @@ void DrawPlacedObject(size_t Index) {
   RotateX(o.RotX);
   RotateY(o.RotY);
   Color3D(Untinted, 254, 0, 0);
-  if (o.Texture == 0) o.Texture = static_cast<int16_t>(KindTexture(o.Name));
+  ResolveObjectKind(o);
   SetTexture(World.Night == 1 && o.NightTexture != 0 ? Handle(o.NightTexture) : Handle(o.Texture));
   if (o.Role == TObjectRole::Unresolved) o.Role = RoleOf(o);
   const TModelFrame mf = ModelAndFrame(o);
@@ -202,31 +197,31 @@ struct TPlacingEvent {
 
 // In the order they are handled.
 const TPlacingEvent PlacingEvents[] = {
-    {3, false, TPlacingEffect::Obstacle, {{"bad_track", 1500, 0}}},
-    {4, true, TPlacingEffect::Obstacle, {{"bad_track", 750, 0}}},
-    {54, false, TPlacingEffect::TrackDefect,
+    {EventRail1500, false, TPlacingEffect::Obstacle, {{"bad_track", 1500, 0}}},
+    {EventRail750, true, TPlacingEffect::Obstacle, {{"bad_track", 750, 0}}},
+    {EventUgolOgr, false, TPlacingEffect::TrackDefect,
      {{"bad_track2", 1000, 0},
       {"opk_curvedR", 1000, 0, true, true},
       {"nachalo_board", 900, 3.0},
       {"konec_board", 1100, 3.0}}},
-    {55, false, TPlacingEffect::TrackDefect, {{"bad_track2", 1000, 0}, {"opk_curvedR", 1000, 0, false, true}}},
-    {65, false, TPlacingEffect::None, {{"opk_curvedR", 1000, 0}}},
-    {56, false, TPlacingEffect::None, {{"bad_track2", 1000, -5.0, true}}},
-    {12, false, TPlacingEffect::None, {{"yellow_board", 1000, 3.0}}},
-    {13, false, TPlacingEffect::None, {{"nachalo_board", 1000, 3.0}}},
-    {14, false, TPlacingEffect::None, {{"konec_board", 1000, 3.0}}},
-    {67, false, TPlacingEffect::None, {{"s_board", 1000, 3.0}}},
-    {8, false, TPlacingEffect::None, {{"puteec", 1000, 0}}},
-    {9, true, TPlacingEffect::None, {{"puteec", 1000, 3.0}, {"puteec", 1005, 3.0}}},
-    {10, true, TPlacingEffect::Obstacle, {{"prep_wagon", 1500, 0}}},
-    {11, true, TPlacingEffect::Obstacle, {{"prep_wagon", 750, 0}}},
-    {44, false, TPlacingEffect::None, {{"prepTPdown", 1000, -2.5}, {"TPdown", 1300, -2.5}, {"TPup", 1500, -2.5}}},
-    {45, true, TPlacingEffect::None, {{"TPdown", 1000, -2.5}}},
-    {46, true, TPlacingEffect::None, {{"TPup", 1000, -2.5}}},
-    {51, false, TPlacingEffect::None, {{"zaraza", 1000, 3.0}}},
-    {48, false, TPlacingEffect::None, {{"signalistY", 1000, 2.0}}},
-    {49, true, TPlacingEffect::None, {{"signalistR", 1000, 2.0}}},
-    {50, true, TPlacingEffect::None, {{"signalistStop", 1000, -3.0}}},
+    {EventUgol, false, TPlacingEffect::TrackDefect, {{"bad_track2", 1000, 0}, {"opk_curvedR", 1000, 0, false, true}}},
+    {EventPerekosOpor, false, TPlacingEffect::None, {{"opk_curvedR", 1000, 0}}},
+    {EventUgolSosed, false, TPlacingEffect::None, {{"bad_track2", 1000, -5.0, true}}},
+    {EventYellowBoard, false, TPlacingEffect::None, {{"yellow_board", 1000, 3.0}}},
+    {EventNachalo, false, TPlacingEffect::None, {{"nachalo_board", 1000, 3.0}}},
+    {EventKonec, false, TPlacingEffect::None, {{"konec_board", 1000, 3.0}}},
+    {EventZnakSvistok, false, TPlacingEffect::None, {{"s_board", 1000, 3.0}}},
+    {EventHuman, false, TPlacingEffect::None, {{"puteec", 1000, 0}}},
+    {EventPuteec, true, TPlacingEffect::None, {{"puteec", 1000, 3.0}, {"puteec", 1005, 3.0}}},
+    {EventWagon1500, true, TPlacingEffect::Obstacle, {{"prep_wagon", 1500, 0}}},
+    {EventWagon750, true, TPlacingEffect::Obstacle, {{"prep_wagon", 750, 0}}},
+    {EventTpDownUp, false, TPlacingEffect::None, {{"prepTPdown", 1000, -2.5}, {"TPdown", 1300, -2.5}, {"TPup", 1500, -2.5}}},
+    {EventTpDown, true, TPlacingEffect::None, {{"TPdown", 1000, -2.5}}},
+    {EventTpUp, true, TPlacingEffect::None, {{"TPup", 1000, -2.5}}},
+    {EventZaraza, false, TPlacingEffect::None, {{"zaraza", 1000, 3.0}}},
+    {EventSignalistYellow, false, TPlacingEffect::None, {{"signalistY", 1000, 2.0}}},
+    {EventSignalistRed, true, TPlacingEffect::None, {{"signalistR", 1000, 2.0}}},
+    {EventSignalistStop, true, TPlacingEffect::None, {{"signalistStop", 1000, -3.0}}},
 };
 
 bool CurvedSegment(int32_t Segment) {
@@ -340,11 +335,12 @@ void DrawMastAndPlates(const TSvetofor& S) {
   SetTexture(static_cast<uint32_t>(Signalling.SignalTexture));
   if (const uint32_t model = SignalModel(S); model != 0) DrawModel(model, 0, 0);
   const std::vector<std::string> chars = Characters(S.PlateText);
+  const TWorldState::TNamedKind& plate = ResolveNamedKind(World.PlateKind, "plate");
   BeginObj3D();
   Position3D(0, 0.07, 3.25);
   for (size_t i = 0; i < chars.size(); ++i) {
-    SetTexture(static_cast<uint32_t>(KindTexture("plate")));
-    DrawModel(static_cast<uint32_t>(KindModel("plate")), 0, 0);
+    SetTexture(static_cast<uint32_t>(plate.Texture));
+    DrawModel(static_cast<uint32_t>(plate.Model), 0, 0);
     Position3D(0, 0, -0.35);
   }
   EndObj3D();
@@ -413,8 +409,9 @@ void Sparks() {
   int32_t f = Train.FrameCounter;
   while (f > 8) f -= 8;
   Position3D(0, 0, 0.5);
-  SetTexture(static_cast<uint32_t>(KindTexture("flashing")));
-  DrawModel(static_cast<uint32_t>(KindModel("flashing")), f, 1);
+  const TWorldState::TNamedKind& flashing = ResolveNamedKind(World.FlashingKind, "flashing");
+  SetTexture(static_cast<uint32_t>(flashing.Texture));
+  DrawModel(static_cast<uint32_t>(flashing.Model), f, 1);
 }
 
 void DrawVehicle(const TWagon& W, uint32_t Texture, bool Derailed = false) {
@@ -513,7 +510,7 @@ void DrawTrains() {
     EndObj3D();
   }
 
-  if (State(EventMvpsNavstrechu) != OncomingRunning) return;
+  if (State(EventOncoming) != OncomingRunning) return;
   const TTrafficTrain& oncoming = Traffic.OncomingTrain;
   const int32_t vehicles = std::clamp<int32_t>(oncoming.VehicleCount, 0, MaxTrafficVehicles);
   for (int32_t v = 1; v <= vehicles; ++v) {

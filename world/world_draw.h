@@ -8,25 +8,14 @@
 
 #include <cstdint>
 
-// An obstacle on the own track and a track defect: each counts only while placed.
-struct TObstacles {
-  uint8_t ObstaclePlaced = 0;
-  double ObstacleX = 0, ObstacleY = 0;
-  int32_t ObstacleSegment = 0;
-  uint8_t TrackDefectPlaced = 0;
-  double TrackDefectX = 0, TrackDefectY = 0;
-};
-
-extern TObstacles Obstacles;
-
-void ResetObstacles();
+#include "world/obstacles.h"
 
 // The signals (DrawSignals), then the placed objects 0..count-1 as the frame begins, those nearer than the draw distance, with the
 // night light, their transform, texture, model, frame and inscriptions. Objects the events append
 // during the frame are drawn from the next frame on.
 void DrawWorld();
 // Every signal nearer than 1000 m to the head section: mast and plates within 300 m, and the lamps
-// of the signals on the own route by their aspect and the events 59 and 66.
+// of the signals on the own route by their aspect and the abnormal-signal and calling-on events.
 void DrawSignals();
 // One lamp (1 red, 2 yellow, 3 green, 4 white) of the signal being drawn, Height metres up its
 // mast, scaled with the square root of the signal's Distance so far lamps stay visible.

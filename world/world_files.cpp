@@ -12,6 +12,7 @@
 #include "base/pascal.h"
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/text_utils.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +26,30 @@ std::optional<fs::path> OpenableFile(std::string_view Path) {
   return file;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path) {
-  const std::optional<fs::path> file = OpenableFile(Path);
-  if (!file) return std::nullopt;
+std::uintmax_t MaxTextFileBytes = DefaultMaxTextFileBytes;
+
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path, TTextFault* Fault) {
+  TTextFault ignored;
+  TTextFault& fault = Fault != nullptr ? *Fault : ignored;
+  fault = TTextFault::Missing;
+  const std::optional<fs::path> file = ResolvePath(Path);
+  std::error_code ec;
+  if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
+  fault = TTextFault::Unreadable;
+  const std::uintmax_t size = fs::file_size(*file, ec);
   std::ifstream in(*file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  if (ec || !in) return std::nullopt;
+  fault = TTextFault::TooLarge;
+  if (size > MaxTextFileBytes) return std::nullopt;
+  // No more than the cap is read even from a file that grows meanwhile.
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) {
+    fault = TTextFault::Unreadable;
+    return std::nullopt;
+  }
+  fault = TTextFault::None;
 
   std::vector<std::string> lines;
   size_t start = 0;
@@ -41,6 +60,21 @@ std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path) {
     if (end > start && bytes[end - 1] == '\r') --end;
     lines.push_back(Cp1251ToUtf8(std::string_view(bytes).substr(start, end - start)));
     start = next;
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> LoadTextLines(std::string_view Path) {
+  TTextFault fault = TTextFault::None;
+  std::optional<std::vector<std::string>> lines = ReadTextLines(Path, &fault);
+  const std::string file(Path);
+  switch (fault) {
+    case TTextFault::None: break;
+    case TTextFault::Missing: AddLoadError("не найден файл " + file); break;
+    case TTextFault::Unreadable: AddLoadError("не удалось прочитать файл " + file); break;
+    case TTextFault::TooLarge:
+      AddLoadError("файл больше " + SizeText(static_cast<int64_t>(MaxTextFileBytes)) + ": " + file);
+      break;
   }
   return lines;
 }

@@ -9,10 +9,23 @@
 #include <string_view>
 #include <vector>
 
+// The largest text file the world's readers take (tracks, signals, object lists and maps, traffic
+// lists, scenarios): far beyond the files of any real route, which stay below a few megabytes.
+// Tests lower it to show what happens past it.
+inline constexpr std::uintmax_t DefaultMaxTextFileBytes = std::uintmax_t{64} << 20;
+extern std::uintmax_t MaxTextFileBytes;
+
+enum class TTextFault { None, Missing, Unreadable, TooLarge };
+
 // The lines of a Windows-1251 text file as UTF-8 texts, without their line ends (CR LF, or a
 // lone LF). A last line without a line end counts; nothing follows the last line end. nullopt
-// when the path does not resolve under the data root or the file cannot be read.
-std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path);
+// when the path does not resolve under the data root, the file cannot be read or it is larger
+// than MaxTextFileBytes (it is then not read at all); Fault, when given, says which.
+std::optional<std::vector<std::string>> ReadTextLines(std::string_view Path, TTextFault* Fault = nullptr);
+
+// ReadTextLines for a loader: a file it cannot give adds one load error naming the file, "не
+// найден файл", "не удалось прочитать файл" or that it passes the cap.
+std::optional<std::vector<std::string>> LoadTextLines(std::string_view Path);
 
 // The file on disk when Path resolves and names a regular file that can be opened for reading.
 std::optional<std::filesystem::path> OpenableFile(std::string_view Path);

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/tessaroth_header.h"
-#include "cab/input.h"
+#include "base/virtual_keys.h"
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
@@ -202,19 +202,25 @@ void MainSwitchControlKeys() {
   if (s.RepeatDelay == 0 && s.Position == 2 && !Held('P')) s.Position = 1;
 }
 
-// The latch carries load current. Element states are read only while no solve is under way.
-bool ReverserLatchFed() {
-  return Stages.CircuitsReady.load(std::memory_order_acquire) != 0 && ElementById(ReverserLatch).ReturnState == 1;
-}
-
-// W and S move the reverser within 0..2, only with the controller at 0 and the latch fed.
-void ReverserKeys() {
+// W and S move the reverser within 0..2, only with the controller at 0 and the latch fed (it
+// carries load current). Element states are read only while no solve is under way, so a press that
+// comes while a solve runs is kept and acts, or is refused, at the first tick the circuits are
+// ready: a driver who pressed W expects the reverser to move if it can.
+void ReverserKeys(TChs4State& State) {
+  int8_t step = Held('W') ? int8_t{-1} : Held('S') ? int8_t{1} : int8_t{0};
+  if (Stages.CircuitsReady.load(std::memory_order_acquire) == 0) {
+    if (step != 0) State.ReverserPress = step;
+    return;
+  }
+  if (step == 0) step = State.ReverserPress;
+  State.ReverserPress = 0;
   TSwitch& r = SwitchById(ReverserId);
-  const bool free = r.RepeatDelay == 0 && ReverserLatchFed() && SwitchById(ControllerId).Position == 0;
-  if (Held('W') && free && r.Position > 0) {
+  const bool free = r.RepeatDelay == 0 && ElementById(ReverserLatch).ReturnState == 1 &&
+                    SwitchById(ControllerId).Position == 0;
+  if (step < 0 && free && r.Position > 0) {
     r.Position = static_cast<int8_t>(r.Position - 1);
     r.RepeatDelay = ReverserRepeatTicks;
-  } else if (Held('S') && free && r.Position < 2) {
+  } else if (step > 0 && free && r.Position < 2) {
     r.Position = static_cast<int8_t>(r.Position + 1);
     r.RepeatDelay = ReverserRepeatTicks;
   }
@@ -245,8 +251,8 @@ void TurnTapChanger(TChs4State& State, int32_t Direction) {
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
   if (View.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
   const auto turn = [&M](int32_t Direction) {
-    if (CabInput.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
-    CabInput.ControlRepeatDelay = HandDriveRepeatTicks;
+    if (View.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+    View.ControlRepeatDelay = HandDriveRepeatTicks;
     TurnTapChanger(M.State, Direction);
   };
   if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);
@@ -319,7 +325,7 @@ void Chs4FamilyProcessControls(const TChs4Model& M) {
   if (panel) SetFromPanel(PanelMainSwitchControl);
   else MainSwitchControlKeys();
   if (panel) SetFromPanel(PanelReverser);
-  else ReverserKeys();
+  else ReverserKeys(M.State);
   if (panel) {
     for (const TPanelControl& row : PanelSwitches) SetFromPanel(row);
     PanelPacketSwitch();

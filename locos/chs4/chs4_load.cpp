@@ -522,16 +522,9 @@ void Chs4LoadCabModels(const TChs4Model& M) {
   for (const TChs4CabFile& f : V.CabFiles) {
     const std::string path = folder + f.File;
     switch (f.Kind) {
-      case cfModel: h.*f.Handle = CheckLoaded(path, LoadModel ? LoadModel(path.c_str(), 0, 0) : 0); break;
-      case cfTexture:
-        h.*f.Handle = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, -1) : 0);
-        break;
-      case cfTgaTexture: {
-        uint32_t handle = 0;
-        if (LoadTGATexture) LoadTGATexture(path.c_str(), &handle, 0);
-        h.*f.Handle = CheckLoaded(path, handle);
-        break;
-      }
+      case cfModel: h.*f.Handle = CheckLoaded(path, LoadModelChecked(path)); break;
+      case cfTexture: h.*f.Handle = CheckLoaded(path, LoadTextureChecked(path, -1)); break;
+      case cfTgaTexture: h.*f.Handle = CheckLoaded(path, LoadTextureAuto(path, 0, -1)); break;
       case cfCommonModel: LoadCheckedCabModel(path); break;
     }
   }
@@ -539,7 +532,7 @@ void Chs4LoadCabModels(const TChs4Model& M) {
     const bool last = t + 1 == V.LampTextures.size();
     const std::string path = folder + V.LampTextures[t];
     const int32_t key = last ? 0xFF0000 : -1;
-    h.LampTextures[t] = CheckLoaded(path, LoadTextureFromFile ? LoadTextureFromFile(path.c_str(), 0, key) : 0);
+    h.LampTextures[t] = CheckLoaded(path, LoadTextureChecked(path, key));
   }
   View.DefaultEyeX = 0.0;
   View.DefaultEyeXWide = 0.15;
@@ -598,22 +591,23 @@ void Chs4LoadModel(const TChs4Model& M) {
       CheckLoaded(picture, AddSchemePage(picture, "").Picture);
     }
   for (const char* drive : V.DrivePictures) LoadCheckedCabTexture(Chs4Picture(V, drive), -1);
+  // The controls come in three batches by row: up to FirstBatchEnd, up to SecondBatchEnd, the rest.
   const std::span<const TControlRow> controls = T.Controls;
-  const auto batch = [&](int32_t First, int32_t Last) {
-    const size_t first = static_cast<size_t>(std::clamp<int32_t>(First, 1, static_cast<int32_t>(controls.size()) + 1) - 1);
-    const size_t last = static_cast<size_t>(std::clamp<int32_t>(Last, 0, static_cast<int32_t>(controls.size())));
-    return first < last ? controls.subspan(first, last - first) : std::span<const TControlRow>();
+  const auto rows = [&](size_t After, size_t Last) {
+    const size_t first = std::min(After, controls.size());
+    return controls.subspan(first, std::max(first, std::min(Last, controls.size())) - first);
   };
+  const size_t end1 = static_cast<size_t>(V.FirstBatchEnd), end2 = static_cast<size_t>(V.SecondBatchEnd);
   // The first batch's changeover switches are drawn again once the whole batch stands.
-  RegisterControls(batch(1, V.FirstBatchEnd), Folder(V), raAfterRows);
+  RegisterControls(rows(0, end1), Folder(V), raAfterRows);
   Randomize();
-  RegisterControls(batch(V.FirstBatchEnd + 1, V.SecondBatchEnd), Folder(V), raAfterRows);
+  RegisterControls(rows(end1, end2), Folder(V), raAfterRows);
   View.ReturnToCabArea = {V.ReturnToCab[0], V.ReturnToCab[1], V.ReturnToCab[2], V.ReturnToCab[3]};
   View.StepOutArea = {V.StepOut[0], V.StepOut[1], V.StepOut[2], V.StepOut[3]};
   RegisterWalkPages(V.Pages, Folder(V));
   RegisterAuxMachines(V.AuxMachines, Folder(V));
   RegisterIndicators(T.Indicators, T.IndicatorGroups, Folder(V));
-  RegisterControls(batch(V.SecondBatchEnd + 1, static_cast<int32_t>(controls.size())), Folder(V), raAfterRows);
+  RegisterControls(rows(end2, controls.size()), Folder(V), raAfterRows);
   RegisterDoors(T.Doors, Folder(V));
   TSection& section = AddSection(2, 6, 809, 80312, 5'760'000, 1, 2);
   section.Pantograph1Volume = 3980;

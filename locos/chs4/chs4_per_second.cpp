@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t EventEptFailure = 29;  // "ept_down"
 
 // A fan and its air-flow relay: the contact ending in 12 opens and the one ending in 13 closes
 // while air flows. The rows are in the order of the variant's fan voltage limits; the first four
@@ -161,7 +160,7 @@ void Chs4FamilyStepPerSecond(const TChs4Model& M) {
 
   for (const TEarthRelayRow& r : EarthRelays)
     if (ElementById(r.Coil).ReturnState == rsLoad) SetElementClosed(r.Latch, 1);
-  SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptFailure)));
+  SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptDown)));
   View.VoltmeterOn = Potential(896);
 
   const int8_t direction = Gear.Bogies[1].Direction;

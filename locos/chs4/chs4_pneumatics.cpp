@@ -162,7 +162,7 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   for (const TGovernorRow& g : Governors) StepGovernor(g);
 
   for (const TDrumRow& r : Reversers) {
-    int8_t& direction = Gear.Bogies[r.Bogie].Direction;
+    TShared<int8_t>& direction = Gear.Bogies[r.Bogie].Direction;
     if (P(r.Forward) > P(r.Backward)) direction = 1;
     if (P(r.Forward) < P(r.Backward)) direction = -1;
   }

@@ -42,6 +42,10 @@ struct TChs4State {
   // both kept by the cab drawing (engine thread only).
   double TapPointerValue = 0.0;
   uint8_t MotorVoltmeterFed = 0;
+  // A reverser key pressed while a solve ran (-1 forward, W; +1 backward, S; 0 none): the latch
+  // could not be read then, so the press waits for the first tick the circuits are ready (engine
+  // thread only).
+  int8_t ReverserPress = 0;
   // The tap-changer drive's phase (10, 15, .. 45), moved by the hand drive (through a stage
   // request) and by the pneumatic drive; the page overlays show its picture while it runs.
   TShared<int32_t> DrivePhase{15};

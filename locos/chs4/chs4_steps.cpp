@@ -154,7 +154,7 @@ constexpr TBogieGroups BogieGroups[] = {
     {2, baDisconnectors, 1, 0, MotorsRun2, MotorsOff2},
 };
 int32_t ApparatusValue(const TBogie& Bogie, TBogieApparatus Apparatus) {
-  return Apparatus == baReverser ? Bogie.Direction : Bogie.MotorsConnected;
+  return Apparatus == baReverser ? int32_t{Bogie.Direction} : int32_t{Bogie.MotorsConnected};
 }
 
 // The main switch's auxiliary contacts: closed with the switch, or closed while it is open.

@@ -13,9 +13,9 @@ constexpr uint32_t HandleCap = 0xFFFF;  // the tables keep the engine's handles 
 }  // namespace
 
 uint32_t CheckLoaded(std::string_view File, uint32_t Handle) {
-  if (File.empty()) return Handle;
+  if (File.empty() || Handle == 0) return Handle;  // a 0 handle was named by the checked load
   const bool overCap = Handle > HandleCap;
-  if (Handle == 0 || overCap || !OpenableFile(File)) AddLoadError("не найден файл " + std::string(File));
+  if (overCap || !OpenableFile(File)) AddLoadError("не найден файл " + std::string(File));
   return overCap ? 0 : Handle;
 }
 

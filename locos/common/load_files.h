@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
-// The handle a record keeps for File, given what the engine handed back for it. Adds
-// "не найден файл <File>" once when the file is absent (the engine hands back some handle even
-// then), when the engine refused it (handle 0) or when the handle is over the 16 bits the tables
-// keep; returns Handle, or 0 for one over that cap. An empty File (a record that takes the
-// previous one's picture) is not checked.
+// The handle a record keeps for File, given what a checked load of the core (LoadTextureChecked,
+// LoadModelChecked, LoadTextureAuto, the registries' pictures) handed back for it. A 0 handle is
+// already named there, with its reason (not found, cannot be read, refused, a table or budget
+// full). Beyond that, adds "не найден файл <File>" once when the file is absent although the engine
+// handed back a handle, or when the handle is over the 16 bits the tables keep; returns Handle, or
+// 0 for one over that cap. An empty File (a record that takes the previous one's picture) is not
+// checked.
 uint32_t CheckLoaded(std::string_view File, uint32_t Handle);
 
 // The core's cab-model and cab-texture lists under that rule: the entry is appended either way.

@@ -16,8 +16,7 @@
 namespace {
 
 uint16_t LoadPicture(const std::string& File, int32_t ColourKey) {
-  const uint32_t handle = LoadTextureFromFile ? LoadTextureFromFile(File.c_str(), 0, ColourKey) : 0;
-  return static_cast<uint16_t>(CheckLoaded(File, handle));
+  return static_cast<uint16_t>(CheckLoaded(File, LoadTextureChecked(File, ColourKey)));
 }
 
 uint16_t LoadPictureAuto(const std::string& File, int32_t ColourKey) {
@@ -228,7 +227,8 @@ void RegisterTerminals(std::span<const TTerminalRun> Runs) {
     if (const TTerminalGrid* g = run.Grid) {
       const size_t rows = g->Ys.size();
       for (size_t c = 0; c < g->Xs.size(); ++c)
-        for (size_t r = 0; r < rows; ++r) AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
+        for (size_t r = 0; r < rows; ++r)
+          AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
     }
     for (const TTerminalRow& t : run.Rows) {
       const bool cut = t.Draw > 0 && Random(t.Draw) == 0;

@@ -14,6 +14,7 @@
 //   s<sheet>:<kinds>    a sheet symbol per kind digit ("s1:01" both blades on sheet 1, "s2:3" a coil)
 //   n           not drawn on any sheet
 //   =<id>  ><id>  g     a two-way link, a one-way link, a link into the return node 999
+//   <<id>       a one-way link from <id> into this element, registered with this element's links
 //   d<n>        the coil's relay delay in stage-B steps
 //   D<n>:<a>:<b>        the random generator is reseeded before the coil is added; after it, a draw
 //                       Random(n) of 0 gives delay a, any other value b
@@ -25,10 +26,11 @@
 // its circuit unless it says otherwise; any other element is built closed and drawn as a wire.
 // Other rows: "# name | sheet" opens a circuit drawn on that sheet; "slot <id>" keeps a place on
 // the sheet for an element a variant of the model adds; "pin <id> <sheet> <x1> <y1> <x2> <y2>" a
-// wire segment at fixed coordinates; "link <id> =<id>|><id>|g" a link from an element other than
-// the one just above it (a link whose place in the link table is not after its first element); "range <n> first", "range <n> last" the bounds of element
-// range n (1..10) where they stand, each number opened once and closed once after it, the numbers
-// 1..k all used; several ranges may be open at once ("range first", "range last" are range 1).
+// wire segment at fixed coordinates; "link <id> =<id>|><id>|<<id>|g" a link of an element other
+// than the one just above it (a link whose place in the link table is not after its element's);
+// "range <n> first", "range <n> last" the bounds of element range n (1..10) where they stand,
+// each number opened once and closed once after it, the numbers 1..k all used; several ranges may
+// be open at once ("range first", "range last" are range 1).
 // A malformed row adds a load error naming the model, the row and the fault, and is skipped.
 //
 // A variant of a model is written as a delta over the base rows (NetlistRowsWithDelta):
@@ -53,10 +55,10 @@ struct TNetSymbol {
   uint8_t Kind = 0;  // TSchemeLineKind
 };
 
-enum TNetLinkKind : uint8_t { nlTwoWay, nlOneWay, nlReturn };
+enum TNetLinkKind : uint8_t { nlTwoWay, nlOneWay, nlReturn, nlOneWayIn };
 
 struct TNetLink {
-  int32_t To = 0;
+  int32_t To = 0;  // the other end (the start of an nlOneWayIn link)
   TNetLinkKind Kind = nlTwoWay;
 };
 
@@ -136,11 +138,11 @@ std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
 // The same rows read.
 TNetlist ParseNetlistRows(std::span<const std::string> Rows, std::string_view Model);
 
-// Registers the netlist in build order: before each element its pins and the link rows above it, the reseed of a drawn delay;
-// after it its control mask, its shapes from the layout, its links, its relay delay and supply. A
-// range marker stores the element count where it stands (the index of the element appended last)
-// as its range's first or last bound. Reseed is the generator's reseed (Randomize
-// in a run; tests pass their own to fix the draw).
+// Registers the netlist in build order: before each element its pins, the link rows above it and
+// the reseed of a drawn delay; after it its control mask, its shapes from the layout, its links,
+// its relay delay and supply. A range marker stores the element count where it stands (the index
+// of the element appended last) as its range's first or last bound. Reseed is the generator's
+// reseed (Randomize in a run; tests pass their own to fix the draw).
 void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)());
 
 // The positions of the mask as the row wrote them, e.g. "-2,0,2,5-9" (tests and messages).

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t EventBrakePipePlug = 70;  // "probka_TM": a plug in the brake pipe
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-int32_t CockPosition(int32_t Id) { return SharedGet(CockById(Id).Position); }
+int32_t CockPosition(int32_t Id) { return CockById(Id).Position; }
 
 }  // namespace
 
@@ -42,8 +42,8 @@ void M62StepPneumatics() {
   View.EptCommand = ept;
   VolumeById(2).Pressure = pipe.Pressure;
 
-  const int32_t reverser = SharedGet(Gear.Bogies[1].Direction);
-  StepSafetyDevice(static_cast<uint8_t>(SharedGet(SwitchById(1505).Position)), 1,
+  const int32_t reverser = Gear.Bogies[1].Direction;
+  StepSafetyDevice(static_cast<uint8_t>(SwitchById(1505).Position), 1,
                    static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
                    static_cast<uint8_t>(reverser + 1), View.VigilanceKeyZ, View.VigilanceKeyM,
                    Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, ad, reservoir, 1, 1);

@@ -1,6 +1,7 @@
 // The M62's 3D cab, every frame while the cab is shown (engine thread): the diesel wheelsets below
-// it, the desk and body, the shared instruments, the handles, the fuel-pump toggle, four needles
-// and the two vigilance lamps, moving parts smoothed frame by frame in `CabLampLevels` 1..4.
+// it, the desk and body (swaying as the train runs), the shared instruments, the handles, the
+// fuel-pump toggle, four needles and the two vigilance lamps, moving parts smoothed frame by frame
+// in `CabLampLevels` 1..4.
 #include <cstdint>
 #include <string>
 
@@ -56,11 +57,10 @@ void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double
   EndObj3D();
 }
 
-void M62DrawCab(float ViewAngleX, float ViewAngleY) {
+void M62DrawCab(float ViewYaw, float ViewPitch) {
   BeginObj3D();
-  RotateX(ViewAngleY);
-  RotateZ(45 - ViewAngleX);
-  Position3D(View.EyeY, -View.EyeX, View.EyeZ);
+  // The view angles arrive in whole degrees.
+  ApplyCabTransform(static_cast<int32_t>(ViewYaw), static_cast<int32_t>(ViewPitch));
   BeginObj3D();
   DeactiveLight(-1);
   SetCabLight(static_cast<float>(Level(0)), 0, 0, 0);
@@ -80,12 +80,12 @@ void M62DrawCab(float ViewAngleX, float ViewAngleY) {
 
   DrawSpeedRecorder(0, 0.35f, 7.8f, 2.9f, -30, 0, 1.2f);
   DrawBrakeValve254(1, 1.25f, 7.771f, 3.1f, 235, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
-  DrawBrakeValve395(1, SharedGet(CockById(1).Position), 1.193f, 7.55f, 2.95f, 260,
+  DrawBrakeValve395(1, CockById(1).Position, 1.193f, 7.55f, 2.95f, 260,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawLocoSignal(View.AlsnLamp, 0, 7.988f, 3.419f, 0, 16, 1.1f);
 
-  Smooth(1, 20.3 * SharedGet(Gear.Sections[1].TapPosition));
-  Smooth(2, 30.0 * SharedGet(Gear.Bogies[1].Direction));
+  Smooth(1, 20.3 * Gear.Sections[1].TapPosition);
+  Smooth(2, 30.0 * Gear.Bogies[1].Direction);
   if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0) {
     Smooth(3, 255.0 * Safety.VigilanceAlarm);
     Smooth(4, 255.0 * Safety.VigilanceLatch);
@@ -99,7 +99,7 @@ void M62DrawCab(float ViewAngleX, float ViewAngleY) {
   const TPart parts[] = {
       {3, 0.699, 7.651, 2.722, -23, 0, Level(1), 255, true},
       {4, 0.616, 7.633, 2.727, -23, 0, Level(2), 255, true},
-      {5, 0.914, 7.531, 2.675, 60.0 * SharedGet(SwitchById(1).Position) - 50, 0, 0, 255, true},
+      {5, 0.914, 7.531, 2.675, 60.0 * SwitchById(1).Position - 50, 0, 0, 255, true},
       {6, 0.624, 7.829, 2.836, 20.5, 46 - 26.7 * Shown(4), 0, 255, true},
       {6, 0.767, 7.834, 2.852, 20.5, 46 - 16.9 * Shown(3), 0, 255, true},
       {7, 0.767, 7.835, 2.852, 20.5, 46 - 16.9 * Shown(2), 0, 255, true},
@@ -117,6 +117,6 @@ void M62DrawCab(float ViewAngleX, float ViewAngleY) {
 void M62DrawPageOverlays() {
   // Kept as the model has it: drawn only on the cab view, which the frame never asks it for.
   if (View.CurrentPage != 0) return;
-  const std::string text = "Позиция=" + std::to_string(Round(SharedGet(Gear.Sections[1].TapPosition)));
+  const std::string text = "Позиция=" + std::to_string(Round(Gear.Sections[1].TapPosition));
   DrawText2D(Res.Font2D, 10, 10, text.c_str(), 0xFFFFFF, 255, 0.5);
 }

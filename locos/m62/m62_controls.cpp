@@ -28,12 +28,12 @@ constexpr int32_t RepeatTicks = 10;
 
 bool Key(int32_t VirtualKey) { return IsKeyPressed(VirtualKey) != 0; }
 
-float Controller() { return SharedGet(Gear.Sections[1].TapPosition); }
-void SetController(double Position) { SharedSet(Gear.Sections[1].TapPosition, Position); }
-int8_t Reverser() { return SharedGet(Gear.Bogies[1].Direction); }
+float Controller() { return Gear.Sections[1].TapPosition; }
+void SetController(double Position) { Gear.Sections[1].TapPosition = static_cast<float>(Position); }
+int8_t Reverser() { return Gear.Bogies[1].Direction; }
 void SetReverser(int32_t Direction) {
-  SharedSet(Gear.Bogies[1].Direction, Direction);
-  SharedSet(Gear.Bogies[2].Direction, Direction);
+  Gear.Bogies[1].Direction = static_cast<int8_t>(Direction);
+  Gear.Bogies[2].Direction = static_cast<int8_t>(Direction);
 }
 
 // A key that steps a value once per repeat delay (Once) or on every tick it is held.
@@ -53,16 +53,16 @@ bool StepAllowed(const TStepKey& K, double Value, double Low, double High) {
 void KeyboardControls() {
   const bool shift = Key(KeyShift);
   TCock& cock1 = CockById(1);
-  if (shift && Key('L')) SharedSet(cock1.Position, 1);
-  if (!shift && Key('L')) SharedSet(cock1.Position, 0);
+  if (shift && Key('L')) cock1.Position = 1;
+  if (!shift && Key('L')) cock1.Position = 0;
   if (shift && Key('H')) View.HeadlightTarget = 0.25;
   if (!shift && Key('H')) View.HeadlightTarget = 0;
   for (const TStepKey& k : ReverserKeys)
     if (StepAllowed(k, Reverser(), -1, 1)) {
-      SharedSet(Gear.Bogies[1].Direction, Reverser() + k.Step);
+      Gear.Bogies[1].Direction = static_cast<int8_t>(Reverser() + k.Step);
       View.KeyRepeatDelay = RepeatTicks;
     }
-  SharedSet(Gear.Bogies[2].Direction, Reverser());
+  Gear.Bogies[2].Direction = Reverser();
   for (const TStepKey& k : ControllerKeys)
     if (StepAllowed(k, Controller(), 0, 15)) {
       SetController(Controller() + k.Step);
@@ -105,6 +105,13 @@ int32_t AdvanceLamp(double& Timer, int32_t Cycle) {
   return calls;
 }
 
+// The traction enables are stage A's (it sets them from the keys); with the panel they change at
+// the start of the next stage B, before the traction step reads them.
+void SetTractionEnable(int32_t Wheelset, int32_t Enable) {
+  if (Gear.Wheelsets[Wheelset].MotorElement == Enable) return;
+  PostStageRequest(TStageQueue::B, [Wheelset, Enable] { Gear.Wheelsets[Wheelset].MotorElement = Enable; });
+}
+
 void PanelControls() {
   if (In(2) == 1) SetReverser(1);
   if (In(6) == 1) SetReverser(-1);
@@ -114,7 +121,7 @@ void PanelControls() {
     int32_t sum = 0;
     for (int32_t i = 0; i < 6; ++i) {
       const int32_t enable = 1 - In(CutOutInputs[i]);
-      SharedSet(Gear.Wheelsets[i + 1].MotorElement, enable);
+      SetTractionEnable(i + 1, enable);
       sum += enable;
     }
     if (sum > 0) {

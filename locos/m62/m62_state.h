@@ -3,13 +3,11 @@
 // (engine thread) both touch it, so every field is a `TShared` value.
 //
 // The M62 also keeps state in the shared records (controller: `TapPosition` of section 1;
-// reverser: `Direction` of bogie 1; traction enable: `MotorElement` of the wheelsets; cock 1).
-// Those fields are plain in the core's tables; the M62 reads and writes them across threads
-// through `SharedGet`/`SharedSet`, the same relaxed access `TShared` gives.
+// reverser: `Direction` of bogie 1; traction enable: `MotorElement` of the wheelsets; cock 1),
+// each a `TShared` field of the core's tables.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "base/shared_value.h"
@@ -26,22 +24,3 @@ extern TM62State M62;
 
 // Back to the start of a run: everything 0.
 void ResetM62State();
-
-// Relaxed reads and writes of a plain field of the core's tables shared between the threads.
-template <class T>
-T SharedGet(T& Field) {
-  return std::atomic_ref<T>(Field).load(std::memory_order_relaxed);
-}
-template <class T, class V>
-void SharedSet(T& Field, V Value) {
-  std::atomic_ref<T>(Field).store(static_cast<T>(Value), std::memory_order_relaxed);
-}
-// A field that is already a `TShared` value reads and writes as it is.
-template <class T>
-T SharedGet(TShared<T>& Field) {
-  return Field;
-}
-template <class T, class V>
-void SharedSet(TShared<T>& Field, V Value) {
-  Field = static_cast<T>(Value);
-}

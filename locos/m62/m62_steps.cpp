@@ -16,7 +16,7 @@
 
 namespace {
 
-int32_t ControlPosition(int32_t Id) { return SharedGet(SwitchById(Id).Position); }
+int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // The running sound by controller band: (band's upper bound, slot).
 struct TRunningSound {
@@ -39,7 +39,7 @@ void M62StepPerSecond() {
   if (ControlPosition(1) == 0) d = 0.0f;
   M62.DieselState = d;
   const int32_t traction = static_cast<int32_t>(Trunc(ControlPosition(1505) * static_cast<double>(d)));
-  for (TWheelset& w : Gear.Wheelsets) SharedSet(w.MotorElement, traction);
+  for (TWheelset& w : Gear.Wheelsets) w.MotorElement = traction;
 }
 
 void M62StepApparatus() {
@@ -50,7 +50,7 @@ void M62StepApparatus() {
     return;
   }
   // Exactly one band plays, at a gain rising with the position; the others stop, gains kept.
-  const double s = SharedGet(Gear.Sections[1].TapPosition);
+  const double s = Gear.Sections[1].TapPosition;
   float lower = -1;
   for (const TRunningSound& band : RunningSounds) {
     const bool inBand = s > lower && s <= band.UpTo;
@@ -84,8 +84,8 @@ void M62StepPerTick() {
   const float d = M62.DieselState;
   // A shudder while the diesel runs up: 0.6 as a single lies just above the bound.
   if (0.6 < d && d < 1) {
-    double& pitch = Gear.Sections[1].Pitch;  // the process tick writes it too
-    SharedSet(pitch, SharedGet(pitch) + (Random(3) - 1.5) / (100 * static_cast<double>(d)));
+    // The process tick sets it from the track every tick; the frame draws it.
+    Gear.Sections[1].Pitch += (Random(3) - 1.5) / (100 * static_cast<double>(d));
   }
   if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0)
     Cab.CabLampLevels[0] = d == 0 ? 48 : d == 1 ? 56 : 40;

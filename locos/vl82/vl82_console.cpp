@@ -45,11 +45,21 @@ TConsoleValves DecodeConsoleValves() {
   return v;
 }
 
-// The serial port itself comes with the serial-port work; until then switching on only marks
-// the console active, and the VL82's stage finds no port to serve.
-void SwitchConsoleOn() { Vl82Console.ConsoleActive = 1; }
+constexpr int32_t ConsoleComNumber = 3;  // the console's line, at 115200 baud
+
+void SwitchConsoleOn() {
+  if (!Vl82Console.ConsolePort) {
+    auto port = std::make_shared<TCommPort>();
+    port->SetBaudRate(cbr115200);
+    port->SetComNumber(ConsoleComNumber);
+    port->SetOpen(true);  // a port that does not open stays closed; the VL82's stage retries it
+    Vl82Console.ConsolePort = std::move(port);
+  }
+  Vl82Console.ConsoleActive = 1;
+}
 
 void SwitchConsoleOff() {
   Vl82Console.ConsoleActive = 0;
+  if (Vl82Console.ConsolePort) Vl82Console.ConsolePort->SetOpen(false);
   Vl82Console.ConsolePort.reset();
 }

@@ -42,8 +42,8 @@ struct TConsoleValves {
 };
 TConsoleValves DecodeConsoleValves();
 
-// The console switched on (F6) and off (F7) by the input step. On: a port object is made when
-// none is held, and the console is active (a port that fails to open is retried by the VL82's
-// stage). Off: inactive, the port closed and freed; the next switch-on makes a new one.
+// The console switched on (F6) and off (F7) by the input step. On: a port is made and opened on
+// COM3 at 115200 baud when none is held, and the console is active (a port that fails to open is
+// retried by the VL82's stage). Off: inactive, the port closed and freed; the next switch-on makes a new one.
 void SwitchConsoleOn();
 void SwitchConsoleOff();

@@ -1,18 +1,23 @@
-// Whole runs on the headless engine, driven by a key script: the engine runs init, the ticks with
-// their frames and free in its own loop, and the console's lines arrive as a user would type them.
+// Whole runs on the headless engine, driven by a key script or by a model's driver
+// (tests/drivers): the engine runs init, the ticks with their frames and free in its own loop, and
+// the console's lines arrive as a user would type them.
 #pragma once
 
 #ifdef CABSIM_HEADLESS_ENGINE
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "base/pascal.h"
 #include "run_fixture.h"
+#include "tests/drivers/driver.h"
 
 namespace run_test {
 
@@ -29,6 +34,7 @@ class HeadlessRun : public WholeRun {
   }
   void TearDown() override {
     AfterTick = nullptr;
+    SetRandomizeFixedSeed(false);
     std::filesystem::current_path(SavedDirectory);
     FreeEngine(false);
     WholeRun::TearDown();
@@ -53,6 +59,39 @@ class HeadlessRun : public WholeRun {
     StartEngine();
     return Export<int64_t (*)()>("HeadlessTicksRun")();
   }
+
+  // Runs the engine loop with Driver at the keys and the mouse (through the program's own input
+  // entry points) until its script is done, or Limit ticks; AfterTick, when set, watches each tick
+  // before the driver moves on. Returns the ticks run.
+  int64_t DriveEngine(drivers::TDriver& Driver, int32_t Limit) {
+    drivers::BindDriverInput(&Driver);
+    Driver.Tick();  // the keys of the first tick
+    const std::function<void(int64_t)> watch = AfterTick;
+    AfterTick = [watch, &Driver](int64_t Tick) {
+      if (watch) watch(Tick);
+      Driver.Tick();
+      if (Driver.Finished()) QuitEngine();
+    };
+    const int64_t ticks = RunEngine("", Limit);
+    drivers::BindDriverInput(nullptr);
+    return ticks;
+  }
+
+#ifdef CABSIM_SAMPLE_WORLD_TOOL
+  // The sample world under Root with the model of LocomotiveType (its real hooks in Slot, not the
+  // fixture's stand-in), a strip written, and the random starts and events from a fixed seed, so a
+  // driven run is the same every time.
+  void StartOnSample(int32_t LocomotiveType, TLocoSlot Slot) {
+    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ofstream(Root / "Settings.ini", std::ios::app)
+        << "LocomotiveType=" << LocomotiveType << "\r\nIsWriteStrip=1\r\n";  // the last line wins
+    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+    if (GetSetting("IsWriteStrip").IntValue == 1) ::Run.StripEnabled = 1;
+    LocoModels[Slot].Hooks = SavedModels[Slot].Hooks;
+    SetRandomizeFixedSeed(true, 20261215);
+  }
+#endif
 
   // Called after every process tick of RunEngine with the tick's number (from 1), to watch the run
   // as it goes; empty: nothing watched.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +38,26 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
   // 10 m/s from tick 3 on, slowing by about 0.02 m/s² (the jump moves the train, not the odometer).
   EXPECT_GT(Train.Distance, 48.0);
   EXPECT_LT(Train.Distance, 49.5);
-  // The exit wrote the strip's trailer and an empty errors.log.
+  // The exit wrote the strip's trailer and errors.log. This world has the route, its sky and
+  // signal-lamp files, but none of the common and font files: each is named once as not found,
+  // and nothing else is there.
   std::vector<std::filesystem::path> strips;
   for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
   ASSERT_EQ(strips.size(), 1u);
   const std::string strip = ReadBytes(strips[0]);
   EXPECT_NE(strip.find(Utf8ToCp1251("\r\nНеисправности: Перемычки:")), std::string::npos);
-  EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+  const std::string errors = Cp1251ToUtf8(ReadBytes(Root / "errors.log"));
+  std::set<std::string> named;
+  for (size_t at = 0; at < errors.size();) {
+    const size_t end = errors.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = errors.substr(at, end - at);
+    EXPECT_EQ(line.rfind("не найден файл ", 0), 0u) << line;
+    EXPECT_TRUE(named.insert(line).second) << line;
+    at = end + 2;
+  }
+  for (const char* file : {"Data\\font.dft", "Data\\loc\\ls.dmd", "data\\loc\\kran.jpg"})
+    EXPECT_EQ(named.count(std::string("не найден файл ") + file), 1u) << file;
 }
 
 // A kilometre post beside the line, as the headless engine's draw log has it: its transform,
@@ -128,11 +143,22 @@ TEST_F(HeadlessRun, LockstepRunWritesTheSameStripAsTheHandOverDid) {
 }
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
+// The bundled sample world, written into Root by its generator.
+void WriteSampleWorld(const std::filesystem::path& Root) {
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// Overwrites File of the world under Root, which must be there, with Bytes.
+void ReplaceWorldFile(const std::filesystem::path& Root, const char* File, const std::string& Bytes) {
+  ASSERT_TRUE(std::filesystem::exists(Root / File)) << File;
+  std::ofstream(Root / File, std::ios::binary | std::ios::trunc) << Bytes;
+}
+
 // The bundled sample world as the README runs it, on the headless engine: the world and the cars
 // are drawn from the first frame, an instructor's board is placed ahead, and errors.log stays empty.
 TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  WriteSampleWorld(Root);
   ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
   Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
   const int64_t ticks = RunEngine(
@@ -158,12 +184,8 @@ TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
 // 8192 x 8192 pixels in 18 bytes, and one track line with a coordinate beyond single precision:
 // the run starts, errors.log names all three, and the train runs on.
 TEST_F(HeadlessRun, ABrokenModelPictureAndTrackLineAreLoadErrorsAndTheRunGoesOn) {
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  auto replace = [&](const char* file, const std::string& bytes) {
-    ASSERT_TRUE(std::filesystem::exists(Root / file)) << file;
-    std::ofstream(Root / file, std::ios::binary | std::ios::trunc) << bytes;
-  };
+  WriteSampleWorld(Root);
+  auto replace = [&](const char* file, const std::string& bytes) { ReplaceWorldFile(Root, file, bytes); };
   replace("routes/sample/models/house.dmd", "ply\nformat ascii");
   std::string tga(18, '\0');
   tga[2] = 2, tga[12] = 0x00, tga[13] = 0x20, tga[14] = 0x00, tga[15] = 0x20, tga[16] = 32;  // 8192 x 8192
@@ -184,6 +206,43 @@ TEST_F(HeadlessRun, ABrokenModelPictureAndTrackLineAreLoadErrorsAndTheRunGoesOn)
                                "не удалось загрузить текстуру routes\\sample\\textures\\tree.bmp\r\n",
                                "routes\\sample\\route1.trk, строка 300: неверное поле 1\r\n"})
     EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in\n" << errors;
+}
+
+// Broken common, signal-lamp and font files and a height typed as 4600 instead of 46: none
+// stops the start, each is one line of errors.log naming its file and what is wrong with it (a
+// file that is there is never "not found"), every line is in the file from the first tick on, and
+// the train runs on.
+TEST_F(HeadlessRun, BrokenCommonSignalAndFontFilesAreNamedFromTheStart) {
+  WriteSampleWorld(Root);
+  auto replace = [&](const char* file, const std::string& bytes) { ReplaceWorldFile(Root, file, bytes); };
+  replace("Data/loc/kran.jpg", "");
+  replace("Data/font.dft", "garbage, not a font");
+  std::filesystem::remove(Root / "Data/loc/ls.dmd");
+  std::filesystem::remove(Root / "routes/sample/models/siglight.dmd");
+  std::string track = ReadBytes(Root / "routes/sample/route1.trk");
+  const std::string line40 = "1950.000,0.000,46.400,2000.000,0.000,46.000,";
+  ASSERT_NE(track.find(line40), std::string::npos);
+  track.replace(track.find(line40), line40.size(), "1950.000,0.000,46.400,2000.000,0.000,4600.0,");
+  replace("routes/sample/route1.trk", track);
+
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  std::string atFirstTick;
+  AfterTick = [&](int64_t Tick) {
+    if (Tick == 1) atFirstTick = Cp1251ToUtf8(ReadBytes(Root / "errors.log"));
+  };
+  const int64_t ticks = RunEngine("2 console speed 36\n", 200);
+  EXPECT_EQ(ticks, 200);
+  EXPECT_GT(Train.Distance, 45.0);
+
+  const std::string errors = Cp1251ToUtf8(ReadBytes(Root / "errors.log"));
+  for (const char* expected : {"не удалось загрузить шрифт Data\\font.dft\r\n",
+                               "не найден файл Data\\loc\\ls.dmd\r\n",
+                               "не удалось загрузить текстуру data\\loc\\kran.jpg\r\n",
+                               "не найден файл routes\\sample\\models\\siglight.dmd\r\n",
+                               "routes\\sample\\route1.trk, строка 40: уклон отрезка больше 1000 ‰\r\n"}) {
+    EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in\n" << errors;
+    EXPECT_NE(atFirstTick.find(expected), std::string::npos) << expected << " at the first tick";
+  }
 }
 #endif
 

@@ -1,7 +1,9 @@
-// Whole runs of the M62 on the sample world: it loads without a load error and its diesel,
-// compressor and air system run through the real stages.
+// Whole runs of the M62 on the sample world: it loads without a load error, its diesel, compressor
+// and air system run through the real stages, and its driver drives it from cold to a run and a
+// stop on the headless engine.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -11,8 +13,11 @@
 #include "core/stage_requests.h"
 #include "devices/lpt_cab.h"
 #include "locos/m62/m62_state.h"
+#include "headless_fixture.h"
 #include "run_fixture.h"
 #include "tests/devices/fake_lpt.h"
+#include "tests/drivers/m62_driver.h"
+#include "whole_run_checks.h"
 
 namespace run_test {
 namespace {
@@ -69,6 +74,13 @@ TEST_F(M62Run, UnsafeLocNumIsOneLoadErrorAndCountsAsEmpty) {
     models.emplace_back(File);
     return 1;
   };
+  // The unsafe value counts as empty, so the cab files are looked for right under data\m62\: the
+  // sample's are put there too, and the one load error left is the LocNum's.
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  namespace fs = std::filesystem;
+  fs::copy(Root / "Data" / "m62" / "001", Root / "Data" / "m62",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   StartM62("LocNum=..\\..\\x\r\n");
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{"недопустимое значение LocNum ..\\..\\x"});
   EXPECT_NE(std::find(models.begin(), models.end(), "data\\m62\\\\cab_pult.dmd"), models.end());
@@ -99,49 +111,6 @@ TEST_F(M62Run, FuelPumpStartAndKeyGiveTractionAndChargeTheReservoir) {
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
 }
-// A driver's run with the M62's own keys, through the program's input step: Ctrl+Delete, cock 1,
-// fuel pump, start, key, reverser, notch up, run, notch down, brake to a stop, pump off.
-TEST_F(M62Run, DriversRunWithTheKeysNotchUpRunAndBrakeToAStop) {
-  StartM62();
-  Drive({0x11, 0x2E}, 1);  // Ctrl+Delete: ready to run
-  Drive({}, 15);
-  Drive({0x10, 'L'}, 1);  // cock 1 open
-  Drive({}, 15);
-  Drive({0x10, 'P'}, 1);  // fuel pump
-  Drive({}, 4 * 95);
-  Drive({'K'}, 45);  // start
-  Drive({}, 41 * 4);
-  ASSERT_EQ(M62.DieselState, 1.0f);
-  Drive({0x10, 'N'}, 1);  // safety-device key
-  Drive({}, 15);
-  Drive({'W'}, 1);
-  Drive({}, 15);
-  Drive({'A'}, 80);  // a notch every 10 ticks: 8
-  EXPECT_EQ(Gear.Sections[1].TapPosition, 8.0f);
-  EXPECT_EQ(Gear.Bogies[2].Direction, 1);
-  Drive({}, 40 * 90);
-  const double top = Train.SpeedKmh;
-  EXPECT_GT(top, 10.0);
-  Drive({'E'}, 10);
-  EXPECT_EQ(Gear.Sections[1].TapPosition, 0.0f);
-  View.Valve395Handle = 5;  // service brake: the brake pipe follows the equalising reservoir down
-  Drive({}, 40 * 5);
-  EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 4.2f);
-  // The pipe's drop brakes the locomotive through its distributor.
-  EXPECT_GT(Gear.Sections[1].AirDistributor.BrakeCylinder.Pressure, 0.5f);
-  View.Valve395Handle = 3;    // lap
-  View.Valve254Position = 3;  // and the locomotive's own brake
-  Drive({}, 40 * 120);
-  EXPECT_LT(Train.SpeedKmh, 0.5);
-  EXPECT_GT(VolumeById(91).Pressure, 0.5f);
-  EXPECT_EQ(VolumeById(92).Pressure, VolumeById(91).Pressure);
-  EXPECT_GT(VolumeById(8).Pressure, 8.5f);  // charged toward the governor's 9.0
-  Drive({'P'}, 8);
-  EXPECT_EQ(M62.DieselState, 0.0f);
-  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
-  FreeProc();
-}
-
 // With the end cock open the cars' pipe charges with the locomotive's, and the driver's valve
 // brakes the cars through their distributor: none while charging, some after a service
 // reduction held at lap, none again after release.
@@ -337,6 +306,65 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   FreeProc();
   EXPECT_EQ(Board.Destroyed, 1);  // the connection is released at the exit
+}
+#endif
+
+#if defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_ENGINE)
+// A driver's run with the M62's own keys on the headless engine, by the M62's driver
+// (tests/drivers/m62_driver.h): signals opened, ready to run, cock 1, fuel pump, start, key,
+// reverser, notch up, run, notch down, brake to a stop with both brake valves by their keys, pump
+// off.
+class M62DrivenRun : public HeadlessRun {};
+
+struct TM62Seen {
+  float Controller = -1.0f;
+  int Reverser = 0;
+  double Top = 0.0;
+  float BrakePipeAtLap = 0.0f, BrakeCylinderAtLap = 0.0f;
+  double SpeedStanding = -1.0;
+};
+
+TEST_F(M62DrivenRun, DriverRunsWithTheKeysNotchesUpRunsAndBrakesToAStop) {
+  StartOnSample(1462, slM62);
+  drivers::TDriver d;
+  d.Vigilance('Z', 40 * 10);
+  drivers::M62ReadyToRun(d);
+  drivers::M62NotchUpTo(d, 8);
+  d.Mark("running").Wait(40 * 60).Mark("top");
+  drivers::M62BrakeToAStop(d);
+  drivers::M62StopDiesel(d);
+
+  static TM62Seen seen;
+  seen = TM62Seen{};
+  AfterTick = [&d](int64_t) {
+    if (d.ReachedNow("running")) {
+      seen.Controller = Gear.Sections[1].TapPosition;
+      seen.Reverser = Gear.Bogies[2].Direction;
+    }
+    if (d.ReachedNow("top")) seen.Top = Train.SpeedKmh;
+    // After the service reduction the pipe has followed the equalising reservoir down and brakes
+    // the locomotive through its distributor.
+    if (d.ReachedNow("lap")) {
+      seen.BrakePipeAtLap = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;
+      seen.BrakeCylinderAtLap = Gear.Sections[1].AirDistributor.BrakeCylinder.Pressure;
+    }
+  };
+  DriveEngine(d, 40 * 60 * 10);
+  ExpectDrivenThrough(d);
+
+  EXPECT_EQ(seen.Controller, 8.0f);
+  EXPECT_EQ(seen.Reverser, 1);
+  EXPECT_GT(seen.Top, 10.0);
+  EXPECT_LT(seen.BrakePipeAtLap, 4.2f);
+  EXPECT_GT(seen.BrakeCylinderAtLap, 0.5f);
+  EXPECT_LT(Train.SpeedKmh, 0.5);
+  EXPECT_GT(VolumeById(91).Pressure, 0.5f);
+  EXPECT_EQ(VolumeById(92).Pressure, VolumeById(91).Pressure);
+  EXPECT_GT(VolumeById(8).Pressure, 8.5f);  // charged toward the governor's 9.0
+  EXPECT_EQ(M62.DieselState, 0.0f);
+  ExpectStripRoseAndFell(Root, 10);
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+  ExpectAllFinite();
 }
 #endif
 

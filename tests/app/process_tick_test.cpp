@@ -257,7 +257,8 @@ TEST_F(WholeRun, InitReportsTheLastDuplicateAndExcessElementIds) {
 }
 
 // What the free procedure does, in its order: the stages stopped, the sounds closed, the model's
-// free hook, the common textures, then the strip trailer and errors.log.
+// free hook, the common textures, then the strip trailer and errors.log written whole (the file is
+// there from the start, taking each line as it comes).
 struct TFreeOrder {
   static inline std::vector<std::string> Steps;
   static inline std::filesystem::path Root;
@@ -303,7 +304,7 @@ TEST_F(WholeRun, FreeStopsTheStagesBeforeReleasingAndWritesTheFilesLast) {
   FreeProc();
   TFreeOrder::Note(TFreeOrder::StripState());
   EXPECT_EQ(TFreeOrder::Steps, (std::vector<std::string>{"stages stopped", "sound closed", "loco free", "strip open",
-                                                         "no errors.log", "texture", "strip closed"}));
+                                                         "errors.log", "texture", "strip closed"}));
   EXPECT_EQ(ReadBytes(Root / "errors.log"), Utf8ToCp1251("не найдена модель cup_wagon\r\n"));
 }
 

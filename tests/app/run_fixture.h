@@ -2,7 +2,8 @@
 // entry point does nothing (models and textures load as handle 1), no audio device, and the
 // simulation thread in lockstep, so a run is deterministic tick by tick. `RealTimeRun` runs the
 // thread in real time instead, its stages overlapping the ticks and frames as in a real run, with
-// the keys a script holds (the real-time ThreadSanitizer run, tests/core/realtime_run_test.cpp).
+// the keys a script or a model's driver holds (the real-time ThreadSanitizer run,
+// tests/core/realtime_run_test.cpp).
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -47,6 +49,7 @@
 #include "core/world_state.h"
 #include "cab/input.h"
 #include "cab/overlays.h"
+#include "tests/drivers/driver.h"
 
 namespace run_test {
 
@@ -230,6 +233,13 @@ class WholeRun : public ::testing::Test {
     bmp.append(24, '\0');
     bmp.append("\x80\x80\x80\0", 4);
     std::ofstream(Root / "routes/t/signal.bmp", std::ios::binary) << bmp;
+    // The sky and the signal lamps the init procedure looks for.
+    for (const char* model : {"models/sky.dmd", "models/siglight.dmd"})
+      WriteText(std::string("routes/t/") + model, "o m\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    std::filesystem::create_directories(Root / "routes/t/textures");
+    for (const char* picture : {"sky_night", "sky_sunrise", "sky_day", "sky_sunset", "redlight", "yellowlight",
+                                "greenlight", "whitelight"})
+      std::ofstream(Root / "routes/t/textures" / (std::string(picture) + ".bmp"), std::ios::binary) << bmp;
     if (!std::filesystem::exists(Root / "routes/t/svetofor1.dat")) WriteText("routes/t/svetofor1.dat", "");
     if (!std::filesystem::exists(Root / "routes/t/svetofor2.dat")) WriteText("routes/t/svetofor2.dat", "");
     std::string kinds = "plac_wagon\twagon.dmd\twagon.bmp\r\n";
@@ -273,6 +283,32 @@ class WholeRun : public ::testing::Test {
       SetKeyScript(i);
       ProcessProc();
       DrawProc();
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
+    SetKeyScript({}, 0);
+  }
+  // N ticks with Driver at the keys and the mouse (bound with drivers::BindDriverInput before the
+  // start): the driver moves on before each tick, Watch looks at the run after it.
+  template <class F>
+  void DrivenTicks(drivers::TDriver& Driver, int N, F&& Watch) {
+    for (int i = 0; i < N; ++i) {
+      Driver.Tick();
+      ProcessProc();
+      DrawProc();
+      Watch();
+      if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
+    }
+  }
+  // ScriptedTicks that lets After look at the run at the end of each tick (its number from 0), on
+  // the engine thread, as a real-time run goes.
+  void WatchedTicks(const std::vector<TKeyHold>& Script, int N, const std::function<void(int)>& After) {
+    SetKeyScript(Script, 0);
+    if (IsKeyPressed != ScriptedKeyPressed) IsKeyPressed = ScriptedKeyPressed;
+    for (int i = 0; i < N; ++i) {
+      SetKeyScript(i);
+      ProcessProc();
+      DrawProc();
+      After(i);
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);
     }
     SetKeyScript({}, 0);

@@ -207,6 +207,11 @@ TEST_F(WholeRun, StartSegmentOutsideTheTrackStartsAtTheFirst) {
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 TEST_F(WholeRun, SampleWorldLoadsWithoutLoadErrors) {
+  // The no-op engine loads TGA pictures too (the console texture, door 1), as handle 1.
+  LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
+    *Handle = 1;
+    return 1;
+  };
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));

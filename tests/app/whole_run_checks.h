@@ -1,12 +1,11 @@
-// What every locomotive's whole run checks at its end: the strip's speeds, the state's numbers all
-// finite, errors.log empty; and a driver's key script written as steps of held keys, so a model's
-// run reads as the driver's actions in order.
+// What every locomotive's whole run checks at its end: the driver's script done, the strip's
+// speeds, the state's numbers all finite.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/air_tables.h"
 #include "core/gear_tables.h"
 #include "run_fixture.h"
+#include "tests/drivers/driver.h"
 
 namespace run_test {
 
@@ -29,6 +29,20 @@ inline std::vector<int> StripSpeeds(const std::filesystem::path& Root) {
   return speeds;
 }
 
+// The strip shows the train faster than TopKmh on the way and standing at its end.
+inline void ExpectStripRoseAndFell(const std::filesystem::path& Root, int TopKmh) {
+  const std::vector<int> speeds = StripSpeeds(Root);
+  ASSERT_FALSE(speeds.empty());
+  EXPECT_GT(*std::max_element(speeds.begin(), speeds.end()), TopKmh);
+  EXPECT_EQ(speeds.back(), 0);
+}
+
+// The driver's script ran to its end and reached every state it waited for.
+inline void ExpectDrivenThrough(const drivers::TDriver& Driver) {
+  EXPECT_TRUE(Driver.Finished());
+  EXPECT_EQ(Driver.Missed(), std::vector<std::string>{});
+}
+
 // Every air volume's pressure and every section, bogie and wheelset quantity is a number.
 inline void ExpectAllFinite() {
   const auto finite = [](double V, const std::string& What) { EXPECT_TRUE(std::isfinite(V)) << What; };
@@ -38,7 +52,7 @@ inline void ExpectAllFinite() {
                                 &d->WorkingChamber, &d->BrakeCylinder})
       finite(v->Pressure, "air distributor");
   for (const TSection& s : Gear.Sections)
-    for (double v : {s.X, s.Y, s.Z, s.Pitch, s.Heading, static_cast<double>(s.LineVoltage),
+    for (double v : {s.X, s.Y, s.Z, static_cast<double>(s.Pitch), s.Heading, static_cast<double>(s.LineVoltage),
                      static_cast<double>(s.Energy), static_cast<double>(s.BatteryCharge),
                      static_cast<double>(s.BatteryCurrent), static_cast<double>(s.BatteryVoltage),
                      static_cast<double>(s.Pantograph1Position), static_cast<double>(s.Pantograph2Position),
@@ -54,45 +68,5 @@ inline void ExpectAllFinite() {
                      static_cast<double>(w.BrakeHeat), w.Angle})
       finite(v, "wheelset");
 }
-
-// A driver's actions as a key script: each step holds its keys for a number of ticks, then the
-// next step starts; the vigilance key can be kept answered throughout, as a driver does when the
-// alarm sounds. Keys go by the engine's key names or virtual-key codes.
-class TDriverScript {
- public:
-  // Holds Keys for Ticks ticks from the current tick on (no keys: the driver waits).
-  TDriverScript& Hold(const std::string& Keys, int Ticks) {
-    if (!Keys.empty()) Out << Tick << "-" << Tick + Ticks - 1 << " key " << Keys << "\n";
-    Tick += Ticks;
-    return *this;
-  }
-  TDriverScript& Wait(int Ticks) { return Hold("", Ticks); }
-  // The cursor at (X, Y) screen pixels with a button ("left", "right") held for Ticks ticks.
-  TDriverScript& Click(int X, int Y, const std::string& Button, int Ticks = 1) {
-    Out << Tick << "-" << Tick + Ticks - 1 << " mouse " << X << " " << Y << " " << Button << "\n";
-    Tick += Ticks;
-    return *this;
-  }
-  // A console line typed at the current tick.
-  TDriverScript& Console(const std::string& Line) {
-    Out << Tick << " console " << Line << "\n";
-    return *this;
-  }
-  // The script, the vigilance key pressed every VigilancePeriod ticks over the whole run (held for
-  // four ticks, so that a stage-B step sees it), and quit.
-  std::string Text(int VigilancePeriod = 0, const std::string& VigilanceKey = "Z") const {
-    std::ostringstream all;
-    all << Out.str();
-    if (VigilancePeriod > 0)
-      for (int t = 1; t < Tick; t += VigilancePeriod) all << t << "-" << t + 3 << " key " << VigilanceKey << "\n";
-    all << Tick << " console quit\n";
-    return all.str();
-  }
-  int Ticks() const { return Tick; }
-
- private:
-  std::ostringstream Out;
-  int Tick = 1;
-};
 
 }  // namespace run_test

@@ -41,12 +41,16 @@ class ProgramFolder : public ::testing::Test {
     fs::create_directories(Root / "bin");
     fs::create_directories(Root / "work");
     fs::copy_file(CABSIM_PROGRAM, Root / "bin" / "cabsim");
+    fs::create_directories(Root / "work" / "routes" / "r");
+    for (const char* track : {"route1.trk", "route2.trk"}) std::ofstream(Root / "work" / "routes" / "r" / track);
     WriteSettings("ScreenWidth=1024\r\nScreenHeight=768\r\nScreenFrequency=60\r\n");
   }
   void TearDown() override { fs::remove_all(Root); }
 
+  // Each test's settings after a built model and a route with its track files, without which the
+  // program stops before it binds the engine.
   void WriteSettings(const std::string& text) {
-    std::ofstream(Root / "work" / "Settings.ini", std::ios::binary) << text;
+    std::ofstream(Root / "work" / "Settings.ini", std::ios::binary) << "LocomotiveType=523\r\nRoutePath=r\r\n" << text;
   }
   void PlaceEngine(const char* library, const fs::path& folder) {
     fs::copy_file(library, folder / "Tessaroth.so", fs::copy_options::overwrite_existing);

@@ -180,6 +180,8 @@ TEST_F(CabMouse, FireIsPutOutOnThePlan) {
   EXPECT_EQ(Cab.Machines[1].FireState, 2);
 }
 
+// The tool's changes reach the table through stage B (every fourth tick): a row that changes the
+// table holds its input four ticks.
 TEST_F(CabMouse, JumperToolStateMachine) {
   OnRoom();
   struct TAction {
@@ -192,17 +194,17 @@ TEST_F(CabMouse, JumperToolStateMachine) {
   const TAction actions[] = {
       {"arm with the add button", 10, 10, true, 1, 1, 0, -1},
       {"release", 10, 10, false, 11, 1, 0, -1},
-      {"press on terminal 1", 700, 100, true, 1, 2, 1, 0},
+      {"press on terminal 1", 700, 100, true, 4, 2, 1, 0},
       {"drag to terminal 2 and let go", 705, 205, false, 11, 0, 1, 2},
       {"arm again", 10, 10, true, 1, 1, 1, -1},
       {"release", 10, 10, false, 11, 1, 1, -1},
-      {"press on terminal 2", 692, 208, true, 1, 2, 2, 0},
+      {"press on terminal 2", 692, 208, true, 4, 2, 2, 0},
       {"let go away from every terminal: dropped", 600, 600, false, 11, 0, 1, 2},
       {"arm", 10, 10, true, 1, 1, 1, -1},
       {"release", 10, 10, false, 11, 1, 1, -1},
       {"disarm with the add button", 10, 10, true, 1, 0, 1, -1},
       {"release", 10, 10, false, 11, 0, 1, -1},
-      {"remove button: the last jumper goes", 40, 10, true, 1, 0, 0, -1},
+      {"remove button: the last jumper goes", 40, 10, true, 4, 0, 0, -1},
   };
   for (const TAction& a : actions) {
     SCOPED_TRACE(a.What);
@@ -225,6 +227,7 @@ TEST_F(CabMouse, JumperToolStateMachine) {
   EXPECT_EQ(Cab.Jumpers.Count(), 1);
   Settle();
   ClickAt(40, 10);
+  Tick(4);
   EXPECT_EQ(Cab.Jumpers.Count(), 0);
 
   // A 31st jumper is refused and the 30 stay as they were.

@@ -310,7 +310,7 @@ TEST_F(CabDraw, OverlayOncomingTrafficLine) {
   t.Elapsed = 12.5;
   Traffic.OncomingTrain.Segment = 57;
   Train.Distance = 1234.6;
-  OncomingEventRelease(1);
+  PublishOncomingState(OncomingReleased);
   View.DebugMode = 0, CabInput.InfoMode = 1, View.CurrentPage = 0, View.CurrentSheet = 0;
   struct TCase {
     int8_t Index;
@@ -371,6 +371,14 @@ TEST_F(CabDraw, SwayByLocomotiveTrackAndSpeed) {
       // 812 at 20 m/s: w = 16.7 - 3.3 / 5 = 16.04, a = 20.
       {812, "0", 0, 20, {"RotateZ 0.0800", "RotateY 0.0800", "RotateY 0.2673", "RotateX 0.1667"}},
       {880, "0", 30, 0, {"RotateZ 0.0000", "RotateY 0.0000", "RotateX 0.0000"}},  // standstill
+      // Along the track: the roll swings every 24 m within a swell of 180 m, the yaw every 16 m
+      // within 120 m, the pitch every 20 m within 360 m. At 6 m the roll crosses zero; at 10 m the
+      // pitch is at its trough; at 90 m the roll's and the yaw's swells are at zero; at 180 m the
+      // roll and the pitch are whole again.
+      {523, "0", 6, 10, {"RotateZ 0.0000", "RotateY -0.0269", "RotateX -0.0512"}},
+      {523, "0", 10, 10, {"RotateZ -0.0326", "RotateY -0.0245", "RotateX -0.1641"}},
+      {523, "0", 90, 10, {"RotateZ 0.0000", "RotateY 0.0000", "RotateX 0.0000"}},
+      {523, "0", 180, 10, {"RotateZ -0.0400", "RotateY 0.0000", "RotateX 0.1667"}},
   };
   for (const TCase& c : cases) {
     World.Track1[Train.TrackPos].Radius = c.Radius;

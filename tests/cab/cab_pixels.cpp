@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,11 +130,16 @@ TEST(CabPixels, CursorQuitDialogHoverAndSheet) {
   for (size_t i = 0; i < Frames.size(); ++i)
     pixel_test::SaveFramePng(Frames[i], "cab_pixels_" + std::string(names[i]) + ".png");
 
-  // The cursor at start: a red triangle with its tip at (500, 400).
-  const auto tip = Frames[0].At(502, 406);
-  EXPECT_GT(tip[0], 200);
-  EXPECT_LT(tip[1], 60);
-  EXPECT_LT(tip[2], 60);
+  // The cursor at start: a red triangle with its tip at (500, 400), its corners at (510, 410) and
+  // (500, 410): red inside it, not red just beyond each of its three edges.
+  const auto red = [&](int X, int Y) {
+    const auto p = Frames[0].At(X, Y);
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+  };
+  for (const auto& [x, y] : {std::pair{502, 406}, {502, 408}, {506, 408}, {503, 405}})
+    EXPECT_TRUE(red(x, y)) << "inside at " << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{496, 405}, {506, 401}, {504, 414}, {513, 408}, {500, 396}})
+    EXPECT_FALSE(red(x, y)) << "outside at " << x << ", " << y;
 
   // The quit dialog: the picture (230, 230, 230) centred, left 312, top 284; the hovered lower-left
   // quarter is tinted yellow, the lower-right one is not.

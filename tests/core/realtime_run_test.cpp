@@ -1,18 +1,26 @@
 // Whole runs in real time: the simulation thread's stages overlap the process ticks and the frames,
-// as in cabsim, while a key script works the controls, the jumper tool and the instructor's events.
+// as in cabsim, while a key script or a model's driver works the controls, the jumper tool and the
+// instructor's events.
 // These runs are also built with ThreadSanitizer (realtime_tsan_tests, in every build), where any
 // data race between the two threads stops the run with a report.
 //
-// A locomotive model adds its own whole run with one row in RealTimeRuns below.
+// A locomotive model adds its own whole run with one row in RealTimeRuns below: its settings, its
+// driver (tests/drivers) and the states the run must reach, which prove that its traction and
+// drives ran beside the frame.
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/train_state.h"
 #include "locos/loco_models.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
+#include "tests/drivers/chs4_driver.h"
+#include "tests/drivers/m62_driver.h"
 
 namespace run_test {
 namespace {
@@ -21,14 +29,23 @@ namespace {
 constexpr uint8_t Ctrl = 17, Home = 36, Delete = 46, Minus = 189, Equals = 187;
 constexpr uint8_t Numpad(int Digit) { return static_cast<uint8_t>(96 + Digit); }
 
+// A state the run must reach at some tick, read on the engine thread after each tick.
+struct TReached {
+  const char* What;
+  bool (*Now)();
+};
 struct TRealTimeRunCase {
   const char* Name;
   const char* Settings;        // besides the lines every run has
-  // Puts the model's hooks in place and writes its files under Root (nullptr: the model's own).
+  // Puts the model's hooks in place and writes its files under Root.
   void (*Install)(const std::filesystem::path& Root);
-  std::vector<TKeyHold> Keys;  // the key script
-  int Ticks;
+  std::vector<TKeyHold> Keys;  // the key script, or
+  void (*Drive)(drivers::TDriver& D);  // the model's driver
+  std::vector<TReached> Reached;  // states the run must reach
+  int Ticks;                      // the run's length, whether or not the driver is done
 };
+
+void InstallModels(const std::filesystem::path&) { InstallLocoHooks(); }
 
 using namespace test_loco;
 
@@ -63,34 +80,45 @@ const std::vector<TKeyHold> TestLocomotiveKeys = {
     {1800, 1801, {'2', Equals}},  // cab-signal code back to normal
 };
 
-// A driver's run of a ChS4-family locomotive with its own keys: ready, brake valves, pantographs,
-// tap changer to zero, main switch, reverser, notch up and down, brake; instructor events on the
-// way. The stages read what the keys set while the ticks go on.
-constexpr uint8_t Shift = 16, LeftBracket = 0xDB, Quote = 0xDE, Semicolon = 0xBA;
-const std::vector<TKeyHold> Chs4FamilyKeys = {
-    {10, 12, {Ctrl, Delete}},      // ready to run
-    {40, 41, {Shift, 'L'}},        // driver's brake valve cut in
-    {60, 61, {Shift, 'N'}},        // safety device on
-    {80, 110, {LeftBracket}},      // locomotive brake valve to the train position
-    {120, 121, {Shift, 'I'}},      // pantographs up
-    {130, 131, {Shift, 'O'}},
-    {200, 201, {'E'}},             // tap changer to zero
-    {500, 501, {Shift, 'P'}},      // main switch on, then switch-on
-    {520, 521, {Shift, 'P'}},
-    {600, 601, {'W'}},             // reverser forward
-    {620, 624, {'Z'}},
-    {650, 900, {'Q'}},             // notching up
-    {700, 701, {'1', '5'}},        // contact voltage down
-    {800, 801, {'3', '5'}},        // slow brake-pipe leak on
-    {950, 951, {'E'}},             // notching down
-    {1000, 1004, {'Z'}},
-    {1100, 1122, {Quote}},         // driver's brake valve to service
-    {1200, 1201, {'3', '5'}},      // slow leak off
-    {1300, 1308, {Semicolon}},     // to lap
-    {1400, 1401, {'1', '6'}},      // contact voltage up
-    {1500, 1504, {'Z'}},
-    {1600, 1601, {'3', '8'}},      // electro-pneumatic brake off
-    {1700, 1701, {'P'}},           // main switch off
+// A driven model's run: from cold to notching up by the model's own driver (tests/drivers), then
+// the instructor's events that reach into the stages while the train runs, and a brake to a stop.
+// The stages read what the keys set while the ticks go on.
+void InstructorEventsUnderWay(drivers::TDriver& D) {
+  D.Hold({'1', '5'}, 1).Wait(40)    // contact voltage down
+      .Hold({'3', '5'}, 1).Wait(40)  // slow brake-pipe leak on
+      .Hold({'3', '5'}, 1).Wait(40)  // and off
+      .Hold({'1', '6'}, 1).Wait(40)  // contact voltage up
+      .Hold({'3', '8'}, 1).Wait(40);  // electro-pneumatic brake off
+}
+void DriveChs4Family(drivers::TDriver& D) {
+  D.Vigilance('Z', 400);
+  // Without page pictures there is no plan to click: the end cock by its request.
+  drivers::Chs4ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Chs4NotchUpTo(D, 6.0, 40 * 40);
+  InstructorEventsUnderWay(D);
+  drivers::Chs4BrakeToAStop(D);
+}
+void DriveM62(drivers::TDriver& D) {
+  D.Vigilance('Z', 400);
+  drivers::M62ReadyToRun(D);
+  drivers::M62NotchUpTo(D, 8);
+  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 40, "speed reached");
+  InstructorEventsUnderWay(D);
+  drivers::M62BrakeToAStop(D);
+}
+
+bool SpeedAbove5() { return Train.SpeedKmh > 5.0; }
+bool TapAbove0() { return Gear.Sections[1].TapPosition > 0.0f; }
+const std::vector<TReached> Chs4FamilyReached = {
+    {"reverser set", [] { return SwitchById(3401).Position != 1; }},
+    {"tap above 0", TapAbove0},
+    {"motor current flowing", [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f; }},
+    {"speed above 5 km/h", SpeedAbove5},
+};
+const std::vector<TReached> M62Reached = {
+    {"diesel running", drivers::M62DieselRunning},
+    {"a controller position", TapAbove0},
+    {"speed above 5 km/h", SpeedAbove5},
 };
 
 const TRealTimeRunCase RealTimeRuns[] = {
@@ -99,13 +127,14 @@ const TRealTimeRunCase RealTimeRuns[] = {
        InstallTestLocomotive(slChs4);
        WriteTestLocomotivePictures(Root);
      },
-     TestLocomotiveKeys, 2000},
-    // The family models with their own load (their cab and page pictures are not written here, so
-    // those files are load errors; the run does not depend on them).
-    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", [](const std::filesystem::path&) { InstallLocoHooks(); },
-     Chs4FamilyKeys, 2000},
-    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n",
-     [](const std::filesystem::path&) { InstallLocoHooks(); }, Chs4FamilyKeys, 2000},
+     TestLocomotiveKeys, nullptr, {}, 2000},
+    // The models with their own load (their cab and page pictures are not written here, so those
+    // files are load errors; the run does not depend on them).
+    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
+    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family,
+     Chs4FamilyReached, 3000},
+    {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
+     2400},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
@@ -113,11 +142,24 @@ class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealT
 TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
   const TRealTimeRunCase& c = GetParam();
   WriteWorld({30, 2.0, {}});
-  if (c.Install) c.Install(Root);
+  c.Install(Root);
+  drivers::TDriver driver;
+  if (c.Drive) {
+    c.Drive(driver);
+    drivers::BindDriverInput(&driver);  // before the simulation thread starts
+  }
   Start(c.Settings);
   ASSERT_EQ(SimulationThreadMode(), TSimThreadMode::RealTime);
-  ScriptedTicks(c.Keys, c.Ticks);
+  std::vector<bool> reached(c.Reached.size(), false);
+  const auto watch = [&] {
+    for (size_t i = 0; i < c.Reached.size(); ++i) reached[i] = reached[i] || c.Reached[i].Now();
+  };
+  if (c.Drive) DrivenTicks(driver, c.Ticks, watch);
+  else ScriptedTicks(c.Keys, c.Ticks);
   FreeProc();
+  drivers::BindDriverInput(nullptr);
+  for (size_t i = 0; i < c.Reached.size(); ++i)
+    EXPECT_TRUE(reached[i]) << c.Reached[i].What << "; waits missed: " << ::testing::PrintToString(driver.Missed());
   EXPECT_TRUE(std::isfinite(Train.Velocity));
   EXPECT_TRUE(std::isfinite(Train.Distance));
   EXPECT_TRUE(std::isfinite(test_loco::EngineReadSum()));

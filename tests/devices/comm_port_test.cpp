@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -135,7 +137,9 @@ TEST_F(CommPortNoDevice, ClosedPortStoresSettingsAndTakesNoBytes) {
 }
 
 TEST_F(CommPortNoDevice, PortsThatAreNoTerminalUnderDevStayClosed) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "cabsim-comm-test";
+  // A folder per process: the same test runs side by side in the ThreadSanitizer build.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cabsim-comm-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "plain") << "not a line";
   EXPECT_EQ(CommDevicePath(3), "/dev/ttyS2");
@@ -201,7 +205,7 @@ class CommPortOnPty : public ::testing::Test {
   }
   void TearDown() override {
     Port.SetOpen(false);
-    close(Master);
+    if (Master >= 0) close(Master);
     close(Slave);
     Settings.Reset();
     CommPortSettleMs = 100;
@@ -253,6 +257,92 @@ TEST_F(CommPortOnPty, OpenMakesARawLineWithTheRateAndFlowControl) {
     Port.SetBaud(rate);
     EXPECT_EQ(LineSpeed(Slave), static_cast<uint32_t>(rate));
   }
+}
+
+// The line as the test left it before the open is the line after the close.
+TEST_F(CommPortOnPty, TheLinesSettingsArePutBackAtTheClose) {
+  termios before{};
+  ASSERT_EQ(tcgetattr(Slave, &before), 0);
+  before.c_lflag |= ICANON | ECHO | ISIG;
+  before.c_iflag |= ICRNL | IXON;
+  before.c_oflag |= OPOST;
+  cfsetispeed(&before, B9600);
+  cfsetospeed(&before, B9600);
+  ASSERT_EQ(tcsetattr(Slave, TCSANOW, &before), 0);
+  ASSERT_EQ(tcgetattr(Slave, &before), 0);
+
+  Port.SetOpen(true);
+  ASSERT_TRUE(Port.GetOpen());
+  termios open{};
+  ASSERT_EQ(tcgetattr(Slave, &open), 0);
+  EXPECT_EQ(open.c_lflag & ICANON, 0u);
+  EXPECT_EQ(LineSpeed(Slave), 19200u);
+
+  Port.SetOpen(false);
+  termios after{};
+  ASSERT_EQ(tcgetattr(Slave, &after), 0);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+// The far end goes away mid-run (the master closed, as an unplugged adapter): the port no longer
+// counts as open, and the owner's reopen, on a line that is back, opens it afresh with three
+// workers, not six.
+TEST_F(CommPortOnPty, AHangUpWhileOpenClosesThePortForTheReopen) {
+  Port.SetOpen(true);
+  ASSERT_TRUE(Port.GetOpen());
+  SendFromFarEnd({1, 2});
+  ASSERT_TRUE(WaitUntil([&] { return Port.InCount() == 2; }));
+
+  close(Master);
+  Master = -1;
+  ASSERT_TRUE(WaitUntil([&] { return !Port.GetOpen(); }));
+
+  char name[128] = {};
+  int slave = -1;
+  ASSERT_EQ(openpty(&Master, &slave, name, nullptr, nullptr), 0);
+  fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+  close(Slave);
+  Slave = slave;
+  Settings.Reset();
+  SetSetting("COM3", name);
+  Port.SetOpen(true);
+  ASSERT_TRUE(Port.GetOpen());
+  EXPECT_TRUE(ThreadsNamedAre("comm ", 3));
+  SendFromFarEnd({7});
+  ASSERT_TRUE(WaitUntil([&] { return Port.InCount() == 1; }));
+  uint8_t b = 0;
+  EXPECT_EQ(Port.Read(&b, 1), 1);
+  EXPECT_EQ(b, 7);
+}
+
+// The program's own controlling terminal is never taken as a port (a child process of its own
+// session, whose controlling terminal the slave is, tries to open it).
+TEST_F(CommPortOnPty, TheControllingTerminalIsRefused) {
+  char name[128] = {};
+  ASSERT_EQ(ttyname_r(Slave, name, sizeof name), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setsid() < 0) _exit(10);
+    const int fd = open(name, O_RDWR | O_NOCTTY);
+    if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(11);
+    if (tcgetsid(fd) != getsid(0)) _exit(12);
+    TCommPort port;
+    port.SetComNumber(3);
+    port.SetOpen(true);
+    _exit(port.GetOpen() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The same line, not controlling this process, opens.
+  Port.SetOpen(true);
+  EXPECT_TRUE(Port.GetOpen());
 }
 
 TEST_F(CommPortOnPty, SettingsStoredWhileClosedApplyAtTheNextOpen) {

@@ -30,6 +30,7 @@ struct TFakeLptBoard {
   // Replaces what a read gives, for boards whose registers do not read back.
   std::function<uint8_t(uint8_t Code, uint8_t Stored)> ReadFilter;
   int Created = 0, Destroyed = 0;
+  bool FailReads = false;  // every read fails from now on (a panel unplugged mid-run)
 };
 
 class TFakeLpt : public TLptPortConnection {
@@ -38,7 +39,7 @@ class TFakeLpt : public TLptPortConnection {
   ~TFakeLpt() override { ++Board.Destroyed; }
   bool IsReady() const override { return Ready; }
   bool ReadPorts(TLptPair* Pairs, int32_t N) override {
-    if (!Ready) return false;
+    if (!Ready || Board.FailReads) return false;
     for (int32_t i = 0; i < N; ++i) {
       const uint8_t code = Pairs[i].Code;
       uint8_t value = Board.Registers[code];

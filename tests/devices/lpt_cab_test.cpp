@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 
 #include "core/circuit_tables.h"
 #include "core/loco_hooks.h"
+#include "base/load_errors.h"
 #include "base/settings.h"
 #include "core/view_state.h"
 #include "devices/message_log.h"
@@ -188,6 +193,40 @@ TEST_F(LptPanel, EachInputAloneLandsAtItsOwnIndex) {
   EXPECT_EQ(LptCab.LptInputs[2], 0);  // decoded from row 2's byte, which came just before
 }
 
+// A panel that stops answering after its start: the failed scan clears every input (a held
+// vigilance input must not go on acknowledging) and switches the panel off, so the keys drive
+// again; the first failure says so in the message log, later ones are only counted.
+TEST_F(LptPanel, FailedReadsAfterTheStartClearTheInputsAndSwitchThePanelOff) {
+  std::set<int> on = {0, 17, 39};
+  Board.Status = PanelStatus(on);
+  ASSERT_TRUE(InitLptCab());
+  View.LptCabActive = 1;
+  ScanLptCab();
+  ASSERT_EQ(Inputs()[17], 1);
+  EXPECT_EQ(LptCab.LptReadFailures, 0);
+
+  for (int failure = 1; failure <= 2; ++failure) {
+    SCOPED_TRACE(failure);
+    Board.FailReads = true;
+    ScanLptCab();
+    EXPECT_EQ(LptCab.LptReadFailures, failure);
+    EXPECT_EQ(Inputs(), std::vector<uint8_t>(LptInputCount, 0));
+    EXPECT_EQ(View.LptCabActive, 0);
+    const std::vector<std::string> lines = MessageLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("LPT port read failed") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(lines[1].empty());
+    // F6 again: the held connection is reused, and the panel reads again while it answers.
+    Board.FailReads = false;
+    ASSERT_TRUE(InitLptCab());
+    View.LptCabActive = 1;
+    ScanLptCab();
+    EXPECT_EQ(Inputs()[39], 1);
+  }
+  EXPECT_EQ(Board.Created, 1);
+}
+
 TEST_F(LptPanel, Chs4LampsFollowTheirElements) {
   Cfg.LocomotiveType = LocoChs4;
   AddCircuitElement(3781, 3781, 1, 1, 0, 0, 0, 0);
@@ -287,7 +326,8 @@ class LptDevice : public ::testing::Test {
     Settings.Reset();
     ResetLptCab();
     LptConnectionFactory = nullptr;
-    Dir = std::filesystem::temp_directory_path() / "cabsim-lpt-test";
+    // One folder per process: ctest runs the tests of this fixture side by side.
+    Dir = std::filesystem::temp_directory_path() / ("cabsim-lpt-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(Dir);
   }
   void TearDown() override {
@@ -305,22 +345,72 @@ class LptDevice : public ::testing::Test {
 
 TEST_F(LptDevice, DefaultDeviceIsTheFirstParallelPort) { EXPECT_EQ(LptDevicePath(), "/dev/parport0"); }
 
-TEST_F(LptDevice, UnusableDevicesAreNotReadyWithTheReasonOnStandardError) {
+// A character device under /dev/ the user may not open, if the machine has one.
+std::string LockedDevice() {
+  for (const char* path : {"/dev/console", "/dev/tty0", "/dev/mem", "/dev/kmsg"}) {
+    if (!IsDevCharacterDevice(path)) continue;
+    const int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      continue;
+    }
+    if (errno == EACCES || errno == EPERM) return path;
+  }
+  return {};
+}
+
+// Setting LPT2 names something other than a character device under /dev/ (links followed): one
+// load error however often F6 is pressed, and nothing is opened.
+TEST_F(LptDevice, ASettingThatIsNoCharacterDeviceUnderDevIsOneLoadErrorAndNoPanel) {
   std::ofstream(Dir / "plain") << "x";
-  std::ofstream(Dir / "locked") << "x";
-  chmod((Dir / "locked").c_str(), 0);
+  std::filesystem::create_symlink("/dev/null", Dir / "to-null");
+  std::filesystem::create_symlink(Dir / "plain", Dir / "to-plain");
+  TFakeLptBoard board;
+  LptConnectionFactory = [&board] { return std::make_unique<TFakeLpt>(board, true); };
   const struct {
     std::string Path;
-    const char* Reason;
-    bool NeedsUser;  // root opens any file
+    bool Allowed;
   } cases[] = {
-      {"/dev/cabsim-no-parport", "No such file or directory", false},
-      {(Dir / "plain").string(), "Inappropriate ioctl", false},  // opened, but no port to claim
-      {(Dir / "locked").string(), "group lp", true},
+      {(Dir / "plain").string(), false},
+      {(Dir / "to-plain").string(), false},
+      {"/dev/cabsim-no-parport", false},
+      {"/dev/../" + (Dir / "plain").relative_path().string(), false},
+      {Dir.string(), false},
+      {"/dev/null", true},
+      {(Dir / "to-null").string(), true},  // a link to a device under /dev/
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Path);
-    if (c.NeedsUser && geteuid() == 0) continue;
+    Settings.Reset();
+    ResetLptCab();
+    ClearLoadErrors();
+    UseDevice(c.Path);
+    const int created = board.Created;
+    for (int press = 0; press < 2; ++press) {
+      EXPECT_EQ(InitLptCab(), c.Allowed);
+      if (!c.Allowed) { EXPECT_EQ(LptCab.LptReadyError, "Error! LPT port isn't ready!"); }
+    }
+    EXPECT_EQ(board.Created - created, c.Allowed ? 1 : 0);
+    EXPECT_EQ(LoadErrorList().size(), c.Allowed ? 0u : 1u);
+    if (!c.Allowed) { EXPECT_NE(LoadErrorList()[0].find(c.Path), std::string::npos); }
+  }
+  LptConnectionFactory = nullptr;
+  ResetLptCab();
+  ClearLoadErrors();
+}
+
+TEST_F(LptDevice, UnusableDevicesAreNotReadyWithTheReasonOnStandardError) {
+  const std::string locked = LockedDevice();
+  const struct {
+    std::string Path;
+    const char* Reason;
+  } cases[] = {
+      {"/dev/null", "Inappropriate ioctl"},  // opened, but no port to claim
+      {locked, "group lp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (c.Path.empty()) continue;  // no device the user is kept from (root opens them all)
     Settings.Reset();
     UseDevice(c.Path);
     testing::internal::CaptureStderr();
@@ -332,11 +422,6 @@ TEST_F(LptDevice, UnusableDevicesAreNotReadyWithTheReasonOnStandardError) {
     EXPECT_NE(err.find(c.Path), std::string::npos) << err;
     EXPECT_NE(err.find(c.Reason), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    // The file stays as it was: nothing was written to it.
-    if (std::filesystem::is_regular_file(c.Path) && !c.NeedsUser) {
-      std::ifstream in(c.Path);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
-    }
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/settings.h"
 
@@ -31,14 +34,69 @@ TEST(MessageLog, LinesCarryTheClockWithoutLeadingZerosUntilTheLogIsFull) {
   Cfg = TConfig{};
 }
 
+namespace {
+
+// A line "<thread letter><number>" taken apart; false for anything else (a torn or mixed line).
+bool SplitLine(const std::string& Line, char& Thread, int& Number) {
+  if (Line.size() < 2 || (Line[0] != 'a' && Line[0] != 'b')) return false;
+  Thread = Line[0];
+  Number = 0;
+  for (size_t i = 1; i < Line.size(); ++i) {
+    if (Line[i] < '0' || Line[i] > '9') return false;
+    Number = Number * 10 + (Line[i] - '0');
+  }
+  return true;
+}
+
+// Within a window of the log, each thread's lines follow one another with no number missing.
+bool EachThreadsLinesFollowOn(const std::vector<std::string>& Lines, int& Last_a, int& Last_b) {
+  Last_a = Last_b = -1;
+  for (const std::string& line : Lines) {
+    char thread = 0;
+    int number = 0;
+    if (!SplitLine(line, thread, number)) return false;
+    int& last = thread == 'a' ? Last_a : Last_b;
+    if (last >= 0 && number != last + 1) return false;
+    last = number;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Two threads add 1,000 numbered lines each while a third reads the log: every snapshot holds
+// whole lines, each thread's in order with none missing between them, and at the end the window
+// holds the last ten of all 2,000 (each thread's lines there run up to its 1,000th).
 TEST(MessageLog, TwoThreadsAddingAtOnceLoseNothing) {
   ResetMessageLog();
-  std::thread other([] {
-    for (int i = 0; i < 1000; ++i) AddMessage("b");
+  constexpr int PerThread = 1000;
+  std::atomic<bool> done{false};
+  std::atomic<int> badSnapshots{0}, snapshots{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      std::vector<std::string> lines;
+      for (const std::string& l : MessageLines())
+        if (!l.empty() && l.find(' ') == std::string::npos) lines.push_back(l);
+      int a = 0, b = 0;
+      if (!EachThreadsLinesFollowOn(lines, a, b)) ++badSnapshots;
+      ++snapshots;
+    }
   });
-  for (int i = 0; i < 1000; ++i) AddMessage("a");
+  auto writer = [](char Thread) {
+    for (int i = 0; i < PerThread; ++i) AddMessage(std::string(1, Thread) + std::to_string(i));
+  };
+  std::thread other(writer, 'b');
+  writer('a');
   other.join();
-  // After 2,000 lines every line is a whole one from the scrolling part: a bare letter.
-  for (const std::string& line : MessageLines()) EXPECT_TRUE(line == "a" || line == "b") << line;
+  done = true;
+  reader.join();
+  EXPECT_EQ(badSnapshots, 0) << "of " << snapshots;
+
+  const std::vector<std::string> lines = MessageLines();
+  ASSERT_EQ(lines.size(), static_cast<size_t>(MessageLineCount));
+  int lastA = -1, lastB = -1;
+  ASSERT_TRUE(EachThreadsLinesFollowOn(lines, lastA, lastB)) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(lastA == PerThread - 1 || lastB == PerThread - 1);
+  for (int last : {lastA, lastB}) EXPECT_TRUE(last == -1 || last == PerThread - 1) << last;
   ResetMessageLog();
 }

@@ -4,11 +4,14 @@
 // at its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <string>
 #include <ostream>
 #include <vector>
 
 #include "devices/message_log.h"
+#include "cab/input.h"
 #include "devices/network.h"
 #include "fake_server.h"
 #include "wait_helpers.h"
@@ -39,6 +42,16 @@ class NetworkRun : public run_test::WholeRun {
     NetTrain = TNetTrain{};
     NetOptions = TNetOptions{};
     WholeRun::TearDown();
+  }
+  // Ticks until the login's answer (or its absence) has been taken; how many it took.
+  int TicksWhileConnecting() {
+    int ticks = 0;
+    EXPECT_TRUE(device_test::WaitUntil([&] {
+      Ticks(1);
+      ++ticks;
+      return !NetConnecting();
+    }));
+    return ticks;
   }
   TFakeServer Server;
 };
@@ -84,6 +97,7 @@ TEST_F(NetworkRun, LoginStatusEverySecondAspectsCodesTheOtherTrainAndLogout) {
   });
   Start("MultiPlayer=1\r\nIP=127.0.0.1\r\nTrainNum=12\r\nWagonsAmount=5\r\nStartMeter=10\r\nHour=10\r\nMinute=0\r\n");
   const auto [connection, login] = served.get();
+  TicksWhileConnecting();
   ASSERT_EQ(Signalling.SignalCount, 4);
   ASSERT_EQ(Signalling.Track1SignalCount, 3);
   ASSERT_EQ(Train.TrackPos, 9);
@@ -157,6 +171,7 @@ TEST_F(NetworkRun, NoServerIsOneClearMessageAndTheRunGoesOn) {
   WriteWorld({30, 0.0, {}});
   NetOptions.Port = device_test::FreePort();
   Start("MultiPlayer=1\r\nIP=127.0.0.1\r\nTrainNum=12\r\nStartMeter=10\r\nHour=8\r\nMinute=5\r\n");
+  TicksWhileConnecting();
   Ticks(90);
   const auto lines = MessageLines();
   EXPECT_EQ(lines[0], "8.5 WSA ERROR_CONNECT");
@@ -164,6 +179,35 @@ TEST_F(NetworkRun, NoServerIsOneClearMessageAndTheRunGoesOn) {
   EXPECT_TRUE(lines[2].empty());
   EXPECT_EQ(Cfg.MultiPlayer, 1);  // the reconnect key may try again
   EXPECT_GT(::Run.TimeOfDay, 8 * 3600.0 + 5 * 60.0);
+  FreeProc();
+}
+
+// A server that takes the login and never answers, at the start and again on F11: the ticks and
+// frames go on while the link's thread waits (a process tick and a frame a few milliseconds each,
+// against the second of the answer's time-out), and each wait ends in one line and no link.
+TEST_F(NetworkRun, ASilentServerHoldsNeitherTicksNorFramesAtTheStartOrOnF11) {
+  WriteWorld({30, 0.0, {}});
+  NetOptions.ReplyTimeoutMs = 1000;
+  auto served = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 2; ++i) TFakeServer::Read(Server.Accept(), 13);
+  });
+  Start("MultiPlayer=1\r\nIP=127.0.0.1\r\nTrainNum=12\r\nStartMeter=10\r\nHour=8\r\nMinute=5\r\n");
+  TickPause = std::chrono::microseconds(2000);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt == 2) ScriptedTicks({{0, 1, {static_cast<uint8_t>(VkF(11))}}}, 1);
+    ASSERT_TRUE(NetConnecting());
+    int ticks = 0;
+    for (; NetConnecting() && ticks < 100000; ++ticks) ScriptedTicks({}, 1);
+    EXPECT_GT(ticks, 40) << "a simulated second of ticks and frames while the server is silent";
+    std::vector<std::string> lines;
+    for (const std::string& l : MessageLines())
+      if (!l.empty()) lines.push_back(l);
+    EXPECT_EQ(lines, std::vector<std::string>(static_cast<size_t>(attempt), "8.5 0 Сервер не отвечает"));
+    NetSendStatus();  // no link: nothing is sent
+  }
+  served.get();
+  EXPECT_EQ(Cfg.MultiPlayer, 1);  // the reconnect key may try again
   FreeProc();
 }
 

@@ -93,7 +93,17 @@ class NetworkClient : public ::testing::Test {
       return l;
     });
     NetConnect();
-    return served.get();
+    TLogin l = served.get();
+    Settle();
+    return l;
+  }
+
+  // The link's thread logs in on its own: the process tick applies its answer when it has one.
+  void Settle() {
+    ASSERT_TRUE(WaitUntil([] {
+      ApplyNetUpdate();
+      return !NetConnecting();
+    }));
   }
 
   std::vector<std::string> Log() const {
@@ -179,6 +189,7 @@ TEST_F(NetworkClient, RepliesToTheLogin) {
     if (c.Refuse) {
       NetOptions.Port = FreePort();
       NetConnect();
+      Settle();
     } else if (c.Hang) {
       auto served = std::async(std::launch::async, [&] {
         const int c = Server.Accept();
@@ -187,6 +198,7 @@ TEST_F(NetworkClient, RepliesToTheLogin) {
       });
       NetConnect();
       connection = served.get();
+      Settle();
     } else {
       connection = Connect(c.Reply, c.Reply.empty()).Connection;
     }
@@ -224,9 +236,42 @@ TEST_F(NetworkClient, ConnectGivesUpOnAServerThatTakesNoMoreConnections) {
   }
   NetOptions.Port = full.Port;
   NetConnect();
+  Settle();
   EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 WSA ERROR_CONNECT", "10.0 0 Сервер не отвечает"}));
   EXPECT_EQ(Cfg.MultiPlayer, 1);
   for (int c : waiting) close(c);
+}
+
+// A server that takes the login and says nothing: the caller goes on (ticks) while the link's
+// thread waits for the answer, and a second connect (F11) stops the waiting one at once.
+TEST_F(NetworkClient, AStalledLoginNeverHoldsTheCaller) {
+  NetOptions.ReplyTimeoutMs = 60000;
+  std::promise<void> firstLogin;
+  auto served = std::async(std::launch::async, [&] {
+    std::vector<int> connections;
+    for (int i = 0; i < 2; ++i) {
+      connections.push_back(Server.Accept());
+      TFakeServer::Read(connections.back(), 13);
+      if (i == 0) firstLogin.set_value();
+    }
+    TFakeServer::Send(connections.back(), {200, 11, 0});
+    return connections;
+  });
+  NetConnect();
+  firstLogin.get_future().wait();  // the server has the login and says nothing
+  for (int tick = 0; tick < 200; ++tick) ApplyNetUpdate();
+  EXPECT_TRUE(NetConnecting());
+  EXPECT_TRUE(Log().empty());
+  NetSendStatus();  // not logged in: nothing goes
+  NetConnect();     // F11 while the first login waits
+  const std::vector<int> connections = served.get();
+  Settle();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 200 Подключение успешно"}));
+  EXPECT_EQ(Cfg.ClockHour, 11);
+  EXPECT_TRUE(TFakeServer::ClosedByClient(connections[0]));
+  EXPECT_TRUE(ThreadsNamedAre("net receive", 1));
+  NetSendStatus();
+  EXPECT_EQ(TFakeServer::Read(connections[1], 1), TBytes{3});
 }
 
 TEST_F(NetworkClient, UpdatesArriveWholeInPiecesOrSeveralAtOnce) {

@@ -1,6 +1,8 @@
 // The headless engine: the loop's order of procedures, the tick limit, scripted input, the console
 // and the draw log, seen through the binding cabsim uses.
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -90,6 +92,44 @@ TEST_F(HeadlessEngine, QuitEngineEndsTheLoopAfterTheProcedureAndRunsFree) {
   QuitAtTick = 1;
   StartEngine();
   EXPECT_EQ(Calls, (std::vector<std::string>{"init", "process", "free"}));
+}
+
+// Fonts loaded by init measure in every start: the engine releases FreeType and fontconfig when it
+// shuts down, and sets them up again for the next start; the old handles measure nothing.
+struct TFontsSeen {
+  uint32_t File = 0, Family = 0;
+  int32_t FileWidth = 0, FamilyWidth = 0;
+};
+TFontsSeen FontsSeen;
+void LoadFontsAndMeasure() {
+  FontsSeen.File = LoadFontFromFile("Data\\font.dft");
+  FontsSeen.Family = CreateFont3D("DejaVu Sans");
+  FontsSeen.FileWidth = GetTextWidth(FontsSeen.File, "Скорость", 1.0);
+  FontsSeen.FamilyWidth = GetTextWidth(FontsSeen.Family, "Скорость", 1.0);
+}
+
+TEST_F(HeadlessEngine, FontsAreReleasedAtShutdownAndLoadAgainInTheNextStart) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  ASSERT_TRUE(in) << "fonts-dejavu-core is needed";
+  Write("Data/font.dft", std::string(std::istreambuf_iterator<char>(in), {}));
+  RegProcedure(2, LoadFontsAndMeasure);
+  SetTickLimit(1);
+  std::vector<TFontsSeen> starts;
+  for (int start = 0; start < 2; ++start) {
+    FontsSeen = {};
+    StartEngine();
+    starts.push_back(FontsSeen);
+    EXPECT_EQ(GetTextWidth(FontsSeen.File, "Скорость", 1.0), 0) << "start " << start;
+    EXPECT_EQ(GetTextWidth(FontsSeen.Family, "Скорость", 1.0), 0) << "start " << start;
+  }
+  for (const TFontsSeen& seen : starts) {
+    EXPECT_NE(seen.File, 0u);
+    EXPECT_NE(seen.Family, 0u);
+    EXPECT_GT(seen.FileWidth, 40);
+    EXPECT_GT(seen.FamilyWidth, 40);
+  }
+  EXPECT_EQ(starts[1].FileWidth, starts[0].FileWidth);
+  EXPECT_EQ(starts[1].FamilyWidth, starts[0].FamilyWidth);
 }
 
 std::vector<std::string> InputSeen;
@@ -229,7 +269,10 @@ TEST_F(HeadlessEngine, InputCanBeQueriedFromAnotherThreadDuringARun) {
 // The real program, started from its folder beside the headless library, runs to the tick limit
 // set in its environment and ends normally.
 TEST_F(HeadlessEngine, CabsimRunsOnTheHeadlessLibraryToATickLimit) {
-  Write("Settings.ini", "ScreenWidth=800\r\nScreenHeight=600\r\n");
+  // A built model and a route with its track files: what the program needs to start at all.
+  Write("Settings.ini", "LocomotiveType=523\r\nRoutePath=r\r\nScreenWidth=800\r\nScreenHeight=600\r\n");
+  Write("routes/r/route1.trk", "");
+  Write("routes/r/route2.trk", "");
   const std::string command = "TESSAROTH_TICKS=25 TESSAROTH_DRAW_EVERY=5 TESSAROTH_DRAW_LOG=draws.log "
                               "DISPLAY= SDL_VIDEODRIVER=dummy " HEADLESS_CABSIM " > out.txt 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);

@@ -226,4 +226,103 @@ TEST_F(HostileFiles, AFileNamedByManyIsDecodedOncePerColourKey) {
   for (size_t i = 1; i < handles.size(); ++i) FreeTexture(handles[i]);
 }
 
+const char* const OneTriangle = "o t\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+// What OneTriangle holds: 3 corners of position, normal (3 floats each) and texture coordinates
+// (2 floats), and 3 indices, 4 bytes each.
+constexpr int64_t TriangleBytes = 3 * (3 + 3 + 2) * 4 + 3 * 4;
+
+// One hostile route's 25 MB model named by ten kinds was read ten times: now a file is read once
+// while any handle holds it, and every kind still has a handle of its own.
+TEST_F(HostileFiles, AModelNamedByManyIsReadOnce) {
+  const auto modelsRead = EngineExtra<uint64_t (*)()>("HeadlessModelsRead");
+  ASSERT_NE(modelsRead, nullptr);
+  Write("routes/r/models/board.dmd", OneTriangle);
+  const uint64_t before = modelsRead();
+  std::vector<uint32_t> handles;
+  for (int kind = 0; kind < 10; ++kind) handles.push_back(LoadModel("routes\\r\\models\\board.dmd", 0, 0));
+  EXPECT_EQ(modelsRead() - before, 1u);
+  for (size_t i = 0; i < handles.size(); ++i) {
+    ASSERT_NE(handles[i], 0u);
+    for (size_t j = i + 1; j < handles.size(); ++j) EXPECT_NE(handles[i], handles[j]);
+  }
+  for (const uint32_t h : handles) FreeModel(h);
+}
+
+// Decoded pictures and model data each have one budget for the run: a file that would pass it is
+// not loaded and the engine says why; what shares a file already held costs nothing more, and what
+// is freed is given back.
+TEST_F(HostileFiles, FilesPastABudgetAreRefusedAndSaySo) {
+  std::string tga = TgaHeader(4, 4);  // 64 bytes decoded
+  tga.append(4 * 4 * 4, '\x40');
+  Write("Data/a.tga", tga);
+  Write("Data/b.tga", tga);
+  Write("Data/c.tga", tga);
+  Write("Data/a.dmd", OneTriangle);
+  Write("Data/b.dmd", OneTriangle);
+  SetLoadBudgets(100, TriangleBytes + 10);
+  const uint32_t a = LoadTextureFromFile("Data\\a.tga", 0, -1);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultNone);
+  const uint32_t again = LoadTextureFromFile("Data\\a.tga", 0, -1);
+  EXPECT_NE(again, 0u);
+  EXPECT_EQ(LoadTextureFromFile("Data\\b.tga", 0, -1), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultPictureBudget);
+  FreeTexture(a);
+  FreeTexture(again);
+  const uint32_t c = LoadTextureFromFile("Data\\c.tga", 0, -1);  // the budget was given back
+  EXPECT_NE(c, 0u);
+  FreeTexture(c);
+
+  const uint32_t m = LoadModel("Data\\a.dmd", 0, 0);
+  ASSERT_NE(m, 0u);
+  EXPECT_EQ(LoadModel("Data\\b.dmd", 0, 0), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultModelBudget);
+  FreeModel(m);
+  SetLoadBudgets(DefaultPictureBudgetBytes, DefaultModelBudgetBytes);
+}
+
+TEST_F(HostileFiles, EveryFailedLoadSaysWhy) {
+  Write("Data/empty.jpg", "");
+  Write("Data/garbage.dft", "not a font at all");
+  Write("Data/bad.dmd", "solid ply\n");
+  EXPECT_EQ(LoadTextureFromFile("Data\\missing.bmp", 0, -1), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultMissing);
+  EXPECT_EQ(LoadTextureFromFile("Data\\empty.jpg", 0, -1), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultRefused);
+  EXPECT_EQ(LoadFontFromFile("Data\\garbage.dft"), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultRefused);
+  EXPECT_EQ(LoadModel("Data\\bad.dmd", 0, 0), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultRefused);
+  EXPECT_EQ(LoadModel("Data\\missing.dmd", 0, 0), 0u);
+  EXPECT_EQ(GetLoadFault(), LoadFaultMissing);
+  if (geteuid() != 0) {  // root reads every file
+    Write("Data/locked.bmp", "BM");
+    std::filesystem::permissions(Root / "Data/locked.bmp", std::filesystem::perms::none);
+    EXPECT_EQ(LoadTextureFromFile("Data\\locked.bmp", 0, -1), 0u);
+    EXPECT_EQ(GetLoadFault(), LoadFaultUnreadable);
+  }
+}
+
+// 70,000 object kinds once ran the handles out with a linear search on every load, and the error
+// blamed a good file. A full table is said to be full; a freed handle is taken again at once.
+TEST_F(HostileFiles, AFullTableSaysSoAndFreedHandlesComeBack) {
+  std::string tga = TgaHeader(1, 1);
+  tga.append(4, '\x40');
+  Write("Data/dot.tga", tga);
+  std::vector<uint32_t> handles;
+  for (;;) {
+    const uint32_t h = LoadTextureFromFile("Data\\dot.tga", 0, -1);
+    if (h == 0) break;
+    handles.push_back(h);
+    ASSERT_LE(handles.size(), 65535u);
+  }
+  EXPECT_EQ(GetLoadFault(), LoadFaultTableFull);
+  EXPECT_EQ(PicturesDecoded() > 0, true);
+  const uint32_t freed = handles[handles.size() / 2];
+  FreeTexture(freed);
+  EXPECT_EQ(LoadTextureFromFile("Data\\dot.tga", 0, -1), freed);
+  EXPECT_EQ(GetLoadFault(), LoadFaultNone);
+  for (const uint32_t h : handles) FreeTexture(h);
+}
+
 }  // namespace

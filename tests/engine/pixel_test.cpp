@@ -51,7 +51,9 @@ void Process() {
 void Draw() {
   Scene.Calls.push_back("draw");
   // 3D: the first box in green in front of the eye, the second in red to its right, and the
-  // second again in blue turned by RotateZ(90): clockwise, so it lands below the centre.
+  // second again in blue turned by RotateZ(90): clockwise, so it lands below the centre. Turned
+  // half round, left of the centre, it is drawn once more without a colour of its own: a colour
+  // applies to one DrawModel only, so this one is white.
   BeginObj3D();
   Position3D(0, 0, -5);
   Color3D(0x00FF00, 255, 0, 0);
@@ -62,6 +64,8 @@ void Draw() {
   BeginObj3D();
   RotateZ(90);
   Color3D(0xFF0000, 255, 0, 0);
+  DrawModel(Scene.Model, 1, 0);
+  RotateZ(90);
   DrawModel(Scene.Model, 1, 0);
   EndObj3D();
   EndObj3D();
@@ -141,6 +145,7 @@ TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
       {"3D frame 0 at the centre", 400, 300, {0, 255, 0}},
       {"3D frame 1 to the right", 400 + 221, 300, {255, 0, 0}},
       {"3D frame 1 turned clockwise", 400, 300 + 221, {0, 0, 255}},
+      {"3D frame 1 turned half round, no colour of its own: white", 400 - 221, 300, {255, 255, 255}},
       {"nothing above the centre", 400, 300 - 221, {0, 0, 0}},
       {"filled rectangle", 30, 30, {255, 0, 0}},
       {"keyed picture, kept half", 120, 50, {0, 255, 0}},
@@ -267,6 +272,68 @@ TEST_F(RealEngine, KeysThatWorkTheConsoleNeverReachTheCab) {
   StartEngine();
   EXPECT_EQ(EscSeen, (std::vector<std::string>{"Esc kept by the console", "a later Esc reaches the cab"}));
   EXPECT_LT(EscTick, 400);
+}
+
+// Taps shorter than a frame: a key, and a left click, pressed and let go between two event pumps
+// (both events already queued when the pump runs) are seen held at the next pump's ticks and let
+// go at the one after, once each; a press held across pumps stays held as before.
+struct TTapRun {
+  int Tick = 0;
+  std::vector<int> KeyRuns, ClickRuns;  // ticks each press was seen held, one entry per press
+  bool KeyWas = false, ClickWas = false;
+};
+TTapRun Tap;
+
+void PushButton(bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 10;
+  SDL_PushEvent(&e);
+}
+
+void CountRun(bool held, bool& was, std::vector<int>& runs) {
+  if (held && !was) runs.push_back(0);
+  if (held) ++runs.back();
+  was = held;
+}
+
+void TapBetweenPumps() {
+  CountRun(IsKeyPressed(0x78) != 0, Tap.KeyWas, Tap.KeyRuns);  // F9
+  CountRun(IsLeftMouseButtonPressed() != 0, Tap.ClickWas, Tap.ClickRuns);
+  ++Tap.Tick;
+  if (Tap.Tick == 5 || Tap.Tick == 40) {
+    PushKey(SDL_SCANCODE_F9, true);
+    PushKey(SDL_SCANCODE_F9, false);
+  }
+  if (Tap.Tick == 20) {
+    PushButton(true);
+    PushButton(false);
+  }
+  if (Tap.Tick == 60) PushKey(SDL_SCANCODE_F9, true);  // held on: seen until let go
+  if (Tap.Tick == 90) PushKey(SDL_SCANCODE_F9, false);
+  if (Tap.Tick == 120) QuitEngine();
+}
+
+TEST_F(RealEngine, KeyAndClickTappedBetweenTwoPumpsCountOnceAtTheNextPump) {
+  Tap = {};
+  RegProcedure(0, nullptr);
+  RegProcedure(1, TapBetweenPumps);
+  RegProcedure(2, nullptr);
+  RegProcedure(3, nullptr);
+  SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  // One pump runs at most five ticks (the catch-up bound), so a tap is seen held 1 to 5 ticks.
+  ASSERT_EQ(Tap.KeyRuns.size(), 3u);
+  EXPECT_GE(Tap.KeyRuns[0], 1);
+  EXPECT_LE(Tap.KeyRuns[0], 5);
+  EXPECT_GE(Tap.KeyRuns[1], 1);
+  EXPECT_LE(Tap.KeyRuns[1], 5);
+  EXPECT_GE(Tap.KeyRuns[2], 20);  // held from tick 60 to 90
+  ASSERT_EQ(Tap.ClickRuns.size(), 1u);
+  EXPECT_GE(Tap.ClickRuns[0], 1);
+  EXPECT_LE(Tap.ClickRuns[0], 5);
 }
 
 // Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600

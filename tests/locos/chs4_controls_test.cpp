@@ -18,6 +18,7 @@
 #include "core/loco_hooks.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
+#include "core/stage_states.h"
 #include "core/view_state.h"
 #include "chs4_fixture.h"
 #include "locos/loco_models.h"
@@ -47,7 +48,7 @@ class Chs4Controls : public Chs4Test {
 
   // One process tick without the stage: countdown, cab buttons, the hook.
   void TickOnly() const {
-    if (CabInput.ControlRepeatDelay > 0) --CabInput.ControlRepeatDelay;
+    if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
     ProcessCabButtons();
     Chs4FamilyProcessControls(Model());
   }
@@ -197,6 +198,47 @@ TEST_F(Chs4Controls, WAndSMoveTheReverserOnlyWithTheControllerAtZeroAndTheLatchF
   for (uint8_t state : {0, 2}) {
     FeedReverserLatch(state);
     Run( {{10, {'W'}, 0, 1, 0}, {10, {'S'}, 0, 1, 0}});
+  }
+}
+
+// A press while a solve runs (the latch cannot be read) is kept until the circuits are ready, then
+// acts once if the reverser can move, and is dropped if it cannot.
+TEST_F(Chs4Controls, ReverserPressDuringASolveActsAtTheFirstReadyTick) {
+  const struct {
+    const char* What;
+    int32_t Key;
+    uint8_t Latch;       // at the ready tick
+    int ControllerAt;    // at the ready tick
+    int Reverser;        // after it
+  } cases[] = {
+      {"W moves it forward", 'W', 1, 0, 0},
+      {"S moves it backward", 'S', 1, 0, 2},
+      {"latch unfed: refused", 'W', 0, 0, 1},
+      {"controller off zero: refused", 'W', 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetPosition(Reverser, 1);
+    SetPosition(Controller, 0);
+    SwitchById(Reverser).RepeatDelay = 0;
+    FeedReverserLatch(1);
+    Stages.CircuitsReady = 0;  // a solve under way
+    Hold({c.Key});
+    Tick(2);
+    Hold({});
+    Tick(3);
+    EXPECT_EQ(Position(Reverser), 1);  // nothing moves while the solve runs
+    FeedReverserLatch(c.Latch);
+    SetPosition(Controller, c.ControllerAt);  // in neutral the keys leave the controller as it is
+    Stages.CircuitsReady = 1;
+    Tick();
+    EXPECT_EQ(Position(Reverser), c.Reverser);
+    // Once: the press is used up, whatever it did.
+    Hold({});
+    SetPosition(Controller, 0);
+    FeedReverserLatch(1);
+    for (int i = 0; i < 10; ++i) SwitchById(Reverser).RepeatDelay = 0, Tick();
+    EXPECT_EQ(Position(Reverser), c.Reverser);
   }
 }
 
@@ -469,7 +511,7 @@ class Chs4HandDrive : public Chs4Controls {
   static void Start(float Tap, int Phase) {
     Gear.Sections[1].TapPosition = Tap;
     Chs4DrivePhase = Phase;
-    CabInput.ControlRepeatDelay = 0;
+    View.ControlRepeatDelay = 0;
   }
 };
 
@@ -493,7 +535,7 @@ TEST_F(Chs4HandDrive, BothZonesAndTheirBorders) {
     // One step: 0.25 of position and 5 of phase.
     EXPECT_EQ(Tap(), 8.0f + 0.25f * r.Direction) << r.X << ", " << r.Y;
     EXPECT_EQ(Phase(), 25 + 5 * r.Direction) << r.X << ", " << r.Y;
-    EXPECT_EQ(CabInput.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
+    EXPECT_EQ(View.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
   }
 }
 
@@ -513,7 +555,7 @@ TEST_F(Chs4HandDrive, NothingOffPage9WithTheButtonUpOrWithTheDrivesAirOn) {
     Tick(3);
     EXPECT_EQ(Tap(), 8.0f);
     EXPECT_EQ(Phase(), 25);
-    EXPECT_EQ(CabInput.ControlRepeatDelay, 0);
+    EXPECT_EQ(View.ControlRepeatDelay, 0);
   }
 }
 
@@ -580,7 +622,7 @@ TEST_F(Chs4HandDrive, EndStopsRefuseTheStepWholeInsideTheStage) {
     Tick();
     EXPECT_EQ(Tap(), r.After);
     EXPECT_EQ(Phase(), r.PhaseAfter);
-    EXPECT_EQ(CabInput.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
+    EXPECT_EQ(View.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
   }
   // The bound is judged when the stage applies the step: the pneumatic drive may have reached 32
   // since the click.

@@ -208,7 +208,7 @@ TEST_F(Chs4LoadTest, RandomStartsFollowTheirDraws) {
     for (int k = 0; k < 5; ++k) {
       const bool open = second[10 + k] == 0;
       EXPECT_EQ(Cab.Doors[doors[k]].Closed, open ? 0 : 1) << seed;
-      if (open) EXPECT_EQ(ElementById(interlocks[k]).Closed, 0) << seed;
+      if (open) { EXPECT_EQ(ElementById(interlocks[k]).Closed, 0) << seed; }
     }
     EXPECT_EQ(Gear.Bogies[1].Threshold, 680 + second[15]) << seed;
     const std::vector<int32_t>& brakes = afterReseed[8];

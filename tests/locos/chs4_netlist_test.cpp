@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,8 +10,7 @@
 
 #include "circuit_oracle.h"
 #include "netlist_counts.h"
-#include "tests/core/circuit_reference.h"
-#include "tests/core/circuit_snapshot.h"
+#include "reference_jumpers.h"
 #include "tests/core/physics_fixture.h"
 
 namespace {
@@ -846,34 +844,13 @@ TEST_F(Chs4Circuits, Relay3710HoldsByItsDrawnDelay) {
 // The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the
 // plain reference leave the same tables, solve after solve.
 TEST_F(Chs4Circuits, SolvesLikeTheReferenceWithJumpers) {
-  for (uint32_t seed : {1u, 2u, 3u}) {
-    SCOPED_TRACE(seed);
-    BuildForSolving();
-    ApplyOracleSetUp(Chs4OracleBase);
-    ApplyOracleSetUp(UNDER_WIRE "c368=2");
-    std::mt19937 rng(seed);
-    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
-    const int32_t count = Circuit.Elements.Count();
-    for (int32_t t = 0; t < 60; ++t) {
-      const int32_t id = t % 7 == 0 ? 999 : Circuit.Elements[1 + pick(count)].Id;
-      AddTerminal(0, 0, id, 1, 5);
-    }
-    for (int32_t j = 0; j < 30; ++j) AddJumper(1 + 2 * j, 2 + 2 * j, 1);
-    for (int32_t solve = 0; solve < 25; ++solve) {
-      for (int k = 0; k < 6; ++k) {
-        TCircuitElement& e = Circuit.Elements[1 + pick(count)];
-        e.Closed = static_cast<uint8_t>(1 - e.Closed);
-      }
-      SwitchById(Chs4Controls[pick(std::size(Chs4Controls))]).Position =
-          static_cast<int8_t>(pick(12) - 2);
-      const TCircuitSnapshot before = TCircuitSnapshot::Take();
-      StepCircuits();
-      const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-      before.Restore();
-      reference::StepCircuits();
-      ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
-    }
-  }
+  ExpectSolvesLikeTheReference(
+      [] {
+        BuildForSolving();
+        ApplyOracleSetUp(Chs4OracleBase);
+        ApplyOracleSetUp(UNDER_WIRE "c368=2");
+      },
+      Chs4Controls, -2, 9);
 }
 
 // A malformed row is refused with a load error that names the model, the row and the fault.

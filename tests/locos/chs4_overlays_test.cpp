@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> Calls;
 int32_t MouseX = 0, MouseY = 0;
 
-std::string Text(const char* Format, double A, double B, double C, double D) {
+// Formats up to four numbers; a format with fewer leaves the last ones unused.
+std::string Text(const char* Format, double A, double B, double C, double D = 0) {
   char s[128];
   std::snprintf(s, sizeof s, Format, A, B, C, D);
   return s;
@@ -43,7 +44,7 @@ class Chs4OverlaysTest : public ::testing::Test {
                       std::to_string(A));
     };
     DrawText2D = [](uint32_t, double X, double Y, const char* T, uint32_t, int32_t, double S) {
-      Calls.push_back("Text " + std::string(T) + Text(" %g %g %g%.0s", X, Y, S, 0));
+      Calls.push_back("Text " + std::string(T) + Text(" %g %g %g", X, Y, S));
     };
     GetTextWidth = [](uint32_t, const char* T, double) { return static_cast<int32_t>(10 * std::strlen(T)); };
     DrawRectangle2D = [](double X, double Y, double W, double H, uint32_t C, int32_t A, int32_t) {
@@ -54,7 +55,7 @@ class Chs4OverlaysTest : public ::testing::Test {
       Calls.push_back("Line" + Text(" %g %g %g %g", X1, Y1, X2, Y2));
     };
     DrawCircle2D_Fill = [](double X, double Y, double R, uint32_t, int32_t) {
-      Calls.push_back("Dot" + Text(" %g %g %g%.0s", X, Y, R, 0));
+      Calls.push_back("Dot" + Text(" %g %g %g", X, Y, R));
     };
     GetMousePos = [](int32_t* X, int32_t* Y) {
       *X = MouseX;

@@ -196,9 +196,11 @@ TEST(Chs4Sample, PageLabelsStayClearOfOneAnother) {
       for (const sample::TPageBox& covered : d.Covered)
         EXPECT_FALSE(sample::Intersect(b, covered)) << file << ": " << d.Marks[labels[a].Mark].Label;
       const sample::TPageMark& own = d.Marks[labels[a].Mark];
-      for (const sample::TPageMark& m : d.Marks)
-        if (&m != &own && !inside(m, own))
+      for (const sample::TPageMark& m : d.Marks) {
+        if (&m != &own && !inside(m, own)) {
           EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
+        }
+      }
     }
   }
 }
@@ -226,7 +228,7 @@ TEST(Chs4Sample, RectifierPagesShowTheirUnits) {
   // The other pages without their own picture content keep none: the energy counters (page 21)
   // show the cab's counter, the fans their animated machines.
   for (const auto& [file, d] : drawings)
-    if (file != vu->first) EXPECT_TRUE(d.Apparatus.empty()) << file;
+    if (file != vu->first) { EXPECT_TRUE(d.Apparatus.empty()) << file; }
 }
 
 }  // namespace

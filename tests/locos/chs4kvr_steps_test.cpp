@@ -52,7 +52,7 @@ TEST_P(Chs4SideBySide, Contact61112FollowsTheMainSwitchOnTheKvr) {
   for (const uint8_t mainSwitch : {1, 0}) {
     ElementById(6).Closed = mainSwitch;
     Chs4FamilyStepApparatus(Model());
-    if (GetParam().Kvr) EXPECT_EQ(ElementById(61112).Closed, mainSwitch);
+    if (GetParam().Kvr) { EXPECT_EQ(ElementById(61112).Closed, mainSwitch); }
   }
   EXPECT_EQ(Circuit.Elements[0].Closed, 0);  // the zero record untouched
 }

@@ -30,6 +30,7 @@ class LoadFilesTest : public ::testing::Test {
       return std::string(File).find("refused") != std::string::npos ? 0 : 7;
     };
     LoadTextureFromFile = LoadModel;
+    GetLoadFault = nullptr;  // an engine that gives no reason: the file's own state tells it
     std::string pattern = (fs::temp_directory_path() / "cabsim-files-XXXXXX").string();
     Root = mkdtemp(pattern.data());
     SetDataRoot(Root);
@@ -57,8 +58,8 @@ TEST_F(LoadFilesTest, OneErrorForAFileThatIsAbsentRefusedOrOverTheCap) {
   } cases[] = {
       {"data\\x\\present.bmp", 7, false, 7},
       {"data\\x\\absent.bmp", 7, true, 7},      // the engine hands back a handle even so
-      {"data\\x\\refused.bmp", 0, true, 0},
-      {"data\\x\\absent.bmp", 0, true, 0},      // absent and refused: still one error
+      {"data\\x\\refused.bmp", 0, false, 0},  // a 0 handle: the checked load named it already
+      {"data\\x\\absent.bmp", 0, false, 0},
       {"data\\x\\present.bmp", 0x10000, true, 0},  // over the 16 bits the tables keep
       {"data\\x\\present.bmp", 0xFFFF, false, 0xFFFF},
       {"", 0, false, 0},                       // a record that takes the previous picture
@@ -80,8 +81,8 @@ TEST_F(LoadFilesTest, CabModelsAndTexturesKeepTheirSlotsWhenTheyDoNotLoad) {
   LoadCheckedCabTexture("data\\x\\refused.bmp", -1);
   LoadCheckedCabTexture("data\\x\\present.bmp", -1);
   EXPECT_EQ(LoadErrorList(), (std::vector<std::string>{"не найден файл data\\x\\absent.dmd",
-                                                        "не найден файл data\\x\\refused.dmd",
-                                                        "не найден файл data\\x\\refused.bmp"}));
+                                                        "не удалось загрузить модель data\\x\\refused.dmd",
+                                                        "не удалось загрузить текстуру data\\x\\refused.bmp"}));
   ASSERT_EQ(Res.CabModels.Count(), 4);
   EXPECT_EQ(Res.CabModels[3], 0);
   EXPECT_EQ(Res.CabModels[4], 7);  // the later indexes hold

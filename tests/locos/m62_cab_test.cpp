@@ -1,7 +1,8 @@
-// The M62's 3D cab on the engine's draw log: each part's model, place, turns, alpha and light,
-// the handles' smoothing, the needles and the vigilance lamps.
+// The M62's 3D cab on the engine's draw log: the cab transform with its sway, each part's model,
+// place, turns, alpha and light, the handles' smoothing, the needles and the vigilance lamps.
 #include <algorithm>
 
+#include "locos/common/cab_sway.h"
 #include "locos/m62/m62_cab.h"
 #include "m62_fixture.h"
 #include "tests/locos/cab_draw_log.h"
@@ -38,16 +39,29 @@ TEST_F(M62Cab, PartDrawerOrderLitAndScaled) {
   EXPECT_EQ(Calls, plain);
 }
 
-TEST_F(M62Cab, FrameSetupDeskAndClosing) {
+TEST_F(M62Cab, FrameSetupSwayDeskAndClosing) {
   View.EyeX = 0.5;
   View.EyeY = 0.25;
   View.EyeZ = 0.125;
+  // Running: the cab sways as the M62's does at this distance and speed.
+  Cfg.LocomotiveType = 1462;
+  Train.Distance = 37.5;
+  Train.SpeedMs = 20.0;
+  SwayCab(1462, 37.5, 20.0);
+  const std::vector<std::string> sway = Calls;
+  ASSERT_EQ(sway.size(), 3u);
+  for (const char* axis : {"RotateZ ", "RotateY ", "RotateX "})
+    EXPECT_EQ(std::count_if(sway.begin(), sway.end(),
+                            [&](const std::string& c) { return c.rfind(axis, 0) == 0 && c != axis + std::string("0"); }),
+              1)
+        << axis;
+  Calls.clear();
   M62DrawCab(495, -10);
-  ASSERT_GE(Calls.size(), 8u);
-  const std::vector<std::string> head = {"BeginObj3D", "RotateX -10",     "RotateZ -450",
-                                         "Position3D 0.25 -0.5 0.125", "BeginObj3D", "DeactiveLight -1",
-                                         "Position3D -6.67 0.6 -3.45"};
-  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 7), head);
+  ASSERT_GE(Calls.size(), 10u);
+  std::vector<std::string> head = {"BeginObj3D", "RotateX -10", "RotateZ -450", "Position3D 0.25 -0.5 0.125"};
+  head.insert(head.end(), sway.begin(), sway.end());
+  head.insert(head.end(), {"BeginObj3D", "DeactiveLight -1", "Position3D -6.67 0.6 -3.45"});
+  EXPECT_EQ(std::vector<std::string>(Calls.begin(), Calls.begin() + 10), head);
   const auto desk = std::find(Calls.begin(), Calls.end(), "Color3D 0xFFFFFFFF 254");
   ASSERT_NE(desk, Calls.end());
   EXPECT_EQ(std::vector<std::string>(desk, desk + 5),

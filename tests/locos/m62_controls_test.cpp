@@ -155,11 +155,13 @@ TEST_F(M62Panel, AllSixteenControllerCodes) {
   EXPECT_EQ(Controller(), 14.0f);
 }
 
+// The cut-outs reach the wheelsets at the start of the next stage B.
 TEST_F(M62Panel, CutOutsByWheelset) {
   const int inputs[] = {0, 1, 3, 4, 5, 19};
   for (int w = 0; w < 6; ++w) {
     Set({18, inputs[w]});
     M62ProcessControls();
+    ApplyRequests();
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(Gear.Wheelsets[i].MotorElement, i == w + 1 ? 0 : 1) << inputs[w];
     EXPECT_EQ(Controller(), 1.0f);
   }
@@ -171,11 +173,15 @@ TEST_F(M62Panel, CutOutsByWheelset) {
 
 TEST_F(M62Panel, DieselSwitchOffKeepsTractionAndZeroesTheController) {
   Set({18, 0, 17});
+  const int32_t before = Gear.Wheelsets[1].MotorElement;
   M62ProcessControls();
+  EXPECT_EQ(Gear.Wheelsets[1].MotorElement, before);  // the stage B writes it
+  ApplyRequests();
   EXPECT_EQ(Gear.Wheelsets[1].MotorElement, 0);
   EXPECT_EQ(Gear.Wheelsets[2].MotorElement, 1);
   Set({1, 17});
   M62ProcessControls();
+  ApplyRequests();
   EXPECT_EQ(M62.DieselState, 0.0f);
   EXPECT_EQ(Controller(), 0.0f);
   EXPECT_EQ(Gear.Wheelsets[1].MotorElement, 0);  // kept, not read from input 0 or 1

@@ -238,12 +238,14 @@ TEST_F(M62Test, FilesTheEngineCannotLoadAreNamedAndKeepTheirSlots) {
   LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
     return std::string(File).find("machinnoe") != std::string::npos ? 0 : 1;
   };
+  GetLoadFault = nullptr;  // an engine that gives no reason: the file's own state tells it
   M62Load();
   std::vector<std::string> files;
   for (const std::string& e : LoadErrorList())
-    if (e.rfind("не найден файл ", 0) == 0) files.push_back(e);
-  EXPECT_EQ(files, (std::vector<std::string>{"не найден файл data\\m62\\001\\pss.dmd",
-                                             "не найден файл data\\m62\\machinnoe.bmp"}));
+    if (e.rfind("не удалось загрузить ", 0) == 0 || e.rfind("не найден файл ", 0) == 0) files.push_back(e);
+  // Both files are there, so the engine's refusal is named as such, not as a missing file.
+  EXPECT_EQ(files, (std::vector<std::string>{"не удалось загрузить модель data\\m62\\001\\pss.dmd",
+                                             "не удалось загрузить текстуру data\\m62\\machinnoe.bmp"}));
   EXPECT_EQ(Res.CabModels.Count(), 8);
   EXPECT_EQ(Res.CabModels[8], 0);
 }

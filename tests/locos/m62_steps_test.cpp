@@ -138,7 +138,7 @@ TEST_F(M62Diesel, RunningSoundSlotAndGainByController) {
     for (int32_t slot : {17, 18, 19, 24}) EXPECT_EQ(Sounds.SoundState[slot], slot == c.Slot ? 1 : 0) << slot;
     EXPECT_EQ(LastGain(log, c.Slot), c.Gain);
     for (int32_t slot : {17, 18, 19, 24})
-      if (slot != c.Slot) EXPECT_EQ(LastGain(log, slot), "");  // the others keep their gains
+      if (slot != c.Slot) { EXPECT_EQ(LastGain(log, slot), ""); }  // the others keep their gains
   }
 }
 
@@ -259,8 +259,8 @@ TEST_F(M62Air, FeedValveWorksTheCylinderTowardTheAuxiliaryBrake) {
     VolumeById(8).Pressure = 8.0f;
     M62StepPneumatics();
     const float p = VolumeById(17).Pressure;
-    if (c.Direction == 0) EXPECT_EQ(p, c.Start);
-    if (c.Direction < 0) EXPECT_FLOAT_EQ(p, Vented(c.Start, 16, 40));  // d = 6 - 2
+    if (c.Direction == 0) { EXPECT_EQ(p, c.Start); }
+    if (c.Direction < 0) { EXPECT_FLOAT_EQ(p, Vented(c.Start, 16, 40)); }  // d = 6 - 2
     if (c.Direction > 0) {
       EXPECT_GT(p, c.Start);
       EXPECT_LT(VolumeById(8).Pressure, 8.0f);

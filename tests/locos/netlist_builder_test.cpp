@@ -217,6 +217,17 @@ TEST_F(NetlistBuilder, MissingIdsKnowTheModelsGround) {
   EXPECT_EQ(MissingNetlistIds(0), (std::vector<std::string>{"link end 999 of 11", "link end 13 of 12"}));
 }
 
+// A link into an element, registered with that element's links (after it), not with its start.
+TEST_F(NetlistBuilder, LinkIntoAnElementIsRegisteredAfterIt) {
+  const char* rows[] = {"# Цепь | 1", "10 10", "11 11 <10 >12", "12 12"};
+  Build(ParseNetlistRows(rows, "проба"));
+  ASSERT_EQ(Circuit.Links.Count(), 2);
+  EXPECT_EQ(std::vector<int>({Circuit.Links[1].A, Circuit.Links[1].B, Circuit.Links[1].Directed}),
+            std::vector<int>({10, 11, 1}));
+  EXPECT_EQ(std::vector<int>({Circuit.Links[2].A, Circuit.Links[2].B, Circuit.Links[2].Directed}),
+            std::vector<int>({11, 12, 1}));
+}
+
 // The by-id writes of the models' steps: an id without an element leaves the zero record alone.
 TEST_F(NetlistBuilder, WritesByIdSkipIdsWithoutAnElement) {
   const char* rows[] = {"# Цепь | 1", "10 10 o"};

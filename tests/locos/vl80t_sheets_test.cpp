@@ -15,6 +15,7 @@
 #include "locos/vl80t/vl80t_netlist.h"
 #include "tests/core/physics_fixture.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl80t.h"
 
 namespace {
 

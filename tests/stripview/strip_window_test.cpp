@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "stripview/tape_drawing.h"
@@ -71,7 +72,8 @@ TEST_F(StripWindow, OpensAChosenStripAndSetsUpTheCursorLines) {
   EXPECT_EQ(Form.Strip().StripPointCount(), 3);
   EXPECT_EQ(Form.StripFileName(), Name(file));
   EXPECT_TRUE(Form.Image1->Picture() == DrawTape(ReadStripFile(file)));
-  EXPECT_EQ(Form.Image1->size(), QSize(740, 320));
+  // 740 by the distance, wider where the header's title needs it to be whole.
+  EXPECT_EQ(Form.Image1->size(), QSize(std::max(740, DrawnTapeWidth(Form.Strip())), 320));
 
   struct {
     TImageControl* Line;
@@ -84,16 +86,71 @@ TEST_F(StripWindow, OpensAChosenStripAndSetsUpTheCursorLines) {
   for (const auto& line : lines) {
     EXPECT_EQ(line.Line->geometry(), line.Geometry);
     EXPECT_EQ(line.Line->Picture().pixelColor(0, line.Geometry.height() - 1), line.Colour);
+    EXPECT_TRUE(line.Line->isHidden());  // not across the panel before the pointer comes
   }
 
   // The mouse over the tape takes all four lines to the row under the speed pen.
-  QMouseEvent move(QEvent::MouseMove, QPointF(500, 200), Form.Image1->mapToGlobal(QPointF(500, 200)), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(Form.Image1, &move);
+  const auto moveTo = [this](int X) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(X, 200), Form.Image1->mapToGlobal(QPointF(X, 200)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.Image1, &move);
+  };
+  moveTo(500);
   EXPECT_EQ(Form.Image2->pos(), QPoint(500, 0));
   EXPECT_EQ(Form.Image3->pos(), QPoint(392, 110));
   EXPECT_EQ(Form.Image4->pos(), QPoint(580, 10));
   EXPECT_EQ(Form.Image5->pos(), QPoint(670, 90));
+  for (const auto& line : lines) EXPECT_FALSE(line.Line->isHidden());
+  // Over the panel they give way to its texts.
+  moveTo(100);
+  for (const auto& line : lines) EXPECT_TRUE(line.Line->isHidden());
+}
+
+// Shown in a window, the tape fills the client area's height, keeping its proportions; it is
+// drawn at that size, not enlarged: a line of the panel frame stays sharp, black on white.
+TEST_F(StripWindow, TapeScalesWithTheWindowAndStaysSharp) {
+  Open(STRIPVIEW_SAMPLE_DIR "/14.03.2024_10.21.07.dat");
+  Form.resize(1200, 900);
+  Form.show();
+  QApplication::processEvents();
+  const double scale = Form.TapeScale();
+  EXPECT_GT(scale, 2.2);
+  const QImage tape = Form.Image1->Picture();
+  EXPECT_EQ(Form.Image1->size(), QSize(static_cast<int>(std::lround(tape.width() * scale)),
+                                       static_cast<int>(std::lround(TapeHeight * scale))));
+  EXPECT_LE(Form.Image1->height(), Form.centralWidget()->height());
+  EXPECT_GT(Form.Image1->height(), Form.centralWidget()->height() - 40);
+
+  const QImage shown = Form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The bottom line of the panel's frame, where no text stands.
+  const int x = static_cast<int>(100 * scale), top = static_cast<int>(310 * scale);
+  int black = 0;
+  for (int y = top - 4; y <= top + 4; ++y) {
+    const QColor c = shown.pixelColor(x, y);
+    EXPECT_TRUE(c == QColor(Qt::black) || c == QColor(Qt::white)) << y << " " << c.name().toStdString();
+    black += c == QColor(Qt::black);
+  }
+  EXPECT_GE(black, 2);  // one tape pixel, about the scale thick
+  EXPECT_LE(black, 3);
+
+  // A smaller window, a smaller tape.
+  Form.resize(700, 500);
+  QApplication::processEvents();
+  EXPECT_LT(Form.TapeScale(), scale);
+  EXPECT_EQ(Form.Image1->height(), static_cast<int>(std::lround(TapeHeight * Form.TapeScale())));
+}
+
+// The title along the top is whole even when a short run's tape is narrower than it.
+TEST_F(StripWindow, ShortRunsTapeHoldsTheWholeTitle) {
+  Open(STRIPVIEW_SAMPLE_DIR "/14.03.2024_10.21.07.dat");
+  const QImage sample = Form.Image1->Picture();
+  const auto header = Folder.Write("short.dat", StripText({GoodRows[0], GoodRows[1]}));
+  Open(header);
+  EXPECT_GE(Form.Image1->Picture().width(), DrawnTapeWidth(Form.Strip()));
+  // The title ends before the tape does: the last columns of its line are paper.
+  const QImage tape = Form.Image1->Picture();
+  for (int x = tape.width() - 3; x < tape.width(); ++x)
+    for (int y = 0; y < 9; ++y) EXPECT_EQ(tape.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
 
 TEST_F(StripWindow, BadFileShowsOneErrorAndLeavesTheScreenAsItWas) {
@@ -140,9 +197,11 @@ TEST_F(StripWindow, CancelledDialogChangesNothing) {
 }
 
 TEST_F(StripWindow, ShorterStripShrinksTheTape) {
-  Open(Folder.Write("long.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]})));
+  Open(Folder.Write("long.dat", StripText({GoodRows[0], "50000.000;60;1;1;37560;5.000;2;80;"})));
+  EXPECT_EQ(Form.Image1->size(), QSize(1540, 320));
   Open(Folder.Write("short.dat", StripText({GoodRows[0], GoodRows[1]})));
-  EXPECT_EQ(Form.Image1->size(), QSize(640, 320));
+  EXPECT_EQ(Form.Image1->size(), QSize(std::max(640, DrawnTapeWidth(Form.Strip())), 320));
+  EXPECT_LT(Form.Image1->width(), 1540);
   EXPECT_EQ(Form.Strip().StripPointCount(), 2);
 }
 
@@ -154,7 +213,8 @@ TEST_F(StripWindow, SaveAndPrintDoNothingWithoutRows) {
   };
   tryAll();  // before the first read
   Open(Folder.Write("empty.dat", HeaderText()));
-  EXPECT_EQ(Form.Image1->size(), QSize(540, 320));  // the tape is still drawn
+  // The tape is still drawn: 540 by the distance, as wide as the header's title needs.
+  EXPECT_EQ(Form.Image1->size(), QSize(std::max(540, DrawnTapeWidth(Form.Strip())), 320));
   tryAll();
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(PrintersAsked, 0);

@@ -427,7 +427,10 @@ TEST_F(InstructorEventsTest, FogTargetStaysWithinItsLimits) {
 }
 
 TEST_F(InstructorEventsTest, FogDistanceFollowsTheTargetTwoMetresATick) {
-  InstructorEventState(34) = 1;  // "fog+": the target goes to 1950
+  InstructorEventState(34) = 1;  // "fog+": the target goes to 1950 at the next stage A
+  Release();
+  EXPECT_DOUBLE_EQ(World.FogTarget, 1950.0);
+  EXPECT_TRUE(FogCalls.empty());
   int ticks = 0;
   do {
     Release();
@@ -446,8 +449,8 @@ TEST_F(InstructorEventsTest, FogDistanceFollowsTheTargetTwoMetresATick) {
   // Back to clear at night: the dark fog, switched off when the distance reaches 2000.
   World.Night = 1;
   FogCalls.clear();
-  InstructorEventState(33) = 1;  // "fog-"
-  Release(25);
+  InstructorEventState(33) = 1;  // "fog-": the target moves back at the first tick's stage A
+  Release(26);
   EXPECT_DOUBLE_EQ(World.FogDistance, 2000.0);
   ASSERT_EQ(FogCalls.size(), 25u);
   EXPECT_EQ(FogCalls.back().Colour, 0x333333u);

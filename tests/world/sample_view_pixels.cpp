@@ -4,8 +4,9 @@
 // picture is saved as a PNG (to look at) and checked coarsely, so a blank or missing world fails:
 // track and ground colours ahead, the signal lamp's colour where the lamp is drawn, the cars' colour
 // behind, the instruments' moving parts where their state puts them, the cab-signal unit on the
-// console, the ChS4KVR's cab lit like the ChS4's. The sample cab models' labels are checked to read
-// from the driver's seat by their texture coordinates.
+// console, the ChS4KVR's cab lit like the ChS4's, the M62's day sky and its cab-signal unit whole in
+// its start view. The sample cab models' labels are checked to read from the driver's seat by their
+// texture coordinates.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include "base/engine_procs.h"
+#include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/model_tables.h"
@@ -147,6 +149,10 @@ std::array<double, 2> ProjectedNow(double X, double Y, double Z) {
 constexpr int32_t LocoSignalModel = 9;  // its index among the common models
 std::array<double, 3> LocoSignalCentre{};
 std::vector<std::array<double, 2>> LocoSignalsDrawn;
+// The corners of the unit's bounding box, and the screen box round them as each unit was drawn
+// (left, top, right, bottom).
+std::vector<std::array<double, 3>> LocoSignalCorners;
+std::vector<std::array<double, 4>> LocoSignalBoxesDrawn;
 
 std::array<double, 3> MeanVertex(const std::filesystem::path& ObjFile) {
   std::ifstream in(ObjFile);
@@ -160,9 +166,30 @@ std::array<double, 3> MeanVertex(const std::filesystem::path& ObjFile) {
   return n == 0 ? sum : std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
 }
 
+std::vector<std::array<double, 3>> BoxCorners(const std::filesystem::path& ObjFile) {
+  std::ifstream in(ObjFile);
+  std::array<double, 3> low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
+  for (std::string line; std::getline(in, line);) {
+    double v[3] = {};
+    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &v[0], &v[1], &v[2]) != 3) continue;
+    for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], v[k]), high[k] = std::max(high[k], v[k]);
+  }
+  std::vector<std::array<double, 3>> corners;
+  for (int c = 0; c < 8; ++c)
+    corners.push_back({(c & 1) ? high[0] : low[0], (c & 2) ? high[1] : low[1], (c & 4) ? high[2] : low[2]});
+  return corners;
+}
+
 void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
-  if (Model != 0 && Model == Res.CommonModels[LocoSignalModel])
+  if (Model != 0 && Model == Res.CommonModels[LocoSignalModel]) {
     LocoSignalsDrawn.push_back(ProjectedNow(LocoSignalCentre[0], LocoSignalCentre[1], LocoSignalCentre[2]));
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    for (const auto& c : LocoSignalCorners) {
+      const auto at = ProjectedNow(c[0], c[1], c[2]);
+      box = {std::min(box[0], at[0]), std::min(box[1], at[1]), std::max(box[2], at[0]), std::max(box[3], at[1])};
+    }
+    LocoSignalBoxesDrawn.push_back(box);
+  }
   if (Model != 0 && Model == static_cast<uint32_t>(Res.SignalLampModel)) {
     TLampSeen seen;
     for (int32_t lamp = 1; lamp <= 4; ++lamp)
@@ -180,6 +207,7 @@ std::vector<TScene> Scenes;
 std::vector<TPicture> Pictures;
 std::vector<std::vector<TLampSeen>> LampsSeen;  // the lamps of each picture
 std::vector<std::vector<std::array<double, 2>>> LocoSignalsSeen;  // the cab-signal units of each picture
+std::vector<std::vector<std::array<double, 4>>> LocoSignalBoxesSeen;  // their screen boxes
 size_t SceneIndex = 0;
 int SceneFrame = 0;
 
@@ -189,6 +217,7 @@ void ShotDraw() {
   if (SceneFrame == 0 && s.Set) s.Set();
   LampsDrawn.clear();
   LocoSignalsDrawn.clear();
+  LocoSignalBoxesDrawn.clear();
   if (s.Draw) {
     s.Draw();
   } else {
@@ -198,6 +227,7 @@ void ShotDraw() {
   Pictures.push_back(ReadFrame());
   LampsSeen.push_back(LampsDrawn);
   LocoSignalsSeen.push_back(LocoSignalsDrawn);
+  LocoSignalBoxesSeen.push_back(LocoSignalBoxesDrawn);
   SceneFrame = 0;
   if (++SceneIndex == Scenes.size()) QuitEngine();
 }
@@ -245,6 +275,7 @@ class SampleView : public ::testing::Test {
     SetDataRoot(".");
     ASSERT_TRUE(LoadEngineFile(REAL_ENGINE));
     LocoSignalCentre = MeanVertex(Root / "Data" / "loc" / "ls.dmd");
+    LocoSignalCorners = BoxCorners(Root / "Data" / "loc" / "ls.dmd");
     EngineDrawModel = DrawModel;
     EngineSetTexture = SetTexture;
     DrawModel = SpyDrawModel;
@@ -260,6 +291,7 @@ class SampleView : public ::testing::Test {
     Pictures.clear();
     LampsSeen.clear();
     LocoSignalsSeen.clear();
+    LocoSignalBoxesSeen.clear();
     SceneIndex = 0;
     SceneFrame = 0;
     // A run loads one locomotive into empty tables; a test before this one in the process left its
@@ -482,13 +514,83 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
 namespace {
 
 // The M62's cab from the driver's seat, by day and by night with the cab lamp on.
+// The ChS4's high-voltage chamber (page 9) with its door closed: the page and its title show
+// through the door's grille, and the door's steel stands only in its frame and bars.
+TEST_F(SampleView, HighVoltageChamberShowsThroughItsClosedDoor) {
+  Scenes = {
+      {"chs4_page9_door_closed",
+       [] {
+         View.CurrentPage = 9;
+         for (TDoor& d : Cab.Doors)
+           if (d.Page == 9) d.Closed = 1;
+       },
+       nullptr, 5},
+  };
+  RunScenes("");
+  const TPicture& page = Picture("chs4_page9_door_closed");
+  // The door's steel, or its yellow hover tint when the cursor is over the door.
+  const auto door = [](int R, int G, int B) {
+    const bool steel = std::abs(R - 150) < 12 && std::abs(G - 155) < 12 && std::abs(B - 160) < 12;
+    return steel || (R > 120 && G > 120 && B < R - 50);
+  };
+  // The title's light ink where the pages write it; the grille's frame at the left edge; between
+  // two bars the page's own picture, not the door.
+  EXPECT_GT(page.Share(104, 10, 340, 34, [](int R, int G, int B) { return R + G + B > 600; }), 0.03);
+  EXPECT_GT(page.Share(0, 100, 12, 700, door), 0.9);
+  EXPECT_LT(page.Share(20, 100, 90, 700, door), 0.1);
+}
+
 TEST_F(SampleView, M62CabByDayAndNight) {
   Scenes = {
       {"m62_cab_day", nullptr, nullptr, 5},
       {"m62_cab_night", [] { Sim.ConsoleHour = 23; }, nullptr, 90},
   };
   RunScenes("LocomotiveType=1462\r\n");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  // By day the sky is a day sky: the colour the cab's last lamp left does not reach it.
+  const TPicture& day = Picture("m62_cab_day");
+  const auto skyBlue = [](int R, int G, int B) { return B > 150 && B > R + 20 && G > 100; };
+  EXPECT_GT(day.Brightness(0, 0, Width, Height / 8), 120);
+  EXPECT_GT(day.Share(0, 0, Width, Height / 8, skyBlue), 0.5);
+  // The cab-signal unit stands whole inside the start view.
+  ASSERT_EQ(LocoSignalBoxesSeen[0].size(), 1u);
+  const auto& unit = LocoSignalBoxesSeen[0][0];
+  EXPECT_GT(unit[0], 0);
+  EXPECT_GT(unit[1], 0);
+  EXPECT_LT(unit[2], Width);
+  EXPECT_LT(unit[3], Height);
+}
+
+// The M62's machine room fills the screen down to its bottom, and scrolled to its end its title
+// stays clear of the jumper buttons at the screen's top left.
+TEST_F(SampleView, M62PlanFillsTheScreenWithItsTitleClear) {
+  Scenes = {
+      {"m62_plan", [] { View.CurrentPage = 1; }, nullptr, 3},
+      // Scrolled to the right end, as the driver does to reach the end cock.
+      {"m62_plan_scrolled", [] { Cab.WalkPages[1].OffsetX = static_cast<int16_t>(Width + 10 - Cab.WalkPages[1].Width); },
+       nullptr, 3},
+  };
+  RunScenes("LocomotiveType=1462\r\n");
+  if (HasFatalFailure()) return;
+  const auto black = [](int R, int G, int B) { return R + G + B < 30; };
+  for (const char* name : {"m62_plan", "m62_plan_scrolled"})
+    EXPECT_LT(Picture(name).Share(0, 720, Width, Height, black), 0.05) << name;
+  EXPECT_LT(Picture("m62_plan_scrolled").Share(0, 0, 100, 50, black), 0.01);
+}
+
+// The ChS4KVR's cab at the start, by day: its console lit like the ChS4's, not left dark by the
+// colour its running gear was drawn in.
+TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
+  Scenes = {{"chs4kvr_cab_day", nullptr, nullptr, 5}};
+  RunScenes("LocomotiveType=524\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  const TPicture& day = Picture("chs4kvr_cab_day");
+  // The console's front strip and the speed recorder on the right, as bright as the ChS4's (about
+  // 110 and 150); left dark they are about 40.
+  EXPECT_GT(day.Brightness(0, 500, 780, 580), 90);
+  EXPECT_GT(day.Brightness(780, 300, Width, 600), 120);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -311,7 +314,43 @@ TEST_F(ScenarioFile, SectionsByExactNameInAnyOrder) {
   EXPECT_THAT(LoadErrorList(), ElementsAre());
 }
 
-// Random bytes as the scenario and as the signal files: the loaders report and go on.
+// What the loaders kept from a file: only records whose fields they checked, and for each of them
+// what the run relies on.
+void ExpectOnlyCheckedRecords() {
+  const int32_t segments = World.Track1.Count();
+  EXPECT_LE(Signalling.SignalCount, MaxSignals);
+  for (int32_t k = 1; k <= Signalling.SignalCount; ++k) {
+    const TSvetofor& s = Signalling.Signals[static_cast<size_t>(k)];
+    for (double v : {static_cast<double>(s.X), static_cast<double>(s.Y), static_cast<double>(s.Z),
+                     static_cast<double>(s.Yaw), static_cast<double>(s.Pitch)})
+      EXPECT_TRUE(std::isfinite(v)) << "signal " << k;
+    ASSERT_LE(s.BlockSegmentCount, MaxBlockSegments);
+    for (int32_t b = 1; b <= s.BlockSegmentCount; ++b) {
+      EXPECT_GE(s.BlockSegments[static_cast<size_t>(b)], 0) << "signal " << k;
+      EXPECT_LT(s.BlockSegments[static_cast<size_t>(b)], segments) << "signal " << k;
+    }
+  }
+  for (const TTimetableEntry& e : Scenario.Timetable) EXPECT_TRUE(e.Segment >= 1 && e.Segment <= segments);
+  for (int32_t i = 1; i <= Scenario.RemovalSegments.Count(); ++i)
+    EXPECT_TRUE(Scenario.RemovalSegments[i] >= 1 && Scenario.RemovalSegments[i] <= segments);
+  EXPECT_LE(Scenario.OncomingTraffic.Count(), MaxOncomingEntries);
+  for (const TSceneryOncomingTraffic& t : Scenario.OncomingTraffic) {
+    EXPECT_LE(t.VehicleCount, MaxOncomingVehicles);
+    EXPECT_TRUE(std::isfinite(t.Speed));
+  }
+  for (const TScenarioTrouble& t : Scenario.ScenarioTroubles) {
+    EXPECT_TRUE(t.Segment >= 1 && t.Segment <= segments);
+    EXPECT_TRUE(t.EventIndex >= 1 && t.EventIndex <= 70);
+  }
+  // Every report names the file and line it came from, or the model or picture not found.
+  for (const std::string& e : LoadErrorList())
+    EXPECT_TRUE(e.find("s.scn, строка ") != std::string::npos || e.find("svetofor") != std::string::npos ||
+                e.rfind("не найден", 0) == 0)
+        << e;
+}
+
+// Random bytes as the scenario and as the signal files: the loaders report and go on, keep only
+// records they checked, and read the same bytes the same way again.
 TEST_F(ScenarioFile, RandomBytesNeverBreakTheLoaders) {
   std::mt19937 gen(5);
   const std::string pieces[] = {"\t", "\r\n", "[troubles]", "[restrictions]", "[oncoming traffic]", "[ref]",
@@ -323,10 +362,24 @@ TEST_F(ScenarioFile, RandomBytesNeverBreakTheLoaders) {
     Root.WriteBytes("routes/r/scenaries/s.scn", text);
     Root.WriteBytes("routes/r/svetofor1.dat", text);
     Root.WriteBytes("routes/r/svetofor2.dat", text);
-    ResetScenarioState();
-    LoadScenario();
-    LoadSignals("routes\\r");
-    EXPECT_LE(Signalling.SignalCount, MaxSignals);
+    std::vector<std::string> errors[2];
+    int32_t counts[2][4] = {};
+    for (int again = 0; again < 2; ++again) {
+      ClearLoadErrors();
+      World.MissingKinds.clear();  // a missing kind is reported once a run
+      ResetScenarioState();
+      LoadScenario();
+      LoadSignals("routes\\r");
+      ExpectOnlyCheckedRecords();
+      errors[again] = LoadErrorList();
+      counts[again][0] = Signalling.SignalCount;
+      counts[again][1] = Scenario.Timetable.Count();
+      counts[again][2] = Scenario.OncomingTraffic.Count();
+      counts[again][3] = Scenario.ScenarioTroubles.Count();
+    }
+    EXPECT_EQ(errors[0], errors[1]) << "round " << round;
+    EXPECT_TRUE(std::equal(std::begin(counts[0]), std::end(counts[0]), std::begin(counts[1]))) << "round " << round;
+    if (HasFailure()) break;
     ClearLoadErrors();
   }
 }

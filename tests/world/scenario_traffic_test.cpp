@@ -128,7 +128,7 @@ TEST_F(StepTest, TrainKindOutcomes) {
     SetRandSeed(seed);
     StepScenarioTraffic();
     EXPECT_EQ(Event(c.Event), 1);
-    if (c.Timer >= 0) EXPECT_EQ(Timer(c.Timer), drawn - 1);
+    if (c.Timer >= 0) { EXPECT_EQ(Timer(c.Timer), drawn - 1); }
   }
 }
 
@@ -176,12 +176,39 @@ TEST_F(StepTest, RunOutTimersEndTheirEvents) {
     EXPECT_EQ(Event(e), 0) << e;
   EXPECT_EQ(World.FogTarget, 2000);
   EXPECT_EQ(World.RainTarget, 0);
-  // A running timer holds its event.
-  ScenarioTraffic.RandomEventTimers[1] = 3;
-  InstructorEventState(EventNoCode) = 1;
-  StepScenarioTraffic();
-  EXPECT_EQ(Event(EventNoCode), 1);
-  EXPECT_EQ(Timer(1), 2);
+}
+
+// A timer set to 3 holds its event on through three seconds and ends it in the fourth, each timer
+// with its own event; the draws of those seconds start no event of their own.
+TEST_F(StepTest, ATimerHoldsItsEventForItsSecondsAndEndsItInTheNext) {
+  Cfg.Scenery = 1;
+  Train.SpeedKmh = 50;  // "ept_down" ends only above 40 km/h
+  const struct {
+    int32_t Timer, Event;
+  } timers[] = {{1, EventNoCode}, {2, EventEptDown}, {3, EventAdhesion}, {4, EventLowBrakePressure},
+                {5, 57},          {6, 58},           {7, EventQuickLeak}};
+  for (const auto& t : timers) {
+    SCOPED_TRACE(t.Timer);
+    ScenarioTraffic = TScenarioTrafficState{};
+    ScenarioTraffic.RandomEventTimers[static_cast<size_t>(t.Timer)] = 3;
+    for (int32_t e : {EventNoCode, EventEptDown, EventAdhesion, EventLowBrakePressure, 57, 58, EventQuickLeak})
+      InstructorEventState(e) = e == t.Event ? 1 : 0;
+    SetRandSeed(SeedFor([] {
+      for (int second = 0; second < 4; ++second) {
+        if (Is(400, 10) || Is(500, 10)) return false;
+        const int32_t r = Random(1500);
+        if (r >= 13 && r <= 28) return false;
+      }
+      return true;
+    }));
+    for (int second = 1; second <= 3; ++second) {
+      StepScenarioTraffic();
+      EXPECT_EQ(Event(t.Event), 1) << "second " << second;
+      EXPECT_EQ(Timer(t.Timer), 3 - second);
+    }
+    StepScenarioTraffic();
+    EXPECT_EQ(Event(t.Event), 0);
+  }
 }
 
 // Kind 2 runs the traffic train at 100 km/h behind a moving train and 20 km/h otherwise; a slow
@@ -329,8 +356,15 @@ TEST_F(ScenarioStep, OncomingTrainsAtTheirTimeWhileTheLineIsFree) {
   EXPECT_EQ(Scenario.OncomingTrafficIndex, 1);
   InstructorEventState(EventOncoming) = 0;
   StepScenarioTraffic();
-  EXPECT_EQ(Event(EventOncoming), 1);
+  // The step hands the entry over; the process tick fills the train and releases it.
+  EXPECT_EQ(Event(EventOncoming), 0);
+  EXPECT_EQ(Traffic.DueOncomingEntry, 1);
   EXPECT_EQ(Scenario.OncomingTrafficIndex, 2);
+  StepScenarioTraffic();  // nothing more while the entry waits
+  EXPECT_EQ(Scenario.OncomingTrafficIndex, 2);
+  TakeDueOncomingTrain();
+  EXPECT_EQ(Event(EventOncoming), 1);
+  EXPECT_EQ(Traffic.DueOncomingEntry, 0);
   const TTrafficTrain& o = Traffic.OncomingTrain;
   EXPECT_EQ(o.VehicleCount, 2);
   EXPECT_EQ(o.Vehicles[1].Model, 9);

@@ -153,7 +153,7 @@ TEST_F(SignalDraw, MastWithin300MetresLampsWithin1000) {
     const V calls = Frame();
     EXPECT_EQ(Only("DrawModel 72").size(), c.Masts) << c.X;
     EXPECT_EQ(Only("Scale3D"), c.Scales) << c.X;
-    if (c.X >= 1000) EXPECT_TRUE(calls.empty());
+    if (c.X >= 1000) { EXPECT_TRUE(calls.empty()); }
   }
 }
 

@@ -197,10 +197,39 @@ TEST_F(SignalFiles, SegmentsOffTheTrackAreLineErrorsAndTheRestLoads) {
 }
 
 // A walk that cannot reach its segment (the track ends early on track 2) stops where the point
-// stops moving.
+// stops moving. Track 2's walk starts at the end of its segment 40, which it does not have: the
+// zero record, the origin. The point cannot move from there, so the signal stands 2.5 m beside the
+// origin, and its block holds the one segment recorded before the walk stopped (40, minus one).
 TEST_F(SignalFiles, AWalkThatCannotGoOnEnds) {
   Load("", "5\tab_line\t2\r\n", 40, true, Straight(40), Straight(20, 10.0, 5.0));
-  EXPECT_EQ(Signalling.SignalCount, 1);
+  ASSERT_EQ(Signalling.SignalCount, 1);
+  EXPECT_NEAR(Sig(1).X, 0.0, 1e-4);
+  EXPECT_NEAR(Sig(1).Y, -2.5, 1e-4);
+  EXPECT_EQ(Sig(1).Z, 0.0);
+  EXPECT_NEAR(Sig(1).Yaw, -270.0, 1e-9);
+  EXPECT_THAT(Blocks(Sig(1)), ElementsAre(39));
+  EXPECT_EQ(Sig(1).State, AspectRed);
+}
+
+// A height typed as 5000 instead of 50 once made the 5 m walk swing between two segments for
+// ever, and a 1.5e10 m segment took billions of steps. The steep and the overlong segment are left
+// out of the chain at load; a long legal segment is crossed in a few moves and the signals stand on
+// the same 5 m marks as a step-by-step walk gives.
+TEST_F(SignalFiles, SteepAndLongSegmentsEndTheWalk) {
+  const std::string track1 =
+      "0,0,0,10,0,0,-1,2,0,3,\r\n"
+      "10,0,0,60,0,5000,1,3,0,3,\r\n"            // left out: far too steep
+      "10,0,0,50010,0,0,2,4,0,3,\r\n"            // 50 km: long but legal
+      "50010,0,0,1.5e10,0,0,3,5,0,3,\r\n"        // left out: too long
+      "50010,0,0,50020,0,0,4,-2,0,3,\r\n";
+  Load("3\tab_line\t1\r\n5\tab_line\t2\r\n", ";\r\n", 5, true, track1, Straight(5, 10.0, 5.0));
+  ASSERT_EQ(Signalling.Track1SignalCount, 2);
+  EXPECT_NEAR(Sig(1).X, 15, 1e-6);  // the first 5 m mark on segment 3, 2.5 m to the right
+  EXPECT_NEAR(Sig(1).Y, -2.5, 1e-6);
+  EXPECT_THAT(Blocks(Sig(1)), ElementsAre(0));
+  EXPECT_NEAR(Sig(2).X, 50015, 1e-6);
+  EXPECT_THAT(Blocks(Sig(2)), ElementsAre(2));
+  EXPECT_THAT(LoadErrorList(), ElementsAre());  // the track's own errors were cleared before
 }
 
 TEST_F(SignalFiles, MissingFilesAndModels) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "base/load_errors.h"
 #include "tests/world/temp_data_root.h"
@@ -86,8 +87,9 @@ TEST_F(TrackTest, MovesFollowTheTrackGeometry) {
       {"across an end: angles of the start segment", 90, 0, 0, 1, 20, 1, 0, 100, 10,
        10 * 5 / seg2Len, 2, 0, 0},
       {"boundary within the tolerance", 90, 0, 0, 1, 10.00005, 1, 0, 100, 0, 0, 2, 0, 0},
-      {"several segments in one move", 0, 0, 0, 1, 100 + seg2Len + 50 + 50 + 25, 1, 0, 55, 30, 5,
-       5, 0, 0},
+      // Distances are along the ground across segment ends too: segment 2 counts 50 m, not its
+      // 50.25 m slope.
+      {"several segments in one move", 0, 0, 0, 1, 100 + 50 + 50 + 50 + 25, 1, 0, 55, 30, 5, 5, 0, 0},
       {"past the last segment", 40, 50, 5, 5, 60, 1, 0, 40, 50, 5, 5, 360 - Base53, 0},
       {"back past the first segment", 10, 0, 0, 1, -20, 1, 0, 10, 0, 0, 1, 0, 0},
       {"backwards across an end", 100, 0, 0, 2, -10, 1, 0, 90, 0, 0, 1, 90, seg2Pitch},
@@ -276,6 +278,139 @@ TEST_F(TrackTest, MissingFilesAreLoadErrors) {
   EXPECT_EQ(World.Track1.Count(), 5);
   EXPECT_EQ(World.Track2.Count(), 0);
   EXPECT_THAT(LoadErrorList(), ElementsAre("не найден файл routes\\line\\route2.trk"));
+}
+
+// A segment of the chain 1..N along +X: its ground length taken from X, any rise.
+struct ShapeSegment {
+  double Ground, Rise;
+};
+
+// Builds track 1 (and the same as track 2) straight from segments, bypassing the loader, so that the
+// move is checked on shapes the loader would refuse as well.
+void BuildTrack(const std::vector<ShapeSegment>& Shape) {
+  for (TTable<TTrackSegment>* track : {&World.Track1, &World.Track2}) {
+    track->Reset();
+    double x = 0, z = 0;
+    const auto n = static_cast<int32_t>(Shape.size());
+    for (int32_t i = 1; i <= n; ++i) {
+      TTrackSegment& s = track->Append();
+      s.X1 = static_cast<float>(x), s.Z1 = static_cast<float>(z);
+      x += Shape[static_cast<size_t>(i - 1)].Ground;
+      z += Shape[static_cast<size_t>(i - 1)].Rise;
+      s.X2 = static_cast<float>(x), s.Z2 = static_cast<float>(z);
+      s.Prev = i == 1 ? TrackStart : i - 1;
+      s.Next = i == n ? TrackEnd : i + 1;
+    }
+  }
+}
+
+// Where a point stands along the chain: the ground lengths of the segments before its own, plus
+// its ground distance from its segment's start.
+double ChainPosition(const TTable<TTrackSegment>& Track, int32_t Seg, double X) {
+  double before = 0;
+  for (int32_t i = 1; i < Seg; ++i) before += Track[i].X2 - Track[i].X1;
+  return before + (X - Track[Seg].X1);
+}
+
+// A height step of 5000 m on a 50 m segment once made a move across its end go backwards, and the
+// signal walk swing between two segments for ever. Now the rest across an end is measured along
+// the ground as inside a segment: forwards ends ahead, backwards behind, by the whole distance
+// wherever the track goes on.
+TEST_F(TrackTest, EveryMoveEndsOnItsOwnSideWhateverTheSegments) {
+  const struct {
+    const char* Name;
+    std::vector<ShapeSegment> Shape;
+  } shapes[] = {
+      {"steep: 45 degrees", {{100, 0}, {50, 50}, {100, 0}}},
+      {"near-vertical: 50 m climbing 5000 m", {{100, 0}, {50, 4950}, {100, 0}}},
+      {"near-vertical downhill", {{100, 0}, {50, -4950}, {100, 0}}},
+      {"long: 1e6 m", {{100, 0}, {1e6, 30}, {100, 0}}},
+      {"short: 2 mm and 0.1 mm", {{100, 0}, {0.002, 0.001}, {0.0001, 0}, {100, 0}}},
+      {"mixed", {{10, 0}, {0.5, 3}, {20, -20}, {1, 900}, {30, 0}}},
+  };
+  const double distances[] = {0.3, 5, 10, 49.9, 60, 250, 5000};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    BuildTrack(shape.Shape);
+    const TTable<TTrackSegment>& track = World.Track1;
+    const double total = ChainPosition(track, track.Count(), track[track.Count()].X2);
+    const double lastStart = ChainPosition(track, track.Count(), track[track.Count()].X1);
+    for (int32_t seg = 1; seg <= track.Count(); ++seg) {
+      for (const double at : {0.0, 0.5}) {
+        const double x0 = track[seg].X1 + at * (track[seg].X2 - track[seg].X1);
+        const double from = ChainPosition(track, seg, x0);
+        for (const double magnitude : distances) {
+          for (const double d : {magnitude, -magnitude}) {
+            double x = x0, y = 0, z = track[seg].Z1 + at * (track[seg].Z2 - track[seg].Z1);
+            double heading = 0, pitch = 0;
+            int32_t s = seg;
+            EXPECT_TRUE(MoveAlongTrack(x, y, z, d, heading, pitch, s, 1, 0));
+            const double to = ChainPosition(track, s, x);
+            SCOPED_TRACE("segment " + std::to_string(seg) + " at " + std::to_string(at) + " by " +
+                         std::to_string(d));
+            if (d > 0) {
+              EXPECT_GE(to, from - 1e-3);
+              EXPECT_LE(to, from + d + 1e-3);
+              if (from + d < lastStart) {
+                EXPECT_NEAR(to, from + d, 1e-3 + 1e-7 * total);
+              }
+            } else {
+              EXPECT_LE(to, from + 1e-3);
+              EXPECT_GE(to, from + d - 1e-3);
+              if (from + d > track[1].X2) {
+                EXPECT_NEAR(to, from + d, 1e-3 + 1e-7 * total);
+              }
+            }
+            EXPECT_TRUE(std::isfinite(z));
+          }
+        }
+      }
+    }
+  }
+}
+
+// A segment taken out of the chain is out of every link, its own included: two sub-millimetre
+// segments linked to each other once made every move from them walk a million steps. Steep and
+// overlong segments are left out the same way.
+TEST_F(TrackTest, SegmentsLeftOutLinkNowhereAndCarryNothing) {
+  Load("0,0,0,50,0,0,-1,2,0,3,\r\n"
+       "50,0,0,100,0,5000,1,3,0,3,\r\n"          // a height typed as 5000 instead of 50
+       "100,0,5000,1.5e10,0,0,2,6,0,3,\r\n"      // an end typed far off
+       "0,0,0,0.0004,0,0,5,5,0,3,\r\n"           // two 0.4 mm segments linked to each other
+       "0.0004,0,0,0.0008,0,0,4,4,0,3,\r\n"
+       "50,0,0,150,0,1,3,-2,0,3,\r\n"            // a real climb of 1 m in 100 m stays
+       "150,0,1,151,0,3,6,-2,0,3,\r\n",           // a short segment climbing 2 m in 1 m
+       Straight(7));
+  const std::string f = "routes\\line\\route1.trk, строка ";
+  EXPECT_THAT(LoadErrorList(),
+              ElementsAre(f + "2: уклон отрезка больше 1000 ‰", f + "3: отрезок длиннее 100000 м",
+                          f + "4: отрезок короче 1 мм", f + "5: отрезок короче 1 мм",
+                          f + "7: уклон отрезка больше 1000 ‰"));
+  for (int32_t i : {2, 3, 4, 5, 7}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(World.Track1[i].Next, TrackEnd);
+    EXPECT_EQ(World.Track1[i].Prev, TrackStart);
+    EXPECT_FALSE(SegmentCarries(i, 1, 0));
+    double x = World.Track1[i].X1, y = 0, z = World.Track1[i].Z1, heading = 0, pitch = 0;
+    int32_t seg = i;
+    EXPECT_TRUE(MoveAlongTrack(x, y, z, 1e5, heading, pitch, seg, 1, 0));
+    EXPECT_EQ(seg, i);
+    EXPECT_EQ(x, World.Track1[i].X1);
+  }
+  EXPECT_EQ(World.Track1[1].Next, 6);  // the neighbours are joined around what is left out
+  EXPECT_EQ(World.Track1[6].Prev, 1);
+  EXPECT_TRUE(SegmentCarries(6, 1, 0));
+  double x = 10, y = 0, z = 0, heading = 0, pitch = 0;
+  int32_t seg = 1;
+  MoveAlongTrack(x, y, z, 90, heading, pitch, seg, 1, 0);
+  EXPECT_EQ(seg, 6);
+  EXPECT_NEAR(x, 100, 1e-6);
+}
+
+TEST_F(TrackTest, AnEmptyTrackFileIsNamed) {
+  Load("", Straight(3));
+  EXPECT_THAT(LoadErrorList(), ElementsAre("пустой файл routes\\line\\route1.trk"));
+  EXPECT_EQ(World.Track1.Count(), 0);
 }
 
 }  // namespace

@@ -197,6 +197,40 @@ TEST_F(TrafficTest, MultipleUnitBrakesToAStopBeforeAJunction) {
   EXPECT_EQ(O.Speed, 22.0);
 }
 
+// Each tick the unit runs at the speed it had when the tick began: braking into the junction it
+// covers the speed before each 0.5 m/s step, stopped it stands, and on the tick it sets off again
+// (the junction gone) it still stands, running 0.55 m a tick from the next.
+TEST_F(TrafficTest, MultipleUnitRunsEachTickAtTheSpeedItHadBeforeTheChange) {
+  Lay(200, 0, -1, 13);
+  PlaceTrafficTrain();
+  InstructorEventState(EventOncoming) = 1;
+  MoveTrafficTrain();
+  ASSERT_EQ(InstructorEventState(EventOncoming), 2);
+  // Released 900 m ahead, at the end of segment 13, the crossover: its first run began braking.
+  ASSERT_EQ(O.Segment, 13);
+  ASSERT_EQ(O.Speed, MultipleUnitSpeed - 0.5);
+  int braking = 0, standing = 0;
+  for (int tick = 0; tick < 400 && standing < 3; ++tick) {
+    const double speed = O.Speed, x = O.Vehicles[1].X;
+    MoveTrafficTrain();
+    ASSERT_NEAR(x - O.Vehicles[1].X, speed / 40, 1e-9) << "tick " << tick;
+    if (O.Speed < speed) ++braking;
+    if (speed == 0.0) ++standing;
+  }
+  EXPECT_EQ(braking, 43);  // 21.5 m/s down to 0 by 0.5 a tick
+  ASSERT_EQ(standing, 3);
+  EXPECT_EQ(O.Segment, 13);
+
+  Lay(200);  // the junction taken away: the unit sets off
+  double x = O.Vehicles[1].X;
+  MoveTrafficTrain();
+  EXPECT_EQ(O.Vehicles[1].X, x);
+  EXPECT_EQ(O.Speed, MultipleUnitSpeed);
+  x = O.Vehicles[1].X;
+  MoveTrafficTrain();
+  EXPECT_NEAR(x - O.Vehicles[1].X, MultipleUnitSpeed / 40, 1e-9);
+}
+
 class NetworkTrainTest : public TrafficTest {
  protected:
   void Send(uint16_t Number, int16_t Type, uint16_t Segment, float Speed, uint8_t Wagons) {

@@ -152,7 +152,9 @@ TEST_F(WorldDraw, PlainObjectsWithinTheDrawDistanceByDayAndNight) {
   EXPECT_EQ(Only("DrawModel"), V{"DrawModel 11 1 0"});
 }
 
-TEST_F(WorldDraw, AModelMissingByNameIsLookedUpEachFrameAndReportedOnce) {
+// A missing model is kept as missing from frame to frame and looked up again only when more kinds
+// come; its error is written once.
+TEST_F(WorldDraw, AModelMissingByNameIsKeptReportedOnceAndFoundWhenItsKindComes) {
   TWorldObject& ghost = Placed("ghost", 60, 0);  // the kind comes with the scenario, later
   ghost.Texture = 0;
   Placed("", 70, 0);  // a nameless object draws nothing and reports nothing
@@ -398,7 +400,7 @@ TEST_F(WorldDraw, EventsPlaceTheirObjectsAheadOfTheTrain) {
       EXPECT_EQ(Obstacles.ObstacleSegment, c.ObstacleSegment);
     }
     EXPECT_EQ(Obstacles.TrackDefectPlaced, c.Defect ? 1 : 0);
-    if (c.Defect) EXPECT_NEAR(Obstacles.TrackDefectX, c.DefectX, 1e-3);
+    if (c.Defect) { EXPECT_NEAR(Obstacles.TrackDefectX, c.DefectX, 1e-3); }
   }
 }
 

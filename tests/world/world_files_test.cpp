@@ -43,6 +43,31 @@ TEST(WorldFilesTest, LinesAreDecodedAndCutAtTheirEnds) {
   EXPECT_EQ(ReadTextLines("..\\r\\b.txt"), std::nullopt);
 }
 
+// A text file past the cap is not read at all and is one load error naming it, whichever reader
+// takes it; one at the cap is read. The cap is lowered here to show it on small files.
+TEST(WorldFilesTest, TextFilesPastTheCapAreOneLoadErrorEach) {
+  TempDataRoot root;
+  ClearLoadErrors();
+  MaxTextFileBytes = 24;
+  root.WriteText("routes/r/route1.trk", "0,0,0,10,0,0,-1,-2,0,3,\r\n");  // 25 bytes
+  root.WriteText("routes/r/route2.trk", "0,0,0,10,0,0,-1,-2,0,3\r\n");   // 24 bytes
+  root.WriteText("routes/r/svetofor1.dat", std::string(25, ';'));
+  TTextFault fault = TTextFault::None;
+  EXPECT_EQ(ReadTextLines("routes\\r\\route1.trk", &fault), std::nullopt);
+  EXPECT_EQ(fault, TTextFault::TooLarge);
+  EXPECT_THAT(ReadTextLines("routes\\r\\route2.trk", &fault), Optional(ElementsAre("0,0,0,10,0,0,-1,-2,0,3")));
+  EXPECT_EQ(fault, TTextFault::None);
+  EXPECT_EQ(LoadTextLines("routes\\r\\svetofor1.dat"), std::nullopt);
+  EXPECT_EQ(LoadTextLines("routes\\r\\svetofor2.dat"), std::nullopt);
+  MaxTextFileBytes = 1 << 20;
+  root.WriteText("routes/r/big.map", std::string((1 << 20) + 1, 'x'));
+  EXPECT_EQ(LoadTextLines("routes\\r\\big.map"), std::nullopt);
+  MaxTextFileBytes = DefaultMaxTextFileBytes;
+  EXPECT_THAT(LoadErrorList(), ElementsAre("файл больше 24 байт: routes\\r\\svetofor1.dat",
+                                           "не найден файл routes\\r\\svetofor2.dat",
+                                           "файл больше 1 МБ: routes\\r\\big.map"));
+}
+
 TEST(WorldFilesTest, FieldsEndAtTheirSeparator) {
   EXPECT_THAT(SplitTerminatedFields("a,b;;c,tail"), ElementsAre("a", "b", "", "c"));
   EXPECT_THAT(SplitTerminatedFields("no separator"), ElementsAre());

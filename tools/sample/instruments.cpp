@@ -128,9 +128,11 @@ void WriteRecorderParts(const fs::path& Root) {
 // puts that point 1.64 m ahead, 0.135 m below the eye, tilted 18 degrees and scaled 1.5, so a unit
 // centred on it would hang in the air beyond the console. Offset by UnitAt, the unit stands on the
 // console's far edge, below the windscreen line, ahead and left of the driver (ChS4, ChS4KVR).
+// The M62 mounts it on its cab's centre line, left of its driver's seat: the unit sits a little
+// right of its mounting point, so that it stands whole inside the M62's start view too.
 
 const std::vector<Rgba> LampColours = {White, Red, Orange, Yellow, Green, DarkGrey};
-constexpr Vec3 UnitAt{0, -0.3, -0.06};  // the unit's centre from its mounting point
+constexpr Vec3 UnitAt{0.12, -0.3, -0.06};  // the unit's centre from its mounting point
 constexpr double UnitFace = UnitAt.Y - 0.04;
 
 void WriteLocoSignal(const fs::path& Root) {
@@ -147,7 +149,7 @@ void WriteLocoSignal(const fs::path& Root) {
 
   Model unit;
   unit.BeginFrame("unit");
-  FaceQuad(unit, UnitFace, left, UnitAt.Z + bottom, right, UnitAt.Z + top);
+  FaceQuad(unit, UnitFace, UnitAt.X + left, UnitAt.Z + bottom, UnitAt.X + right, UnitAt.Z + top);
   PatchBox(unit, UnitAt, {right - left, 0.079, top - bottom}, Patch(5, 6));
   unit.Save(Under(Root, "Data\\loc\\ls.dmd"));
   // The windows' centres lie 48 of the picture's 128 rows from its top, in the face above the strip.
@@ -156,7 +158,7 @@ void WriteLocoSignal(const fs::path& Root) {
   for (int k = 0; k < 5; ++k) {
     Model lamp;
     lamp.BeginFrame("lamp");
-    PatchBox(lamp, {-0.1 + 0.05 * k, UnitFace - 0.003, windowZ}, {0.034, 0.004, 0.034}, Patch(k, 6));
+    PatchBox(lamp, {UnitAt.X - 0.1 + 0.05 * k, UnitFace - 0.003, windowZ}, {0.034, 0.004, 0.034}, Patch(k, 6));
     lamp.Save(Under(Root, std::string("Data\\loc\\") + lamps[k]));
   }
 }

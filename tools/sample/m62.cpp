@@ -67,11 +67,12 @@ void WriteSounds(const fs::path& Root) {
 void Label(Canvas& C, int X, int Y, const char* Text) { C.TextCentred(X, Y, Text, 16, Black); }
 
 // The machine room: drawn from the records the load registered, so every hot spot sits where it
-// is clicked.
+// is clicked. As high as the sample's screen (768), so the page has no black band below it; the
+// title below the jumper buttons, which stay at the screen's top left while the page scrolls.
 void WriteMachineRoom(const fs::path& Root) {
-  Canvas c(1650, 560, Paper);
+  Canvas c(1650, 768, Paper);
   c.Frame(20, 300, 1610, 80, 3, Rgba{90, 90, 90, 255});  // the frame of the body
-  c.TextCentred(825, 40, "Машинное отделение М62", 26, Black);
+  c.TextCentred(825, 90, "Машинное отделение М62", 26, Black);
   for (const TBogie& b : Gear.Bogies) c.Frame(b.X, b.Y, 500, 110, 2, Rgba{60, 60, 60, 255});
   int n = 1;
   for (const TWheelset& w : Gear.Wheelsets) {

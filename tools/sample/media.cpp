@@ -185,8 +185,12 @@ void Canvas::TextCentred(double Cx, double Cy, std::string_view Utf8, double Siz
        static_cast<int>(std::lround(Cy - Size * 0.55)), Utf8, Size, C);
 }
 
-void Canvas::SaveBmp(const fs::path& File) const {
-  const int row = (W * 3 + 3) / 4 * 4;
+namespace {
+
+// A BMP of 24 bits, or of 32 with the alpha in the top byte of each pixel; rows bottom-up.
+std::string BmpBytes(int W, int H, const std::vector<Rgba>& Pixels, bool Alpha) {
+  const int bytes = Alpha ? 4 : 3;
+  const int row = (W * bytes + 3) / 4 * 4;
   std::string out;
   out += "BM";
   PutLE(out, 54 + row * H, 4);
@@ -196,7 +200,7 @@ void Canvas::SaveBmp(const fs::path& File) const {
   PutLE(out, W, 4);
   PutLE(out, H, 4);  // bottom-up
   PutLE(out, 1, 2);
-  PutLE(out, 24, 2);
+  PutLE(out, 8 * bytes, 2);
   PutLE(out, 0, 4);
   PutLE(out, row * H, 4);
   PutLE(out, 2835, 4);
@@ -209,11 +213,18 @@ void Canvas::SaveBmp(const fs::path& File) const {
       out += static_cast<char>(p.B);
       out += static_cast<char>(p.G);
       out += static_cast<char>(p.R);
+      if (Alpha) out += static_cast<char>(p.A);
     }
-    out.append(row - W * 3, '\0');
+    out.append(row - W * bytes, '\0');
   }
-  WriteFile(File, out);
+  return out;
 }
+
+}  // namespace
+
+void Canvas::SaveBmp(const fs::path& File) const { WriteFile(File, BmpBytes(W, H, Pixels, false)); }
+
+void Canvas::SaveBmpWithAlpha(const fs::path& File) const { WriteFile(File, BmpBytes(W, H, Pixels, true)); }
 
 void Canvas::SaveTga(const fs::path& File) const {
   std::string out;

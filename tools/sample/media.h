@@ -41,6 +41,7 @@ class Canvas {
   Rgba At(int X, int Y) const;
 
   void SaveBmp(const std::filesystem::path& File) const;  // 24-bit, alpha dropped
+  void SaveBmpWithAlpha(const std::filesystem::path& File) const;  // 32-bit, alpha in the top byte
   void SaveTga(const std::filesystem::path& File) const;  // 32-bit with alpha
   void SaveJpg(const std::filesystem::path& File) const;
 

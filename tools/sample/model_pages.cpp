@@ -384,6 +384,9 @@ Canvas DrivePicture(int W, int H, int Phase) {
   return c;
 }
 
+// Below the pages' titles (drawn at y 8, 22 pixels high).
+constexpr int TitleBottom = 44;
+
 // The drive pictures fill the hand drive's two click zones: 86 x 80 pixels from (50, 578).
 constexpr int DriveWidth = 86, DriveHeight = 80;
 
@@ -417,7 +420,22 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
     const TAsked* asked = AskedFor(d.Picture);
     if (asked == nullptr || !done.insert(asked->File).second) continue;
     // A TGA door keeps its alpha: a half-see-through panel with an opaque frame.
-    Canvas c = ItemPicture(d.X2 - d.X1, d.Y2 - d.Y1, "дверь", Steel, false);
+    const int w = d.X2 - d.X1, h = d.Y2 - d.Y1;
+    if (w >= 1000 && h >= 700) {
+      // A door over the whole page (the high-voltage chamber's) is a grille: the page shows
+      // through between its bars, and its top rail stands below the page's title.
+      Canvas c(w, h, Rgba{0, 0, 0, 0});
+      c.FillRect(0, TitleBottom, w, 12, Steel);
+      c.FillRect(0, TitleBottom, 14, h - TitleBottom, Steel);
+      c.FillRect(w - 14, TitleBottom, 14, h - TitleBottom, Steel);
+      c.FillRect(0, h - 14, w, 14, Steel);
+      for (int x = 96; x < w - 48; x += 96) c.FillRect(x, TitleBottom, 4, h - TitleBottom, Steel);
+      c.FillRect(w - 60, h / 2 - 40, 16, 80, Dark);  // the handle
+      fs::create_directories(DataFile(Root, asked->File).parent_path());
+      c.SaveBmpWithAlpha(DataFile(Root, asked->File));
+      continue;
+    }
+    Canvas c = ItemPicture(w, h, "дверь", Steel, false);
     if (IsTga(asked->File)) {
       c.Fill({150, 155, 160, 160});
       c.Frame(0, 0, c.Width(), c.Height(), 8, Dark);

@@ -53,7 +53,7 @@ void FittedText(Canvas& C, const TLayoutText& T, Rgba Colour) {
 
 }  // namespace
 
-std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path) {
+std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string Path) {
   std::replace(Path.begin(), Path.end(), '\\', '/');
   if (Path.rfind("data/", 0) == 0) Path.replace(0, 4, "Data");
   return Root / Path;
@@ -98,7 +98,7 @@ namespace {
 void WriteFamilySheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
                        const TChs4Variant& V) {
   for (const TSheetRow& s : Chs4SheetRows()) {
-    const std::filesystem::path file = DataPath(Root, Chs4Picture(V, s.Picture));
+    const std::filesystem::path file = PicturePath(Root, Chs4Picture(V, s.Picture));
     std::filesystem::create_directories(file.parent_path());
     RenderSheet(Layout, s).SaveBmp(file);
   }

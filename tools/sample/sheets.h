@@ -12,12 +12,13 @@
 
 namespace sample {
 
+// Where a picture named by its data path ("data\chs8\sch_silov.bmp") is written under Root.
+std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string Path);
+
 // The picture of one sheet of a layout, at the sheet's picture size.
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
 // One picture that several sheets share (the first gives its size): what each of them draws.
 Canvas RenderSheets(const TSheetLayout& Layout, std::span<const TSheetRow> Sheets);
-// A data path of the installation ("data\\x\\y.bmp") as a file under Root.
-std::filesystem::path DataPath(const std::filesystem::path& Root, std::string Path);
 // Draws what one sheet of a layout shows onto a picture.
 void DrawSheet(Canvas& C, const TSheetLayout& Layout, const TSheetRow& Sheet);
 
@@ -25,7 +26,5 @@ void DrawSheet(Canvas& C, const TSheetLayout& Layout, const TSheetRow& Sheet);
 void WriteChs4Sheets(const std::filesystem::path& Root);
 // The ChS4KVR's, laid out from its netlist: data\chs4kvr\chs4_silov.bmp and chs4_52Е4.bmp.
 void WriteChs4kvrSheets(const std::filesystem::path& Root);
-// The VL80t's: data\vl80t\sch_vl80t_silov.bmp (sheets 1 and 2) and sch_vl80t_cu.bmp (3 and 4).
-void WriteVl80tSheets(const std::filesystem::path& Root);
 
 }  // namespace sample

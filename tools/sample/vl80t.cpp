@@ -1,9 +1,9 @@
 // The VL80t's sample sheet pictures, drawn from the layout its load registers: each picture once,
 // showing every sheet that shares it (the second section's sheets reuse the first's pictures).
-#include <algorithm>
-#include <filesystem>
+#include "tools/sample/vl80t.h"
+
+#include <span>
 #include <string>
-#include <vector>
 
 #include "locos/vl80t/vl80t_netlist.h"
 #include "tools/sample/sheets.h"
@@ -17,7 +17,7 @@ void WriteVl80tSheets(const std::filesystem::path& Root) {
     // A picture and the sheets after it that name none (they take it).
     size_t end = i + 1;
     while (end < sheets.size() && std::string(sheets[end].Picture).empty()) ++end;
-    const std::filesystem::path file = DataPath(Root, sheets[i].Picture);
+    const std::filesystem::path file = PicturePath(Root, sheets[i].Picture);
     std::filesystem::create_directories(file.parent_path());
     RenderSheets(layout, sheets.subspan(i, end - i)).SaveBmp(file);
     i = end;

@@ -1,4 +1,4 @@
-#include "locos/vl80t/vl80t_running.h"
+#include "core/vl80t_running.h"
 
 #include <gtest/gtest.h>
 

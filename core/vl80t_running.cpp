@@ -1,4 +1,4 @@
-#include "locos/vl80t/vl80t_running.h"
+#include "core/vl80t_running.h"
 
 float Vl80tRunningPosition(float P) {
   // Taps 18..22 are the transition of the transformer's two halves: one running position.

@@ -1,0 +1,14 @@
+// What a run cannot start without, checked by the program main before the engine opens its
+// window: a locomotive model that is built, and the route's two track files. Whatever else is
+// missing is a load error and the run goes on with it.
+#pragma once
+
+#include <string>
+
+// The reason the run cannot start, as the user reads it; empty when it may start. Reads the
+// settings (`LocomotiveType`, `RoutePath`) and the data under the data root.
+std::string StartFailure();
+
+// Adds Message to the load errors and writes errors.log with them, so a start that stops leaves
+// its reason where a finished run leaves its load errors.
+void WriteStartFailure(const std::string& Message);

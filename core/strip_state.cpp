@@ -1,0 +1,3 @@
+#include "core/strip_state.h"
+
+TStripState Strip;

@@ -1,0 +1,92 @@
+// What stops a start before the window opens: a locomotive type that is unknown or not built, and
+// missing track files; the message names the type or the files and the built models.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "base/paths.h"
+
+#include "app/start_checks.h"
+#include "base/cp1251.h"
+#include "devices/message_log.h"
+#include "run_fixture.h"
+
+namespace run_test {
+namespace {
+
+class StartChecks : public WholeRun {
+ protected:
+  void Read(const std::string& Settings) {
+    WriteText("Settings.ini", Settings);
+    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  }
+};
+
+TEST_F(StartChecks, LocomotiveTypesThatCannotRunStopTheStartNamingTheBuiltOnes) {
+  WriteWorld(TTestTrack{});
+  const struct {
+    const char* Type;
+    std::string Message;
+  } cases[] = {
+      {"523", ""},
+      {"524", ""},
+      {"1462", ""},
+      {"999", "LocomotiveType=999: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+      {"0", "LocomotiveType=0: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+      {"812", "LocomotiveType=812 (ЧС8) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+      {"880", "LocomotiveType=880 (ВЛ80т) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+      {"882", "LocomotiveType=882 (ВЛ82м) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+  };
+  for (const auto& c : cases) {
+    Read(std::string("LocomotiveType=") + c.Type + "\r\nRoutePath=t\r\n");
+    EXPECT_EQ(StartFailure(), c.Message) << c.Type;
+  }
+}
+
+TEST_F(StartChecks, MissingTrackFilesStopTheStartNamingThem) {
+  WriteWorld(TTestTrack{});
+  std::filesystem::remove(Root / "routes/t/route2.trk");
+  Read("LocomotiveType=523\r\nRoutePath=t\r\n");
+  EXPECT_EQ(StartFailure(), "Нет файлов пути: routes\\t\\route2.trk");
+  Read("LocomotiveType=523\r\nRoutePath=nowhere\r\n");
+  EXPECT_EQ(StartFailure(), "Нет файлов пути: routes\\nowhere\\route1.trk, routes\\nowhere\\route2.trk");
+  Read("LocomotiveType=523\r\nRoutePath=..\r\n");
+  EXPECT_EQ(StartFailure(), "RoutePath=..: не имя папки маршрута в routes");
+}
+
+TEST_F(StartChecks, TheReasonIsWrittenToErrorsLog) {
+  WriteText("errors.log", "the last run's errors");
+  WriteStartFailure("LocomotiveType=999: нет такого локомотива");
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), Utf8ToCp1251("LocomotiveType=999: нет такого локомотива\r\n"));
+}
+
+// The route's sky and signal-lamp files are looked for at init: a missing one is a load error,
+// and the load errors are in the message log from the start.
+TEST_F(StartChecks, MissingSkyAndLampFilesAreLoadErrorsShownFromTheStart) {
+  WriteWorld(TTestTrack{});
+  std::filesystem::remove(Root / "routes/t/models/sky.dmd");
+  std::filesystem::remove(Root / "routes/t/textures/greenlight.bmp");
+  // An engine that loads the models and pictures that are there and gives no reason for the
+  // others: the checked loads then tell a missing file by its state.
+  const auto there = [](const char* File, int32_t, int32_t) -> uint32_t {
+    const auto path = ResolvePath(File);
+    return path && std::filesystem::exists(*path) ? 1u : 0u;
+  };
+  LoadModel = there;
+  LoadTextureFromFile = there;
+  GetLoadFault = nullptr;
+  ResetMessageLog();
+  Start("StartMeter=1\r\n");
+  // This world has none of the common files either; the two removed files are among the errors.
+  const std::vector<std::string> errors = LoadErrorList();
+  for (const char* file : {"не найден файл routes\\t\\models\\sky.dmd", "не найден файл routes\\t\\textures\\greenlight.bmp"})
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), std::string(file)), 1) << file;
+  const std::vector<std::string> lines = MessageLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Ошибки загрузки: " + std::to_string(errors.size())), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(errors[0]), std::string::npos) << lines[1];
+  FreeProc();
+}
+
+}  // namespace
+}  // namespace run_test

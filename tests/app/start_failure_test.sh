@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# cabsim started where it cannot run says so where the user looks: one line on standard error, a
+# message box (under X11: a window named "cabsim"), errors.log for a run that cannot start, and a
+# non-zero exit. Run under Xvfb: tests/app/start_failure_test.sh build/bin/cabsim
+set -u
+cabsim=$(realpath "$1")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Without a display no box can open: the line on standard error says so and why.
+run_headless() {
+  env -u DISPLAY -u WAYLAND_DISPLAY "$cabsim" > out.txt 2> err.txt
+  echo $?
+}
+
+# Settings (empty: no Settings.ini), what standard error must say, and what errors.log must say
+# (empty: not looked at).
+expect_stop() {
+  local settings=$1 said=$2 logged=$3
+  rm -f Settings.ini errors.log
+  [ -z "$settings" ] || printf "$settings" > Settings.ini
+  local rc
+  rc=$(run_headless)
+  [ "$rc" -ne 0 ] || fail "$settings: exit $rc"
+  grep -q "$said" err.txt || fail "$settings: standard error: $(cat err.txt)"
+  [ -z "$logged" ] || iconv -f CP1251 -t UTF-8 errors.log | grep -q "$logged" || fail "$settings: errors.log"
+}
+
+expect_stop "" "Settings.ini" ""
+grep -q "no message box" err.txt || fail "no Settings.ini: no word about the box: $(cat err.txt)"
+expect_stop 'LocomotiveType=999\r\nRoutePath=sample\r\n' "LocomotiveType=999.*523 ЧС4, 524 ЧС4 КВР, 1462 М62" \
+  "LocomotiveType=999"
+expect_stop 'LocomotiveType=812\r\nRoutePath=sample\r\n' "LocomotiveType=812 (ЧС8) ещё не готов" ""
+expect_stop 'LocomotiveType=523\r\nRoutePath=nowhere\r\n' 'routes\\nowhere\\route1.trk' "route1.trk"
+
+# Under X11 the box opens: a window named "cabsim" appears while the program waits for OK.
+if [ -n "${DISPLAY:-}" ]; then
+  rm -f Settings.ini
+  "$cabsim" > out.txt 2> err.txt &
+  pid=$!
+  seen=0
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree 2> /dev/null | grep -q '"cabsim"'; then
+      seen=1
+      break
+    fi
+    sleep 0.2
+  done
+  kill "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null
+  [ "$seen" -eq 1 ] || fail "no Settings.ini under X11: no box; standard error: $(cat err.txt)"
+fi
+
+[ "$failures" -eq 0 ] && echo "all start failures said"
+exit "$failures"

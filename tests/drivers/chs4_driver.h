@@ -1,0 +1,37 @@
+// The ChS4 family's drive (the ChS4 and the ChS4KVR share keys and cab), as a driver takes the
+// locomotive from cold: each phase appends its steps to a driver's script, so a whole run, a
+// real-time row and the hour benchmark put the same phases together.
+//
+// Marks in the script: "ready to run" (the instructor's preset just pressed), "notching up",
+// "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
+#pragma once
+
+#include "tests/drivers/driver.h"
+
+namespace drivers {
+
+struct TChs4Drive {
+  // The train's brake pipe is coupled by clicking the end cock on the plan; false where no page
+  // pictures are loaded (nothing to click): the same request as the click's.
+  bool EndCockOnThePlan = true;
+};
+
+// From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
+// pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
+// to the train position, pantographs up, the tap changer run down to zero, the main switch on,
+// compressors and fans, the brake pipe charged, the reverser forward, vigilance acknowledged.
+void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive = {});
+// Q held for Ticks ticks: notching up; let go, the position holds.
+void Chs4NotchUp(TDriver& D, int Ticks);
+// Q held until the train runs faster than Kmh, at most MaxTicks.
+void Chs4NotchUpTo(TDriver& D, double Kmh, int MaxTicks);
+// Notching down to zero, the driver's brake valve to service for a service reduction, then lap,
+// until the train stands.
+void Chs4BrakeToAStop(TDriver& D);
+// After the script: the speed kept between LowKmh and HighKmh with the controller (Q notches up
+// while the motor current is gentle, E notches down, neither holds), and after a trip of the main
+// switch the controller to -2 until the tap changer is at zero, then switch-on every second until
+// it holds.
+TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
+
+}  // namespace drivers

@@ -1,0 +1,208 @@
+#include "tests/drivers/driver.h"
+
+#include <bitset>
+#include <utility>
+
+#include "base/tessaroth_header.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+
+namespace drivers {
+
+namespace {
+
+// The engine's virtual-key codes of the mouse buttons.
+constexpr int32_t VkLeftButton = 0x01, VkRightButton = 0x02;
+constexpr int VigilanceHoldTicks = 4;
+
+std::atomic<TDriver*> Bound{nullptr};
+
+int32_t DriverKeyPressed(int32_t VirtualKey) {
+  const TDriver* d = Bound.load(std::memory_order_acquire);
+  return d != nullptr && d->KeyHeld(VirtualKey) ? 1 : 0;
+}
+void DriverMousePos(int32_t* X, int32_t* Y) {
+  const TDriver* d = Bound.load(std::memory_order_acquire);
+  int32_t x = 0, y = 0;
+  if (d != nullptr) d->Cursor(&x, &y);
+  if (X != nullptr) *X = x;
+  if (Y != nullptr) *Y = y;
+}
+int32_t DriverLeftButton() {
+  const TDriver* d = Bound.load(std::memory_order_acquire);
+  return d != nullptr && d->ButtonHeld(TButton::Left) ? 1 : 0;
+}
+int32_t DriverRightButton() {
+  const TDriver* d = Bound.load(std::memory_order_acquire);
+  return d != nullptr && d->ButtonHeld(TButton::Right) ? 1 : 0;
+}
+
+}  // namespace
+
+TDriver& TDriver::Hold(std::vector<uint8_t> Keys, int Ticks) {
+  TStep s;
+  s.Keys = std::move(Keys);
+  s.Ticks = Ticks;
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
+TDriver& TDriver::HoldUntil(std::vector<uint8_t> Keys, TState Reached, int MaxTicks, std::string What) {
+  TStep s;
+  s.Keys = std::move(Keys);
+  s.Ticks = MaxTicks;
+  s.Reached = std::move(Reached);
+  s.What = std::move(What);
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
+TDriver& TDriver::Click(int32_t X, int32_t Y, TButton Button, int Ticks) {
+  TStep s;
+  s.Ticks = Ticks;
+  s.X = X;
+  s.Y = Y;
+  s.Button = Button;
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
+TDriver& TDriver::Do(std::function<void()> Action) {
+  TStep s;
+  s.Action = std::move(Action);
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
+TDriver& TDriver::Mark(std::string Name) {
+  TStep s;
+  s.Mark = std::move(Name);
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
+int64_t TDriver::MarkTick(const std::string& Name) const {
+  for (const auto& [name, tick] : Marks)
+    if (name == Name) return tick;
+  return -1;
+}
+
+TDriver& TDriver::Vigilance(uint8_t Key, int Period) {
+  VigilanceKey = Key;
+  VigilancePeriod = Period;
+  return *this;
+}
+
+TDriver& TDriver::Then(TPolicy P) {
+  Policy = std::move(P);
+  return *this;
+}
+
+void TDriver::Tick() {
+  ++TickCount;
+  const TStep* current = nullptr;
+  while (current == nullptr && (InStep || Next < Steps.size())) {
+    TStep& s = Steps[Next];
+    if (!InStep) {
+      InStep = true;
+      StepTicks = 0;
+      if (s.Action) s.Action();
+      if (!s.Mark.empty()) Marks.emplace_back(s.Mark, TickCount);
+    }
+    bool done = StepTicks >= s.Ticks;
+    if (s.Reached) {
+      const bool reached = s.Reached();
+      if (!reached && done) MissedStates.push_back(s.What);
+      done = done || reached;
+    }
+    if (done) {
+      InStep = false;
+      ++Next;
+      continue;
+    }
+    ++StepTicks;
+    current = &s;
+  }
+  Publish(current);
+}
+
+void TDriver::Publish(const TStep* Step) {
+  std::bitset<256> held;
+  if (Step != nullptr)
+    for (uint8_t k : Step->Keys) held.set(k);
+  else if (Policy)
+    for (uint8_t k : Policy(TickCount)) held.set(k);
+  if (VigilancePeriod > 0 && (TickCount - 1) % VigilancePeriod < VigilanceHoldTicks) held.set(VigilanceKey);
+  uint8_t buttons = 0;
+  if (Step != nullptr && Step->X >= 0) {
+    X.store(Step->X, std::memory_order_relaxed);
+    Y.store(Step->Y, std::memory_order_relaxed);
+    buttons = static_cast<uint8_t>(Step->Button);
+  }
+  if (buttons & static_cast<uint8_t>(TButton::Left)) held.set(VkLeftButton);
+  if (buttons & static_cast<uint8_t>(TButton::Right)) held.set(VkRightButton);
+  Buttons.store(buttons, std::memory_order_relaxed);
+  for (size_t k = 0; k < Keys.size(); ++k)
+    if (Keys[k].load(std::memory_order_relaxed) != held[k]) Keys[k].store(held[k], std::memory_order_relaxed);
+}
+
+bool TDriver::KeyHeld(int32_t VirtualKey) const {
+  return VirtualKey >= 0 && VirtualKey < 256 && Keys[static_cast<size_t>(VirtualKey)].load(std::memory_order_relaxed) != 0;
+}
+
+void TDriver::Cursor(int32_t* CursorX, int32_t* CursorY) const {
+  *CursorX = X.load(std::memory_order_relaxed);
+  *CursorY = Y.load(std::memory_order_relaxed);
+}
+
+bool TDriver::ButtonHeld(TButton Button) const {
+  return (Buttons.load(std::memory_order_relaxed) & static_cast<uint8_t>(Button)) != 0;
+}
+
+namespace {
+
+constexpr int TicksPerSecond = 40;
+// The driver's brake valve No. 395's handle at service and at lap.
+constexpr int32_t Valve395Service = 5, Valve395Lap = 3;
+// The locomotive's brake valve No. 254's release position (it springs back from it to the train
+// position when its key is let go).
+constexpr int32_t Valve254Release = -1;
+constexpr double StandingKmh = 0.1;
+
+}  // namespace
+
+void OpenSignalsAndReadyToRun(TDriver& D) {
+  D.Wait(80).Hold({'2', '6'}, 1).Wait(10).Hold({VkCtrl, VkDelete}, 1).Mark("ready to run");
+}
+
+void LocomotiveBrakeReleased(TDriver& D) {
+  D.HoldUntil({VkLeftBracket}, [] { return View.Valve254Position == Valve254Release; }, TicksPerSecond * 2,
+              "locomotive's brake valve at release");
+}
+
+void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
+  D.HoldUntil({VkQuote}, [] { return View.Valve395Handle == Valve395Service; }, TicksPerSecond * 2,
+              "driver's brake valve at service")
+      .Mark("service")
+      .Wait(TicksPerSecond * ServiceSeconds)
+      .HoldUntil({VkSemicolon}, [] { return View.Valve395Handle == Valve395Lap; }, TicksPerSecond, "lap")
+      .Mark("lap");
+}
+
+void WaitStanding(TDriver& D) {
+  D.WaitUntil([] { return Train.SpeedKmh < StandingKmh; }, TicksPerSecond * 150, "standing")
+      .Mark("standing")
+      .Wait(TicksPerSecond * 10);
+}
+
+void BindDriverInput(TDriver* Driver) {
+  Bound.store(Driver, std::memory_order_release);
+  // Written only when they change, so a running simulation thread that asks for keys never sees
+  // them written.
+  if (IsKeyPressed != DriverKeyPressed) IsKeyPressed = DriverKeyPressed;
+  if (GetMousePos != DriverMousePos) GetMousePos = DriverMousePos;
+  if (IsLeftMouseButtonPressed != DriverLeftButton) IsLeftMouseButtonPressed = DriverLeftButton;
+  if (IsRightMouseButtonPressed != DriverRightButton) IsRightMouseButtonPressed = DriverRightButton;
+}
+
+}  // namespace drivers

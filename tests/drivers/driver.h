@@ -1,0 +1,124 @@
+// A driver at the cab: a script of held keys and mouse clicks, each step lasting a number of ticks
+// or until a state the run reaches (with a bound, so a run never waits forever), the vigilance key
+// answered throughout, and after the script a policy that keeps the train going. Each model writes
+// its drive once (chs4_driver.h, m62_driver.h); the whole runs on the headless engine, the
+// real-time ThreadSanitizer rows and the hour benchmark play it through the program's own input
+// entry points.
+//
+// `Tick` runs on the engine thread before each process tick: it moves the script on and publishes
+// what is held. The keys and the mouse are read from any thread (the simulation thread asks for
+// keys too), each value whole. A wait's state is read on the engine thread, so it reads only what
+// that thread may read while the stages run (`TShared` fields, the engine thread's own state).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace drivers {
+
+// Windows virtual-key codes the drivers press, besides letters and digits.
+inline constexpr uint8_t VkShift = 0x10, VkCtrl = 0x11, VkDelete = 0x2E;
+inline constexpr uint8_t VkSemicolon = 0xBA, VkLeftBracket = 0xDB, VkRightBracket = 0xDD, VkQuote = 0xDE;
+
+enum class TButton : uint8_t { None = 0, Left = 1, Right = 2 };
+
+class TDriver {
+ public:
+  using TState = std::function<bool()>;
+  // After the script: the keys held at this tick (ticks counted from 1), on the engine thread.
+  using TPolicy = std::function<std::vector<uint8_t>(int64_t Tick)>;
+
+  // Keys held for Ticks ticks (no keys: the driver waits).
+  TDriver& Hold(std::vector<uint8_t> Keys, int Ticks);
+  TDriver& Wait(int Ticks) { return Hold({}, Ticks); }
+  // Keys held until Reached (checked before each tick), at most MaxTicks; a state not reached by
+  // then is recorded under What (`Missed`) and the script goes on.
+  TDriver& HoldUntil(std::vector<uint8_t> Keys, TState Reached, int MaxTicks, std::string What);
+  TDriver& WaitUntil(TState Reached, int MaxTicks, std::string What) {
+    return HoldUntil({}, std::move(Reached), MaxTicks, std::move(What));
+  }
+  // The cursor at (X, Y) screen pixels with Button held for Ticks ticks, then released.
+  TDriver& Click(int32_t X, int32_t Y, TButton Button, int Ticks = 1);
+  // Runs Action once on the engine thread when the script reaches it, taking no tick (a request
+  // the driver's hand makes where the run has no picture to click, or a test's look at the run).
+  TDriver& Do(std::function<void()> Action);
+  // Names this point of the script: MarkTick gives the tick at which the script reached it.
+  TDriver& Mark(std::string Name);
+  // Key pressed for four ticks every Period ticks over the whole run, script and policy alike (four,
+  // so that a stage-B step sees it), as a driver answers the vigilance alarm.
+  TDriver& Vigilance(uint8_t Key, int Period);
+  // The keys held once the script is done, for as long as the run goes on.
+  TDriver& Then(TPolicy Policy);
+
+  // Engine thread, before each process tick.
+  void Tick();
+  // The script is done (a policy may still be driving).
+  bool Finished() const { return Next >= Steps.size() && !InStep; }
+  int64_t Ticks() const { return TickCount; }
+  // The waits whose state was not reached within their bound, in order.
+  const std::vector<std::string>& Missed() const { return MissedStates; }
+  // The tick (counted from 1) before which the script reached the mark Name; -1: not yet.
+  int64_t MarkTick(const std::string& Name) const;
+  // The mark Name was reached by the last Tick: what the run shows now is the state there.
+  bool ReachedNow(const std::string& Name) const { return MarkTick(Name) == TickCount; }
+
+  // Any thread.
+  bool KeyHeld(int32_t VirtualKey) const;
+  void Cursor(int32_t* X, int32_t* Y) const;
+  bool ButtonHeld(TButton Button) const;
+
+ private:
+  struct TStep {
+    std::vector<uint8_t> Keys;
+    int Ticks = 0;    // a timed step's length; a wait's bound
+    TState Reached;   // empty: timed
+    std::string What;
+    int32_t X = -1, Y = -1;  // the cursor, -1: left where it is
+    TButton Button = TButton::None;
+    std::function<void()> Action;
+    std::string Mark;
+  };
+  void Publish(const TStep* Step);
+
+  std::vector<TStep> Steps;
+  size_t Next = 0;
+  bool InStep = false;
+  int StepTicks = 0;  // ticks the current step has run
+  int64_t TickCount = 0;
+  uint8_t VigilanceKey = 0;
+  int VigilancePeriod = 0;
+  TPolicy Policy;
+  std::vector<std::string> MissedStates;
+  std::vector<std::pair<std::string, int64_t>> Marks;
+
+  std::array<std::atomic<uint8_t>, 256> Keys{};
+  // The cursor starts in the middle of the 1024 x 768 screen of every driven run, away from the
+  // edges where the view turns.
+  std::atomic<int32_t> X{512}, Y{384};
+  std::atomic<uint8_t> Buttons{0};
+};
+
+// Phases every model's drive shares (the cab's common keys and the instructor's).
+// The instructor opens the signals ahead and makes the locomotive ready to run (mark "ready to
+// run"), a little after the start.
+void OpenSignalsAndReadyToRun(TDriver& D);
+// The locomotive's brake valve No. 254 held down to its release position by its key; let go, it
+// springs back to the train position.
+void LocomotiveBrakeReleased(TDriver& D);
+// The driver's brake valve No. 395 by its keys: to service (mark "service"), held there for
+// ServiceSeconds, back to lap (mark "lap").
+void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
+// Waits until the train stands (mark "standing"), then ten seconds more.
+void WaitStanding(TDriver& D);
+
+// Points the program's input entry points (IsKeyPressed, GetMousePos, the mouse buttons) at Driver;
+// nullptr: nothing held. The first call comes before the simulation thread starts; later ones may
+// change the driver while it runs (the driver is one pointer, read whole).
+void BindDriverInput(TDriver* Driver);
+
+}  // namespace drivers

@@ -1,0 +1,5 @@
+#include "world/obstacles.h"
+
+TObstacles Obstacles;
+
+void ResetObstacles() { Obstacles = TObstacles{}; }
