@@ -310,6 +310,44 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
 }
 
 
+// The tap-changer contacts the apparatus step sets for a section standing on whole position R:
+// each group with the section-1 ids (section 2's carry the digit 2 after the apparatus number).
+struct TTapGroup {
+  const char* Ids[2];
+  bool (*Closed)(int R);
+};
+constexpr TTapGroup TapGroups[] = {
+    {{"4161112 4162112 4162134", "4161212 4162212 4162234"}, [](int) { return true; }},
+    {{"4178112 4178134", "4178212 4178234"}, [](int) { return false; }},
+    {{"4170112 4170134 4170156 4170178", "4170212 4170234 4170256 4170278"},
+     [](int R) { return R == 0; }},
+    {{"4171321", "4171322"}, [](int R) { return R > 0 && R < 38; }},
+    {{"417031", "417032"}, [](int R) { return R < 5; }},
+    {{"4170321", "4170322"}, [](int R) { return R < 38; }},
+    {{"4171331", "4171332"}, [](int R) { return R > 0; }},
+    {{"4177112 4177134", "4177212 4177234"}, [](int R) { return R == 1 || (R >= 19 && R <= 22); }},
+    {{"4170191", "4170291"},
+     [](int R) { return R == 0 || R == 2 || R == 38 || (R >= 6 && R <= 34 && R % 4 == 2 && R != 22); }},
+    {{"4174112 4172112 4172134", "4174212 4172212 4172234"}, [](int R) { return R % 3 == 1; }},
+    {{"4171112 4171134", "4171212 4171234"}, [](int R) { return R % 3 == 0; }},
+    {{"4173112 4173134", "4173212 4173234"}, [](int R) { return R % 3 == 2; }},
+};
+
+// A set-up word list putting section 1's tap changer on R1 and section 2's on R2.
+const char* Taps(int R1, int R2) {
+  static std::map<std::pair<int, int>, std::string> made;
+  std::string& out = made[{R1, R2}];
+  if (out.empty()) {
+    for (int section = 0; section < 2; ++section) {
+      for (const TTapGroup& g : TapGroups) {
+        const char sign = g.Closed(section == 0 ? R1 : R2) ? '+' : '-';
+        for (const std::string& id : OracleWords(g.Ids[section])) out += std::string(1, sign) + id + " ";
+      }
+    }
+  }
+  return out.c_str();
+}
+
 // Every case starts with both batteries switched in and the cab's control switches off.
 constexpr const char* Vl80tOracleBase = "c151=1 c152=1";
 // The feed-switch circuits ready: control supply, a pantograph switch, the hold switch.
@@ -344,6 +382,81 @@ const TOracleCase Vl80tOracle[] = {
       {"c1212=1", 4, "27201 27101 ~312 ~313 63101 64101 63201 64201"},
       {"c1212=-1", 4, "~312 ~313 63101 63201"},
       {"c1212=0", 4, "!~312 !~313 !63101 !63201"}}},
+    {"release and set coils of feed switch 42",
+     {{READY, 5, "~3113 24802 20402 @204212 4102 !4202"},
+      {"c2233=1", 3, "~3114 4202 !20702"},
+      {"-44212 +44225 +44278", 3, "!4202 20702 2202 2102 26402"},
+      {"c2233=0", 3, "!20702 2202 2102 26402 4102"}}},
+    // Feed switches closed (their contacts set by hand): the start coils pick up, the run
+    // contactors hold; on the line the phase splitters run, drop the start coils and let the
+    // relay pair pick up, which brings the auxiliary supply 15981.
+    {"phase splitters start and run; relays 20901 and 20902",
+     {{READY "c2239=1 c2241=1 -44134 -44234", 5,
+       "~3118 11901 11902 12501 12502 !231801 !20901 !20902 !~15981"},
+      {"wire", 8, "231801 231802 !11901 !11902 12501 12502 20901 20902 ~15981"}}},
+    {"with both feed switches open the relay pair picks up without the phase splitters",
+     {{"c2241=1", 4, "11901 11902 12501 12502 20901 20902 !231801 ~15981"}}},
+    {"lamp 30501 while either compressor contactor coil is without current",
+     {{"c2241=1 c2243=1 c22611=1 c22621=1", 5, "~3120 12401 12402 !30501"},
+      {"c22611=0", 3, "!12401 12402 30501"},
+      {"c22611=1 c22621=0", 3, "12401 !12402 30501"},
+      // The governor opening takes 3120 down with the lamp.
+      {"-230112", 3, "!~3120 !12401 !30501"}}},
+    {"root 151022 only through train wire 3120",
+     {{"c2241=1", 3, "!~3120 !~151022"},
+      {"c2243=1", 3, "~3120 ~230212 ~151022"},
+      {"-230212", 3, "~3120 !~151022"}}},
+    {"the signal lamps on 3155",
+     {{"c2241=1", 3, "!~3155 !30101 !30601 !311001 !313001"},
+      {"c22413=1", 3, "~3155 30101 30201 30601 30901 31001 311001 312001 313001"},
+      {"-44169 -44269 -4170191", 3, "!30101 !30201 !311001 312001 313001 30601"},
+      {"c22413=0", 3, "!~3155 !312001 !30601 !30901"}}},
+    {"lamps 30901 and 31001 on the crossed wires 3146 and 3147",
+     {{"c22413=1 c2241=1 c2245=1 c2247=1 c2249=1 c22411=1 c22717=1 c22613=1 c22719=1 c22615=1", 6,
+       "12701 12801 12901 13001 !~3146 !30901 !31002 ~3147 31001 30902"},
+      {"c22727=1 c22623=1 c22729=1 c22625=1", 4, "12702 12802 12902 13002 !~3147 !31001 !30902"},
+      {"c22613=0", 3, "!12801 ~3146 30901 31002 !~3147"}}},
+    {"lamps 311001 and 312001 on the crossed wires 3148 and 3149",
+     {{"c22413=1", 0, ""},
+      {Taps(0, 1), 3, "~3148 311001 312002 !~3149 !312001 !311002"},
+      {Taps(1, 2), 3, "!~3148 !311001 !312002 ~3149 312001 311002"}}},
+    {"brake interlocks: 27101 holds past the brake-pipe switch until the cylinder switch opens",
+     {{"c22311=1 c1212=1 c1501=0", 3, "~15011 26701 27101 ~150121 31901 27201"},
+      {"-258112", 3, "27101 31901"},
+      {"-258134", 3, "!27101 !31901 26701"},
+      {"+258112 +258134 c1501=1", 3, "!26701 27101 31901"},
+      {"-395112", 3, "!27201"},
+      {"c1212=0", 3, "!~15011 !26701 !27101 !27201"}}},
+    // The traction chain ready: reverser forward, controller 1, brake valve off 0 without the
+    // brake-pipe relay, motor-fans 3 and 4 running.
+    {"line contactors pick up only at tap position 0, then hold",
+     {{"c22311=1 c1212=1 c1214=1 c1501=1 -258112 c2241=1 c2249=1 c22411=1 c22719=1 c22615=1", 8,
+       "~317 ~15041 ~1551 12901 13001 5101 5201 5301 5401"},
+      {"-4170156 -4170178", 4, "5101 5201 5301 5401"},
+      {"c22719=0", 3, "!12901 !5101 !5201 5301 5401"},
+      {"c22719=1", 4, "12901 !5101 !5201 5301"},
+      {"+4170156", 4, "5101 5201"},
+      {"c1214=0", 3, "!~317 !5101 !5201 !5301 !5401"}}},
+    {"field-weakening coils by handle position",
+     {{"c22311=1 c1212=1", 3, "~1521 !~314 !6501 !7101 !6601 !7201 !6502 !189501"},
+      {"c1212=2", 3, "6501 7101 6601 7201 6502 7102 6602 7202 !7301 !7401 !7302"},
+      {"c1212=3", 3, "6501 7301 7401 7302 7402 !7501 !7601"},
+      {"c1212=4", 3, "6501 7301 7501 7601 7502 7602 !189501"},
+      {"c1212=-1", 3, "!6501 !7301 !7501 !6502"}}},
+    // Controller 6 from position 0 with both sections in step: 20601 up, 26501 through the
+    // comparison chains, the up chain feeds 20801 and the bridge turns the motor up; at 0 the
+    // drive stops; controller 1 above position 0 feeds 20801 through the down chain.
+    {"drive relay feeds by controller position and the bridge polarity",
+     {{Taps(0, 0), 0, ""},
+      {"c22311=1 c1214=6", 6,
+       "~318 20601 ~319 26501 ~3110 ~15331 20801 @208112 22101 22201 191401 ~2061910 ~206178 191411 "
+       "191412"},
+      {"c1214=0", 4, "!20601 !20801 !22101 !191411 191401"},
+      {Taps(10, 10), 0, ""},
+      {"c1214=1", 4, "!20601 ~3111 ~15341 20801 ~206156 ~2061111 191411 !@2061910 !@206178"},
+      {"c1214=3", 4, "!20801 !191411"},
+      {"c1214=-1", 4, "!20801"},
+      {"c152=0", 2, "!191402 !~15492 191401"}}},
     {"push button 2285 feeds 24101, 24201, 24102 and 24202 through the direction coils",
      {{"c22311=1 c1214=1 c1501=1 +217156 c1212=1", 4, "63101 63201 63102 63202 !~3136 !24101"},
       {"c2285=1", 3, "~3136 24101 24201 24102 24202"},
@@ -352,6 +465,24 @@ const TOracleCase Vl80tOracle[] = {
 
 TEST_F(Vl80tCircuits, CircuitOracle) {
   for (const TOracleCase& c : Vl80tOracle) {
+    RunOracleCase(c, [] { BuildForSolving(); }, Vl80tOracleBase);
+  }
+}
+
+// The comparison chains on train wire 319: 31302 is live while R2 is R1 or R1 + 1 modulo 3 and
+// feeds 26501 and 26602; 31292 while R2 is R1 or R1 - 1 modulo 3 and feeds 26502 and 26601.
+TEST_F(Vl80tCircuits, ComparisonChainsForBothNearestPositions) {
+  const struct {
+    int R1, R2;
+  } pairs[] = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {2, 0}, {3, 4}, {5, 4}, {7, 9}, {37, 38}, {38, 37}};
+  for (const auto& p : pairs) {
+    const int d = ((p.R2 - p.R1) % 3 + 3) % 3;
+    const bool up = d == 0 || d == 1, down = d == 0 || d == 2;
+    std::string expect = std::string(up ? "" : "!") + "~31302 " + (up ? "" : "!") + "26501 " +
+                         (up ? "" : "!") + "26602 " + (down ? "" : "!") + "~31292 " +
+                         (down ? "" : "!") + "26502 " + (down ? "" : "!") + "26601 ~319";
+    const std::string name = "R1 " + std::to_string(p.R1) + ", R2 " + std::to_string(p.R2);
+    const TOracleCase c{name.c_str(), {{Taps(p.R1, p.R2), 0, ""}, {"c22311=1 c1214=1", 3, expect.c_str()}}};
     RunOracleCase(c, [] { BuildForSolving(); }, Vl80tOracleBase);
   }
 }
@@ -373,6 +504,27 @@ TEST_F(Vl80tCircuits, Relay20401HoldsTenSolves) {
   EXPECT_EQ(opened, 10);
   StepCircuits();
   EXPECT_TRUE(OracleHolds("!4101"));
+}
+
+// Every phase of every oracle case, solve by solve: the core's solver and the plain reference
+// leave the same tables.
+TEST_F(Vl80tCircuits, OracleSetUpsSolveLikeTheReference) {
+  for (const TOracleCase& c : Vl80tOracle) {
+    SCOPED_TRACE(c.Name);
+    BuildForSolving();
+    ApplyOracleSetUp(Vl80tOracleBase);
+    for (const TOraclePhase& p : c.Phases) {
+      ApplyOracleSetUp(p.SetUp);
+      for (int32_t s = 0; s < std::max(p.Solves, 1); ++s) {
+        const TCircuitSnapshot before = TCircuitSnapshot::Take();
+        StepCircuits();
+        const TCircuitSnapshot fast = TCircuitSnapshot::Take();
+        before.Restore();
+        reference::StepCircuits();
+        ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << p.SetUp << ", solve " << s;
+      }
+    }
+  }
 }
 
 // The oracle's set-ups on the real netlist with 30 jumpers on its terminals and contacts and
