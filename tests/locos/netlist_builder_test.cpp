@@ -195,6 +195,36 @@ TEST_F(NetlistBuilder, SheetCopyIsBoundToTheTwins) {
   }
 }
 
+// A copy of listed pairs only: an element without a pair keeps no copy; a copy on the same sheet
+// lies at its offset beside the original, bound to the twin.
+TEST_F(NetlistBuilder, PairsOnlyCopyLeavesUnpairedElementsAlone) {
+  const char* rows[] = {"# Секция 1 | 1", "10 10 s1:2", "11 10 s1:01", "12 11 L1 s1:3 g",
+                        "# Секция 2 | 1", "21 10 n", "22 21 L1 n g"};
+  const TNetlist net = ParseNetlistRows(rows, "проба");
+  const TSheetRow sheetOne[] = {TwoSheets[0]};
+  const TSheetTwin twins[] = {{1, 2, 0, 0, "11/21", true}, {1, 1, 0, -40, "12/22", true}};
+  const TSheetLayout layout = LayoutSheets(net, sheetOne, {}, twins);
+  EXPECT_TRUE(LoadErrorList().empty());
+  for (const TLayoutShape& s : layout.ElementShapes[0]) EXPECT_EQ(s.Sheet, 1);
+  std::vector<TLayoutShape> eleven;
+  for (const TLayoutShape& s : layout.ElementShapes[1]) {
+    if (s.Sheet == 1) eleven.push_back(s);
+  }
+  ASSERT_EQ(layout.ElementShapes[3].size(), eleven.size());
+  for (size_t k = 0; k < eleven.size(); ++k) {
+    EXPECT_EQ(layout.ElementShapes[3][k].Sheet, 2);
+    EXPECT_EQ(layout.ElementShapes[3][k].Y1, eleven[k].Y1);
+  }
+  const std::vector<TLayoutShape>& twelve = layout.ElementShapes[2];
+  ASSERT_EQ(layout.ElementShapes[4].size(), twelve.size());
+  for (size_t k = 0; k < twelve.size(); ++k) {
+    EXPECT_EQ(layout.ElementShapes[4][k].Sheet, 1);
+    EXPECT_EQ(layout.ElementShapes[4][k].Kind, twelve[k].Kind);
+    EXPECT_EQ(layout.ElementShapes[4][k].Y1, twelve[k].Y1 - 40);
+    EXPECT_EQ(layout.ElementShapes[4][k].X2, twelve[k].X2);
+  }
+}
+
 TEST_F(NetlistBuilder, TwinPairNamingNoElementIsALoadError) {
   const char* rows[] = {"# Секция 1 | 1", "11 11 s1:2"};
   const TSheetRow sheetOne[] = {TwoSheets[0]};

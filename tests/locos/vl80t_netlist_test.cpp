@@ -202,17 +202,23 @@ TEST_F(Vl80tCircuits, LinksPerStretchInTheirOrder) {
   ResetModelTables();
   ClearLoadErrors();
   const TNetlist net = Vl80tNetlist();
+  // The table position of each row element (slots keep a place on a sheet, not in the table).
+  std::vector<size_t> tablePosition(net.Elements.size() + 1, 0);
+  for (size_t i = 0, p = 0; i < net.Elements.size(); ++i) {
+    p += net.Elements[i].Slot ? 0 : 1;
+    tablePosition[i + 1] = p;
+  }
   std::vector<int32_t> perElement(net.Elements.size() + 1, 0), toReturn(net.Elements.size() + 1, 0);
   for (size_t i = 0; i < net.Elements.size(); ++i) {
     for (const TNetLink& l : net.Elements[i].Links) {
-      ++perElement[i + 1];
-      toReturn[i + 1] += l.Kind == nlReturn;
+      ++perElement[tablePosition[i + 1]];
+      toReturn[tablePosition[i + 1]] += l.Kind == nlReturn;
     }
   }
   // A link row stands after the element above it.
   for (const TNetLinkRow& l : net.LinkRows) {
-    ++perElement[static_cast<size_t>(l.Position)];
-    toReturn[static_cast<size_t>(l.Position)] += l.Link.Kind == nlReturn;
+    ++perElement[tablePosition[static_cast<size_t>(l.Position)]];
+    toReturn[tablePosition[static_cast<size_t>(l.Position)]] += l.Link.Kind == nlReturn;
   }
   for (const TStretch& s : Stretches) {
     int32_t links = 0, ret = 0;
@@ -309,6 +315,52 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
   }
 }
 
+
+// The control sheets: each element of the second block owns its twin's sheet-3 shapes on sheet 4,
+// but the two relay chains, drawn on sheet 3 168 px above their twins, and 3147 and 3149, which
+// exchange the sheets with 3146 and 3148; a coil box of a pair registered the other way round
+// follows the first coil. A train wire is drawn alike on both sheets.
+TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
+  BuildOnly();
+  using TShapes = std::vector<std::vector<int16_t>>;
+  std::map<int32_t, std::map<uint8_t, TShapes>> shapes;  // id -> sheet -> its shapes there
+  for (const TSchemeLine& l : Circuit.SchemeLines) {
+    shapes[l.ElementId][l.Sheet].push_back({l.Kind, l.X1, l.Y1, l.X2, l.Y2});
+  }
+  const auto moved = [](TShapes S, int Dy) {
+    for (auto& s : S) s[2] = static_cast<int16_t>(s[2] + Dy), s[4] = static_cast<int16_t>(s[4] + Dy);
+    return S;
+  };
+  const std::set<int32_t> chains = {4162212, 15272, 265234, 15312, 26502,
+                                    4162234, 15282, 266234, 15322, 26602};
+  const std::map<int32_t, int32_t> boxFollowsFirst = {{50102, 49101}, {49102, 50101}, {64102, 63101},
+                                                      {63102, 64101}, {50202, 49201}, {49202, 50201},
+                                                      {64202, 63201}, {63202, 64201}};
+  for (int32_t i = 644; i <= 969; ++i) {
+    const int32_t id = Circuit.Elements[i].Id;
+    SCOPED_TRACE(id);
+    const auto swapped = boxFollowsFirst.find(id);
+    const int32_t twin = swapped != boxFollowsFirst.end() ? swapped->second : TwinOf(id, 644);
+    const TShapes& original = shapes[twin][3];
+    std::map<uint8_t, TShapes> expected;
+    if (chains.count(id)) {
+      expected[3] = moved(original, -168);
+    } else if (!original.empty()) {
+      expected[4] = original;
+    }
+    if (id == 3147 || id == 3149) {
+      ASSERT_FALSE(shapes[id][3].empty());
+      expected[3] = shapes[id][3];
+      EXPECT_EQ(shapes[twin][4], shapes[id][3]);
+    }
+    EXPECT_EQ(shapes[id], expected);
+  }
+  for (int32_t wire : {311, 317, 3110, 3113, 3120, 3136, 3143, 3151, 3158}) {
+    SCOPED_TRACE(wire);
+    EXPECT_FALSE(shapes[wire][3].empty());
+    EXPECT_EQ(shapes[wire][4], shapes[wire][3]);
+  }
+}
 
 // The tap-changer contacts the apparatus step sets for a section standing on whole position R:
 // each group with the section-1 ids (section 2's carry the digit 2 after the apparatus number).
