@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "core/fault_tables.h"
 #include "locos/vl80t/vl80t_circuits.h"
 #include "netlist_counts.h"
+#include "reference_jumpers.h"
 #include "tests/core/circuit_reference.h"
 #include "tests/core/circuit_snapshot.h"
 #include "tests/core/physics_fixture.h"
@@ -319,7 +319,8 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
 // The control sheets: each element of the second block owns its twin's sheet-3 shapes on sheet 4,
 // but the two relay chains, drawn on sheet 3 168 px above their twins, and 3147 and 3149, which
 // exchange the sheets with 3146 and 3148; a coil box of a pair registered the other way round
-// follows the first coil. A train wire is drawn alike on both sheets.
+// follows the first coil; 15332, 15342 and 1522 also draw the controller contact their twins
+// meet. A train wire is drawn alike on both sheets.
 TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
   BuildOnly();
   using TShapes = std::vector<std::vector<int16_t>>;
@@ -336,6 +337,7 @@ TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
   const std::map<int32_t, int32_t> boxFollowsFirst = {{50102, 49101}, {49102, 50101}, {64102, 63101},
                                                       {63102, 64101}, {50202, 49201}, {49202, 50201},
                                                       {64202, 63201}, {63202, 64201}};
+  const std::map<int32_t, int32_t> controller = {{15332, 1214131}, {15342, 1214151}, {1522, 1214171}};
   for (int32_t i = 644; i <= 969; ++i) {
     const int32_t id = Circuit.Elements[i].Id;
     SCOPED_TRACE(id);
@@ -347,6 +349,11 @@ TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
       expected[3] = moved(original, -168);
     } else if (!original.empty()) {
       expected[4] = original;
+    }
+    if (const auto c = controller.find(id); c != controller.end()) {
+      const TShapes& contact = shapes[c->second][3];
+      ASSERT_FALSE(contact.empty());
+      expected[4].insert(expected[4].end(), contact.begin(), contact.end());
     }
     if (id == 3147 || id == 3149) {
       ASSERT_FALSE(shapes[id][3].empty());
@@ -509,6 +516,14 @@ const TOracleCase Vl80tOracle[] = {
       {"c1214=3", 4, "!20801 !191411"},
       {"c1214=-1", 4, "!20801"},
       {"c152=0", 2, "!191402 !~15492 191401"}}},
+    // Controller 4 keeps the drive still on an ordinary position; 5 then runs the up chain through
+    // 26501, held since 4 fed the comparison chains; from a transitional position 4 feeds the drive.
+    {"drive relay in controller positions 4 and 5",
+     {{Taps(3, 3), 0, ""},
+      {"c22311=1 c1214=4", 5, "20601 ~319 26501 !20801 !191411"},
+      {"c1214=5", 4, "!~319 26501 ~3110 20801 ~2061910 ~206178 191411"},
+      {Taps(1, 1), 0, ""},
+      {"c1214=4", 4, "~319 26501 20801 191411"}}},
     {"push button 2285 feeds 24101, 24201, 24102 and 24202 through the direction coils",
      {{"c22311=1 c1214=1 c1501=1 +217156 c1212=1", 4, "63101 63201 63102 63202 !~3136 !24101"},
       {"c2285=1", 3, "~3136 24101 24201 24102 24202"},
@@ -582,39 +597,17 @@ TEST_F(Vl80tCircuits, OracleSetUpsSolveLikeTheReference) {
 // The oracle's set-ups on the real netlist with 30 jumpers on its terminals and contacts and
 // controls moving: the core's solver and the plain reference leave the same tables.
 TEST_F(Vl80tCircuits, SolvesLikeTheReferenceWithJumpers) {
-  for (uint32_t seed : {1u, 2u, 3u}) {
-    SCOPED_TRACE(seed);
-    BuildForSolving();
-    Vl80tLoadTerminals();
-    ApplyOracleSetUp(Vl80tOracleBase);
-    ApplyOracleSetUp(READY "c22311=1 c1212=1 c1214=2");
-    std::mt19937 rng(seed);
-    auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(rng); };
-    const int32_t terminals = Cab.Terminals.Count();
-    for (int32_t j = 0; j < 30; ++j) {
-      const int32_t a = 1 + pick(terminals);
-      int32_t b = 1 + pick(terminals);
-      while (Cab.Terminals[b].Page != Cab.Terminals[a].Page) b = 1 + pick(terminals);
-      AddJumper(a, b, Cab.Terminals[a].Page);
-    }
-    const std::set<int32_t> controlSet = Controls();
-    const std::vector<int32_t> controls(controlSet.begin(), controlSet.end());
-    const int32_t count = Circuit.Elements.Count();
-    for (int32_t solve = 0; solve < 25; ++solve) {
-      for (int k = 0; k < 6; ++k) {
-        TCircuitElement& e = Circuit.Elements[1 + pick(count)];
-        e.Closed = static_cast<uint8_t>(1 - e.Closed);
-      }
-      SwitchById(controls[static_cast<size_t>(pick(static_cast<int32_t>(controls.size())))]).Position =
-          static_cast<int8_t>(pick(8) - 1);
-      const TCircuitSnapshot before = TCircuitSnapshot::Take();
-      StepCircuits();
-      const TCircuitSnapshot fast = TCircuitSnapshot::Take();
-      before.Restore();
-      reference::StepCircuits();
-      ASSERT_TRUE(SameSolve(fast, TCircuitSnapshot::Take())) << "solve " << solve;
-    }
-  }
+  BuildOnly();
+  const std::set<int32_t> controlSet = Controls();
+  const std::vector<int32_t> controls(controlSet.begin(), controlSet.end());
+  ExpectSolvesLikeTheReference(
+      [] {
+        BuildForSolving();
+        Vl80tLoadTerminals();
+        ApplyOracleSetUp(Vl80tOracleBase);
+        ApplyOracleSetUp(READY "c22311=1 c1212=1 c1214=2");
+      },
+      controls, -1, 6, true);
 }
 
 // The index of the n-th terminal (1-based) on Page whose wire is Wire.

@@ -55,6 +55,30 @@ TEST(Vl80tSheets, EveryShapeOfTheSharingSheetsLiesOnItsPicture) {
   }
 }
 
+// On the shared pictures section 1's ids name their section-2 twins; a train wire, one element on
+// both sheets, keeps its own id.
+TEST(Vl80tSheets, SharedPicturesNameBothTwins) {
+  const TSheetLayout layout = Vl80tSheetLayout();
+  const struct {
+    uint8_t Sheet;
+    const char* Id;
+    const char* Label;
+  } cases[] = {{1, "231801", "231801/231802"}, {3, "3146", "3146/3147"}, {3, "3147", "3147/3146"},
+               {3, "26501", "26501/26502"},    {3, "1214131", "1214131/15332"}, {3, "311", "311"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Id);
+    const TSheetLayout labelled = sample::WithTwinIds(layout, Vl80tSheetTwins(), c.Sheet);
+    ASSERT_EQ(labelled.Ids.size(), layout.Ids.size());
+    size_t found = 0;
+    for (size_t k = 0; k < layout.Ids.size(); ++k) {
+      if (layout.Ids[k].Sheet != c.Sheet || layout.Ids[k].Text != c.Id) continue;
+      ++found;
+      EXPECT_EQ(labelled.Ids[k].Text, c.Label);
+    }
+    EXPECT_EQ(found, 1u);
+  }
+}
+
 TEST(Vl80tSheets, TheSampleToolWritesBothPictures) {
   ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "vl80t_sheets_test";

@@ -1,6 +1,8 @@
 #include "tools/sample/sheets.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "core/circuit_tables.h"
@@ -90,6 +92,25 @@ void DrawSheet(Canvas& c, const TSheetLayout& Layout, const TSheetRow& Sheet) {
     if (a.PictureOnly) Shape(c, a.Box, false);
     FittedText(c, a.Label, Ink);
   }
+}
+
+TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin> Twins, uint8_t Sheet) {
+  TSheetLayout labelled = Layout;
+  for (const TSheetTwin& t : Twins) {
+    if (t.FromSheet != Sheet) continue;
+    std::map<std::string, std::string> twin;
+    std::istringstream in(t.Twins);
+    for (std::string pair; in >> pair;) {
+      const size_t slash = pair.find('/');
+      if (pair.substr(0, slash) != pair.substr(slash + 1)) twin[pair.substr(0, slash)] = pair;
+    }
+    for (TLayoutText& id : labelled.Ids) {
+      if (id.Sheet != Sheet) continue;
+      const auto at = twin.find(id.Text);
+      if (at != twin.end()) id.Text = at->second;
+    }
+  }
+  return labelled;
 }
 
 namespace {

@@ -19,7 +19,9 @@ void WriteVl80tSheets(const std::filesystem::path& Root) {
     while (end < sheets.size() && std::string(sheets[end].Picture).empty()) ++end;
     const std::filesystem::path file = PicturePath(Root, sheets[i].Picture);
     std::filesystem::create_directories(file.parent_path());
-    RenderSheets(layout, sheets.subspan(i, end - i)).SaveBmp(file);
+    // Section 1's sheet carries the ids, each with its section-2 twin's.
+    RenderSheets(WithTwinIds(layout, Vl80tSheetTwins(), sheets[i].Sheet), sheets.subspan(i, end - i))
+        .SaveBmp(file);
     i = end;
   }
 }
