@@ -20,6 +20,8 @@
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "locos/chs4/chs4_netlist.h"
+#include "locos/vl80t/vl80t_circuits.h"
+#include "locos/vl80t/vl80t_netlist.h"
 #include "random_netlist.h"
 
 namespace {
@@ -89,6 +91,16 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
   State.counters["live_share"] = TRandomNetlist::LiveShare();
 }
 
+// The contact wire the core appends after a load, and every control the netlist binds, in Start.
+void AddContactWireAndControls(int8_t Start) {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  std::set<int32_t> controls;
+  for (const TCircuitElement& e : Circuit.Elements) {
+    if (e.ControlId != 0) controls.insert(e.ControlId);
+  }
+  for (int32_t id : controls) AddSwitch(id, Start, 0, 9, 0, 0, 0, 1.0f);
+}
+
 // The real ChS4 netlist as a run has it: the contact wire appended, every control registered,
 // one section with a charged battery, pantograph 1 up under a live wire, the main switch held,
 // fans and compressors on, the controller notching up; Jumpers jumpers between random elements.
@@ -101,12 +113,7 @@ void BuildChs4Running(int32_t Jumpers) {
   Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
   SetRandSeed(0);
   Circuit.GroundId = 999;
-  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-  std::set<int32_t> controls;
-  for (const TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId != 0) controls.insert(e.ControlId);
-  }
-  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  AddContactWireAndControls(0);
   AddSection(1, 6, 809, 80312, 5'760'000, 1, 2).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);
   World.ContactVoltage = 25.0;
@@ -132,8 +139,10 @@ void BuildChs4Running(int32_t Jumpers) {
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }
 
-void SolveChs4(benchmark::State& State, int32_t Jumpers) {
-  BuildChs4Running(Jumpers);
+// A real netlist built running by Build with Jumpers jumpers, checked against the reference
+// solver, then timed.
+void SolveRunning(benchmark::State& State, void (*Build)(int32_t), int32_t Jumpers) {
+  Build(Jumpers);
   std::string why;
   if (!MatchesReference([] {}, why)) {
     State.SkipWithError(("differs from the reference solver: " + why).c_str());
@@ -148,9 +157,44 @@ void SolveChs4(benchmark::State& State, int32_t Jumpers) {
   State.counters["jumpers"] = Cab.Jumpers.Count();
 }
 
+// The real VL80t netlist with both batteries in, the contact wire live, the cab switches on, the
+// reverser forward and the controller on a running position; Jumpers jumpers between random
+// points of one page of its terminals.
+void BuildVl80tRunning(int32_t Jumpers) {
+  ResetModelTables();
+  ResetCircuitState();
+  ResetTrainState();
+  ResetWorldState();
+  Vl80tBuildCircuit();
+  Vl80tLoadTerminals();
+  SetRandSeed(0);
+  AddContactWireAndControls(1);
+  AddSection(1, 41, 1501, 181111, 5'760'000, 11, 0).BatteryCharge = 5'760'000.0f;
+  AddSection(1, 42, 1502, 181112, 5'760'000, 12, 0).BatteryCharge = 5'760'000.0f;
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 25.0;
+  SwitchById(1214).Position = 2;
+  SwitchById(2233).Position = 0;
+  std::mt19937 rng(4711);
+  const int32_t terminals = Cab.Terminals.Count();
+  for (int32_t j = 0; j < Jumpers; ++j) {
+    const int32_t from = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    int32_t to = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    while (Cab.Terminals[to].Page != Cab.Terminals[from].Page) {
+      to = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    }
+    AddJumper(from, to, Cab.Terminals[from].Page);
+  }
+  for (int solve = 0; solve < 20; ++solve) StepCircuits();
+}
+
+void BM_SolveVl80tRunningWith30Jumpers(benchmark::State& State) {
+  SolveRunning(State, BuildVl80tRunning, 30);
+}
+
 void BM_SolveChs4Size(benchmark::State& State) { SolveNetlist(State, 658, 169, 0); }
-void BM_SolveChs4Running(benchmark::State& State) { SolveChs4(State, 0); }
-void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveChs4(State, 30); }
+void BM_SolveChs4Running(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 0); }
+void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 30); }
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
 
 // Locomotive-like at a range of sizes: the first argument is the element count (links in the
@@ -209,6 +253,7 @@ BENCHMARK(BM_SolveChs4Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveVl80tRunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)
     ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}})
     ->Unit(benchmark::kMicrosecond);

@@ -23,6 +23,7 @@
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl80t.h"
 #include "tools/sample/vl82_pictures.h"
 #include "tools/sample/world_objects.h"
 
@@ -858,6 +859,7 @@ int main(int argc, char** argv) {
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
     WriteChs8Sheets(Root);
+    WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));

@@ -257,6 +257,8 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
           continue;
         }
         to = at->second;
+      } else if (t.PairsOnly) {
+        continue;
       }
       for (const TLayoutShape& s : out.ElementShapes[i]) {
         if (s.Sheet != t.FromSheet) continue;

@@ -1,8 +1,7 @@
 #include "locos/vl80t/vl80t_hooks.h"
 
-// Until the VL80t model is built its hooks do nothing.
+// The load is in vl80t_load.cpp; until the rest of the VL80t is built its other hooks do nothing.
 
-void Vl80tLoad() {}
 void Vl80tFree() {}
 void Vl80tPrepareToRun() {}
 void Vl80tProcessControls() {}
