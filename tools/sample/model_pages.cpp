@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -196,6 +197,7 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 
 // The name the model's sheets give an element (the first hover row that lists it), else its id.
 std::span<const THoverRow> NameRows;
+bool TerminalWires = false;
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -247,7 +249,8 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
       same->Label += ", " + name;
   }
   for (const TTerminal& t : Cab.Terminals)
-    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius, ""});
+    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius,
+                             TerminalWires ? std::to_string(t.WireId) : ""});
   return marks;
 }
 
@@ -387,7 +390,7 @@ Canvas DrivePicture(int W, int H, int Phase) {
 // Below the pages' titles (drawn at y 8, 22 pixels high).
 constexpr int TitleBottom = 44;
 
-// The drive pictures fill the hand drive's two click zones: 86 x 80 pixels from (50, 578).
+// The drive pictures fill the hand drive's two click zones, 86 x 80 pixels on every model.
 constexpr int DriveWidth = 86, DriveHeight = 80;
 
 // Every picture the records show: drive pictures, machine frames, control and indicator
@@ -400,10 +403,13 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
     const TSize s = SizeOf(Sizes, Handle, Natural);
     SavePicture(ItemPicture(s.W, s.H, Label, Face, asked->ColourKey != -1), DataFile(Root, asked->File));
   };
+  // The cab textures that are drive pictures, named by their phase ("p157_25.bmp").
   for (int32_t k = 1; k <= Res.CabTextures.Count(); ++k) {
     const TAsked* asked = AskedFor(Res.CabTextures[k]);
-    if (asked == nullptr || !done.insert(asked->File).second) continue;
-    SavePicture(DrivePicture(DriveWidth, DriveHeight, 5 * k + 5), DataFile(Root, asked->File));
+    const size_t at = asked != nullptr ? asked->File.rfind("p157_") : std::string::npos;
+    if (at == std::string::npos || !done.insert(asked->File).second) continue;
+    SavePicture(DrivePicture(DriveWidth, DriveHeight, std::atoi(asked->File.c_str() + at + 5)),
+                DataFile(Root, asked->File));
   }
   for (const TAuxMachine& m : Cab.AuxMachines)
     for (int k = 1; k <= 3; ++k) {
@@ -465,6 +471,7 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
 std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
+  TerminalWires = Model.TerminalWires;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -474,6 +481,7 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
 void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
+  TerminalWires = Model.TerminalWires;
   const TSizes sizes = PictureSizes();
   WritePages(Root, sizes);
   WritePictures(Root, sizes);
