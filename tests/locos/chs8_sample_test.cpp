@@ -1,0 +1,169 @@
+// The ChS8's sample data: every cab model has the frames the cab draws, every picture its records
+// show exists at a size whose hit box stays on its page, and the page pictures outline each
+// clickable item where it is clicked, with their labels clear of one another.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/model_tables.h"
+#include "locos/chs8/chs8_hooks.h"
+#include "locos/chs8/chs8_state.h"
+#include "tools/sample/chs8.h"
+#include "tools/sample/model_pages.h"
+#include "tools/sample/pages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int FramesOf(const fs::path& File) {
+  std::ifstream in(File);
+  int frames = 0;
+  for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
+  return frames;
+}
+
+std::string Bytes(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The width and height of a BMP or TGA the sample writer saved.
+std::pair<int, int> SizeOf(const fs::path& File) {
+  const std::string d = Bytes(File);
+  auto le = [&](size_t At) { return int(uint8_t(d[At])) | int(uint8_t(d[At + 1])) << 8; };
+  if (File.extension() == ".tga") return d.size() >= 18 ? std::make_pair(le(12), le(14)) : std::make_pair(0, 0);
+  return d.size() >= 26 ? std::make_pair(le(18), le(22)) : std::make_pair(0, 0);
+}
+
+// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
+std::vector<int> PixelOf(const fs::path& File, int X, int Y) {
+  const std::string data = Bytes(File);
+  if (data.size() < 54) return {};
+  auto le = [&](size_t At) {
+    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
+  };
+  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
+  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
+  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
+  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
+}
+
+class Chs8Sample : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Root = fs::temp_directory_path() / ("cabsim-chs8-sample-" + std::to_string(::getpid()));
+    ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    sample::WriteChs8Data(Root, "001");
+  }
+  static void TearDownTestSuite() { fs::remove_all(Root); }
+  static inline fs::path Root;
+};
+
+TEST_F(Chs8Sample, CabModelsHaveTheFramesTheCabDraws) {
+  const fs::path cab = Root / "Data/chs8/001";
+  const struct {
+    const char* File;
+    int Frames;
+  } models[] = {
+      {"chs8a.dmd", 2},   // frame Round(pantograph position): 0 or 1
+      {"chs8b.dmd", 1},      {"cab_stenki.dmd", 1},  {"pult.dmd", 1},        {"kontroller.dmd", 2},
+      {"reversivka.dmd", 3}, {"limb_gv.dmd", 2},     {"paketnik.dmd", 8},    {"strelka_man.dmd", 2},
+      {"lamp.dmd", 2},       {"limb_otopl.dmd", 2},  {"strelka_amp.dmd", 2}, {"pss.dmd", 1},
+      {"propusk.dmd", 1},    {"lamp_ept.dmd", 2},    {"reostat_kontr.dmd", 3}, {"paketnik2.dmd", 3},
+  };
+  for (const auto& m : models) EXPECT_EQ(FramesOf(cab / m.File), m.Frames) << m.File;
+  for (const char* texture : {"chs8.bmp", "inside.bmp", "cab_pult.tga", "lamp_vspom.bmp", "lamp_zem_vp.bmp",
+                              "lamp_380.bmp"})
+    EXPECT_TRUE(fs::exists(cab / texture)) << texture;
+  EXPECT_TRUE(fs::exists(Root / "Data/sound/chs8/chs8_tifon.wav"));
+  EXPECT_TRUE(fs::exists(Root / "Data/sound/chs8/PSpshik.wav"));
+}
+
+// Each picture a record shows, as large as its hit box may be: inside its page, the drive pictures
+// filling the hand drive's zones (x 101..187, y 544..624), the wheel's height giving its radius.
+TEST_F(Chs8Sample, PicturesAreSizedForTheirHitBoxes) {
+  const fs::path data = Root / "Data/chs8";
+  for (int phase = 10; phase <= 45; phase += 5)
+    EXPECT_EQ(SizeOf(data / ("p157_" + std::to_string(phase) + ".bmp")), std::make_pair(86, 80)) << phase;
+  const auto [wheelWidth, wheelHeight] = SizeOf(data / "koleso.bmp");
+  EXPECT_GT(wheelWidth, 0);
+  sample::LoadRecorded(Chs8Load);
+  EXPECT_EQ(Gear.Wheelsets[1].Radius, static_cast<int>(std::lround(wheelHeight * 0.65 / 2)));
+  // Every control, indicator and hand brake picture: its scaled box stays on the 1024 x 768 page.
+  const auto onPage = [&](uint32_t Handle, int X, int Y, double Scale, const std::string& What) {
+    const std::string file = sample::RecordedFile(Handle);
+    if (file.empty()) return;
+    const auto [w, h] = SizeOf(sample::DataFile(Root, file));
+    EXPECT_GT(w, 0) << What << " " << file;
+    EXPECT_LE(X + w * Scale, sample::PageWidth + 0.5) << What << " " << file;
+    EXPECT_LE(Y + h * Scale, sample::PageHeight + 0.5) << What << " " << file;
+  };
+  for (const TSwitch& c : Cab.Switches)
+    for (int p = 0; p <= 9; ++p) onPage(c.Pictures[p], c.X, c.Y, c.Scale, std::to_string(c.Id));
+  for (const TIndicator& i : Cab.Indicators)
+    for (int s = -2; s <= 2; ++s) onPage(i.Pictures[s], i.X, i.Y, i.Scale, std::to_string(i.ElementId));
+  for (const THandBrake& h : Gear.HandBrakes)
+    for (int s = 0; s <= 1; ++s) onPage(h.Pictures[s], h.X, h.Y, h.Scale, "hand brake");
+  for (const TDoor& d : Cab.Doors) {
+    const auto [w, h] = SizeOf(sample::DataFile(Root, sample::RecordedFile(d.Picture)));
+    EXPECT_EQ(w, d.X2 - d.X1) << d.Page;
+    EXPECT_EQ(h, d.Y2 - d.Y1) << d.Page;
+  }
+  ResetModelTables();
+  ResetChs8State();
+}
+
+// The page pictures outline what is clicked where it is clicked: the controls 8501 and 8502 of
+// block 850, a breaker, a cock and the jumper terminals of pages 11 and 12.
+TEST_F(Chs8Sample, PagesOutlineEachItemWhereItIsClicked) {
+  const std::vector<int> outline = {250, 220, 40};
+  const fs::path data = Root / "Data/chs8";
+  EXPECT_EQ(PixelOf(data / "azv_850blok1.bmp", 266, 301), outline);  // control 8501
+  EXPECT_EQ(PixelOf(data / "azv_850blok2.bmp", 266, 301), outline);  // control 8502
+  EXPECT_EQ(PixelOf(data / "azv_850blok1.bmp", 632, 30), outline);   // breaker 31401
+  EXPECT_EQ(PixelOf(data / "klem_sborka1.bmp", 139 - 7, 60 - 7), outline);  // the first terminal
+  EXPECT_EQ(PixelOf(data / "klem_sborka2.bmp", 823 - 7, 744 - 7 - 38 * 3), outline);  // page 12's last
+  EXPECT_NE(PixelOf(data / "klem_sborka2.bmp", 823 - 7, 744 - 7), outline);  // the column ends there
+}
+
+// Every label of every ChS8 page is placed, inside the page, clear of the other labels, of what
+// the cab draws over the picture and of every mark but those that hold its own.
+TEST_F(Chs8Sample, PageLabelsStayClearOfOneAnother) {
+  const auto drawings = sample::Chs8PageDrawings();
+  ASSERT_FALSE(drawings.empty());
+  EXPECT_EQ(drawings.front().first, "data\\chs8\\chs8_sections.bmp");
+  const auto inside = [](const sample::TPageMark& Outer, const sample::TPageMark& Inner) {
+    return Outer.X1 <= Inner.X1 && Outer.Y1 <= Inner.Y1 && Outer.X2 >= Inner.X2 && Outer.Y2 >= Inner.Y2;
+  };
+  for (const auto& [file, d] : drawings) {
+    const auto labels = sample::PlaceLabels(d);
+    const auto labelled = std::count_if(d.Marks.begin(), d.Marks.end(), [](const auto& m) { return !m.Label.empty(); });
+    EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
+    for (size_t a = 0; a < labels.size(); ++a) {
+      const sample::TPageBox& b = labels[a].Box;
+      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
+      for (size_t c = a + 1; c < labels.size(); ++c)
+        EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
+            << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;
+      const sample::TPageMark& own = d.Marks[labels[a].Mark];
+      for (const sample::TPageMark& m : d.Marks)
+        if (&m != &own && !inside(m, own)) {
+          EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
+        }
+    }
+  }
+}
+
+}  // namespace
