@@ -458,7 +458,16 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
   }
   for (const TWheelset& w : Gear.Wheelsets) {
     const TAsked* asked = AskedFor(w.Picture);
-    if (asked != nullptr && done.insert(asked->File).second) SavePicture(WheelPicture(WheelSide), DataFile(Root, asked->File));
+    if (asked == nullptr || !done.insert(asked->File).second) continue;
+    // As large as every wheel it shows, centred on its wheelset, leaves on the plan.
+    int side = WheelSide;
+    for (const TWheelset& other : Gear.Wheelsets) {
+      if (AskedFor(other.Picture) != asked || other.Scale <= 0) continue;
+      const double room = std::min({double(other.X), PageWidth - double(other.X), double(other.Y),
+                                    PageHeight - double(other.Y)});
+      side = std::max(MinSide, std::min(side, static_cast<int>(2 * room / other.Scale)));
+    }
+    SavePicture(WheelPicture(side), DataFile(Root, asked->File));
   }
   for (const THandBrake& h : Gear.HandBrakes) {
     item(h.Pictures[0], HandBrakeSize, "0", Dark);
