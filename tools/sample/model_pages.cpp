@@ -189,6 +189,23 @@ TSizes PictureSizes() {
   return sizes;
 }
 
+// The pictures the models written so far into a world have written, by world and file, at their
+// sizes: a picture that several models show (as data\loc\tumb1b.bmp) is written once, by the
+// first, and the later ones outline it at that size, so every page shows it as it is clicked.
+std::map<std::pair<std::string, std::string>, TSize> Written;
+std::string WorldRoot;  // the world being written; "" while only drawing
+
+// Whether an earlier model wrote File into the world at Root (and it is still there).
+bool WrittenBefore(const fs::path& Root, const std::string& File) {
+  return !WorldRoot.empty() && Written.count({WorldRoot, File}) > 0 && fs::exists(DataFile(Root, File));
+}
+
+// Takes the size a picture already written into this world has.
+void KeepWrittenSizes(const fs::path& Root, TSizes& Sizes) {
+  for (auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) size = Written[{WorldRoot, file}];
+}
+
 TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
   const TAsked* asked = AskedFor(Handle);
   const auto it = asked != nullptr ? Sizes.find(asked->File) : Sizes.end();
@@ -411,6 +428,9 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
     SavePicture(DrivePicture(DriveWidth, DriveHeight, std::atoi(asked->File.c_str() + at + 5)),
                 DataFile(Root, asked->File));
   }
+  // What an earlier model wrote into this world stays as it is.
+  for (const auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) done.insert(file);
   for (const TAuxMachine& m : Cab.AuxMachines)
     for (int k = 1; k <= 3; ++k) {
       const TAsked* asked = AskedFor(m.Frames[k]);
@@ -491,9 +511,13 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
-  const TSizes sizes = PictureSizes();
+  WorldRoot = fs::absolute(Root).lexically_normal().string();
+  TSizes sizes = PictureSizes();
+  KeepWrittenSizes(Root, sizes);
   WritePages(Root, sizes);
   WritePictures(Root, sizes);
+  for (const auto& [file, size] : sizes) Written[{WorldRoot, file}] = size;
+  WorldRoot.clear();
   ResetModelTables();
   Model.ResetState();
 }
