@@ -2,7 +2,6 @@
 // relays' red dots on the block 850 pages (7, 8), the tap-changer drive at its phase with the tap
 // position and the hand drive's hints on the high-voltage chambers (15, 16), and the rotary
 // switches' positions (17, 18). Engine thread, every frame a page is shown; values as they stand.
-#include <cstdio>
 #include <string>
 
 #include "base/pascal.h"
@@ -16,18 +15,13 @@
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_load.h"
 #include "locos/chs8/chs8_state.h"
+#include "locos/common/overlay_text.h"
 
 namespace {
 
 constexpr int32_t DriveX = 101, DriveY = 544;
 // The hand drive's two click zones: back left of x = 144, forward right of it.
 constexpr int32_t HintTop = 544, HintBottom = 624, HintLeft = 101, HintMiddle = 144, HintRight = 187;
-
-std::string TapText(float Tap) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(Tap));
-  return text;
-}
 
 // The block 850 page of a section: its energy reading and the two relays' dots.
 void DrawBlock850(const std::string& Energy, double X, double Y, uint32_t Colour, int32_t Relay1,
@@ -45,7 +39,7 @@ void DrawDrive(int32_t Section) {
     DrawTexture2D(Res.CabTextures[Chs8FirstDriveTexture + (phase - 10) / 5], DriveX, DriveY, info.Width,
                   info.Height, 0, 255, 0xFFFFFF, 0, 0, 0);
   }
-  DrawText2D(Res.Font2D, 189, 607, TapText(Gear.Sections[Section].TapPosition).c_str(), 0, 255, 0.75);
+  DrawText2D(Res.Font2D, 189, 607, GeneralNumberText(Gear.Sections[Section].TapPosition).c_str(), 0, 255, 0.75);
 }
 
 int32_t MouseX() {

@@ -16,6 +16,7 @@
 #include "tools/sample/media.h"
 #include "tools/sample/pages.h"
 #include "tools/sample/sheets.h"
+#include "tests/locos/page_labels.h"
 
 namespace {
 
@@ -180,29 +181,7 @@ TEST(Chs4Sample, PageLabelsStayClearOfOneAnother) {
   const auto drawings = sample::Chs4PageDrawings();
   ASSERT_FALSE(drawings.empty());
   EXPECT_EQ(drawings.front().first, "data\\chs4\\machinnoe.bmp");
-  const auto inside = [](const sample::TPageMark& Outer, const sample::TPageMark& Inner) {
-    return Outer.X1 <= Inner.X1 && Outer.Y1 <= Inner.Y1 && Outer.X2 >= Inner.X2 && Outer.Y2 >= Inner.Y2;
-  };
-  for (const auto& [file, d] : drawings) {
-    const auto labels = sample::PlaceLabels(d);
-    const auto labelled = std::count_if(d.Marks.begin(), d.Marks.end(), [](const auto& m) { return !m.Label.empty(); });
-    EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
-    for (size_t a = 0; a < labels.size(); ++a) {
-      const sample::TPageBox& b = labels[a].Box;
-      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
-      for (size_t c = a + 1; c < labels.size(); ++c)
-        EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
-            << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;
-      for (const sample::TPageBox& covered : d.Covered)
-        EXPECT_FALSE(sample::Intersect(b, covered)) << file << ": " << d.Marks[labels[a].Mark].Label;
-      const sample::TPageMark& own = d.Marks[labels[a].Mark];
-      for (const sample::TPageMark& m : d.Marks) {
-        if (&m != &own && !inside(m, own)) {
-          EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
-        }
-      }
-    }
-  }
+  page_labels::ExpectLabelsClear(drawings);
 }
 
 // Pages 22 and 23 (the rectifiers, sharing one picture) register nothing to click: their picture

@@ -16,6 +16,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "locos/common/cab_sway.h"
 #include "tests/locos/chs8_fixture.h"
 #include "tests/world/draw_recorder.h"
 
@@ -74,8 +75,10 @@ TEST_F(Chs8CabTest, EveryPartStandsInTheCabFrameWithTheSway) {
   const auto body = std::find(calls.begin() + 4, calls.end(), "Position3D -6.5 0.6 -3.75");
   ASSERT_NE(body, calls.end());
   const std::vector<std::string> sway(calls.begin() + 4, body - 1);
+  draw_recorder::Calls.clear();
+  SwayCab(812, 30, 10);
+  EXPECT_EQ(sway, draw_recorder::Calls);
   EXPECT_GE(sway.size(), 3u);
-  for (const std::string& r : sway) EXPECT_EQ(r.rfind("Rotate", 0), 0u) << r;
   EXPECT_EQ(*(body - 1), "BeginObj3D");
   // A part repeats the frame and the sway inside its own bracket, then takes its place.
   std::vector<std::string> expected = frame;

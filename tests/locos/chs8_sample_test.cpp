@@ -20,6 +20,8 @@
 #include "core/model_tables.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
+#include "tests/locos/page_labels.h"
+#include "tools/sample/chs4.h"
 #include "tools/sample/chs8.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
@@ -142,32 +144,29 @@ TEST_F(Chs8Sample, PagesOutlineEachItemWhereItIsClicked) {
   EXPECT_NE(PixelOf(data / "klem_sborka2.bmp", 823 - 7, 744 - 7), outline);  // the column ends there
 }
 
+// A picture the ChS4 shows too (data\\loc\\tumb0a.bmp, toggle 22011 on page 9) is written once into
+// a world, by the model written first: the ChS8's page outlines it at that picture's size.
+TEST(Chs8SharedPictures, APictureTwoModelsShowIsOutlinedAtItsOneSize) {
+  const fs::path root = fs::temp_directory_path() / ("cabsim-chs8-shared-" + std::to_string(::getpid()));
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  sample::WriteChs4Data(root, "001");
+  const auto [w, h] = SizeOf(root / "Data/loc/tumb0a.bmp");
+  sample::WriteChs8Data(root, "001");
+  EXPECT_EQ(SizeOf(root / "Data/loc/tumb0a.bmp"), std::make_pair(w, h));
+  const int right = 248 + static_cast<int>(w * 0.5);  // 22011 at (248, 725), scale 0.5
+  EXPECT_EQ(PixelOf(root / "Data/chs8/unipuls1.bmp", right - 1, 725 + 10), (std::vector<int>{250, 220, 40}));
+  EXPECT_EQ(PixelOf(root / "Data/chs8/unipuls1.bmp", 248, 725 + 10), (std::vector<int>{250, 220, 40}));
+  fs::remove_all(root);
+}
+
 // Every label of every ChS8 page is placed, inside the page, clear of the other labels, of what
-// the cab draws over the picture and of every mark but those that hold its own.
+// the cab draws over the picture and of every mark but those that hold its own: the terminals'
+// wire ids beside their squares too.
 TEST_F(Chs8Sample, PageLabelsStayClearOfOneAnother) {
   const auto drawings = sample::Chs8PageDrawings();
   ASSERT_FALSE(drawings.empty());
   EXPECT_EQ(drawings.front().first, "data\\chs8\\chs8_sections.bmp");
-  const auto inside = [](const sample::TPageMark& Outer, const sample::TPageMark& Inner) {
-    return Outer.X1 <= Inner.X1 && Outer.Y1 <= Inner.Y1 && Outer.X2 >= Inner.X2 && Outer.Y2 >= Inner.Y2;
-  };
-  for (const auto& [file, d] : drawings) {
-    const auto labels = sample::PlaceLabels(d);
-    const auto labelled = std::count_if(d.Marks.begin(), d.Marks.end(), [](const auto& m) { return !m.Label.empty(); });
-    EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
-    for (size_t a = 0; a < labels.size(); ++a) {
-      const sample::TPageBox& b = labels[a].Box;
-      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
-      for (size_t c = a + 1; c < labels.size(); ++c)
-        EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
-            << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;
-      const sample::TPageMark& own = d.Marks[labels[a].Mark];
-      for (const sample::TPageMark& m : d.Marks)
-        if (&m != &own && !inside(m, own)) {
-          EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
-        }
-    }
-  }
+  page_labels::ExpectLabelsClear(drawings);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tools/sample/pages.h"
+
 namespace sample {
 
 namespace fs = std::filesystem;
@@ -46,6 +48,19 @@ void SaveCabDesk(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
   }
   fs::create_directories(File.parent_path());
   m.Save(File);
+}
+
+void SaveSoundTones(const fs::path& Root, std::span<const TSoundRow> Rows) {
+  double frequency = 110;
+  for (const TSoundRow& row : Rows) {
+    Sound s;
+    s.Tone(0, 0.5, frequency, 0.3, 3);
+    s.Envelope(0, 0.5, 0.01, 0.2);
+    const fs::path file = DataFile(Root, row.File);
+    fs::create_directories(file.parent_path());
+    s.Save(file);
+    frequency *= 1.25;
+  }
 }
 
 }  // namespace sample

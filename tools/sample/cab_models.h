@@ -1,10 +1,12 @@
-// Box models of a sample cab, shared by the models' writers: a part of several frames, the walls
-// around the eye and a desk whose picture reads from the driver's seat. The cab frame: X ahead,
-// Y to the left, Z up, the eye near the origin.
+// What the models' writers share of a sample cab: box models (a part of several frames, the walls
+// around the eye, a desk whose picture reads from the driver's seat) and the sounds as tones. The
+// cab frame: X ahead, Y to the left, Z up, the eye near the origin.
 #pragma once
 
 #include <filesystem>
+#include <span>
 
+#include "locos/common/load_rows.h"
 #include "tools/sample/media.h"
 
 namespace sample {
@@ -17,5 +19,7 @@ void SaveCabWalls(const std::filesystem::path& File);
 // A desk box of Frames frames whose picture the driver reads from the seat: on the top its top
 // edge lies ahead and its left edge on the left; on the face towards the driver its top edge is up.
 void SaveCabDesk(const std::filesystem::path& File, int Frames, Vec3 Centre, Vec3 Size);
+// Each sound of the rows as a short tone, each a little higher than the one before.
+void SaveSoundTones(const std::filesystem::path& Root, std::span<const TSoundRow> Rows);
 
 }  // namespace sample

@@ -69,20 +69,6 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
   }
 }
 
-void WriteSounds(const fs::path& Root, const TChs4Variant& V) {
-  double frequency = 110;
-  for (const TSoundRow& row : Chs4Tables(V).Sounds) {
-    Sound s;
-    s.Tone(0, 0.5, frequency, 0.3, 3);
-    s.Envelope(0, 0.5, 0.01, 0.2);
-    const fs::path file = DataFile(Root, row.File);
-    fs::create_directories(file.parent_path());
-    s.Save(file);
-    frequency *= 1.25;
-  }
-}
-
-
 // What the page writer takes of a family model.
 TModelPages Pages(const TChs4Model& M) {
   return {[&M] { Chs4LoadModel(M); }, [&M] { ResetChs4State(M.State); }, Chs4HoverRows()};
@@ -92,7 +78,7 @@ void WriteModel(const fs::path& Root, const TChs4Model& M, const std::string& Lo
                 const std::string& Name) {
   WriteCab(Root, M.Variant, LocNum, Name);
   WriteModelPages(Root, Pages(M));
-  WriteSounds(Root, M.Variant);
+  SaveSoundTones(Root, Chs4Tables(M.Variant).Sounds);
 }
 
 }  // namespace

@@ -83,19 +83,6 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
   }
 }
 
-void WriteSounds(const fs::path& Root) {
-  double frequency = 120;
-  for (const TSoundRow& row : Chs8SoundRows()) {
-    Sound s;
-    s.Tone(0, 0.5, frequency, 0.3, 3);
-    s.Envelope(0, 0.5, 0.01, 0.2);
-    const fs::path file = DataFile(Root, row.File);
-    fs::create_directories(file.parent_path());
-    s.Save(file);
-    frequency *= 1.2;
-  }
-}
-
 TModelPages Pages() { return {Chs8Load, ResetChs8State, {}, true}; }
 
 }  // namespace
@@ -128,7 +115,7 @@ void WriteChs8Sheets(const std::filesystem::path& Root) {
 void WriteChs8Data(const fs::path& Root, const std::string& LocNum) {
   WriteCab(Root, LocNum);
   WriteModelPages(Root, Pages());
-  WriteSounds(Root);
+  SaveSoundTones(Root, Chs8SoundRows());
 }
 
 std::vector<std::pair<std::string, TPageDrawing>> Chs8PageDrawings() { return ModelPageDrawings(Pages()); }
