@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/run_state.h"
+#include "base/settings.h"
+#include "core/loco_hooks.h"
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
@@ -33,6 +35,7 @@ class Chs8CabTest : public cab_draw_log::TModelCabTest<chs8_test::TChs8> {
     cab_draw_log::TModelCabTest<chs8_test::TChs8>::SetUp();
     ::Run.TicksPerSecond = 40;
     Train.LampFadeRate = 40;
+    Cfg.LocomotiveType = LocoChs8;  // the sway the cab adds is the ChS8's
     for (int32_t id : {91212, 91234, 91256, 91278}) VolumeById(id).Pressure = 0.0f;
   }
 };
@@ -76,9 +79,11 @@ TEST_F(Chs8CabTest, EveryPartStandsInTheCabFrameWithTheSway) {
   ASSERT_NE(body, calls.end());
   const std::vector<std::string> sway(calls.begin() + 4, body - 1);
   draw_recorder::Calls.clear();
-  SwayCab(812, 30, 10);
+  SwayCab(LocoChs8, 30, 10);
   EXPECT_EQ(sway, draw_recorder::Calls);
-  EXPECT_GE(sway.size(), 3u);
+  // The ChS8's own rotation about Y follows the sway's about Z and Y.
+  EXPECT_EQ(std::count_if(sway.begin(), sway.end(), [](const std::string& c) { return c.rfind("RotateY ", 0) == 0; }),
+            2);
   EXPECT_EQ(*(body - 1), "BeginObj3D");
   // A part repeats the frame and the sway inside its own bracket, then takes its place.
   std::vector<std::string> expected = frame;
