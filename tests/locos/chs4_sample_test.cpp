@@ -17,15 +17,12 @@
 #include "tools/sample/pages.h"
 #include "tools/sample/sheets.h"
 #include "tests/locos/page_labels.h"
+#include "tests/locos/sample_files.h"
 
 namespace {
 
-int FramesOf(const std::filesystem::path& File) {
-  std::ifstream in(File);
-  int frames = 0;
-  for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
-  return frames;
-}
+using sample_files::FramesOf;
+using sample_files::PixelOf;
 
 // The size along each axis of an OBJ model's first frame.
 struct Extent {
@@ -79,20 +76,6 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
   EXPECT_TRUE(std::filesystem::exists(root / "Data/loc/tumb0b.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4/tifon.wav"));
   std::filesystem::remove_all(root);
-}
-
-// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
-std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
-  std::ifstream in(File, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 54) return {};
-  auto le = [&](size_t At) {
-    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
-  };
-  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
-  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
-  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
-  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
 }
 
 // The width and height of a BMP the sample writer saved.

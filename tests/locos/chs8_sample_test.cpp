@@ -21,6 +21,7 @@
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "tests/locos/page_labels.h"
+#include "tests/locos/sample_files.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/chs8.h"
 #include "tools/sample/model_pages.h"
@@ -29,13 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int FramesOf(const fs::path& File) {
-  std::ifstream in(File);
-  int frames = 0;
-  for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
-  return frames;
-}
+using sample_files::FramesOf;
+using sample_files::PixelOf;
 
 std::string Bytes(const fs::path& File) {
   std::ifstream in(File, std::ios::binary);
@@ -48,19 +44,6 @@ std::pair<int, int> SizeOf(const fs::path& File) {
   auto le = [&](size_t At) { return int(uint8_t(d[At])) | int(uint8_t(d[At + 1])) << 8; };
   if (File.extension() == ".tga") return d.size() >= 18 ? std::make_pair(le(12), le(14)) : std::make_pair(0, 0);
   return d.size() >= 26 ? std::make_pair(le(18), le(22)) : std::make_pair(0, 0);
-}
-
-// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
-std::vector<int> PixelOf(const fs::path& File, int X, int Y) {
-  const std::string data = Bytes(File);
-  if (data.size() < 54) return {};
-  auto le = [&](size_t At) {
-    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
-  };
-  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
-  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
-  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
-  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
 }
 
 class Chs8Sample : public ::testing::Test {
