@@ -29,7 +29,7 @@ void InstallLocoHooks() {
                                  nullptr, Chs4kvrDrawCab, Chs4kvrDrawPageOverlays};
   LocoModels[slChs8].Hooks = {Chs8Load, Chs8Free, Chs8PrepareToRun, Chs8ProcessControls,
                               Chs8StepPerSecond, Chs8StepApparatus, Chs8StepPneumatics,
-                              Chs8StepPerTick, Chs8DrawRunningGear, RealViewCab<Chs8DrawCab>,
+                              Chs8StepPerTick, Chs8DrawRunningGear, Chs8DrawCab,
                               Chs8DrawPageOverlays};
   LocoModels[slVl82].Hooks = {Vl82Load, Vl82Free, Vl82PrepareToRun, Vl82ProcessControls,
                               Vl82StepPerSecond, Vl82StepApparatus, Vl82StepPneumatics,

@@ -859,6 +859,7 @@ int main(int argc, char** argv) {
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
     WriteChs8Sheets(Root);
+    WriteChs8Data(Root, "001");
     WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteM62(Root);

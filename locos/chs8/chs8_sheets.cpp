@@ -3,6 +3,7 @@
 // on the section-2 twin of its element. The sheets have no hover areas.
 #include "core/circuit_tables.h"
 #include "locos/chs8/chs8_netlist.h"
+#include "locos/common/load_files.h"
 
 namespace {
 
@@ -57,5 +58,5 @@ std::span<const TSheetRow> Chs8SheetRows() { return Chs8Sheets; }
 std::span<const TSheetTwin> Chs8SheetTwins() { return Chs8Twins; }
 
 void Chs8AddSchemePages() {
-  for (const TPageRow& p : Chs8Pages) AddSchemePage(p.Picture, p.Title);
+  for (const TPageRow& p : Chs8Pages) CheckLoaded(p.Picture, AddSchemePage(p.Picture, p.Title).Picture);
 }

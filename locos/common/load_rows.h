@@ -97,9 +97,9 @@ struct TRedraw {
 
 // A control. Pictures by position are files, or copies of an earlier control's pictures (CopyFrom,
 // its id, with CopyMap[position] the position copied; -1 none); the copies are taken first, the
-// files loaded after. With CyclePictures the positions above the last picture up to MaxPosition
-// take the pictures again in turn (position p the picture of p mod their count; a wrapping
-// control up to -MaxPosition).
+// files loaded after. With CyclePictures the positions above the last picture (copied or loaded)
+// up to MaxPosition take the pictures again in turn (position p the picture of p mod their count;
+// a wrapping control up to -MaxPosition).
 struct TControlRow {
   int32_t Id = 0;
   int8_t Start = 0;
@@ -261,11 +261,14 @@ struct TVolumeRow {
 };
 void RegisterVolumes(std::span<const TVolumeRow> Rows);
 
+// A valve; its own volume may carry a pressure switch, written right after the valve.
 struct TValveRow {
   int32_t Id, Source, Cock;
   uint8_t Page;
   int16_t X, Y, Angle;
   float Scale;
+  int32_t SwitchElement = 0;  // 0 none
+  float OnPressure = 0.0f;
 };
 void RegisterValves(std::span<const TValveRow> Rows);
 
@@ -289,7 +292,8 @@ struct TTerminalRow {
   uint8_t Draw = 0;  // Random(Draw) = 0 just before it gives the terminal wire 0; 0 no draw
 };
 
-// A block of terminals registered column by column, top to bottom.
+// A block of terminals registered column by column, top to bottom. Wires may end before the last
+// column is full: the rest of the block stays empty.
 struct TTerminalGrid {
   uint8_t Page, Radius;
   std::span<const int16_t> Xs, Ys;

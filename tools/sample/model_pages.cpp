@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -188,6 +189,23 @@ TSizes PictureSizes() {
   return sizes;
 }
 
+// The pictures the models written so far into a world have written, by world and file, at their
+// sizes: a picture that several models show (as data\loc\tumb1b.bmp) is written once, by the
+// first, and the later ones outline it at that size, so every page shows it as it is clicked.
+std::map<std::pair<std::string, std::string>, TSize> Written;
+std::string WorldRoot;  // the world being written; "" while only drawing
+
+// Whether an earlier model wrote File into the world at Root (and it is still there).
+bool WrittenBefore(const fs::path& Root, const std::string& File) {
+  return !WorldRoot.empty() && Written.count({WorldRoot, File}) > 0 && fs::exists(DataFile(Root, File));
+}
+
+// Takes the size a picture already written into this world has.
+void KeepWrittenSizes(const fs::path& Root, TSizes& Sizes) {
+  for (auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) size = Written[{WorldRoot, file}];
+}
+
 TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
   const TAsked* asked = AskedFor(Handle);
   const auto it = asked != nullptr ? Sizes.find(asked->File) : Sizes.end();
@@ -196,6 +214,7 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 
 // The name the model's sheets give an element (the first hover row that lists it), else its id.
 std::span<const THoverRow> NameRows;
+bool TerminalWires = false;
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -247,7 +266,8 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
       same->Label += ", " + name;
   }
   for (const TTerminal& t : Cab.Terminals)
-    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius, ""});
+    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius,
+                             TerminalWires ? std::to_string(t.WireId) : ""});
   return marks;
 }
 
@@ -387,7 +407,7 @@ Canvas DrivePicture(int W, int H, int Phase) {
 // Below the pages' titles (drawn at y 8, 22 pixels high).
 constexpr int TitleBottom = 44;
 
-// The drive pictures fill the hand drive's two click zones: 86 x 80 pixels from (50, 578).
+// The drive pictures fill the hand drive's two click zones, 86 x 80 pixels on every model.
 constexpr int DriveWidth = 86, DriveHeight = 80;
 
 // Every picture the records show: drive pictures, machine frames, control and indicator
@@ -400,11 +420,17 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
     const TSize s = SizeOf(Sizes, Handle, Natural);
     SavePicture(ItemPicture(s.W, s.H, Label, Face, asked->ColourKey != -1), DataFile(Root, asked->File));
   };
+  // The cab textures that are drive pictures, named by their phase ("p157_25.bmp").
   for (int32_t k = 1; k <= Res.CabTextures.Count(); ++k) {
     const TAsked* asked = AskedFor(Res.CabTextures[k]);
-    if (asked == nullptr || !done.insert(asked->File).second) continue;
-    SavePicture(DrivePicture(DriveWidth, DriveHeight, 5 * k + 5), DataFile(Root, asked->File));
+    const size_t at = asked != nullptr ? asked->File.rfind("p157_") : std::string::npos;
+    if (at == std::string::npos || !done.insert(asked->File).second) continue;
+    SavePicture(DrivePicture(DriveWidth, DriveHeight, std::atoi(asked->File.c_str() + at + 5)),
+                DataFile(Root, asked->File));
   }
+  // What an earlier model wrote into this world stays as it is.
+  for (const auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) done.insert(file);
   for (const TAuxMachine& m : Cab.AuxMachines)
     for (int k = 1; k <= 3; ++k) {
       const TAsked* asked = AskedFor(m.Frames[k]);
@@ -452,7 +478,16 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
   }
   for (const TWheelset& w : Gear.Wheelsets) {
     const TAsked* asked = AskedFor(w.Picture);
-    if (asked != nullptr && done.insert(asked->File).second) SavePicture(WheelPicture(WheelSide), DataFile(Root, asked->File));
+    if (asked == nullptr || !done.insert(asked->File).second) continue;
+    // As large as every wheel it shows, centred on its wheelset, leaves on the plan.
+    int side = WheelSide;
+    for (const TWheelset& other : Gear.Wheelsets) {
+      if (AskedFor(other.Picture) != asked || other.Scale <= 0) continue;
+      const double room = std::min({double(other.X), PageWidth - double(other.X), double(other.Y),
+                                    PageHeight - double(other.Y)});
+      side = std::max(MinSide, std::min(side, static_cast<int>(2 * room / other.Scale)));
+    }
+    SavePicture(WheelPicture(side), DataFile(Root, asked->File));
   }
   for (const THandBrake& h : Gear.HandBrakes) {
     item(h.Pictures[0], HandBrakeSize, "0", Dark);
@@ -465,6 +500,7 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
 std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
+  TerminalWires = Model.TerminalWires;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -474,9 +510,14 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
 void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
-  const TSizes sizes = PictureSizes();
+  TerminalWires = Model.TerminalWires;
+  WorldRoot = fs::absolute(Root).lexically_normal().string();
+  TSizes sizes = PictureSizes();
+  KeepWrittenSizes(Root, sizes);
   WritePages(Root, sizes);
   WritePictures(Root, sizes);
+  for (const auto& [file, size] : sizes) Written[{WorldRoot, file}] = size;
+  WorldRoot.clear();
   ResetModelTables();
   Model.ResetState();
 }

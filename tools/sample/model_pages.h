@@ -26,6 +26,7 @@ struct TModelPages {
   std::function<void()> Load;
   std::function<void()> ResetState;
   std::span<const THoverRow> ElementNames;
+  bool TerminalWires = false;  // each jumper terminal labelled with its wire id
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.
