@@ -1,29 +1,12 @@
 #include "tools/sample/chs8.h"
 
-#include <algorithm>
-#include <map>
-#include <sstream>
-#include <string>
-
 #include "locos/chs8/chs8_netlist.h"
 #include "tools/sample/sheets.h"
 
 namespace sample {
 
 Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
-  TSheetLayout labelled = Layout;
-  for (const TSheetTwin& t : Chs8SheetTwins()) {
-    if (t.FromSheet != Sheet.Sheet) continue;
-    std::map<std::string, std::string> twin;
-    std::istringstream in(t.Twins);
-    for (std::string pair; in >> pair;) twin[pair.substr(0, pair.find('/'))] = pair;
-    for (TLayoutText& id : labelled.Ids) {
-      if (id.Sheet != Sheet.Sheet) continue;
-      const auto at = twin.find(id.Text);
-      if (at != twin.end()) id.Text = at->second;
-    }
-  }
-  return RenderSheet(labelled, Sheet);
+  return RenderTwinSheet(Layout, Sheet, Chs8SheetTwins());
 }
 
 void WriteChs8Sheets(const std::filesystem::path& Root) {

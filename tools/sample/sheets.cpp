@@ -1,6 +1,8 @@
 #include "tools/sample/sheets.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "core/circuit_tables.h"
@@ -80,6 +82,28 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
     FittedText(c, a.Label, Ink);
   }
   return c;
+}
+
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins) {
+  TSheetLayout labelled = Layout;
+  for (const TSheetTwin& t : Twins) {
+    if (t.FromSheet != Sheet.Sheet) continue;
+    std::map<std::string, std::string> twin;
+    std::istringstream in(t.Twins);
+    for (std::string pair; in >> pair;) {
+      const size_t slash = pair.find('/');
+      if (slash != std::string::npos && pair.substr(0, slash) != pair.substr(slash + 1)) {
+        twin[pair.substr(0, slash)] = pair;
+      }
+    }
+    for (TLayoutText& id : labelled.Ids) {
+      if (id.Sheet != Sheet.Sheet) continue;
+      const auto at = twin.find(id.Text);
+      if (at != twin.end()) id.Text = at->second;
+    }
+  }
+  return RenderSheet(labelled, Sheet);
 }
 
 namespace {

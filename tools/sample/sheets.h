@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "locos/common/sheet_layout.h"
@@ -16,6 +17,12 @@ std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string
 
 // The picture of one sheet of a layout, at the sheet's picture size.
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
+
+// The same for a sheet that Twins copies to a second section's sheet: the picture serves both, so
+// each element with a twin is labelled with both ids, "11/12" (one drawn as itself on both sheets
+// keeps its own id).
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);
