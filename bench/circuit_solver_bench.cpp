@@ -91,6 +91,17 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
   State.counters["live_share"] = TRandomNetlist::LiveShare();
 }
 
+// What the core adds to a model's netlist before it runs: the contact-wire element and every cab
+// control its contacts name, in position 0.
+void AppendContactWireAndControls() {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  std::set<int32_t> controls;
+  for (const TCircuitElement& e : Circuit.Elements) {
+    if (e.ControlId != 0) controls.insert(e.ControlId);
+  }
+  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+}
+
 // Jumpers jumpers between random elements of the netlist, every fifth to the return node.
 void AddRandomJumpers(int32_t Jumpers) {
   std::mt19937 rng(4711);
@@ -116,12 +127,7 @@ void BuildChs4Running(int32_t Jumpers) {
   Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
   SetRandSeed(0);
   Circuit.GroundId = 999;
-  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-  std::set<int32_t> controls;
-  for (const TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId != 0) controls.insert(e.ControlId);
-  }
-  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  AppendContactWireAndControls();
   AddSection(1, 6, 809, 80312, 5'760'000, 1, 2).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);
   World.ContactVoltage = 25.0;
@@ -151,12 +157,7 @@ void BuildVl82Running(int32_t Jumpers) {
   Cfg.WagonsAmount = 12;
   SetRandSeed(0);
   Vl82BuildCircuit();
-  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-  std::set<int32_t> controls;
-  for (const TCircuitElement& e : Circuit.Elements) {
-    if (e.ControlId != 0) controls.insert(e.ControlId);
-  }
-  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  AppendContactWireAndControls();
   AddSection(2, 11, 15011, 142101, 5'760'000, 0, 0).BatteryCharge = 5'760'000.0f;
   AddSection(2, 12, 15012, 142102, 5'760'000, 0, 0).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);

@@ -915,17 +915,7 @@ constexpr const char* Vl82Controls =
     "15011/15012 21/22 461/462 17181/17182 22712/22722 22714/22724 22716/22726 22718/22728 "
     "227110/227210";
 
-std::vector<std::string_view> Words(std::string_view Text) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < Text.size()) {
-    while (i < Text.size() && Text[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < Text.size() && Text[i] != ' ') ++i;
-    if (i > start) out.push_back(Text.substr(start, i - start));
-  }
-  return out;
-}
+std::vector<std::string_view> Words(std::string_view Text) { return NetlistRowWords(Text); }
 
 // The whole of Text as a positive id, or 0.
 int32_t IdOf(std::string_view Text) {

@@ -15,12 +15,12 @@
 #include "core/circuit_tables.h"
 #include "core/model_tables.h"
 #include "locos/vl82/vl82_netlist.h"
+#include "sheet_ink.h"
 #include "tools/sample/sheets.h"
 #include "tools/sample/vl82_sheets.h"
 
 namespace {
 
-bool Dark(const sample::Rgba& P) { return P.R + P.G + P.B < 3 * 128; }
 
 TEST(Vl82Sheets, EveryShapeLiesOnItsPicture) {
   ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
@@ -36,15 +36,7 @@ TEST(Vl82Sheets, EveryShapeLiesOnItsPicture) {
         // Sheets 2 and 4 show the pictures of sheets 1 and 3.
         if (s.Sheet != sheet.Sheet && s.Sheet != sheet.Sheet + 1) continue;
         ++shapes;
-        EXPECT_GE(std::min(s.X1, s.X2), sheet.X1);
-        EXPECT_LE(std::max(s.X1, s.X2), sheet.X2);
-        EXPECT_GE(std::min(s.Y1, s.Y2), sheet.Y1);
-        EXPECT_LE(std::max(s.Y1, s.Y2), sheet.Y2);
-        const bool line = s.Kind == lkWire || s.Kind == lkShownOpen;
-        const int x = line ? (s.X1 + s.X2) / 2 : std::min(s.X1, s.X2);
-        const int y = s.Kind == lkShownClosed ? s.Y1 : (s.Y1 + s.Y2) / 2;
-        EXPECT_TRUE(Dark(picture.At(x, y)) || Dark(picture.At(x + 1, y)))
-            << "kind " << int(s.Kind) << " at " << s.X1 << "," << s.Y1 << " - " << s.X2 << "," << s.Y2;
+        ExpectShapeOnInk(picture, sheet, s);
       }
     }
     EXPECT_GT(shapes, 500);

@@ -10,12 +10,7 @@ Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
 }
 
 void WriteChs8Sheets(const std::filesystem::path& Root) {
-  const TSheetLayout layout = Chs8SheetLayout();
-  for (const TSheetRow& s : Chs8SheetRows()) {
-    const std::filesystem::path file = PicturePath(Root, s.Picture);
-    std::filesystem::create_directories(file.parent_path());
-    RenderChs8Sheet(layout, s).SaveBmp(file);
-  }
+  WriteTwinSheets(Root, Chs8SheetLayout(), Chs8SheetRows(), Chs8SheetTwins());
 }
 
 }  // namespace sample

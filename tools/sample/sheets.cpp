@@ -106,6 +106,15 @@ Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
   return RenderSheet(labelled, Sheet);
 }
 
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins) {
+  for (const TSheetRow& s : Sheets) {
+    const std::filesystem::path file = PicturePath(Root, s.Picture);
+    std::filesystem::create_directories(file.parent_path());
+    RenderTwinSheet(Layout, s, Twins).SaveBmp(file);
+  }
+}
+
 namespace {
 
 // A family model's two sheets, laid out from its netlist, under the model's picture folder.

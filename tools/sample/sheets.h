@@ -23,6 +23,9 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
 // keeps its own id).
 Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
                        std::span<const TSheetTwin> Twins);
+// Every sheet of Sheets rendered so, at its picture's data path under Root.
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);

@@ -10,12 +10,7 @@ Canvas RenderVl82Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
 }
 
 void WriteVl82Sheets(const std::filesystem::path& Root) {
-  const TSheetLayout layout = Vl82SheetLayout();
-  for (const TSheetRow& s : Vl82SheetRows()) {
-    const std::filesystem::path file = PicturePath(Root, s.Picture);
-    std::filesystem::create_directories(file.parent_path());
-    RenderVl82Sheet(layout, s).SaveBmp(file);
-  }
+  WriteTwinSheets(Root, Vl82SheetLayout(), Vl82SheetRows(), Vl82SheetTwins());
 }
 
 }  // namespace sample
