@@ -178,6 +178,15 @@ TEST_F(Vl82Circuits, CountsAreTheNetlistsFigures) {
   EXPECT_EQ(Numbers(std::to_string(Circuit.Elements[729].Id) + " " + std::to_string(Circuit.Elements[730].Id) +
                     " " + std::to_string(Circuit.Elements[731].Id)),
             Numbers("15171 265112 15231"));
+  // In the power circuits only these reach the return node directly; a motor reaches it only
+  // through the chain that ends at 3601 or 3602. Nothing hangs on train wire 3163.
+  std::set<int32_t> grounded;
+  for (const TCircuitLink& l : Circuit.Links) {
+    if (l.B == 999 && IndexOf(l.A) <= 278) grounded.insert(l.A);
+  }
+  EXPECT_EQ(grounded, NumberSet("51 52 18311 18321 18312 18322 110112 110212 10401 10402 301 302 11901 11902 "
+                                "12001 12002 3601 3602"));
+  for (const TCircuitElement& e : Circuit.Elements) EXPECT_NE(e.Parent, 3163) << e.Id;
   // Nothing the netlist names is missing: the ground 999 resolves to the zero record.
   EXPECT_EQ(MissingNetlistIds(999), std::vector<std::string>{});
   // No relay delay and no hover area.
