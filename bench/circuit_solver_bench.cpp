@@ -26,12 +26,17 @@
 
 namespace {
 
-void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {
+// The tables and the train as the solver starts from them: a 12-car train, nothing registered.
+void ResetForSolving() {
   ResetModelTables();
   ResetCircuitState();
   ResetTrainState();
   ResetWorldState();
   Cfg.WagonsAmount = 12;
+}
+
+void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {
+  ResetForSolving();
   SetRandSeed(0);
   Net.Build(Elements, Links, Jumpers);
 }
@@ -119,11 +124,7 @@ void AddRandomJumpers(int32_t Jumpers) {
 // one section with a charged battery, pantograph 1 up under a live wire, the main switch held,
 // fans and compressors on, the controller notching up; Jumpers jumpers between random elements.
 void BuildChs4Running(int32_t Jumpers) {
-  ResetModelTables();
-  ResetCircuitState();
-  ResetTrainState();
-  ResetWorldState();
-  Cfg.WagonsAmount = 12;
+  ResetForSolving();
   Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
   SetRandSeed(0);
   Circuit.GroundId = 999;
@@ -150,11 +151,7 @@ void BuildChs4Running(int32_t Jumpers) {
 // step-set contacts as the steps leave them, auxiliary machines started, reverser forward,
 // controller at position 1; Jumpers jumpers between random elements.
 void BuildVl82Running(int32_t Jumpers) {
-  ResetModelTables();
-  ResetCircuitState();
-  ResetTrainState();
-  ResetWorldState();
-  Cfg.WagonsAmount = 12;
+  ResetForSolving();
   SetRandSeed(0);
   Vl82BuildCircuit();
   AppendContactWireAndControls();
