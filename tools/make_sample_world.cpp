@@ -25,6 +25,7 @@
 #include "tools/sample/sheets.h"
 #include "tools/sample/vl80t.h"
 #include "tools/sample/vl82_pictures.h"
+#include "tools/sample/vl82_sheets.h"
 #include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
@@ -862,6 +863,7 @@ int main(int argc, char** argv) {
     WriteChs8Data(Root, "001");
     WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
+    WriteVl82Sheets(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);

@@ -408,3 +408,5 @@ std::string MaskText(const TNetElement& E) {
   }
   return out;
 }
+
+std::vector<std::string_view> NetlistRowWords(std::string_view Row) { return Tokens(Row); }

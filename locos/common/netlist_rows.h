@@ -147,3 +147,6 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
 
 // The positions of the mask as the row wrote them, e.g. "-2,0,2,5-9" (tests and messages).
 std::string MaskText(const TNetElement& E);
+
+// The blank-separated words of a row, as the reader splits it (for a model's own row notation).
+std::vector<std::string_view> NetlistRowWords(std::string_view Row);

@@ -249,7 +249,9 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
     std::vector<std::vector<TLayoutShape>> copies(out.ElementShapes.size());
     for (size_t i = 0; i < out.ElementShapes.size(); ++i) {
       size_t to = i;
-      if (const auto twin = pairs.find(Net.Elements[i].Id); twin != pairs.end()) {
+      const auto twin = pairs.find(Net.Elements[i].Id);
+      if (twin == pairs.end() && t.ListedOnly) continue;
+      if (twin != pairs.end()) {
         const auto at = position.find(twin->second);
         if (at == position.end()) {
           AddLoadError("Схема: нет элемента-двойника " + std::to_string(twin->second) + " для " +
@@ -257,8 +259,6 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
           continue;
         }
         to = at->second;
-      } else if (t.PairsOnly) {
-        continue;
       }
       for (const TLayoutShape& s : out.ElementShapes[i]) {
         if (s.Sheet != t.FromSheet) continue;

@@ -36,14 +36,15 @@ struct THoverRow {
 // Every shape of one sheet copied to another, shifted (for models whose two sections share a
 // drawing). A copy is bound to the twin of the element it copies, as Twins pairs them ("a/b",
 // separated by blanks: b is a's twin); an element without a pair keeps its copy (it is one element
-// drawn on both sheets). With PairsOnly, only the shapes of the elements Twins names are copied
-// (a part of a sheet repeated for the other section; the sheets may be the same).
+// drawn on both sheets). With ListedOnly the copy takes the listed elements alone: one drawn on
+// both sheets is listed as its own twin, "a/a", and the others stay on FromSheet (a part of a sheet
+// repeated for the other section; the two sheets may be the same).
 struct TSheetTwin {
   uint8_t FromSheet = 0;
   uint8_t ToSheet = 0;
   int16_t Dx = 0, Dy = 0;
   const char* Twins = "";
-  bool PairsOnly = false;
+  bool ListedOnly = false;
 };
 
 struct TLayoutShape {

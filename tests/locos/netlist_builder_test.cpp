@@ -197,7 +197,7 @@ TEST_F(NetlistBuilder, SheetCopyIsBoundToTheTwins) {
 
 // A copy of listed pairs only: an element without a pair keeps no copy; a copy on the same sheet
 // lies at its offset beside the original, bound to the twin.
-TEST_F(NetlistBuilder, PairsOnlyCopyLeavesUnpairedElementsAlone) {
+TEST_F(NetlistBuilder, ListedOnlyCopyLeavesUnlistedElementsAlone) {
   const char* rows[] = {"# Секция 1 | 1", "10 10 s1:2", "11 10 s1:01", "12 11 L1 s1:3 g",
                         "# Секция 2 | 1", "21 10 n", "22 21 L1 n g"};
   const TNetlist net = ParseNetlistRows(rows, "проба");

@@ -85,16 +85,11 @@ TModelPages Pages() { return {Chs8Load, ResetChs8State, {}, true}; }
 }  // namespace
 
 Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
-  return RenderSheet(WithTwinIds(Layout, Chs8SheetTwins(), Sheet.Sheet), Sheet);
+  return RenderTwinSheet(Layout, Sheet, Chs8SheetTwins());
 }
 
 void WriteChs8Sheets(const std::filesystem::path& Root) {
-  const TSheetLayout layout = Chs8SheetLayout();
-  for (const TSheetRow& s : Chs8SheetRows()) {
-    const std::filesystem::path file = PicturePath(Root, s.Picture);
-    std::filesystem::create_directories(file.parent_path());
-    RenderChs8Sheet(layout, s).SaveBmp(file);
-  }
+  WriteTwinSheets(Root, Chs8SheetLayout(), Chs8SheetRows(), Chs8SheetTwins());
 }
 
 void WriteChs8Data(const fs::path& Root, const std::string& LocNum) {

@@ -102,7 +102,7 @@ TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin>
     std::istringstream in(t.Twins);
     for (std::string pair; in >> pair;) {
       const size_t slash = pair.find('/');
-      if (pair.substr(0, slash) != pair.substr(slash + 1)) twin[pair.substr(0, slash)] = pair;
+      if (slash != std::string::npos && pair.substr(0, slash) != pair.substr(slash + 1)) twin[pair.substr(0, slash)] = pair;
     }
     for (TLayoutText& id : labelled.Ids) {
       if (id.Sheet != Sheet) continue;
@@ -111,6 +111,20 @@ TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin>
     }
   }
   return labelled;
+}
+
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins) {
+  return RenderSheet(WithTwinIds(Layout, Twins, Sheet.Sheet), Sheet);
+}
+
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins) {
+  for (const TSheetRow& s : Sheets) {
+    const std::filesystem::path file = PicturePath(Root, s.Picture);
+    std::filesystem::create_directories(file.parent_path());
+    RenderTwinSheet(Layout, s, Twins).SaveBmp(file);
+  }
 }
 
 namespace {

@@ -25,6 +25,13 @@ void DrawSheet(Canvas& C, const TSheetLayout& Layout, const TSheetRow& Sheet);
 // picture shared by two sections names both (an element paired with itself keeps its id).
 TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin> Twins, uint8_t Sheet);
 
+// The picture of a sheet that Twins copies to a second section's sheet, so labelled.
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins);
+// Every sheet of Sheets rendered so, at its picture's data path under Root.
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins);
+
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);
 // The ChS4KVR's, laid out from its netlist: data\chs4kvr\chs4_silov.bmp and chs4_52Е4.bmp.
