@@ -23,6 +23,7 @@
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl82.h"
 #include "tools/sample/vl82_pictures.h"
 #include "tools/sample/world_objects.h"
 
@@ -859,6 +860,7 @@ int main(int argc, char** argv) {
     WriteChs4kvrData(Root, "001");
     WriteChs8Sheets(Root);
     WriteVl82HandBrakePictures(Root);
+    WriteVl82(Root, "001");
     WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);

@@ -26,6 +26,8 @@ struct TModelPages {
   std::function<void()> Load;
   std::function<void()> ResetState;
   std::span<const THoverRow> ElementNames;
+  // Picture files the records show that another writer makes: left as they are.
+  std::vector<std::string> KeptFiles = {};
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.
