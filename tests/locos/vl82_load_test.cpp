@@ -1,15 +1,11 @@
 // The VL82's load: the records it registers with their fields, the pictures records take over,
 // the random starts in their order, the air system, the cab folder by LocNum and the file rule.
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/load_errors.h"
-#include "base/paths.h"
 #include "base/pascal.h"
 #include "base/settings.h"
 #include "core/air_tables.h"
@@ -22,6 +18,7 @@
 #include "locos/common/load_files.h"
 #include "locos/vl82/vl82_netlist.h"
 #include "tests/locos/vl82_fixture.h"
+#include "tests/world/temp_data_root.h"
 
 namespace vl82_test {
 namespace {
@@ -413,40 +410,10 @@ TEST_F(Vl82LoadTest, LocNumPicksTheCabFolder) {
   }
 }
 
-// The files the load names, written as empty files under a temporary data root.
-class TDataRoot {
- public:
-  TDataRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-vl82-XXXXXX").string();
-    Root = mkdtemp(pattern.data());
-    SetDataRoot(Root);
-  }
-  ~TDataRoot() {
-    SetDataRoot(".");
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
-  }
-  void Write(const std::string& Name) const {
-    std::filesystem::path file = Root;
-    size_t start = 0;
-    while (start <= Name.size()) {
-      size_t end = Name.find('\\', start);
-      if (end == std::string::npos) end = Name.size();
-      if (end > start) file /= Name.substr(start, end - start);
-      start = end + 1;
-    }
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-  }
-
- private:
-  std::filesystem::path Root;
-};
-
 // A file that is missing is named once, its slot kept, and the load goes on.
 TEST_F(Vl82LoadTest, AMissingFileIsNamedOnceAndTheLoadGoesOn) {
   const std::string prefix = "не найден файл ";
-  TDataRoot data;
+  TempDataRoot data;
   SetLocNum("001");
   ClearLoadErrors();
   Load();
@@ -456,8 +423,11 @@ TEST_F(Vl82LoadTest, AMissingFileIsNamedOnceAndTheLoadGoesOn) {
   ASSERT_GT(files.size(), 30u);
   const std::string missing = "data\\vl82\\001\\kontroller.dmd";
   ASSERT_EQ(files.count(missing), 1u);
-  for (const std::string& f : files)
-    if (f != missing) data.Write(f);
+  for (std::string f : files) {
+    if (f == missing) continue;
+    std::replace(f.begin(), f.end(), '\\', '/');
+    data.WriteBytes(f, "x");
+  }
   run_test::ResetEverything();
   SetLocNum("001");
   ClearLoadErrors();
