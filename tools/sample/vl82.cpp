@@ -17,13 +17,14 @@ namespace fs = std::filesystem;
 const Rgba Desk{70, 80, 90, 255}, Body{60, 110, 80, 255};
 
 // The desk is drawn turned by 90 degrees about Z: a point (x, y, z) of its model stands at
-// (-y, x, z) in the cab, so the model's -y is ahead. The top lies just under the toggles (Z -0.694)
-// from the handles (X 0.45) to the panel, the lamp and meter panel rises ahead of it (X 1.1).
+// (y, -x, z) in the cab, so the model's +y is ahead and its -x on the left. The top lies just under
+// the toggles (Z -0.694) from the handles (X 0.45) to the panel, the lamp and meter panel rises
+// ahead of it (X 1.1).
 void SaveDesk(const fs::path& File) {
   Model m;
   m.BeginFrame("desk");
-  m.Box({-0.05, -0.75, -0.75}, {0.9, 0.8, 0.1});
-  m.Box({-0.05, -1.12, -0.45}, {0.9, 0.06, 0.55});
+  m.Box({0.05, 0.75, -0.75}, {0.9, 0.8, 0.1});
+  m.Box({0.05, 1.12, -0.5}, {0.9, 0.06, 0.44});
   m.Save(File);
 }
 
@@ -39,12 +40,12 @@ void SavePart(const fs::path& File, Vec3 Size) {
 }
 
 // Section 1's body as seen from its cab: drawn at (-6.1, 0.6, -3.75) and turned by 90 degrees
-// about Z, its model's +y runs back from the cab. Sides and roof only, so the line ahead stays in
-// view through the missing front.
+// about Z, its model's -y runs back from the cab, which stands at its +y end. Sides and roof only,
+// so the line ahead stays in view through the missing front.
 void SaveFrontBody(const fs::path& File) {
   Model m;
   m.BeginFrame("body");
-  const double y0 = -7.6, y1 = 8.4, z0 = 1.2, z1 = 4.4, x = 1.55;
+  const double y0 = -8.4, y1 = 7.6, z0 = 1.2, z1 = 4.4, x = 1.55;
   m.Quad({x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1});
   m.Quad({-x, y1, z0}, {-x, y0, z0}, {-x, y0, z1}, {-x, y1, z1});
   m.Quad({-x, y0, z1}, {x, y0, z1}, {x, y1, z1}, {-x, y1, z1});
@@ -73,7 +74,7 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
   second.BeginFrame("body");
   second.Box({0, 0, 2.8}, {3.1, 15.5, 3.2});
   second.Save(file("vl82b.dmd"));
-  SavePicture(ItemPicture(256, 256, "ВЛ82м", Desk, false), file(Vl82CabTextureFile));
+  SavePicture(ItemPicture(256, 256, "", Desk, false), file(Vl82CabTextureFile));
   SavePicture(ItemPicture(256, 256, "ВЛ82м", Body, false), file(Vl82BodyTextureFile));
 }
 
