@@ -860,6 +860,8 @@ int main(int argc, char** argv) {
     WriteChs4kvrData(Root, "001");
     WriteChs8Sheets(Root);
     WriteVl82HandBrakePictures(Root);
+    WriteVl82WheelPicture(Root);
+    WriteVl82GovernorPictures(Root);
     WriteVl82(Root, "001");
     WriteM62(Root);
     fs::create_directories(P("Data"));

@@ -20,6 +20,7 @@
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
 #include "tools/sample/vl82.h"
+#include "tools/sample/vl82_pictures.h"
 
 namespace {
 
@@ -78,10 +79,22 @@ TEST_F(Vl82Sample, CabModelsHaveTheFramesTheCabDraws) {
   for (const TSoundRow& s : Vl82Sounds) EXPECT_TRUE(fs::exists(sample::DataFile(Root, s.File))) << s.File;
   for (const char* file : {"Data/vl82/machinnoe.bmp", "Data/vl82/tambur.bmp", "Data/vl82/vvk2.bmp",
                            "Data/vl82/bogie.bmp", "Data/vl82/vent1.bmp", "Data/vl82/relay1_-1.bmp",
-                           "Data/vl82/tumb1.bmp", "Data/chs8/koleso.bmp", "Data/loc/ak11b_1.bmp"})
+                           "Data/vl82/tumb1.bmp"})
     EXPECT_TRUE(fs::exists(Root / file)) << file;
-  // The hand brakes' pictures are their own writer's.
-  EXPECT_FALSE(fs::exists(Root / "Data/vl82/handbrake1_0.bmp"));
+}
+
+// The pictures the VL82 borrows are written once, by their own writers, not by its page writer.
+TEST_F(Vl82Sample, BorrowedPicturesComeFromTheirOwnWriters) {
+  const fs::path root = Root / "borrowed";
+  sample::WriteVl82(root, "001");
+  const std::vector<std::string> borrowed = sample::Vl82BorrowedPictures();
+  ASSERT_EQ(borrowed.size(), 7u);
+  for (const std::string& file : borrowed) EXPECT_FALSE(fs::exists(sample::DataFile(root, file))) << file;
+  sample::WriteVl82HandBrakePictures(root);
+  sample::WriteVl82WheelPicture(root);
+  sample::WriteVl82GovernorPictures(root);
+  for (const std::string& file : borrowed) EXPECT_TRUE(fs::exists(sample::DataFile(root, file))) << file;
+  EXPECT_EQ(TBmp(sample::DataFile(root, "data\\chs8\\koleso.bmp")).W, sample::WheelSide);
 }
 
 // Every switch, indicator and cock a page registers is inside the page's picture, outlined where it

@@ -88,6 +88,21 @@ void SavePicture(const Canvas& C, const fs::path& File) {
     C.SaveBmp(File);
 }
 
+// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
+Canvas WheelPicture(int Side) {
+  Canvas c(Side, Side, {0, 0, 255, 255});
+  const double m = Side / 2.0, r = Side / 2.0 - 1;
+  c.FillCircle(m, m, r, Dark);
+  c.Ring(m, m, r - r / 10, r / 10, Steel);
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * 3.14159265358979 / 4;
+    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
+           r / 10, Steel);
+  }
+  c.FillCircle(m, m, r / 5, Red);
+  return c;
+}
+
 namespace {
 
 // --- Picture sizes from the page layout ------------------------------------------------------
@@ -99,7 +114,7 @@ struct TSize {
 constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 // The running gear's pictures: a bogie frame and a wheel's side.
-constexpr int BogieWidth = 400, BogieHeight = 96, WheelSide = 128;
+constexpr int BogieWidth = 400, BogieHeight = 96;
 
 // A side in whole pixels, to the nearest.
 int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
@@ -388,21 +403,6 @@ Canvas MachineFrame(TSize Size, int Frame) {
     c.Line(cx, cy, cx + 0.9 * r * std::cos(a), cy + 0.9 * r * std::sin(a), std::max(2.0, r / 6), Steel);
   }
   c.FillCircle(cx, cy, std::max(2.0, r / 6), White);
-  return c;
-}
-
-// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
-Canvas WheelPicture(int Side) {
-  Canvas c(Side, Side, {0, 0, 255, 255});
-  const double m = Side / 2.0, r = Side / 2.0 - 1;
-  c.FillCircle(m, m, r, Dark);
-  c.Ring(m, m, r - r / 10, r / 10, Steel);
-  for (int k = 0; k < 4; ++k) {
-    const double a = k * 3.14159265358979 / 4;
-    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
-           r / 10, Steel);
-  }
-  c.FillCircle(m, m, r / 5, Red);
   return c;
 }
 

@@ -45,4 +45,8 @@ std::string RecordedFile(uint32_t Handle);
 // A picture saved as its name says (TGA or BMP), its folder made.
 void SavePicture(const Canvas& C, const std::filesystem::path& File);
 
+// A wheelset's picture on the running-gear page: a wheel of WheelSide pixels seen from the side.
+inline constexpr int WheelSide = 128;
+Canvas WheelPicture(int Side);
+
 }  // namespace sample

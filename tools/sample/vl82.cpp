@@ -8,6 +8,7 @@
 #include "locos/vl82/vl82_state.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
+#include "tools/sample/vl82_pictures.h"
 
 namespace sample {
 namespace {
@@ -91,13 +92,9 @@ void WriteSounds(const fs::path& Root) {
   }
 }
 
-// What the page writer takes of the VL82: its load and reset; the hand brakes' pictures are left
-// to their own writer.
-TModelPages Pages() {
-  TModelPages pages{Vl82Load, ResetVl82State, {}};
-  for (const THandBrakeRow& h : Vl82HandBrakes) pages.KeptFiles.insert(pages.KeptFiles.end(), {h.Released, h.Applied});
-  return pages;
-}
+// What the page writer takes of the VL82: its load and reset; the pictures it borrows (hand
+// brakes, wheel, governor) are left to their own writers.
+TModelPages Pages() { return {Vl82Load, ResetVl82State, {}, Vl82BorrowedPictures()}; }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Sample data of the VL82: its ten cab models, two bodies and two textures in "Data\vl82\<LocNum>\",
 // its seven sounds in "Data\sound\vl82\", and its walk pages and the pictures its records show,
-// drawn from what its own load registers (tools/sample/model_pages.h). The hand-brake pictures are
-// WriteVl82HandBrakePictures's (vl82_pictures.h). Called by make-sample-world.
+// drawn from what its own load registers (tools/sample/model_pages.h). The pictures it borrows
+// (hand brakes, wheel, governor) are vl82_pictures.h's, written once. Called by make-sample-world.
 #pragma once
 
 #include <filesystem>
