@@ -126,14 +126,19 @@ constexpr TControlRow RoomAs(int32_t Id, uint8_t Page, int16_t X, int16_t Y, int
   return {Id, 0, Rule, static_cast<uint8_t>(Rule == srRandom ? 10 : 0), 0, 1, Page, X, Y, 1.0f, {}, -1,
           Previous, {0, 1, -1}};
 }
-// The inverted random start of 461 and 462: at 1 only when its Random(10), drawn right after it
-// stands, gives 0.
-constexpr TRedraw Inverted = {10, 1, 0};
+// A random start turned over (461, 462): at 1 only when its Random(10), drawn right after the
+// switch stands, gives 0, so it starts at 1 one time in ten.
+constexpr TControlRow Inverted(TControlRow R) {
+  R.Rule = srFixed;
+  R.Draw = 0;
+  R.Redraw = {10, 1, 0};
+  return R;
+}
 }  // namespace vl82_rows
 
 inline constexpr std::array<TControlRow, 46> Vl82Controls = [] {
   using namespace vl82_rows;
-  std::array<TControlRow, 46> c{{
+  return std::array<TControlRow, 46>{{
       Desk(22314, 'U', 1),  Desk(22312, 'I', 1),  Desk(22310, 'O', 1),  Desk(1501, 'N', 1),
       Desk(22316, 'K', 0),  Desk(22318, 'P', 1),  Desk(22414, 'C', 1),  Desk(22412, 'F', 1),
       Desk(22410, 'R', 1),  Desk(22418, 'T', 1),  Desk(22416, 'Y', 0),  Desk(2238, 'J', 1),
@@ -153,8 +158,8 @@ inline constexpr std::array<TControlRow, 46> Vl82Controls = [] {
       RoomAs(227210, 5, 1082, 924, 227110),
       Room(17181, 4, 723, 78, "data\\vl82\\pr_otkl.bmp", "data\\vl82\\pr_norm.bmp"),
       RoomAs(17182, 5, 723, 78, 17181),
-      Room(461, 12, 818, 605, "data\\vl82\\rubilnik46_0.bmp", "data\\vl82\\rubilnik46_1.bmp"),
-      RoomAs(462, 13, 818, 605, 461),
+      Inverted(Room(461, 12, 818, 605, "data\\vl82\\rubilnik46_0.bmp", "data\\vl82\\rubilnik46_1.bmp")),
+      Inverted(RoomAs(462, 13, 818, 605, 461)),
       Room(1101, 1, 275, 127, "data\\vl82\\blok_shtor0.bmp", "data\\vl82\\blok_shtor1.bmp"),
       RoomAs(1102, 1, 679, 512, 1101),
       Room(1512, 8, 569, 81, "data\\vl82\\raz_sec_otkl.bmp", "data\\vl82\\raz_sec_vkl.bmp"),
@@ -163,19 +168,12 @@ inline constexpr std::array<TControlRow, 46> Vl82Controls = [] {
       Room(15011, 6, 787, 886, "data\\vl82\\rub_ab_0.bmp", "data\\vl82\\rub_ab_1.bmp"),
       RoomAs(15012, 7, 787, 886, 15011),
   }};
-  // 461 and 462 start inverted: their one Random(10) each comes right after they stand.
-  for (TControlRow& r : c)
-    if (r.Id == 461 || r.Id == 462) {
-      r.Rule = srFixed;
-      r.Draw = 0;
-      r.Redraw = Inverted;
-    }
-  return c;
 }();
 
-// Indicator groups: the three selector pictures (closed only), relay-flag sets A and B (closed,
-// open, forced 1, forced 2), the governor. The first of a group loads, the others copy.
-enum TVl82IndicatorGroup : uint8_t { igSelectorSeries = 1, igSelectorParallel, igSelectorZero, igRelayA, igRelayB, igGovernor };
+// Indicator groups: the supply selector's three pictures (AC, DC, neither; closed only), relay-flag
+// sets A and B (closed, open, forced 1, forced 2), the governor. The first of a group loads, the
+// others copy.
+enum TVl82IndicatorGroup : uint8_t { igSelectorAc = 1, igSelectorDc, igSelectorZero, igRelayA, igRelayB, igGovernor };
 inline constexpr std::array<TIndicatorGroup, 6> Vl82IndicatorGroups{{
     {0, 0, 0, {nullptr, "data\\vl82\\prt_perem.bmp", nullptr, nullptr, nullptr}, -1, irCopyPrevious, true, false},
     {0, 0, 0, {nullptr, "data\\vl82\\prt_post.bmp", nullptr, nullptr, nullptr}, -1, irCopyPrevious, true, false},
@@ -194,8 +192,8 @@ inline constexpr std::array<TIndicatorGroup, 6> Vl82IndicatorGroups{{
 
 // Each pair of relay flags page 4 first, then page 5; several share a spot (one relay's contacts).
 inline constexpr std::array<TIndicatorRow, 45> Vl82Indicators{{
-    {7112, 12, 1048, 321, 1.0f, igSelectorSeries},     {7212, 13, 1048, 321, 1.0f, igSelectorSeries},
-    {7113, 12, 1048, 321, 1.0f, igSelectorParallel},   {7213, 13, 1048, 321, 1.0f, igSelectorParallel},
+    {7112, 12, 1048, 321, 1.0f, igSelectorAc},         {7212, 13, 1048, 321, 1.0f, igSelectorAc},
+    {7113, 12, 1048, 321, 1.0f, igSelectorDc},         {7213, 13, 1048, 321, 1.0f, igSelectorDc},
     {70112, 12, 1048, 321, 1.0f, igSelectorZero},      {70212, 13, 1048, 321, 1.0f, igSelectorZero},
     {205112, 4, 1720, 453, 1.1f, igRelayA},            {205212, 5, 1720, 453, 1.1f, igRelayA},
     {267112, 4, 1882, 782, 1.1f, igRelayA},            {271112, 4, 1602, 1113, 1.0f, igRelayA},
