@@ -363,15 +363,28 @@ TEST_F(Vl82LoadTest, GaugesFollowTheirValuesAfterLaterRegistrations) {
   EXPECT_EQ(Cab.Gauges[7].Rate, 3);
 }
 
+// Slots 17 to 23, each looping at gain 1, each file under "Data\sound\vl82\".
 TEST_F(Vl82LoadTest, SoundsTakeSlots17To23) {
-  Load();
-  EXPECT_EQ(Vl82Sounds.front().Slot, 17);
-  EXPECT_EQ(Vl82Sounds.back().Slot, 23);
-  for (const TSoundRow& s : Vl82Sounds) {
-    EXPECT_TRUE(s.Looping);
-    EXPECT_EQ(s.Gain, 1.0);
-    EXPECT_EQ(std::string(s.File).rfind("Data\\sound\\vl82\\", 0), 0u);
+  namespace rec = sound_recorder;
+  const bool available = rec::DeviceAvailable;
+  rec::DeviceAvailable = true;
+  SetSoundBackend(&rec::Backend);
+  InitSound();
+  rec::Log.clear();
+  Vl82Load();
+  std::vector<std::string> gains, loops;
+  for (const std::string& e : rec::Log) {
+    if (e.rfind("gain ", 0) == 0) gains.push_back(e);
+    if (e.rfind("loop ", 0) == 0) loops.push_back(e);
   }
+  EXPECT_EQ(gains, (std::vector<std::string>{"gain 17 1", "gain 18 1", "gain 19 1", "gain 20 1", "gain 21 1",
+                                             "gain 22 1", "gain 23 1"}));
+  EXPECT_EQ(loops, (std::vector<std::string>{"loop 17", "loop 18", "loop 19", "loop 20", "loop 21", "loop 22",
+                                             "loop 23"}));
+  for (const TSoundRow& s : Vl82Sounds) EXPECT_EQ(std::string(s.File).rfind("Data\\sound\\vl82\\", 0), 0u);
+  DoneSound();
+  rec::DeviceAvailable = available;
+  SetSoundBackend(&run_test::NoAudioDevice);
 }
 
 // The cab folder: "data\vl82\" + LocNum when that is one plain folder name, else "data\vl82\"
