@@ -33,7 +33,7 @@ void InstallLocoHooks() {
                               Chs8DrawPageOverlays};
   LocoModels[slVl82].Hooks = {Vl82Load, Vl82Free, Vl82PrepareToRun, Vl82ProcessControls,
                               Vl82StepPerSecond, Vl82StepApparatus, Vl82StepPneumatics,
-                              Vl82StepPerTick, Vl82DrawRunningGear, RealViewCab<Vl82DrawCab>,
+                              Vl82StepPerTick, Vl82DrawRunningGear, Vl82DrawCab,
                               Vl82DrawPageOverlays};
   LocoModels[slVl80t].Hooks = {Vl80tLoad, Vl80tFree, Vl80tPrepareToRun, Vl80tProcessControls,
                                Vl80tStepPerSecond, Vl80tStepApparatus, Vl80tStepPneumatics,

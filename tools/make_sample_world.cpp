@@ -24,6 +24,7 @@
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
 #include "tools/sample/vl80t.h"
+#include "tools/sample/vl82.h"
 #include "tools/sample/vl82_pictures.h"
 #include "tools/sample/vl82_sheets.h"
 #include "tools/sample/world_objects.h"
@@ -864,6 +865,9 @@ int main(int argc, char** argv) {
     WriteVl80tSheets(Root);
     WriteVl82HandBrakePictures(Root);
     WriteVl82Sheets(Root);
+    WriteVl82WheelPicture(Root);
+    WriteVl82GovernorPictures(Root);
+    WriteVl82(Root, "001");
     WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);

@@ -1,8 +1,8 @@
 #include "locos/vl82/vl82_hooks.h"
 
-// Until the VL82 model is built its hooks do nothing.
+// The hooks of the VL82's steps, controls and console: they do nothing until those are built. The
+// load is in vl82_load.cpp, the cab, running gear and page overlays in vl82_cab.cpp.
 
-void Vl82Load() {}
 void Vl82Free() {}
 void Vl82PrepareToRun() {}
 void Vl82ProcessControls() {}
@@ -10,6 +10,3 @@ void Vl82StepPerSecond() {}
 void Vl82StepApparatus() {}
 void Vl82StepPneumatics() {}
 void Vl82StepPerTick() {}
-void Vl82DrawRunningGear(uint8_t /*Section*/) {}
-void Vl82DrawCab(float /*ViewYaw*/, float /*ViewPitch*/) {}
-void Vl82DrawPageOverlays() {}

@@ -89,6 +89,21 @@ void SavePicture(const Canvas& C, const fs::path& File) {
     C.SaveBmp(File);
 }
 
+// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
+Canvas WheelPicture(int Side) {
+  Canvas c(Side, Side, {0, 0, 255, 255});
+  const double m = Side / 2.0, r = Side / 2.0 - 1;
+  c.FillCircle(m, m, r, Dark);
+  c.Ring(m, m, r - r / 10, r / 10, Steel);
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * 3.14159265358979 / 4;
+    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
+           r / 10, Steel);
+  }
+  c.FillCircle(m, m, r / 5, Red);
+  return c;
+}
+
 namespace {
 
 // --- Picture sizes from the page layout ------------------------------------------------------
@@ -100,7 +115,7 @@ struct TSize {
 constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 // The running gear's pictures: a bogie frame and a wheel's side.
-constexpr int BogieWidth = 400, BogieHeight = 96, WheelSide = 128;
+constexpr int BogieWidth = 400, BogieHeight = 96;
 
 // A side in whole pixels, to the nearest.
 int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
@@ -128,13 +143,39 @@ std::map<int, std::vector<std::pair<double, double>>> Corners() {
 // The largest size up to Natural that every placement of one picture leaves on its page and short
 // of its neighbours: a neighbour on the same row limits the width, one in the same column the
 // height (a neighbour within half the picture's height or width). Items registered at the same point are alternatives (one shows at a time).
+// A page's picture is the screen's size, or, where a record lies beyond it, as large as holds every
+// record with room for its picture (the page then scrolls).
+constexpr int BeyondRoom = 160;
+using TPageSizes = std::map<int, TSize>;
+TPageSizes PageSizes(const std::map<int, std::vector<std::pair<double, double>>>& Corners) {
+  TPageSizes sizes;
+  auto reach = [&](int Page, double X, double Y) {
+    TSize& s = sizes.try_emplace(Page, TSize{PageWidth, PageHeight}).first->second;
+    if (X >= PageWidth) s.W = std::max(s.W, Side(X) + BeyondRoom);
+    if (Y >= PageHeight) s.H = std::max(s.H, Side(Y) + BeyondRoom);
+  };
+  for (const auto& [page, corners] : Corners)
+    for (const auto& [x, y] : corners) reach(page, x, y);
+  for (const TTerminal& t : Cab.Terminals) reach(t.Page, t.X + t.Radius, t.Y + t.Radius);
+  for (const TDoor& d : Cab.Doors) reach(d.Page, d.X2, d.Y2);
+  for (const TWalkPage& p : Cab.WalkPages)
+    if (p.ParentPage > 0) reach(p.ParentPage, p.HotX2, p.HotY2);
+  return sizes;
+}
+
+TSize PageSize(const TPageSizes& Sizes, int Page) {
+  const auto it = Sizes.find(Page);
+  return it != Sizes.end() ? it->second : TSize{PageWidth, PageHeight};
+}
+
 TSize FitSize(TSize Natural, const std::vector<TPlacement>& Places,
-              const std::map<int, std::vector<std::pair<double, double>>>& Corners) {
+              const std::map<int, std::vector<std::pair<double, double>>>& Corners, const TPageSizes& Pages) {
   TSize fit = Natural;
   for (const TPlacement& p : Places) {
     double w = fit.W * p.Scale, h = fit.H * p.Scale;
-    w = std::min(w, PageWidth - p.X);
-    h = std::min(h, PageHeight - p.Y);
+    const TSize page = PageSize(Pages, p.Page);
+    w = std::min(w, page.W - p.X);
+    h = std::min(h, page.H - p.Y);
     const auto it = Corners.find(p.Page);
     if (it != Corners.end())
       for (const auto& [x, y] : it->second) {
@@ -170,22 +211,24 @@ TSizes PictureSizes() {
     for (int s = -2; s <= 2; ++s) use(i.Pictures[s], IndicatorSize, {i.Page, double(i.X), double(i.Y), i.Scale});
   for (const THandBrake& h : Gear.HandBrakes)
     for (int s = 0; s <= 1; ++s) use(h.Pictures[s], HandBrakeSize, {h.Page, double(h.X), double(h.Y), h.Scale});
+  const auto corners = Corners();
+  const TPageSizes pages = PageSizes(corners);
   for (const TAuxMachine& m : Cab.AuxMachines) {
     // A fan alone on its page fills it, centred; a machine on the plan fills its hot spot.
     TSize natural = AuxMachineSize;
+    const TSize page = PageSize(pages, m.Page);
     const bool alone = std::none_of(Cab.Switches.begin(), Cab.Switches.end(),
                                     [&](const TSwitch& c) { return c.Page == m.Page; }) &&
                        std::none_of(Air.Cocks.begin(), Air.Cocks.end(), [&](const TCock& c) { return c.Page == m.Page; });
     if (alone && m.Page > 1)
-      natural = {Side((PageWidth - 2 * m.X) / m.Scale), Side((PageHeight - 2 * m.Y) / m.Scale)};
+      natural = {Side((page.W - 2 * m.X) / m.Scale), Side((page.H - 2 * m.Y) / m.Scale)};
     for (const TMachine& hot : Cab.Machines)
       if (hot.ElementId == m.ElementId && m.Page == 1)
         natural = {Side((hot.X2 - hot.X1) / m.Scale), Side((hot.Y2 - hot.Y1) / m.Scale)};
     for (int k = 1; k <= 3; ++k) use(m.Frames[k], natural, {m.Page, double(m.X), double(m.Y), m.Scale});
   }
-  const auto corners = Corners();
   TSizes sizes;
-  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners);
+  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners, pages);
   return sizes;
 }
 
@@ -331,13 +374,29 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
     return (it == marks.end() || it->second.empty()) &&
            std::none_of(Cab.AuxMachines.begin(), Cab.AuxMachines.end(), [&](const TAuxMachine& m) { return m.Page == Page; });
   };
+  const TPageSizes pageSizes = PageSizes(Corners());
   std::vector<std::pair<std::string, TPageDrawing>> drawings;
   for (int32_t p = 1; p <= Cab.WalkPages.Count(); ++p) {
     const TWalkPage& page = Cab.WalkPages[p];
     const TAsked* asked = AskedFor(page.Picture);
     if (asked == nullptr || (p > 1 && page.Picture == Cab.WalkPages[p - 1].Picture)) continue;
+    // Pages that load one file each (the two sections' pages of a pair) share one picture: the
+    // first page's drawing, as large as every page showing it needs.
+    const auto sameFile = [&](int32_t q) {
+      const TAsked* other = AskedFor(Cab.WalkPages[q].Picture);
+      return other != nullptr && other->File == asked->File;
+    };
+    bool drawn = false;
+    for (int32_t q = 1; q < p && !drawn; ++q) drawn = sameFile(q);
+    if (drawn) continue;
     TPageDrawing d;
     d.Title = page.Title;
+    for (int32_t q = p; q <= Cab.WalkPages.Count(); ++q) {
+      if (!sameFile(q)) continue;
+      const TSize size = PageSize(pageSizes, q);
+      d.Width = std::max(d.Width, size.W);
+      d.Height = std::max(d.Height, size.H);
+    }
     if (const auto it = marks.find(p); it != marks.end()) d.Marks = it->second;
     d.Covered = Covered(p, Sizes);
     for (int32_t q = p; q <= Cab.WalkPages.Count() && Cab.WalkPages[q].Picture == page.Picture; ++q)
@@ -364,21 +423,6 @@ Canvas MachineFrame(TSize Size, int Frame) {
     c.Line(cx, cy, cx + 0.9 * r * std::cos(a), cy + 0.9 * r * std::sin(a), std::max(2.0, r / 6), Steel);
   }
   c.FillCircle(cx, cy, std::max(2.0, r / 6), White);
-  return c;
-}
-
-// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
-Canvas WheelPicture(int Side) {
-  Canvas c(Side, Side, {0, 0, 255, 255});
-  const double m = Side / 2.0, r = Side / 2.0 - 1;
-  c.FillCircle(m, m, r, Dark);
-  c.Ring(m, m, r - r / 10, r / 10, Steel);
-  for (int k = 0; k < 4; ++k) {
-    const double a = k * 3.14159265358979 / 4;
-    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
-           r / 10, Steel);
-  }
-  c.FillCircle(m, m, r / 5, Red);
   return c;
 }
 
@@ -412,8 +456,8 @@ constexpr int DriveWidth = 86, DriveHeight = 80;
 
 // Every picture the records show: drive pictures, machine frames, control and indicator
 // pictures, doors and the running gear's.
-void WritePictures(const fs::path& Root, const TSizes& Sizes) {
-  std::set<std::string> done;
+void WritePictures(const fs::path& Root, const TSizes& Sizes, const std::vector<std::string>& Kept) {
+  std::set<std::string> done(Kept.begin(), Kept.end());
   auto item = [&](uint32_t Handle, TSize Natural, const std::string& Label, Rgba Face) {
     const TAsked* asked = AskedFor(Handle);
     if (asked == nullptr || !done.insert(asked->File).second) return;
@@ -507,6 +551,13 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
   return drawings;
 }
 
+void SaveSharedPicture(const fs::path& Root, const std::string& File, const Canvas& C) {
+  const std::string root = fs::absolute(Root).lexically_normal().string();
+  if (Written.count({root, File}) > 0 && fs::exists(DataFile(Root, File))) return;
+  SavePicture(C, DataFile(Root, File));
+  Written[{root, File}] = {C.Width(), C.Height()};
+}
+
 void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
@@ -515,7 +566,7 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   TSizes sizes = PictureSizes();
   KeepWrittenSizes(Root, sizes);
   WritePages(Root, sizes);
-  WritePictures(Root, sizes);
+  WritePictures(Root, sizes, Model.KeptFiles);
   for (const auto& [file, size] : sizes) Written[{WorldRoot, file}] = size;
   WorldRoot.clear();
   ResetModelTables();
