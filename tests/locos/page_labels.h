@@ -24,7 +24,7 @@ inline void ExpectLabelsClear(const std::vector<std::pair<std::string, sample::T
     EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
     for (size_t a = 0; a < labels.size(); ++a) {
       const sample::TPageBox& b = labels[a].Box;
-      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
+      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= d.Width && b.Y2 <= d.Height) << file;
       for (size_t c = a + 1; c < labels.size(); ++c)
         EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
             << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;

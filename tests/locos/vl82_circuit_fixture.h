@@ -13,7 +13,7 @@
 #include "tests/core/physics_fixture.h"
 
 // The cab controls whose contacts the circuits name.
-inline constexpr int32_t Vl82Controls[] = {21, 22, 340, 341, 461, 462, 1501, 1512, 2234, 2238, 2244,
+inline constexpr int32_t Vl82CircuitControls[] = {21, 22, 340, 341, 461, 462, 1501, 1512, 2234, 2238, 2244,
                                     2248, 2282, 2284, 2286, 8192, 12158, 12159, 15011, 15012,
                                     17181, 17182, 22310, 22312, 22314, 22316, 22318, 22410, 22412,
                                     22414, 22416, 22418, 22712, 22714, 22716, 22718, 22722, 22724,
@@ -34,7 +34,7 @@ class Vl82Circuits : public PhysicsTest {
   static void BuildForSolving() {
     BuildOnly();
     AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-    for (int32_t id : Vl82Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+    for (int32_t id : Vl82CircuitControls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
     const int32_t sections[][3] = {{11, 15011, 142101}, {12, 15012, 142102}};
     for (const auto& s : sections) {
       TSection& section = AddSection(2, s[0], s[1], s[2], 5'760'000, 0, 0);

@@ -576,7 +576,7 @@ TEST_F(Vl82Circuits, SolvesLikeTheReferenceWithJumpers) {
         BuildForSolving();
         ApplyOracleSetUp(DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 c2244=1 c8192=1");
       },
-      Vl82Controls, -1, 2);
+      Vl82CircuitControls, -1, 2);
 }
 
 }  // namespace
