@@ -184,13 +184,20 @@ TEST_F(Vl82CabTest, ToggleAnglesFollowTheirControls) {
 
 // Lamp parts in order: EPT 4, 5, 6, then the vigilance lamps while on, then the panel 8..21.
 TEST_F(Vl82CabTest, PanelLampsFollowTheirElementsWhileTheCircuitsAreReady) {
-  Circuit.Elements[0].ReturnState = 1;  // the lamp elements are unregistered: the zero record stands in
+  // The lamps' elements, slots 8..21 (slot 15 has none and stays dark); the zero record lit too.
+  const int32_t lit[] = {131950, 131990, 131910, 131960, 1319100, 131920, 131970,
+                         131930, 131980, 24101,  131940, 131914, 1319120};
+  const auto light = [&](uint8_t State) {
+    Circuit.Elements[0].ReturnState = State;
+    for (int32_t id : lit) ElementById(id).ReturnState = State;
+  };
+  light(1);
   std::vector<std::string> calls = Frame();
   ASSERT_EQ(Frames(calls, ModelOf(12)).size(), 3u + 14u);
   for (int n = 3; n < 17; ++n) EXPECT_EQ(LampAlpha(calls, n), n == 3 + 7 ? 0 : 255) << n;  // slot 15 dark
   // Held while the solver runs: the slots keep their values.
   Stages.CircuitsReady.store(0);
-  Circuit.Elements[0].ReturnState = 0;
+  light(0);
   Cab.CabLampLevels[8] = 100;
   calls = Frame();
   EXPECT_EQ(LampAlpha(calls, 3), 100);
@@ -204,7 +211,7 @@ TEST_F(Vl82CabTest, EptLampsFollowElement8963AndTheCommand) {
     int Fed4, Lap5, Brake6;
   } cases[] = {{1, 0, 255, 0, 0}, {1, 1, 255, 255, 0}, {1, 2, 255, 0, 255}, {0, 2, 0, 0, 0}};
   for (const auto& c : cases) {
-    Circuit.Elements[0].Potential = c.Fed;  // 8963 is unregistered: the zero record stands in
+    ElementById(8963).Potential = c.Fed;
     View.EptCommand = c.Command;
     const std::vector<std::string> calls = Frame();
     EXPECT_EQ(LampAlpha(calls, 0), c.Fed4) << +c.Fed << " " << +c.Command;
@@ -212,11 +219,11 @@ TEST_F(Vl82CabTest, EptLampsFollowElement8963AndTheCommand) {
     EXPECT_EQ(LampAlpha(calls, 2), c.Brake6) << +c.Fed << " " << +c.Command;
   }
   // Frozen while the circuits are not ready.
-  Circuit.Elements[0].Potential = 1;
+  ElementById(8963).Potential = 1;
   View.EptCommand = 1;
   Frame();
   Stages.CircuitsReady.store(0);
-  Circuit.Elements[0].Potential = 0;
+  ElementById(8963).Potential = 0;
   const std::vector<std::string> calls = Frame();
   EXPECT_EQ(LampAlpha(calls, 0), 255);
   EXPECT_EQ(LampAlpha(calls, 1), 255);

@@ -243,8 +243,8 @@ TEST_F(Vl82LabelledLoadTest, GovernorPicturesTakeTheirColourKey) {
   EXPECT_NE(std::find(Loaded.begin(), Loaded.end(), "texture data\\vl82\\relay1_0.bmp -1"), Loaded.end());
 }
 
-// After the reseed, the random starts follow the draws in load order: the twelve cocks, then the
-// nineteen switches; the breakers (none yet) draw nothing before it.
+// The 32 cab-panel breakers draw first, from the generator as it stands; after the reseed the random
+// starts follow the draws in load order: the twelve cocks, then the nineteen switches.
 TEST_F(Vl82LoadTest, RandomStartsFollowTheDrawsInLoadOrder) {
   const int32_t drawnCocks[] = {22, 111, 112, 881, 882, 811, 812, 851, 852, 21, 9993, 9994};
   const bool minus[] = {true, false, false, true, true, false, false, false, false, true, true, true};
@@ -257,18 +257,22 @@ TEST_F(Vl82LoadTest, RandomStartsFollowTheDrawsInLoadOrder) {
     SetRandomLog(true);
     Vl82Load();
     const std::vector<TRandomLogEntry> log = TakeRandomLog();
-    ASSERT_FALSE(log.empty());
-    ASSERT_TRUE(log[0].Reseed) << seed;
+    constexpr size_t Breakers = 32, Reseed = Breakers;
+    ASSERT_EQ(log.size(), Breakers + 1u + 12u + 19u) << seed;
+    ASSERT_TRUE(log[Reseed].Reseed) << seed;
     ASSERT_EQ(std::count_if(log.begin(), log.end(), [](const auto& e) { return e.Reseed; }), 1);
-    ASSERT_EQ(log.size(), 1u + 12u + 19u) << seed;
-    for (size_t k = 1; k < log.size(); ++k) ASSERT_EQ(log[k].N, 10) << k;
+    for (size_t k = 0; k < log.size(); ++k) {
+      if (k != Reseed) {
+        ASSERT_EQ(log[k].N, 10) << k;
+      }
+    }
     for (size_t k = 0; k < 12; ++k) {
-      const int32_t r = log[1 + k].Result;
+      const int32_t r = log[Reseed + 1 + k].Result;
       const int8_t expected = minus[k] ? (r == 1 ? 1 : 0) : (r > 0 ? 1 : 0);
       EXPECT_EQ(Air.Cocks[Air.CockIndex[drawnCocks[k]]].Position, expected) << drawnCocks[k] << " " << seed;
     }
     for (size_t k = 0; k < 19; ++k) {
-      const int32_t id = drawnSwitches[k], r = log[13 + k].Result;
+      const int32_t id = drawnSwitches[k], r = log[Reseed + 13 + k].Result;
       const bool inverse = id == 461 || id == 462;
       EXPECT_EQ(SwitchById(id).Position, inverse ? (r == 0 ? 1 : 0) : (r > 0 ? 1 : 0)) << id << " " << seed;
       (inverse ? inverted : plain) += SwitchById(id).Position;
