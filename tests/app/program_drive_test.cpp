@@ -3,12 +3,10 @@
 // with the holds and waits a person gives them (a tap of 0.15 s, a click of 0.15 s, the vigilance
 // key every ten seconds); the speed reached and the stop are read from the strip the run writes.
 // Each drive runs in lockstep (the program's default), its random draws from one fixed seed
-// (TESSAROTH_SEED). A row may also run as on a slow office PC, with the stages in real time
+// (TESSAROTH_SEED). The same scripts run as on a slow office PC, with the stages in real time
 // (TESSAROTH_REALTIME=1) and the engine on the wall clock at ten frames a second
-// (TESSAROTH_WALL_CLOCK=1, TESSAROTH_FPS=10), the ticks coming in bursts of four while the
-// simulation thread runs beside them; such a run takes the minutes it takes on screen. On a loaded
-// machine those runs did not always stop the train within the script's time (the cause is still
-// looked for), so no such row runs here yet.
+// (TESSAROTH_WALL_CLOCK=1, TESSAROTH_FPS=10), did not always stop the train within the script's
+// time on a loaded machine (the cause is still looked for), so no real-time row runs here yet.
 #if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM)
 
 #include <algorithm>
@@ -109,7 +107,6 @@ struct TProgramDrive {
   const char* Name;
   int32_t LocomotiveType;
   TDriverScript (*Script)();
-  bool RealTime;
 };
 
 class ProgramDrive : public WholeRun, public ::testing::WithParamInterface<TProgramDrive> {};
@@ -123,9 +120,7 @@ TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
   WriteText("script.txt", script.Text(10 * Second));
 
   const std::string command = "cd '" + Root.string() +
-                              "' && TESSAROTH_SEED=20261215 " +
-                              (GetParam().RealTime ? "TESSAROTH_REALTIME=1 TESSAROTH_WALL_CLOCK=1 TESSAROTH_FPS=10 " : "") +
-                              "TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" +
+                              "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" +
                               std::to_string(script.Ticks() + 10) + " DISPLAY= SDL_VIDEODRIVER=dummy " +
                               CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
@@ -141,9 +136,9 @@ TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
-                         ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive, false},
-                                           TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive, false},
-                                           TProgramDrive{"M62", 1462, M62Drive, false}),
+                         ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
+                                           TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},
+                                           TProgramDrive{"M62", 1462, M62Drive}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

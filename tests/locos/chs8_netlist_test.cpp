@@ -52,15 +52,8 @@ class Chs8Circuits : public PhysicsTest {
   static void BuildForSolving() {
     BuildOnly();
     Circuit.GroundId = 999;
-    AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-    for (int32_t id : Chs8Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
-    const int32_t sections[][3] = {{60001, 8021, 8211}, {60002, 8022, 8061}};
-    for (const auto& s : sections) {
-      TSection& section = AddSection(2, s[0], s[1], s[2], 5'760'000, 0, 0);
-      section.BatteryCharge = 5'760'000.0f;
-    }
-    SetWireUnderTrain(false);
-    World.ContactVoltage = 0.0;
+    const TSectionElements sections[] = {{60001, 8021, 8211}, {60002, 8022, 8061}};
+    ReadyForSolving(Chs8Controls, sections);
   }
   // The element position of Id in the built table (its index).
   static int32_t IndexOf(int32_t Id) { return Circuit.ElementIndex[Id]; }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,24 @@
 #include "core/gear_tables.h"
 #include "tests/core/random_netlist.h"
 #include "core/world_state.h"
+
+// A built netlist made ready to solve as a run has it: the contact-wire element the core appends,
+// the cab controls in position 0, and a two-section locomotive with charged batteries (each
+// section's feed, battery and charger elements as the model's load names them), no contact-wire
+// voltage.
+struct TSectionElements {
+  int32_t Feed, Battery, Charger;
+};
+inline void ReadyForSolving(std::span<const int32_t> Controls, std::span<const TSectionElements> Sections) {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  for (int32_t id : Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  for (const TSectionElements& s : Sections) {
+    TSection& section = AddSection(2, s.Feed, s.Battery, s.Charger, 5'760'000, 0, 0);
+    section.BatteryCharge = 5'760'000.0f;
+  }
+  SetWireUnderTrain(false);
+  World.ContactVoltage = 0.0;
+}
 
 struct TOraclePhase {
   const char* SetUp = "";

@@ -11,6 +11,7 @@
 #include "core/world_state.h"
 #include "locos/vl82/vl82_netlist.h"
 #include "tests/core/physics_fixture.h"
+#include "tests/locos/circuit_oracle.h"
 
 // The cab controls whose contacts the circuits name.
 inline constexpr int32_t Vl82CircuitControls[] = {21, 22, 340, 341, 461, 462, 1501, 1512, 2234, 2238, 2244,
@@ -33,15 +34,8 @@ class Vl82Circuits : public PhysicsTest {
   // elements are left to the cases), no contact-wire voltage.
   static void BuildForSolving() {
     BuildOnly();
-    AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-    for (int32_t id : Vl82CircuitControls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
-    const int32_t sections[][3] = {{11, 15011, 142101}, {12, 15012, 142102}};
-    for (const auto& s : sections) {
-      TSection& section = AddSection(2, s[0], s[1], s[2], 5'760'000, 0, 0);
-      section.BatteryCharge = 5'760'000.0f;
-    }
-    SetWireUnderTrain(false);
-    World.ContactVoltage = 0.0;
+    const TSectionElements sections[] = {{11, 15011, 142101}, {12, 15012, 142102}};
+    ReadyForSolving(Vl82CircuitControls, sections);
   }
   static int32_t IndexOf(int32_t Id) { return Circuit.ElementIndex[Id]; }
 };
