@@ -85,7 +85,7 @@ TDriverScript M62Drive() {
   Press(s, "Shift L");
   Click(s, 500, 300, "right");      // the machine room
   Press(s, "Right", 2 * Second);    // scrolled to its right end
-  Click(s, 1555 - 626, 376, "left");  // the end cock, where the scrolled room shows it
+  Click(s, 1555 - (1710 - 1024), 376, "left");  // the end cock, where the room (1710 wide) scrolled to its end shows it
   Click(s, 500, 300, "right");      // back into the cab
   Press(s, "Shift P");              // the fuel pump
   s.Wait(10 * Second);
