@@ -579,6 +579,37 @@ TEST_F(SampleView, M62PlanFillsTheScreenWithItsTitleClear) {
   EXPECT_LT(Picture("m62_plan_scrolled").Share(0, 0, 100, 50, black), 0.01);
 }
 
+// The ChS8's schematic sheets in debug mode with both battery switches on: every drawn item stands
+// on its printed symbol and the wires the batteries reach take the live colour.
+TEST_F(SampleView, Chs8SheetsLiveOnTheBatteries) {
+  const auto sheet = [](int32_t N) {
+    return [N] {
+      View.DebugMode = 1;
+      View.CurrentSheet = N;
+      SwitchById(8071).Position = 1;
+      SwitchById(8072).Position = 1;
+    };
+  };
+  Scenes = {};
+  for (int32_t n = 1; n <= 8; ++n) Scenes.push_back({"chs8_sheet" + std::to_string(n), sheet(n), nullptr, n == 1 ? 90 : 4});
+  RunScenes("LocomotiveType=812\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  // Sheet 1: both batteries feed current (red), their buses are live (the live blue), the rest of
+  // the sheet is printed ink.
+  const TPicture& first = Picture("chs8_sheet1");
+  const auto live = [](int R, int G, int B) { return B > 200 && R > 60 && R < 120 && G > 60 && G < 120; };
+  const auto current = [](int R, int G, int B) { return R > 200 && G < 60 && B < 60; };
+  EXPECT_GT(first.Share(0, 0, 200, 460, live), 0.002);
+  EXPECT_GT(first.Share(0, 0, 40, 300, current), 0.002);
+  EXPECT_EQ(first.Share(200, 0, Width, Height, live), 0.0);
+  // Every sheet shows its picture with the items drawn over it.
+  for (int32_t n = 2; n <= 8; ++n) {
+    const TPicture& p = Picture("chs8_sheet" + std::to_string(n));
+    EXPECT_GT(p.Share(0, 0, Width, Height, [](int R, int G, int B) { return R + G + B < 150; }), 0.005) << n;
+  }
+}
+
 // The ChS4KVR's cab at the start, by day: its console lit like the ChS4's, not left dark by the
 // colour its running gear was drawn in.
 TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
