@@ -15,6 +15,7 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/train_state.h"
+#include "core/view_state.h"
 #include "core/world_state.h"
 #include "locos/loco_models.h"
 #include "tests/core/random_netlist.h"
@@ -54,11 +55,19 @@ class Chs8Drive : public Chs8StepTest {
     Controls("c8071=1 c34031=0 c3681=1 c3471=1 c1505=1");
   }
   static void Controls(const std::string& SetUp) { ApplyOracleSetUp(SetUp); }
-  // N ticks of the simulation thread's stages, the drives' supplies kept full.
+  // N ticks of the simulation thread's stages, the drives' supplies kept full and the brake pipes
+  // charged (with the pipe empty, relay 309 of section 2 runs both drives down).
   void Ticks(int32_t N) {
     for (int32_t k = 0; k < N; ++k, ++Tick) {
       VolumeById(9031).Pressure = 5.0f;
       VolumeById(9032).Pressure = 5.0f;
+      for (int32_t s = 1; s <= 2; ++s) {
+        Gear.Sections[s].AirDistributor.BrakePipe.Pressure = 5.0f;
+        VolumeById(3770 + s).Pressure = 5.0f;
+        Gear.Sections[s].AirDistributor.BrakeCylinder.Pressure = BrakeCylinders;
+        VolumeById(9380 + s).Pressure = BrakeCylinders;
+        VolumeById(3640 + s).Pressure = BrakeCylinders;
+      }
       if (Tick % 41 == 0) LocoStepPerSecond();
       if (Tick % 4 == 0) {
         if (MainSwitchesHeld) MotorGroupsFromTheirValves();
@@ -89,6 +98,7 @@ class Chs8Drive : public Chs8StepTest {
     Train.SpeedMs = Train.SpeedKmh / 3.6;
   }
   bool MainSwitchesHeld = false;
+  float BrakeCylinders = 0.0f;  // the sections' brake cylinders, as the train brake leaves them
   void Seconds(double S) { Ticks(static_cast<int32_t>(S * 40)); }
   static int32_t Phase(int32_t Section) { return Chs8DrivePhase[static_cast<size_t>(Section)]; }
   static float Tap(int32_t Section) { return Gear.Sections[Section].TapPosition; }
@@ -195,7 +205,8 @@ TEST_F(Chs8Drive, ReverserChangeTurnsTheContactsAndTheReversersSetWires) {
   EXPECT_TRUE(OracleHolds("!@313112 @313134 !@313234 @313212 @1313234 @1313112 ~320 ~330 30801 30802"));
 }
 
-// At speed with the machines' switch at 2, relay 327 turns both sections' motors to braking; the
+// At speed with the machines' switch at 2 and the train brake applied, relay 327 turns both
+// sections' motors to braking; the
 // power switches close, relay 303 starts the cascade and the permission wires 3591 and 3592 come
 // live, and the excitation valves feed the bogies' brake excitation. Above 70 km/h the cascade falls
 // back; slow again without the button, the motors go back to traction.
@@ -205,6 +216,9 @@ TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
   World.ContactVoltage = 25.0;
   Controls("c2211=2 c2212=2 c2011=1 c2012=1 c22011=1 c22012=1");
   Speed(50.0);
+  BrakeCylinders = 1.0f;
+  View.Valve254Position = 0;  // the locomotive's own brake released
+  VolumeById(950).Pressure = 0.0f;
   Seconds(10);
   for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].MotorsOff, 1) << b;
   EXPECT_TRUE(OracleHolds("32701 @328112 32901 30301 75110 76120 ~3591 ~3592"));
@@ -214,7 +228,8 @@ TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
   Speed(80.0);
   Seconds(3);
   EXPECT_TRUE(OracleHolds("!@479113 !30301 !~3591 !~3592"));
-  // Slow, the button released: back to traction.
+  // Slow, the train brake released: back to traction.
+  BrakeCylinders = 0.0f;
   Speed(10.0);
   Seconds(10);
   for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].MotorsOff, 0) << b;
