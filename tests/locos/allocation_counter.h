@@ -4,11 +4,14 @@
 // use none.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "devices/sound_backend.h"
 
@@ -35,6 +38,28 @@ inline const TSoundBackend NoAudioDevice{
     [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
     [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
     [](int32_t) {}};
+
+// How many allocations Calls runs of Step make.
+template <class TStep>
+int64_t AllocationsOf(int Calls, TStep&& Step) {
+  Allocations = 0;
+  Counting = true;
+  for (int i = 0; i < Calls; ++i) Step();
+  Counting = false;
+  return Allocations.load();
+}
+
+inline std::string* volatile Kept = nullptr;
+
+// The counter itself sees an allocation, so a zero counted by a test means none happened.
+TEST(AllocationCounter, CountsAnAllocationWhileOn) {
+  Allocations = 0;
+  Counting = true;
+  Kept = new std::string(100, 'x');  // kept where the compiler cannot drop the allocation
+  Counting = false;
+  EXPECT_GE(Allocations.load(), 1);
+  delete Kept;
+}
 
 }  // namespace allocation_counter
 

@@ -18,7 +18,7 @@
 namespace chs4_test {
 namespace {
 
-using allocation_counter::Allocations;
+using allocation_counter::AllocationsOf;
 using allocation_counter::Counting;
 using allocation_counter::NoAudioDevice;
 
@@ -90,25 +90,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
 TEST_P(Chs4Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   const TChs4Model m = GetParam().Model();
   for (const THook& h : Hooks) h.Step(m);  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    Allocations = 0;
-    Counting = true;
-    for (int i = 0; i < h.Calls; ++i) h.Step(m);
-    Counting = false;
-    EXPECT_EQ(Allocations.load(), 0) << h.Name;
-  }
-}
-
-std::string* volatile Kept = nullptr;
-
-// The counter itself sees an allocation, so a zero above means none happened.
-TEST(Chs4AllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');  // kept where the compiler cannot drop the allocation
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, [&] { h.Step(m); }), 0) << h.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Chs4Allocations, ::testing::ValuesIn(AllocCases),

@@ -18,7 +18,7 @@
 namespace chs8_test {
 namespace {
 
-using allocation_counter::Allocations;
+using allocation_counter::AllocationsOf;
 using allocation_counter::Counting;
 using allocation_counter::NoAudioDevice;
 
@@ -81,25 +81,7 @@ class Chs8Allocations : public loco_test::TModelStepTest<TChs8>, public ::testin
 
 TEST_P(Chs8Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    Allocations = 0;
-    Counting = true;
-    for (int i = 0; i < h.Calls; ++i) h.Step();
-    Counting = false;
-    EXPECT_EQ(Allocations.load(), 0) << h.Name;
-  }
-}
-
-std::string* volatile Kept = nullptr;
-
-// The counter itself sees an allocation, so a zero above means none happened.
-TEST(Chs8AllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, h.Step), 0) << h.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Chs8Allocations, ::testing::ValuesIn(AllocCases),

@@ -19,6 +19,7 @@
 #include "core/world_state.h"
 #include "devices/sound.h"
 #include "tests/locos/chs8_fixture.h"
+#include "tests/locos/step_draws.h"
 
 namespace chs8_test {
 namespace {
@@ -26,32 +27,10 @@ namespace {
 using Chs8StepTest = loco_test::TModelStepTest<TChs8>;
 using sound_recorder::LastGain;
 
-// A wanted draw: Random(N) gives Result, or anything but Result when Not is set.
-struct TDraw {
-  int32_t N, Result;
-  bool Not = false;
-};
-
-// Seeds the generator with the first seed from which the draws come out as wanted.
-void SeedFor(std::initializer_list<TDraw> Draws) {
-  SetRandomLog(false);
-  for (uint32_t seed = 1;; ++seed) {
-    SetRandSeed(seed);
-    bool ok = true;
-    for (const TDraw& d : Draws) ok = ok && (Random(d.N) == d.Result) != d.Not;
-    if (ok) {
-      SetRandSeed(seed);
-      return;
-    }
-  }
-}
-
-std::vector<int32_t> DrawSizes(const std::vector<TRandomLogEntry>& Log) {
-  std::vector<int32_t> sizes;
-  for (const TRandomLogEntry& e : Log)
-    if (!e.Reseed) sizes.push_back(e.N);
-  return sizes;
-}
+using step_draws::DrawSizes;
+using step_draws::TDraw;
+using step_draws::SeedFor;
+using step_draws::SetBreakers;
 
 class Chs8PerSecond : public Chs8StepTest {
  protected:
@@ -140,17 +119,6 @@ TEST_F(Chs8PerSecond, ChamberContactOpensOnDrawThirteenOnlyAboveSixty) {
     Step();
     EXPECT_EQ(DrawSizes(TakeRandomLog()), c.Draws);
     EXPECT_EQ(Closed(5261), c.Closed);
-  }
-}
-
-// Puts Count fresh breakers of one kind in place of the loaded ones, all on and latched.
-void SetBreakers(int32_t Count, uint8_t Kind) {
-  Cab.Breakers.Reset();
-  for (int32_t i = 0; i < Count; ++i) {
-    TBreaker& b = Cab.Breakers.Append();
-    b.On = 1;
-    b.Latched = 1;
-    b.Kind = Kind;
   }
 }
 
