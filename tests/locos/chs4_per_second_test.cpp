@@ -18,44 +18,14 @@
 #include "core/world_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
+#include "tests/locos/random_draws.h"
 
 namespace chs4_test {
 namespace {
 
-// A wanted draw: Random(N) gives Result, or anything but Result when Not is set.
-struct TDraw {
-  int32_t N, Result;
-  bool Not = false;
-};
-
-// The first seed from which the draws come out as wanted; the generator is left at that seed and
-// the draw log is off (the search's own draws are not logged).
-uint32_t SeedFor(std::initializer_list<TDraw> Draws) {
-  SetRandomLog(false);
-  for (uint32_t seed = 1;; ++seed) {
-    SetRandSeed(seed);
-    bool ok = true;
-    for (const TDraw& d : Draws) {
-      if ((Random(d.N) == d.Result) == d.Not) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      SetRandSeed(seed);
-      return seed;
-    }
-  }
-}
-
-// What each draw of a step asked for, in order.
-std::vector<int32_t> DrawSizes(const std::vector<TRandomLogEntry>& Log) {
-  std::vector<int32_t> sizes;
-  for (const TRandomLogEntry& e : Log)
-    if (!e.Reseed) sizes.push_back(e.N);
-  return sizes;
-}
-
+using loco_test::DrawSizes;
+using loco_test::SeedFor;
+using loco_test::TDraw;
 using sound_recorder::LastGain;
 
 uint8_t Closed(int32_t Id) { return ElementById(Id).Closed; }
