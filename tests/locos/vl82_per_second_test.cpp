@@ -19,7 +19,7 @@
 #include "core/view_state.h"
 #include "core/world_state.h"
 #include "tests/locos/random_draws.h"
-#include "tests/locos/vl82_fixture.h"
+#include "tests/locos/vl82_step_fixture.h"
 
 namespace vl82_test {
 namespace {
@@ -28,33 +28,14 @@ using loco_test::DrawSizes;
 using loco_test::SeedFor;
 using sound_recorder::LastGain;
 
-class Vl82PerSecond : public loco_test::TModelStepTest<TVl82> {
+class Vl82PerSecond : public Vl82StepTest {
  protected:
   void SetUp() override {
-    loco_test::TModelStepTest<TVl82>::SetUp();
-    Load();
+    Vl82StepTest::SetUp();
     while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 0;
-      e.ReturnState = rsNone;
-    }
     SeedFor({{1000, 13, true}});  // no random trip unless a test wants one
-    TakeSoundLog();
   }
   static void Step() { Vl82StepPerSecond(); }
-  static void Feed(int32_t Id, uint8_t Potential = 1) {
-    ASSERT_TRUE(ElementExists(Id)) << Id;
-    ElementById(Id).Potential = Potential;
-  }
-  static void Return(int32_t Id, uint8_t State = rsLoad) {
-    ASSERT_TRUE(ElementExists(Id)) << Id;
-    ElementById(Id).ReturnState = State;
-  }
-  static void SetClosed(int32_t Id, uint8_t Closed) {
-    ASSERT_TRUE(ElementExists(Id)) << Id;
-    ElementById(Id).Closed = Closed;
-  }
-  static int Closed(int32_t Id) { return ElementById(Id).Closed; }
 };
 
 TEST_F(Vl82PerSecond, ContactVoltageSwitchesRelaysVoltmetersAndCompressorAir) {

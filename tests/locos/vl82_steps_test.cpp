@@ -19,38 +19,19 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
-#include "tests/locos/vl82_fixture.h"
+#include "tests/locos/vl82_step_fixture.h"
 
 namespace vl82_test {
 namespace {
 
 using sound_recorder::LastGain;
 
-class Vl82Apparatus : public loco_test::TModelStepTest<TVl82> {
+class Vl82Apparatus : public Vl82StepTest {
  protected:
-  void SetUp() override {
-    loco_test::TModelStepTest<TVl82>::SetUp();
-    Load();
-    // The load's random starts aside: every element dead and open, so each case sets what it reads.
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 0;
-      e.ReturnState = rsNone;
-    }
-    TakeSoundLog();
-  }
   static void Step() { Vl82StepApparatus(); }
-  static void Return(int32_t Id, uint8_t State = rsLoad) {
-    ASSERT_TRUE(ElementExists(Id)) << Id;
-    ElementById(Id).ReturnState = State;
-  }
-  static void SetClosed(int32_t Id, uint8_t Closed) {
-    ASSERT_TRUE(ElementExists(Id)) << Id;
-    ElementById(Id).Closed = Closed;
-  }
   static void SetAll(std::span<const int32_t> Ids, uint8_t Closed) {
     for (int32_t id : Ids) SetClosed(id, Closed);
   }
-  static int Closed(int32_t Id) { return ElementById(Id).Closed; }
   static TShared<float>& Tap(int32_t Section) { return Gear.Sections[Section].TapPosition; }
 };
 
