@@ -47,3 +47,8 @@ TConsoleValves DecodeConsoleValves();
 // retried by the VL82's stage). Off: inactive, the port closed and freed; the next switch-on makes a new one.
 void SwitchConsoleOn();
 void SwitchConsoleOff();
+
+// Stage B, in the apparatus step: sends the output frame while the console is active.
+void Vl82ConsoleSend();
+// Stage B, last in the apparatus step: takes a complete input frame while the console is active and its port open.
+void Vl82ConsoleReceive();
