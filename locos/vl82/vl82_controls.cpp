@@ -73,38 +73,32 @@ void ControllerKeys() {
   SetController(p);
 }
 
+// Moves a handle to a position and restarts the countdown that paces it.
+template <class TDelay>
+void StepHandle(TSwitch& S, int32_t To, TDelay& Delay, int32_t Ticks) {
+  S.Position = static_cast<int8_t>(To);
+  Delay = static_cast<TDelay>(Ticks);
+}
+
 // Q and E move the field-weakening handle only at controller positions 0, 25 and 38; E takes it
-// below 0 only with the controller at 0.
+// below 0 only with the controller at 0. The rows act in this order on what the rows before left.
 void FieldHandleKeys() {
   TSwitch& h = SwitchById(FieldHandleId);
   const int32_t p = Controller();
   if ((p != 0 && p != SeriesEnd && p != TopPosition) || h.RepeatDelay != 0) return;
-  if (Held('Q') && h.Position < FieldHandleTop) {
-    h.Position = static_cast<int8_t>(h.Position + 1);
-    h.RepeatDelay = FieldHandleRepeatTicks;
-  }
-  if (Held('E') && h.Position > 0) {
-    h.Position = static_cast<int8_t>(h.Position - 1);
-    h.RepeatDelay = FieldHandleRepeatTicks;
-  }
-  if (Held('E') && h.Position == 0 && p == 0) {
-    h.Position = -1;
-    h.RepeatDelay = FieldHandleRepeatTicks;
-  }
+  uint8_t& delay = h.RepeatDelay;
+  if (Held('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
+  if (Held('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
+  if (Held('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
 }
 
 // W and S move the reverser handle only with the controller at 0.
 void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserHandleId);
   if (Controller() != 0 || View.ControlRepeatDelay != 0) return;
-  if (Held('W') && r.Position < ReverserTop) {
-    r.Position = static_cast<int8_t>(r.Position + 1);
-    View.ControlRepeatDelay = ReverserRepeatTicks;
-  }
-  if (Held('S') && r.Position > 0) {
-    r.Position = static_cast<int8_t>(r.Position - 1);
-    View.ControlRepeatDelay = ReverserRepeatTicks;
-  }
+  int32_t& delay = View.ControlRepeatDelay;
+  if (Held('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
+  if (Held('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
 }
 
 void SetToggles(const TConsolePositions& P, size_t From, size_t To) {
