@@ -46,9 +46,11 @@ TEST(Vl82ConsoleHandOver, FramesReachTheEngineThreadWholeWhileF6AndF7SwitchThePo
   SwitchConsoleOn();
 
   std::atomic<bool> stop{false};
-  // The simulation thread: stage B every millisecond.
+  std::atomic<int> live{0};  // passes of the engine thread that found a frame since the last F6
+  // The simulation thread: stage B every millisecond, for 600 steps and until the engine thread
+  // has taken frames 50 times (a bounded wait: a loaded machine answers late).
   std::thread stage([&] {
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < 30000 && (step < 600 || live < 50); ++step) {
       Vl82ConsoleSend();
       Vl82ConsoleReceive();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -69,7 +71,7 @@ TEST(Vl82ConsoleHandOver, FramesReachTheEngineThreadWholeWhileF6AndF7SwitchThePo
     }
   });
   // The engine thread: takes the frame every pass and switches the console off and on now and then.
-  int live = 0, torn = 0;
+  int torn = 0;
   for (int pass = 0; !stop; ++pass) {
     const TConsoleFrame f = TakeConsoleFrame();
     if (f.Live) {
@@ -84,7 +86,7 @@ TEST(Vl82ConsoleHandOver, FramesReachTheEngineThreadWholeWhileF6AndF7SwitchThePo
   stage.join();
   device.join();
   EXPECT_EQ(torn, 0);
-  EXPECT_GT(live, 0);
+  EXPECT_GT(live.load(), 0);
   Vl82Free();
   EXPECT_EQ(Vl82Console.ConsolePort, nullptr);
   ClosePtyPair(pty);
