@@ -38,7 +38,7 @@ constexpr int32_t SlotController = 1, SlotField = 2, SlotReverser = 3, SlotEptFe
 uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
 uint32_t CabTexture() { return Res.CabTextures.Contains(1) ? Res.CabTextures[1] : 0; }
 TShared<double>& Slot(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
-double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown : 0.0; }
+double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 

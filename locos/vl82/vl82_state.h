@@ -22,6 +22,9 @@ struct TVl82State {
   std::array<uint8_t, 4> ReverserGroups{};  // four reverser contact groups
   TShared<float> AcVoltmeter = 0.0f;        // kV, gauge 10
   TShared<float> DcVoltmeter = 0.0f;        // kV, gauge 9
+
+  // Controls input: written by the controls hook (engine thread), read by the pneumatics stage.
+  TShared<uint8_t> SlashKeyHeld = 0;  // 1 while the slash key or its console bit is held
 };
 
 extern TVl82State Vl82;
