@@ -8,5 +8,4 @@ void Vl82PrepareToRun() {}
 void Vl82ProcessControls() {}
 void Vl82StepPerSecond() {}
 void Vl82StepApparatus() {}
-void Vl82StepPneumatics() {}
 void Vl82StepPerTick() {}

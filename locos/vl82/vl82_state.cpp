@@ -10,4 +10,5 @@ void ResetVl82State() {
   Vl82.ReverserGroups = {};
   Vl82.AcVoltmeter = 0.0f;
   Vl82.DcVoltmeter = 0.0f;
+  Vl82.SlashKeyHeld = 0;
 }

@@ -22,6 +22,10 @@ struct TVl82State {
   std::array<uint8_t, 4> ReverserGroups{};  // four reverser contact groups
   TShared<float> AcVoltmeter = 0.0f;        // kV, gauge 10
   TShared<float> DcVoltmeter = 0.0f;        // kV, gauge 9
+
+  // The air system's input from the cab: the slash key (or its console bit) held releases the
+  // locomotive's brake by hand. Set by the controls (engine thread), read by the pneumatics step.
+  TShared<uint8_t> SlashKeyHeld = 0;
 };
 
 extern TVl82State Vl82;
