@@ -14,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
+#include "locos/common/load_rows.h"
 
 namespace sample {
 namespace {
@@ -112,7 +113,9 @@ namespace {
 struct TSize {
   int W = 0, H = 0;
 };
-constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
+// Controls and indicators no larger than the bounds their models' jumper points keep clear of.
+constexpr TSize SwitchSize{ControlPictureBound.W, ControlPictureBound.H},
+    IndicatorSize{IndicatorPictureBound.W, IndicatorPictureBound.H}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 // The running gear's pictures: a bogie frame and a wheel's side.
 constexpr int BogieWidth = 400, BogieHeight = 96;
