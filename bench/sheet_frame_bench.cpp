@@ -30,6 +30,7 @@
 #include "core/resources.h"
 #include "core/stage_states.h"
 #include "core/view_state.h"
+#include "bench/vl82_running.h"
 #include "debug_sheet.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -56,16 +57,11 @@ void ResetScene() {
   ResetVl82State();
 }
 
-// The VL82's control circuits live: both batteries charged and switched in, the desk's supply,
-// auxiliary-machine and signal switches on, the reverser forward, solved until the relays settle.
+// The VL82's control circuits live: both batteries charged, the controls as a running locomotive
+// has them, solved until the relays settle.
 void ReadyVl82Circuits() {
   for (TSection& s : Gear.Sections) s.BatteryCharge = s.BatteryCapacity;
-  const std::pair<int32_t, int8_t> positions[] = {
-      {15011, 1}, {15012, 1}, {21, 1},    {22, 1},    {22314, 1}, {22316, 1}, {22318, 1},
-      {17181, 1}, {17182, 1}, {22416, 1}, {22418, 1}, {22412, 1}, {22410, 1}, {22714, 1},
-      {22716, 1}, {22724, 1}, {22726, 1}, {2238, 1},  {1501, 1},  {340, 2},   {2244, 1},
-      {8192, 1},  {2234, 1}};
-  for (const auto& [id, p] : positions) SwitchById(id).Position = p;
+  for (const auto& [id, p] : Vl82RunningPositions) SwitchById(id).Position = p;
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }
 

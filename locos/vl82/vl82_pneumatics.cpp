@@ -96,10 +96,9 @@ void StepSectionReservoirs(const TSectionAirRow& S) {
   TAirVolume& control = Vol(S.ControlReservoir);
   if (Open(S.FeedCock) && P(MainReservoir) > control.Pressure && control.Pressure < ControlReservoirFull)
     TransferAir(Vol(MainReservoir), control, 20);
-  if (Open(S.ReservoirCock)) {
-    if (Cock(S.SourceCock) == 0) TransferAir(control, Vol(S.Reservoir), 10);
-    else if (Cock(S.SourceCock) == 2) TransferAir(Vol(MainReservoir), Vol(S.Reservoir), 10);
-  }
+  const int8_t source = Cock(S.SourceCock);
+  if (Open(S.ReservoirCock) && source == 0) TransferAir(control, Vol(S.Reservoir), 10);
+  if (Open(S.ReservoirCock) && source == 2) TransferAir(Vol(MainReservoir), Vol(S.Reservoir), 10);
   Vol(S.PantographSupply).Pressure = SwitchById(S.PantographSwitch).Position == 1 ? control.Pressure.Load() : 0.0f;
 }
 

@@ -4,6 +4,7 @@
 // replaces the global operator new, so it is a test program of its own (chs4_alloc_tests).
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
@@ -17,11 +18,8 @@
 namespace chs4_test {
 namespace {
 
-using alloc_count::CountAllocations;
 using alloc_count::Counting;
-
-// How a case sets the locomotive up before its hooks are called.
-enum class TStart { Cold, Ready, AllLive };
+using alloc_count::TStart;
 
 struct TAllocCase {
   const char* Name;
@@ -63,12 +61,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     if (GetParam().Start == TStart::Ready) return;
     // Every element fed, carrying current and closed; full air; the tap changer mid-way with its
     // drive moving; the train at 70 km/h (the grille's draw runs above 60).
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
+    alloc_count::EverythingLive(6.0f);
     VolumeById(1580).Pressure = 4.5f;
     VolumeById(1590).Pressure = 0.5f;
     CockById(996).Position = 1;
@@ -87,13 +80,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
 
 TEST_P(Chs4Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   const TChs4Model m = GetParam().Model();
-  for (const THook& h : Hooks) h.Step(m);  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    const int64_t n = CountAllocations([&] {
-      for (int i = 0; i < h.Calls; ++i) h.Step(m);
-    });
-    EXPECT_EQ(n, 0) << h.Name;
-  }
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [&](const THook& h) { h.Step(m); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Chs4Allocations, ::testing::ValuesIn(AllocCases),

@@ -4,6 +4,7 @@
 // global operator new, so it is a test program of its own (vl82_alloc_tests).
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
@@ -19,11 +20,8 @@
 namespace vl82_test {
 namespace {
 
-using alloc_count::CountAllocations;
 using alloc_count::Counting;
-
-// How a case sets the locomotive up before its hooks are called.
-enum class TStart { Cold, Ready, AllLive };
+using alloc_count::TStart;
 
 struct TAllocCase {
   const char* Name;
@@ -59,13 +57,8 @@ class Vl82Allocations : public loco_test::TModelStepTest<TVl82>,
     if (GetParam().Start == TStart::Ready) return;
     // Every element fed, carrying current and closed; every cock open; full air, the safety
     // valve blowing; a braking driver, the slash key held and the train at 70 km/h.
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
+    alloc_count::EverythingLive(6.0f);
     for (TCock& c : Air.Cocks) c.Position = 1;
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
     VolumeById(8).Pressure = 10.5f;
     for (TBreaker& b : Cab.Breakers) b.On = 1;
     for (TSwitch& s : Cab.Switches) s.Position = 1;
@@ -85,13 +78,7 @@ class Vl82Allocations : public loco_test::TModelStepTest<TVl82>,
 };
 
 TEST_P(Vl82Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
-  for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    const int64_t n = CountAllocations([&] {
-      for (int i = 0; i < h.Calls; ++i) h.Step();
-    });
-    EXPECT_EQ(n, 0) << h.Name;
-  }
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [](const THook& h) { h.Step(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Vl82Allocations, ::testing::ValuesIn(AllocCases),
