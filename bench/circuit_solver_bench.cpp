@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/vl82_running.h"
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "locos/chs4/chs4_netlist.h"
@@ -168,12 +169,7 @@ void BuildVl82Running(int32_t Jumpers) {
     ElementById(id).Closed = 0;
   }
   ElementById(70169).Closed = 1;
-  const std::pair<int32_t, int8_t> positions[] = {
-      {15011, 1}, {15012, 1}, {21, 1},    {22, 1},    {22314, 1}, {22316, 1}, {22318, 1},
-      {17181, 1}, {17182, 1}, {22416, 1}, {22418, 1}, {22412, 1}, {22410, 1}, {22714, 1},
-      {22716, 1}, {22724, 1}, {22726, 1}, {2238, 1},  {1501, 1},  {340, 2},   {2244, 1},
-      {8192, 1},  {2234, 1}};
-  for (const auto& [id, p] : positions) SwitchById(id).Position = p;
+  for (const auto& [id, p] : Vl82RunningPositions) SwitchById(id).Position = p;
   AddRandomJumpers(Jumpers);
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }

@@ -274,6 +274,15 @@ void RegisterValves(std::span<const TValveRow> Rows);
 
 // --- Breakers, terminals, fault candidates ------------------------------------------------------
 
+// The largest picture a walk page shows for a cab control and for an indicator, before the record's
+// Scale (a breaker's box is the core's 64 x 159): what a generated jumper point keeps clear of.
+// The sample world draws these pictures no larger.
+struct TPictureBound {
+  int16_t W, H;
+};
+inline constexpr TPictureBound ControlPictureBound{64, 96}, IndicatorPictureBound{64, 64};
+inline constexpr TPictureBound BreakerBound{64, 159};
+
 // A breaker; Element may name no element (the core then drives nothing through it).
 struct TBreakerRow {
   int32_t Element;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
+
+#include "locos/vl82/vl82_load.h"
 
 namespace {
 
@@ -137,22 +140,53 @@ std::vector<int32_t> WireList(std::string_view Text) {
   return out;
 }
 
+constexpr int TerminalRadius = 7;
+
+// A rectangle a jumper point keeps clear of, borders included.
+struct TClearBox {
+  double X1, Y1, X2, Y2;
+};
+
+// What is clicked on either page of the pair besides its terminals: the controls and indicators at
+// the largest picture each may show, and the breakers.
+std::vector<TClearBox> Occupied(const TVl82TerminalPair& P) {
+  std::vector<TClearBox> out;
+  const auto onPair = [&](uint8_t Page) { return Page == P.Page || Page == P.Page + 1; };
+  const auto add = [&](int16_t X, int16_t Y, TPictureBound B, float Scale) {
+    out.push_back({double(X), double(Y), X + std::ceil(B.W * double(Scale)), Y + std::ceil(B.H * double(Scale))});
+  };
+  for (const TControlRow& c : Vl82Controls)
+    if (onPair(c.Page)) add(c.X, c.Y, ControlPictureBound, c.Scale);
+  for (const TIndicatorRow& i : Vl82Indicators)
+    if (onPair(i.Page)) add(i.X, i.Y, IndicatorPictureBound, i.Scale);
+  for (const TBreakerRow& b : Vl82Breakers)
+    if (onPair(b.Page)) add(b.X, b.Y, BreakerBound, b.Scale);
+  return out;
+}
+
+bool ClearOf(const std::vector<TClearBox>& Boxes, int X, int Y) {
+  const int r = TerminalRadius;
+  return std::none_of(Boxes.begin(), Boxes.end(), [&](const TClearBox& B) {
+    return X + r >= B.X1 && X - r <= B.X2 && Y + r >= B.Y1 && Y - r <= B.Y2;
+  });
+}
+
 // Count points on a grid inside the pair's range, row by row, at the widest pitch that holds them
-// (at least 16 pixels, clear of a neighbour's 7-pixel radius); the same points on both pages.
+// (at least 16 pixels, clear of a neighbour's 7-pixel radius), each clear of what else is clicked
+// on the two pages; the same points on both pages.
 std::vector<std::pair<int16_t, int16_t>> GridPoints(const TVl82TerminalPair& P, size_t Count) {
   const int w = P.X2 - P.X1, h = P.Y2 - P.Y1;
-  int pitch = 96;
-  const auto fits = [&](int p) {
-    return static_cast<size_t>(w / p + 1) * static_cast<size_t>(h / p + 1) >= Count;
-  };
-  while (pitch > 16 && !fits(pitch)) --pitch;
-  const int columns = w / pitch + 1;
+  const std::vector<TClearBox> occupied = Occupied(P);
   std::vector<std::pair<int16_t, int16_t>> out;
-  for (size_t k = 0; k < Count; ++k) {
-    const int c = static_cast<int>(k % static_cast<size_t>(columns));
-    const int r = static_cast<int>(k / static_cast<size_t>(columns));
-    out.push_back({static_cast<int16_t>(P.X1 + c * pitch), static_cast<int16_t>(std::min<int>(P.Y2, P.Y1 + r * pitch))});
+  for (int pitch = 96; pitch >= 16; --pitch) {
+    out.clear();
+    for (int y = P.Y1; y <= P.Y1 + h / pitch * pitch && out.size() < Count; y += pitch)
+      for (int x = P.X1; x <= P.X1 + w / pitch * pitch && out.size() < Count; x += pitch)
+        if (ClearOf(occupied, x, y)) out.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    if (out.size() == Count) return out;
   }
+  // Too many for the range even at the closest pitch: the rest share its last corner.
+  while (out.size() < Count) out.push_back({P.X2, P.Y2});
   return out;
 }
 

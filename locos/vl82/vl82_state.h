@@ -23,8 +23,9 @@ struct TVl82State {
   TShared<float> AcVoltmeter = 0.0f;        // kV, gauge 10
   TShared<float> DcVoltmeter = 0.0f;        // kV, gauge 9
 
-  // Controls input: written by the controls hook (engine thread), read by the pneumatics stage.
-  TShared<uint8_t> SlashKeyHeld = 0;  // 1 while the slash key or its console bit is held
+  // The air system's input from the cab: the slash key (or its console bit) held releases the
+  // locomotive's brake by hand. Set by the controls (engine thread), read by the pneumatics step.
+  TShared<uint8_t> SlashKeyHeld = 0;
 };
 
 extern TVl82State Vl82;

@@ -1,94 +1,63 @@
-// A test program's own global operator new, counting the allocations made while a test has
-// counting on: the stage hooks' allocation tests include this once, in their one source, so the
-// program is theirs alone. Allocations straight through malloc are not seen; the steps are C++ and
-// use none.
+// Counting allocations in a test program of its own: allocation_counter.cpp replaces the global
+// operator new with one that counts while Counting is on, so a program linking it sees every
+// allocation made through new. Allocations straight through malloc are not seen; the models' steps
+// are C++ and use none. The allocation tests of the models' stage hooks share it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <string>
+#include <span>
 
-#include "devices/sound_backend.h"
+#include "core/air_tables.h"
+#include "core/circuit_tables.h"
+#include "devices/sound.h"
 
-namespace allocation_counter {
+namespace alloc_count {
 
-inline std::atomic<bool> Counting{false};
-inline std::atomic<int64_t> Allocations{0};
+extern std::atomic<bool> Counting;
+extern std::atomic<int64_t> Allocations;
 
-inline void* Allocate(std::size_t Size) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(Size == 0 ? 1 : Size);
-}
+// An open audio device that does nothing: the recorder of the model fixtures writes strings down,
+// so the steps' sound calls must go all the way to a device that does not.
+extern const TSoundBackend NoAudioDevice;
 
-inline void* AllocateAligned(std::size_t Size, std::align_val_t Align) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = nullptr;
-  const std::size_t align = std::max(sizeof(void*), static_cast<std::size_t>(Align));
-  return posix_memalign(&p, align, Size == 0 ? 1 : Size) == 0 ? p : nullptr;
-}
-
-// An open audio device that does nothing, so the steps' sound calls go all the way to it (the
-// recorder of the model fixtures writes strings down, which allocates).
-inline const TSoundBackend NoAudioDevice{
-    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
-    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
-
-// How many allocations Calls runs of Step make.
-template <class TStep>
-int64_t AllocationsOf(int Calls, TStep&& Step) {
+// The number of allocations Work made.
+template <class TWork>
+int64_t CountAllocations(TWork&& Work) {
   Allocations = 0;
   Counting = true;
-  for (int i = 0; i < Calls; ++i) Step();
+  Work();
   Counting = false;
   return Allocations.load();
 }
 
-inline std::string* volatile Kept = nullptr;
+// How a case sets the locomotive up before its hooks are called: loaded, readied by its preset, or
+// with everything live (EverythingLive, and the model's own busiest state).
+enum class TStart { Cold, Ready, AllLive };
 
-// The counter itself sees an allocation, so a zero counted by a test means none happened.
-TEST(AllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');  // kept where the compiler cannot drop the allocation
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+// Every element fed, carrying current and closed, every air volume at Pressure.
+inline void EverythingLive(float Pressure) {
+  for (TCircuitElement& e : Circuit.Elements) {
+    e.Potential = 1;
+    e.ReturnState = rsLoad;
+    e.Closed = 1;
+  }
+  for (TAirVolume& v : Air.AirVolumes) v.Pressure = Pressure;
 }
 
-}  // namespace allocation_counter
+// Calls every hook once (a first call may set up what it keeps), then each its Calls times more
+// while counting: none may allocate. Call(Hook) runs one hook.
+template <class THook, class TCall>
+void ExpectHooksAllocateNothing(std::span<const THook> Hooks, TCall&& Call) {
+  for (const THook& h : Hooks) Call(h);
+  for (const THook& h : Hooks) {
+    const int64_t n = CountAllocations([&] {
+      for (int i = 0; i < h.Calls; ++i) Call(h);
+    });
+    EXPECT_EQ(n, 0) << h.Name;
+  }
+}
 
-void* operator new(std::size_t Size) {
-  if (void* p = allocation_counter::Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  if (void* p = allocation_counter::Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return allocation_counter::Allocate(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return allocation_counter::Allocate(Size); }
-void* operator new(std::size_t Size, std::align_val_t Align) {
-  if (void* p = allocation_counter::AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size, std::align_val_t Align) {
-  if (void* p = allocation_counter::AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-// Every form above allocates with malloc, so every form frees with free (GCC cannot see that pairing
-// across the replacement and warns).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+}  // namespace alloc_count

@@ -1,10 +1,10 @@
 // The ChS4 family's stage hooks allocate nothing once they have run: the apparatus, pneumatic,
 // per-tick and per-second steps of both models, called again and again on the loaded model, cold,
-// readied and with every element live. This program replaces the global operator new with one that
-// counts while a test has counting on (allocation_counter.h), so it is a test program of its own
-// (chs4_alloc_tests).
+// readied and with every element live. The program counts through allocation_counter.cpp, which
+// replaces the global operator new, so it is a test program of its own (chs4_alloc_tests).
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
@@ -18,12 +18,8 @@
 namespace chs4_test {
 namespace {
 
-using allocation_counter::AllocationsOf;
-using allocation_counter::Counting;
-using allocation_counter::NoAudioDevice;
-
-// How a case sets the locomotive up before its hooks are called.
-enum class TStart { Cold, Ready, AllLive };
+using alloc_count::Counting;
+using alloc_count::TStart;
 
 struct TAllocCase {
   const char* Name;
@@ -56,7 +52,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     Chs4Test::SetUp();
     // The recorder writes strings down; this device does nothing, and it is open (unlike the run
     // fixture's), so the steps' sound calls go all the way to it.
-    SetSoundBackend(&NoAudioDevice);
+    SetSoundBackend(&alloc_count::NoAudioDevice);
     const TChs4Model m = GetParam().Model();
     Load(m);
     if (GetParam().Start == TStart::Cold) return;
@@ -65,12 +61,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     if (GetParam().Start == TStart::Ready) return;
     // Every element fed, carrying current and closed; full air; the tap changer mid-way with its
     // drive moving; the train at 70 km/h (the grille's draw runs above 60).
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
+    alloc_count::EverythingLive(6.0f);
     VolumeById(1580).Pressure = 4.5f;
     VolumeById(1590).Pressure = 0.5f;
     CockById(996).Position = 1;
@@ -89,8 +80,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
 
 TEST_P(Chs4Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   const TChs4Model m = GetParam().Model();
-  for (const THook& h : Hooks) h.Step(m);  // a first call may set up what it keeps
-  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, [&] { h.Step(m); }), 0) << h.Name;
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [&](const THook& h) { h.Step(m); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Chs4Allocations, ::testing::ValuesIn(AllocCases),

@@ -1,10 +1,11 @@
 // The ChS8's stage hooks allocate nothing once they have run: the apparatus, pneumatic, per-tick
 // and per-second steps, called again and again on the loaded model, cold, readied and with every
-// element live (the drives turning, the trains at speed, the mishap's button held under load). This
-// program replaces the global operator new with one that counts while a test has counting on
-// (allocation_counter.h), so it is a test program of its own (chs8_alloc_tests).
+// element live (the drives turning, the trains at speed, the mishap's button held under load). The
+// program counts through allocation_counter.cpp, which replaces the global operator new, so it is a
+// test program of its own (chs8_alloc_tests).
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
@@ -18,11 +19,9 @@
 namespace chs8_test {
 namespace {
 
-using allocation_counter::AllocationsOf;
-using allocation_counter::Counting;
-using allocation_counter::NoAudioDevice;
+using alloc_count::Counting;
+using alloc_count::TStart;
 
-enum class TStart { Cold, Ready, AllLive };
 struct TAllocCase {
   const char* Name;
   TStart Start;
@@ -46,18 +45,13 @@ class Chs8Allocations : public loco_test::TModelStepTest<TChs8>, public ::testin
  protected:
   void SetUp() override {
     loco_test::TModelStepTest<TChs8>::SetUp();
-    SetSoundBackend(&NoAudioDevice);
+    SetSoundBackend(&alloc_count::NoAudioDevice);
     Load();
     if (GetParam().Start == TStart::Cold) return;
     Chs8PrepareToRun();
     ApplyRequests();
     if (GetParam().Start == TStart::Ready) return;
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
+    alloc_count::EverythingLive(6.0f);
     for (int32_t cock : {10041, 10042}) CockById(cock).Position = 1;
     VolumeById(15801).Pressure = 4.5f;
     VolumeById(15901).Pressure = 0.5f;
@@ -80,8 +74,7 @@ class Chs8Allocations : public loco_test::TModelStepTest<TChs8>, public ::testin
 };
 
 TEST_P(Chs8Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
-  for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
-  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, h.Step), 0) << h.Name;
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [](const THook& h) { h.Step(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Chs8Allocations, ::testing::ValuesIn(AllocCases),

@@ -23,6 +23,7 @@
 #include "tests/app/run_fixture.h"
 #include "tests/devices/sound_recorder.h"
 #include "tests/locos/chs8_fixture.h"
+#include "tests/locos/page_clearance.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(Chs8LoadTest, RegistriesHoldTheTablesInOrder) {
     for (int32_t m = k + 1; m <= Cab.Terminals.Count(); ++m) {
       const TTerminal& u = Cab.Terminals[m];
       if (u.Page == t.Page) {
-        EXPECT_TRUE(std::abs(u.X - t.X) > 14 || std::abs(u.Y - t.Y) > 14) << k << " " << m;
+        EXPECT_FALSE(loco_test::BoxesMeet(loco_test::TerminalSquare(t), loco_test::TerminalSquare(u))) << k << " " << m;
       }
     }
   }

@@ -1,14 +1,18 @@
-// The VL82's apparatus, per-tick and per-second steps allocate nothing once they have run, called
-// again and again on the loaded model, cold and with every element live and carrying current. A
-// test program of its own (vl82_alloc_tests): it counts through a replaced global operator new
-// (tests/locos/allocation_counter.h).
+// The VL82's stage hooks allocate nothing once they have run: the apparatus, pneumatic, per-tick
+// and per-second steps, called again and again on the loaded model, cold, readied and with every
+// element live and full air. The program counts through allocation_counter.cpp, which replaces the
+// global operator new, so it is a test program of its own (vl82_alloc_tests).
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
+#include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
 #include "core/world_state.h"
 #include "tests/locos/allocation_counter.h"
 #include "tests/locos/vl82_fixture.h"
@@ -16,14 +20,16 @@
 namespace vl82_test {
 namespace {
 
-using allocation_counter::Counting;
+using alloc_count::Counting;
+using alloc_count::TStart;
 
 struct TAllocCase {
   const char* Name;
-  bool AllLive;
+  TStart Start;
 };
 void PrintTo(const TAllocCase& C, std::ostream* Out) { *Out << C.Name; }
-const TAllocCase AllocCases[] = {{"Cold", false}, {"AllLive", true}};
+
+const TAllocCase AllocCases[] = {{"Cold", TStart::Cold}, {"Ready", TStart::Ready}, {"AllLive", TStart::AllLive}};
 
 struct THook {
   const char* Name;
@@ -32,32 +38,38 @@ struct THook {
 };
 const THook Hooks[] = {
     {"Vl82StepApparatus", Vl82StepApparatus, 400},
+    {"Vl82StepPneumatics", Vl82StepPneumatics, 400},
     {"Vl82StepPerTick", Vl82StepPerTick, 1600},
     {"Vl82StepPerSecond", Vl82StepPerSecond, 400},
 };
 
-class Vl82Allocations : public loco_test::TModelStepTest<TVl82>, public ::testing::WithParamInterface<TAllocCase> {
+class Vl82Allocations : public loco_test::TModelStepTest<TVl82>,
+                        public ::testing::WithParamInterface<TAllocCase> {
  protected:
   void SetUp() override {
     loco_test::TModelStepTest<TVl82>::SetUp();
-    // The recorder writes strings down; this device does nothing and is open, so the steps' sound
-    // calls go all the way to it.
-    SetSoundBackend(&allocation_counter::NoAudioDevice);
+    SetSoundBackend(&alloc_count::NoAudioDevice);
     Load();
     while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
-    if (!GetParam().AllLive) return;
-    // Every element live, carrying current and closed (every latch, group and coil acts); full
-    // air; the motors loaded; an AC contact wire; the controller notched.
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
-    for (TWheelset& w : Gear.Wheelsets) w.MotorCurrent = 400.0f;
-    for (TSection& s : Gear.Sections) s.ConnectionMode = 1;
-    World.ContactVoltage = 29.0;
+    if (GetParam().Start == TStart::Cold) return;
+    Vl82PrepareToRun();
+    ApplyRequests();
+    if (GetParam().Start == TStart::Ready) return;
+    // Every element fed, carrying current and closed; every cock open; full air, the safety
+    // valve blowing; a braking driver, the slash key held and the train at 70 km/h.
+    alloc_count::EverythingLive(6.0f);
+    for (TCock& c : Air.Cocks) c.Position = 1;
+    VolumeById(8).Pressure = 10.5f;
+    for (TBreaker& b : Cab.Breakers) b.On = 1;
+    for (TSwitch& s : Cab.Switches) s.Position = 1;
+    View.Valve395Position = 5;
+    View.Valve254Position = -1;
+    Vl82.SlashKeyHeld = 1;
     Vl82.ControllerPos = 20;
+    Train.Velocity = 70 / 3.6;
+    Train.SpeedMs = 70 / 3.6;
+    Train.SpeedKmh = 70;
+    World.AlsnCode = 2;
   }
   void TearDown() override {
     Counting = false;
@@ -66,8 +78,7 @@ class Vl82Allocations : public loco_test::TModelStepTest<TVl82>, public ::testin
 };
 
 TEST_P(Vl82Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
-  for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
-  for (const THook& h : Hooks) EXPECT_EQ(allocation_counter::AllocationsOf(h.Calls, h.Step), 0) << h.Name;
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [](const THook& h) { h.Step(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Vl82Allocations, ::testing::ValuesIn(AllocCases),

@@ -15,6 +15,7 @@
 #include "core/breakers.h"
 #include "core/cab_boxes.h"
 #include "core/fault_tables.h"
+#include "page_clearance.h"
 #include "vl82_circuit_fixture.h"
 
 namespace {
@@ -206,9 +207,8 @@ TEST_F(Vl82Panels, TerminalsInTheirPageRunsByThePagePairRule) {
       // Clear of the breakers on the page.
       for (const TBreakerRow& b : Vl82BreakerRows()) {
         if (b.Page != p.Page) continue;
-        const bool inside = one[k]->X + 7 >= b.X && one[k]->X - 7 <= b.X + 64 * b.Scale &&
-                            one[k]->Y + 7 >= b.Y && one[k]->Y - 7 <= b.Y + 159 * b.Scale;
-        EXPECT_FALSE(inside) << b.Element;
+        const TBox box{static_cast<double>(b.X), static_cast<double>(b.Y), 64.0 * b.Scale, 159.0 * b.Scale};
+        EXPECT_FALSE(loco_test::BoxesMeet(loco_test::TerminalSquare(*one[k]), box)) << b.Element;
       }
     }
   }

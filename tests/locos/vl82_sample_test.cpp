@@ -10,12 +10,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/tessaroth_header.h"
 #include "core/air_tables.h"
+#include "core/cab_boxes.h"
 #include "core/cab_tables.h"
 #include "core/model_tables.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_load.h"
 #include "locos/vl82/vl82_state.h"
+#include "tests/locos/page_clearance.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
@@ -135,6 +138,63 @@ TEST_F(Vl82Sample, EveryHitBoxLiesOnItsDrawnItemInsideItsPicture) {
   EXPECT_EQ(pictures.size(), 7u);
   EXPECT_GE(pictures.at("data\\vl82\\tambur.bmp").W, 1882 + 64);
   EXPECT_GE(pictures.at("data\\vl82\\tambur.bmp").H, 1427 + 64);
+}
+
+// The generated jumper terminals keep clear of the page's controls and indicators: no terminal's
+// hit square meets the hit box of a control in any of its positions, or of an indicator in any of
+// its states, on the same page, at the sizes of the pictures the sample world holds.
+TEST_F(Vl82Sample, TerminalsClearOfEveryControlAndIndicatorOnTheirPage) {
+  sample::WriteVl82HandBrakePictures(Root);
+  sample::WriteVl82WheelPicture(Root);
+  sample::WriteVl82GovernorPictures(Root);
+  sample::LoadRecorded(Vl82Load);
+  static std::map<uint32_t, std::pair<int, int>> sizes;  // picture handle: width, height
+  sizes.clear();
+  std::vector<std::pair<int32_t, TBox>> boxes;  // page, hit box
+  std::vector<std::string> what;
+  const auto size = [&](uint16_t Picture) {
+    if (Picture == 0 || sizes.count(Picture) > 0) return;
+    const std::string file = sample::RecordedFile(Picture);
+    const TBmp bmp(sample::DataFile(Root, file));
+    EXPECT_GT(bmp.W, 0) << file;
+    sizes[Picture] = {bmp.W, bmp.H};
+  };
+  for (const TSwitch& s : Cab.Switches)
+    for (int32_t p = 0; p <= 9; ++p) size(s.Pictures[p]);
+  for (const TIndicator& i : Cab.Indicators)
+    for (int32_t k = -2; k <= 2; ++k) size(i.Pictures[k]);
+  const auto savedInfo = GetTextureInfo;
+  GetTextureInfo = [](TTextureInfo* Info, uint32_t T) {
+    const auto at = sizes.find(T);
+    Info->Width = at != sizes.end() ? at->second.first : 0;
+    Info->Height = at != sizes.end() ? at->second.second : 0;
+  };
+  for (const TSwitch& s : Cab.Switches)
+    for (int32_t p = 0; p <= 9; ++p) {
+      boxes.push_back({s.Page, PictureBox(s.Pictures[p], s.X, s.Y, s.Scale)});
+      what.push_back("control " + std::to_string(s.Id) + " in " + std::to_string(p));
+    }
+  for (const TIndicator& i : Cab.Indicators)
+    for (int32_t k = -2; k <= 2; ++k) {
+      boxes.push_back({i.Page, PictureBox(i.Pictures[k], i.X, i.Y, i.Scale)});
+      what.push_back("indicator " + std::to_string(i.ElementId) + " in " + std::to_string(k));
+    }
+  GetTextureInfo = savedInfo;
+  ASSERT_EQ(Cab.Terminals.Count(), 1528);
+  int32_t checked = 0;
+  for (int32_t k = 1; k <= Cab.Terminals.Count(); ++k) {
+    const TTerminal& t = Cab.Terminals[k];
+    for (size_t b = 0; b < boxes.size(); ++b) {
+      if (boxes[b].first != t.Page || boxes[b].second.W <= 0) continue;
+      ++checked;
+      EXPECT_FALSE(loco_test::BoxesMeet(loco_test::TerminalSquare(t), boxes[b].second))
+          << "terminal " << k << " (wire " << t.WireId << ", page " << int{t.Page} << " at " << t.X << ", "
+          << t.Y << ") on " << what[b];
+    }
+  }
+  EXPECT_GT(checked, 0);
+  ResetModelTables();
+  ResetVl82State();
 }
 
 TEST_F(Vl82Sample, SevenPagePicturesEachHoldingItsMarks) {

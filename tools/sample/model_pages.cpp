@@ -15,6 +15,7 @@
 #include "core/model_tables.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "locos/common/load_rows.h"
 
 namespace sample {
 namespace {
@@ -113,7 +114,9 @@ namespace {
 struct TSize {
   int W = 0, H = 0;
 };
-constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
+// Controls and indicators no larger than the bounds their models' jumper points keep clear of.
+constexpr TSize SwitchSize{ControlPictureBound.W, ControlPictureBound.H},
+    IndicatorSize{IndicatorPictureBound.W, IndicatorPictureBound.H}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 // The running gear's pictures: a bogie frame and a wheel's side.
 constexpr int BogieWidth = 400, BogieHeight = 96;
