@@ -1,0 +1,120 @@
+#include "tests/drivers/chs8_driver.h"
+
+#include <algorithm>
+
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/stage_requests.h"
+#include "core/train_state.h"
+
+namespace drivers {
+
+namespace {
+
+// Controls and cocks of the cab.
+constexpr int32_t Controller = 340211, Reverser = 34031;
+constexpr int32_t MainSwitchToggle = 3681, Pantograph1 = 3961, Pantograph2 = 3971;
+constexpr int32_t SafetyDevice = 1505;
+constexpr int32_t BrakeValveCock = 9841;
+// Elements: the two sections' main switches.
+constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
+
+// The plan's end cock, and where the plan is clicked into and out of (screen pixels).
+constexpr int32_t PlanX = 500, PlanY = 300, EndCockX = 1016, EndCockY = 707;
+// The brake pipe charged enough to move off, bar.
+constexpr float ChargedBrakePipe = 4.5f;
+// How long the handle stays at service before it goes to lap.
+constexpr int ServiceSeconds = 6;
+// The motor ammeter's gentle and high currents, A, for keeping the speed.
+constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
+constexpr int TicksPerSecond = 40;
+
+int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
+auto At(int32_t Control, int32_t P) {
+  return [Control, P] { return Position(Control) == P; };
+}
+bool MainSwitchesClosed() {
+  return ElementById(MainSwitch1).Closed == 1 && ElementById(MainSwitch2).Closed == 1;
+}
+bool TapChangersAtZero() {
+  return Gear.Sections[1].TapPosition == 0.0f && Gear.Sections[2].TapPosition == 0.0f;
+}
+
+void RunTapChangersToZero(TDriver& D) {
+  D.HoldUntil({'E'}, At(Controller, -2), 10, "controller to -2")
+      .WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
+}
+
+}  // namespace
+
+void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
+  OpenSignalsAndReadyToRun(D);
+  D.Wait(20);
+  if (Drive.EndCockOnThePlan)
+    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
+        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
+        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
+  else
+    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
+  D.HoldUntil({VkShift, 'L'}, [] { return CockById(BrakeValveCock).Position == 1; }, 10, "brake valve cut in")
+      .Wait(10)
+      .HoldUntil({VkShift, 'N'}, At(SafetyDevice, 1), 10, "safety device on")
+      .Wait(20);
+  LocomotiveBrakeReleased(D);
+  D.Wait(10)
+      .HoldUntil({VkShift, 'I'}, At(Pantograph1, 1), 10, "pantograph 1 switch")
+      .Wait(10)
+      .HoldUntil({VkShift, 'O'}, At(Pantograph2, 1), 10, "pantograph 2 switch")
+      .WaitUntil(
+          [] {
+            return std::min<double>(Gear.Sections[1].Pantograph1Position,
+                                    Gear.Sections[2].Pantograph1Position) > 0.9;
+          },
+          TicksPerSecond * 15, "pantographs up");
+  RunTapChangersToZero(D);
+  D.Wait(20)
+      .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")
+      .Wait(10)
+      // The switch-on button held until both main switches close.
+      .HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed")
+      .Wait(10)
+      // The brake pipe charged before moving off.
+      .WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
+                 TicksPerSecond * 60, "brake pipe charged")
+      .HoldUntil({'W'}, At(Reverser, 0), TicksPerSecond * 2, "reverser forward")
+      .Wait(10)
+      .Hold({'Z'}, 4)  // acknowledged before moving off
+      .Wait(30);
+}
+
+void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
+
+void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
+  D.Mark("notching up").HoldUntil({'Q'}, [Kmh] { return Train.SpeedKmh > Kmh; }, MaxTicks, "speed reached");
+}
+
+void Chs8BrakeToAStop(TDriver& D) {
+  D.Mark("notching down");
+  RunTapChangersToZero(D);
+  ServiceReductionThenLap(D, ServiceSeconds);
+  WaitStanding(D);
+}
+
+TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
+  return [LowKmh, HighKmh](int64_t Tick) -> std::vector<uint8_t> {
+    if (!MainSwitchesClosed()) {
+      if (!TapChangersAtZero()) return {'E'};
+      if (Tick % TicksPerSecond < 4) return {'K'};
+      return {};
+    }
+    const double speed = Train.SpeedKmh;
+    const float current = Gear.Wheelsets[1].MotorCurrent;
+    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
+    if (speed > HighKmh || current > HighCurrent) return {'E'};
+    return {};
+  };
+}
+
+}  // namespace drivers
