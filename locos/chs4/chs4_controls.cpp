@@ -24,6 +24,7 @@
 #include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/common/cab_keys.h"
+#include "locos/common/ready_to_run.h"
 
 namespace {
 
@@ -151,47 +152,15 @@ void ProtectiveRelayReset() {
 
 // --- The ready-to-run preset -------------------------------------------------------------------
 
-constexpr float ReadyMainReservoirPressure = 9.0f;
-constexpr int32_t MainReservoir = 902;
 // Kept as they are: the brake-valve cock and the train-line cock.
 constexpr int32_t KeptCocks[] = {BrakeValveCock, 9712};
 constexpr int32_t ClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912};
-struct TPresetControl {
-  int32_t Id;
-  int8_t Position;
-};
 // Safety-device valve, emergency-notching changeover normal, pantograph disconnectors connected,
 // rectifier shunts in, auxiliary-machine changeover in position 1.
 constexpr TPresetControl PresetControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
 // The six traction-motor disconnector pictures.
 constexpr int32_t DisconnectorPictures[] = {710212, 710112, 710312, 1710212, 1710112, 1710312};
-// Not forced: the picture follows its element again. (A -1 in the byte would read as 255, a state
-// with no picture and no hit box, so the six disconnectors could no longer be clicked.)
-constexpr uint8_t IndicatorNotForced = 0;
-
-bool KeptCock(int32_t Index) {
-  for (int32_t id : KeptCocks)
-    if (Air.CockIndex[id] == Index) return true;
-  return false;
-}
-
-// Everything of the preset that stage B reads or writes, in the preset's order; the stage applies
-// it whole.
-void PresetRecords() {
-  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
-  for (TBreaker& b : Cab.Breakers) b.On = 1;
-  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
-  for (const TDoor& d : Cab.Doors)
-    SetElementClosed(d.InterlockElement, 1);
-  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
-  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
-    if (!KeptCock(i)) Air.Cocks[i].Position = 1;
-  for (int32_t id : ClosedCocks) CockById(id).Position = 0;
-  for (const TPresetControl& c : PresetControls) SwitchById(c.Id).Position = c.Position;
-  for (int32_t id : DisconnectorPictures)
-    for (TIndicator& ind : Cab.Indicators)
-      if (ind.ElementId == id) ind.UserState = IndicatorNotForced;
-}
+constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControls, DisconnectorPictures};
 
 }  // namespace
 
@@ -219,9 +188,4 @@ void Chs4FamilyProcessControls(const TChs4Model& M) {
   }
 }
 
-void Chs4FamilyPrepareToRun(const TChs4Model&) {
-  // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
-  // interlock contact goes with the rest.
-  for (TDoor& d : Cab.Doors) d.Closed = 1;
-  PostStageRequest(TStageQueue::B, PresetRecords);
-}
+void Chs4FamilyPrepareToRun(const TChs4Model&) { PrepareToRun(Preset); }

@@ -7,10 +7,10 @@
 // hand drive of both tap changers on the high-voltage pages 15 and 16. `Chs8PrepareToRun` is the
 // instructor's Ctrl+Delete.
 //
-// Control positions, their repeat delays, cock positions set by keys and the key countdown are the
+// Control positions, their repeat delays, cock positions set by keys and the controls' countdown are the
 // engine thread's own and are written here directly. What a running stage B also writes (the tap
 // changers' positions and phases, the preset's records) is posted as a request that stage B
-// applies at its start, before the apparatus step.
+// applies at its start, before the apparatus step (locos/common/ready_to_run.h for the preset).
 #include <cstdint>
 
 #include "base/tessaroth_header.h"
@@ -24,6 +24,7 @@
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_keys.h"
+#include "locos/common/ready_to_run.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ void ThreePositionSwitchKeys() {
 }
 
 // The hand drive of a tap changer: a turn per ten ticks while the button is held on a zone of its
-// section's page, whatever the drive's air.
+// section's page, whatever the drive's air. It counts on the controls hooks' own countdown: the
+// shared key countdown is set by the cab mouse on every click before this hook runs, so a drive
+// waiting for it would never turn.
 void HandDrive(int32_t X, int32_t Y) {
   const int32_t page = View.CurrentPage;
   if (page != HandDrivePage1 && page != HandDrivePage2) return;
@@ -94,8 +97,8 @@ void HandDrive(int32_t X, int32_t Y) {
   int32_t direction = 0;
   if (X >= DownLeft && X <= DownRight) direction = -1;
   if (X >= UpLeft && X <= UpRight) direction = 1;
-  if (direction == 0 || View.KeyRepeatDelay != 0) return;
-  View.KeyRepeatDelay = HandDriveRepeatTicks;
+  if (direction == 0 || View.ControlRepeatDelay != 0) return;
+  View.ControlRepeatDelay = HandDriveRepeatTicks;
   const int32_t section = page == HandDrivePage1 ? 1 : 2;
   PostTapChangerStep(Gear.Sections[section].TapPosition,
                      Chs8State.DrivePhase[static_cast<size_t>(section)], direction);
@@ -103,49 +106,18 @@ void HandDrive(int32_t X, int32_t Y) {
 
 // --- The ready-to-run preset -------------------------------------------------------------------
 
-constexpr float ReadyMainReservoirPressure = 9.0f;
-constexpr int32_t MainReservoir = 902;
 // Kept as they are: the brake-valve cock, the train-end cock and the speed valves' cocks.
 constexpr int32_t KeptCocks[] = {BrakeValveCock, 9854, 10103, 10104};
 // Drains, leaks and the brake pipe's other end closed.
 constexpr int32_t ClosedCocks[] = {10038, 9993,  10036, 100317, 100321, 10021, 10022, 100310, 100313,
                                    10033, 100314, 10032, 100320, 10039, 100319, 9851, 9994};
-struct TPresetControl {
-  int32_t Id;
-  int8_t Position;
-};
 constexpr TPresetControl PresetControls[] = {
     {1503, 1}, {8071, 2}, {8072, 2}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},
     {2212, 2}, {2011, 1}, {2012, 1}, {3301, 0}, {3302, 0},  {5601, 0},  {5602, 0},
 };
 // The eight motor-group handles' pictures.
 constexpr int32_t MotorGroupPictures[] = {71011, 171011, 71012, 171012, 71071, 171071, 71072, 171072};
-// Not forced: the picture follows its element again. (A 255 in the byte would show the closed
-// picture for good and the click could no longer toggle it.)
-constexpr uint8_t IndicatorNotForced = 0;
-
-bool KeptCock(int32_t Index) {
-  for (int32_t id : KeptCocks)
-    if (Air.CockIndex[id] == Index) return true;
-  return false;
-}
-
-// Everything of the preset that stage B reads or writes, in the preset's order; the stage applies
-// it whole.
-void PresetRecords() {
-  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
-  for (TBreaker& b : Cab.Breakers) b.On = 1;
-  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
-  for (const TDoor& d : Cab.Doors) SetElementClosed(d.InterlockElement, 1);
-  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
-  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
-    if (!KeptCock(i)) Air.Cocks[i].Position = 1;
-  for (int32_t id : ClosedCocks) CockById(id).Position = 0;
-  for (const TPresetControl& c : PresetControls) SwitchById(c.Id).Position = c.Position;
-  for (int32_t id : MotorGroupPictures)
-    for (TIndicator& ind : Cab.Indicators)
-      if (ind.ElementId == id) ind.UserState = IndicatorNotForced;
-}
+constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControls, MotorGroupPictures};
 
 }  // namespace
 
@@ -171,9 +143,4 @@ void Chs8ProcessControls() {
     for (const TPanelControl& row : PanelControls) SetFromPanel(row);
 }
 
-void Chs8PrepareToRun() {
-  // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
-  // interlock contact goes with the rest.
-  for (TDoor& d : Cab.Doors) d.Closed = 1;
-  PostStageRequest(TStageQueue::B, PresetRecords);
-}
+void Chs8PrepareToRun() { PrepareToRun(Preset); }

@@ -21,8 +21,8 @@ constexpr int32_t BrakeValveCock = 9721;
 // Elements.
 constexpr int32_t MainSwitch = 6;
 
-// The plan's end cock, and where the plan is clicked into and out of (screen pixels).
-constexpr int32_t PlanX = 500, PlanY = 300, EndCockX = 1010, EndCockY = 494;
+// The plan's end cock (screen pixels).
+constexpr int32_t EndCockX = 1010, EndCockY = 494;
 // The brake pipe charged enough to move off, bar (traction is cut below 3.8).
 constexpr float ChargedBrakePipe = 4.5f;
 // How long the handle stays at service before it goes to lap.
@@ -41,28 +41,14 @@ auto At(int32_t Control, int32_t P) {
 void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  if (Drive.EndCockOnThePlan)
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
-        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
-  else
-    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
-  D.HoldUntil({VkShift, 'L'}, [] { return CockById(BrakeValveCock).Position == 1; }, 10, "brake valve cut in")
-      .Wait(10)
-      .HoldUntil({VkShift, 'N'}, At(SafetyDevice, 1), 10, "safety device on")
-      .Wait(20);
-  LocomotiveBrakeReleased(D);
-  D.Wait(10)
-      .HoldUntil({VkShift, 'I'}, At(Pantograph1, 1), 10, "pantograph 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'O'}, At(Pantograph2, 1), 10, "pantograph 2 switch")
-      .WaitUntil(
-          [] {
-            const TSection& s = Gear.Sections[1];
-            return std::min<double>(s.Pantograph1Position, s.Pantograph2Position) > 0.9;
-          },
-          TicksPerSecond * 15, "pantographs up")
-      .Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
+  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  D.Wait(10);
+  PantographsUp(D, Pantograph1, Pantograph2, [] {
+    const TSection& s = Gear.Sections[1];
+    return std::min<double>(s.Pantograph1Position, s.Pantograph2Position) > 0.9;
+  });
+  D.Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
       .WaitUntil([] { return Gear.Sections[1].TapPosition == 0.0f; }, TicksPerSecond * 30, "tap changer at zero")
       .Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchControl, 1), 10, "main-switch control on")

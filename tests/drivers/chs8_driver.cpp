@@ -21,8 +21,8 @@ constexpr int32_t BrakeValveCock = 9841;
 // Elements: the two sections' main switches.
 constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
 
-// The plan's end cock, and where the plan is clicked into and out of (screen pixels).
-constexpr int32_t PlanX = 500, PlanY = 300, EndCockX = 1016, EndCockY = 707;
+// The plan's end cock (screen pixels).
+constexpr int32_t EndCockX = 1016, EndCockY = 707;
 // The brake pipe charged enough to move off, bar.
 constexpr float ChargedBrakePipe = 4.5f;
 // How long the handle stays at service before it goes to lap.
@@ -52,27 +52,12 @@ void RunTapChangersToZero(TDriver& D) {
 void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  if (Drive.EndCockOnThePlan)
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
-        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
-  else
-    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
-  D.HoldUntil({VkShift, 'L'}, [] { return CockById(BrakeValveCock).Position == 1; }, 10, "brake valve cut in")
-      .Wait(10)
-      .HoldUntil({VkShift, 'N'}, At(SafetyDevice, 1), 10, "safety device on")
-      .Wait(20);
-  LocomotiveBrakeReleased(D);
-  D.Wait(10)
-      .HoldUntil({VkShift, 'I'}, At(Pantograph1, 1), 10, "pantograph 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'O'}, At(Pantograph2, 1), 10, "pantograph 2 switch")
-      .WaitUntil(
-          [] {
-            return std::min<double>(Gear.Sections[1].Pantograph1Position,
-                                    Gear.Sections[2].Pantograph1Position) > 0.9;
-          },
-          TicksPerSecond * 15, "pantographs up");
+  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  D.Wait(10);
+  PantographsUp(D, Pantograph1, Pantograph2, [] {
+    return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
+  });
   RunTapChangersToZero(D);
   D.Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")

@@ -7,9 +7,18 @@
 #include <atomic>
 #include <cstdint>
 
+#include "devices/sound.h"
+
 namespace alloc_count {
 
 extern std::atomic<bool> Counting;
 extern std::atomic<int64_t> Allocations;
+
+// A sound device that is open and does nothing (unlike the run fixture's, which is closed), so the
+// steps' sound calls go all the way to it.
+inline const TSoundBackend NoAudioDevice{
+    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
+    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
+    [](int32_t) {}};
 
 }  // namespace alloc_count

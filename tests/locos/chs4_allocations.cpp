@@ -16,14 +16,10 @@
 
 using alloc_count::Allocations;
 using alloc_count::Counting;
+using alloc_count::NoAudioDevice;
 
 namespace chs4_test {
 namespace {
-
-const TSoundBackend NoAudioDevice{
-    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
-    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
 
 // How a case sets the locomotive up before its hooks are called.
 enum class TStart { Cold, Ready, AllLive };

@@ -2,7 +2,7 @@
 // push buttons, switch 3241, the brake-valve cock), the hand drive of both tap changers on pages 15
 // and 16, every panel pattern of the controller and the panel's control table, and the preset.
 //
-// A tick is run as the cab input runs it: the key countdown drops first, then the cab buttons
+// A tick is run as the cab input runs it: the controls' countdown drops first, then the cab buttons
 // (which count every control's own repeat delay down), then the hook; the stage-B requests the hook
 // posted are applied after it, as the next stage B would.
 #include <cstdint>
@@ -53,7 +53,7 @@ class Chs8Controls : public loco_test::TModelStepTest<TChs8> {
     Stages.CircuitsReady = 1;
   }
   static void TickOnly() {
-    if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
+    if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
     ProcessCabButtons();
     Chs8ProcessControls();
   }
@@ -272,7 +272,6 @@ TEST_F(Chs8Controls, TheCabInputStepRunsTheHookWithItsCountdowns) {
   Cfg.LocomotiveType = 812;
   SetPosition(Reverser, 2);
   View.CurrentPage = 16;
-  for (TDoor& d : Cab.Doors) d.Closed = 0;  // the chamber's door open: a click there reaches the drive
   Gear.Sections[2].TapPosition = 4.0f;
   Chs8DrivePhase[2] = 15;
   LeftButton = true;
@@ -311,7 +310,7 @@ class Chs8HandDrive : public Chs8Controls {
       Gear.Sections[s].TapPosition = Tap;
       Chs8DrivePhase[static_cast<size_t>(s)] = Phase;
     }
-    View.KeyRepeatDelay = 0;
+    View.ControlRepeatDelay = 0;
   }
 };
 
@@ -338,7 +337,7 @@ TEST_F(Chs8HandDrive, BothZonesTheGapAndTheBordersOnEitherPage) {
       EXPECT_EQ(Phase(section), 25 + 5 * r.Direction) << page << ": " << r.X << ", " << r.Y;
       EXPECT_EQ(Tap(other), 8.0f);
       EXPECT_EQ(Phase(other), 25);
-      EXPECT_EQ(View.KeyRepeatDelay, r.Direction != 0 ? 10 : 0);
+      EXPECT_EQ(View.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
     }
   }
 }

@@ -171,15 +171,17 @@ TEST_F(Chs8Pneumatics, BogieCylindersFollowValve254AndTheRelayByTheirCocks) {
       {0, 0, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f, 3.0f},  // neither: the cylinder kept, control from e
       {0, 0, 2.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f},
   };
+  // The relay's control volume at e, so the relay holds its output there.
   const struct {
-    int32_t Valve254Cock, RelayCock, Relay, Cylinder, Control;
-  } sections[] = {{9931, 9951, 9501, 91212, 9503}, {9932, 9952, 9502, 91278, 9504}};
+    int32_t Valve254Cock, RelayCock, Relay, RelayControl, Cylinder, Control;
+  } sections[] = {{9931, 9951, 9501, 3481, 91212, 9503}, {9932, 9952, 9502, 3482, 91278, 9504}};
   for (const auto& s : sections) {
     for (const auto& c : cases) {
       SetCock(s.Valve254Cock, c.C);
       SetCock(s.RelayCock, c.A);
       SetP(950, c.D);
       SetP(s.Relay, c.E);
+      SetP(s.RelayControl, c.E);
       SetP(s.Cylinder, c.Cylinder);
       SetP(s.Control, c.Control);
       Step();
