@@ -108,7 +108,7 @@ void HandDrive(int32_t X, int32_t Y) {
 
 // Kept as they are: the brake-valve cock, the train-end cock and the speed valves' cocks.
 constexpr int32_t KeptCocks[] = {BrakeValveCock, 9854, 10103, 10104};
-// Drains, leaks and the brake pipe's other end closed.
+// Drains and leaks closed, the brake pipe's far end and its feeds of the relays' reservoirs too.
 constexpr int32_t ClosedCocks[] = {10038, 9993,  10036, 100317, 100321, 10021, 10022, 100310, 100313,
                                    10033, 100314, 10032, 100320, 10039, 100319, 9851, 9994};
 constexpr TPresetControl PresetControls[] = {

@@ -25,6 +25,7 @@
 #include "devices/lpt_cab.h"
 #include "locos/loco_models.h"
 #include "tests/locos/chs8_fixture.h"
+#include "tests/locos/preset_checks.h"
 
 namespace chs8_test {
 namespace {
@@ -506,66 +507,35 @@ TEST_F(Chs8Controls, PanelSkipsTheKeyboardButNotTheCockAndSwitch3241) {
 
 // --- The ready-to-run preset -------------------------------------------------------------------
 
-constexpr int32_t KeptCocks[] = {9841, 9854, 10103, 10104};
-constexpr int32_t ClosedCocks[] = {10038, 9993,  10036, 100317, 100321, 10021, 10022, 100310, 100313,
-                                   10033, 100314, 10032, 100320, 10039, 100319, 9851, 9994};
-const std::map<int32_t, int> PresetControls = {
-    {1503, 1}, {8071, 2}, {8072, 2}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},
-    {2212, 2}, {2011, 1}, {2012, 1}, {3301, 0}, {3302, 0},  {5601, 0},  {5602, 0},
+const preset_test::TPresetTable Chs8PresetTable = {
+    {9841, 9854, 10103, 10104},
+    {10038, 9993, 10036, 100317, 100321, 10021, 10022, 100310, 100313, 10033, 100314, 10032, 100320, 10039,
+     100319, 9851, 9994},
+    {{1503, 1}, {8071, 2}, {8072, 2}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},
+     {2212, 2}, {2011, 1}, {2012, 1}, {3301, 0}, {3302, 0}, {5601, 0}, {5602, 0}},
+    {71011, 171011, 71012, 171012, 71071, 171071, 71072, 171072},  // the motor-group handles
 };
-const std::set<int32_t> MotorGroupPictures = {71011, 171011, 71012, 171012, 71071, 171071, 71072, 171072};
 
-// Every field the preset may touch, and a few it must not.
-struct TSnapshot {
-  std::vector<float> Pressures;
-  std::vector<uint8_t> BreakerOn, BreakerLatched, DoorClosed, ElementClosed, HandBrake, UserState;
-  std::vector<int8_t> Cocks, Switches;
+// What the preset must not touch beyond the tables: both tap changers and the brake pipe.
+struct TUntouched {
   float Tap1, Tap2, Pipe1;
   int32_t Phase1, Phase2;
-
-  static TSnapshot Take() {
-    TSnapshot s;
-    for (const TAirVolume& v : Air.AirVolumes) s.Pressures.push_back(v.Pressure);
-    for (const TBreaker& b : Cab.Breakers) {
-      s.BreakerOn.push_back(b.On);
-      s.BreakerLatched.push_back(b.Latched);
-    }
-    for (const TDoor& d : Cab.Doors) s.DoorClosed.push_back(d.Closed);
-    for (const TCircuitElement& e : Circuit.Elements) s.ElementClosed.push_back(e.Closed);
-    for (const THandBrake& h : Gear.HandBrakes) s.HandBrake.push_back(h.Applied);
-    for (const TIndicator& i : Cab.Indicators) s.UserState.push_back(i.UserState);
-    for (const TCock& c : Air.Cocks) s.Cocks.push_back(c.Position);
-    for (const TSwitch& c : Cab.Switches) s.Switches.push_back(c.Position);
-    s.Tap1 = Gear.Sections[1].TapPosition;
-    s.Tap2 = Gear.Sections[2].TapPosition;
-    s.Pipe1 = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;
-    s.Phase1 = Chs8DrivePhase[1];
-    s.Phase2 = Chs8DrivePhase[2];
-    return s;
+  static TUntouched Take() {
+    return {Gear.Sections[1].TapPosition, Gear.Sections[2].TapPosition,
+            Gear.Sections[1].AirDistributor.BrakePipe.Pressure, Chs8DrivePhase[1], Chs8DrivePhase[2]};
   }
-  bool operator==(const TSnapshot&) const = default;
+  bool operator==(const TUntouched&) const = default;
 };
 
 class Chs8Preset : public Chs8Controls {
  protected:
   static void Scramble(std::mt19937& Rng) {
-    auto pick = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = static_cast<float>(pick(0, 100)) / 10.0f;
-    for (TBreaker& b : Cab.Breakers) {
-      b.On = static_cast<uint8_t>(pick(0, 1));
-      b.Latched = static_cast<uint8_t>(pick(0, 1));
-    }
-    for (TDoor& d : Cab.Doors) d.Closed = static_cast<uint8_t>(pick(0, 1));
-    for (TCircuitElement& e : Circuit.Elements) e.Closed = static_cast<uint8_t>(pick(0, 1));
-    for (THandBrake& h : Gear.HandBrakes) h.Applied = static_cast<uint8_t>(pick(0, 1));
-    for (TIndicator& i : Cab.Indicators) i.UserState = static_cast<uint8_t>(pick(0, 2));
-    for (TCock& c : Air.Cocks) c.Position = static_cast<int8_t>(pick(0, 1));
-    for (TSwitch& c : Cab.Switches) c.Position = static_cast<int8_t>(pick(-2, 9));
+    preset_test::Scramble(Rng);
     for (int s = 1; s <= 2; ++s) {
-      Gear.Sections[s].TapPosition = static_cast<float>(pick(0, 128)) / 4.0f;
-      Chs8DrivePhase[static_cast<size_t>(s)] = 10 + 5 * pick(0, 7);
+      Gear.Sections[s].TapPosition = static_cast<float>(preset_test::Pick(Rng, 0, 128)) / 4.0f;
+      Chs8DrivePhase[static_cast<size_t>(s)] = 10 + 5 * preset_test::Pick(Rng, 0, 7);
     }
-    Gear.Sections[1].AirDistributor.BrakePipe.Pressure = static_cast<float>(pick(0, 60)) / 10.0f;
+    Gear.Sections[1].AirDistributor.BrakePipe.Pressure = static_cast<float>(preset_test::Pick(Rng, 0, 60)) / 10.0f;
   }
   static void Preset() {
     Chs8PrepareToRun();
@@ -574,70 +544,22 @@ class Chs8Preset : public Chs8Controls {
 };
 
 TEST_F(Chs8Preset, FromRandomStartsSetsItsFieldsAndLeavesTheRest) {
-  ASSERT_GT(Cab.Breakers.Count(), 0);
-  ASSERT_GT(Gear.HandBrakes.Count(), 0);
-  std::set<int32_t> interlocks;
-  for (const TDoor& d : Cab.Doors)
-    if (ElementExists(d.InterlockElement)) interlocks.insert(Circuit.ElementIndex[d.InterlockElement]);
-  ASSERT_EQ(interlocks.size(), 14u);
-  int motorGroups = 0;
-  for (const TIndicator& i : Cab.Indicators) motorGroups += MotorGroupPictures.count(i.ElementId) ? 1 : 0;
-  ASSERT_GE(motorGroups, 8);
-  for (int32_t id : KeptCocks) ASSERT_GT(Air.CockIndex[id], 0) << id;
-  for (int32_t id : ClosedCocks) ASSERT_GT(Air.CockIndex[id], 0) << id;
-  for (const auto& [id, _] : PresetControls) ASSERT_GT(Cab.SwitchIndex[id], 0) << id;
+  preset_test::ExpectTableOnTheModel(Chs8PresetTable);
+  ASSERT_EQ(preset_test::InterlockIndexes().size(), 14u);
 
   std::mt19937 rng(4242);
   for (int start = 0; start < 8; ++start) {
     Scramble(rng);
-    const TSnapshot before = TSnapshot::Take();
+    const preset_test::TSnapshot before = preset_test::TSnapshot::Take();
+    const TUntouched untouched = TUntouched::Take();
     Preset();
-    const TSnapshot after = TSnapshot::Take();
-
-    for (size_t i = 0; i < before.Pressures.size(); ++i) {
-      const bool reservoir = Air.VolumeIndex[902] == static_cast<int32_t>(i) + 1;
-      EXPECT_EQ(after.Pressures[i], reservoir ? 9.0f : before.Pressures[i]) << "volume " << i + 1;
-    }
-    for (size_t i = 0; i < before.BreakerOn.size(); ++i) {
-      EXPECT_EQ(after.BreakerOn[i], 1);
-      EXPECT_EQ(after.BreakerLatched[i], 1);
-    }
-    for (uint8_t closed : after.DoorClosed) EXPECT_EQ(closed, 1);
-    // Only the doors' interlocks close: no plain wire is restored.
-    for (size_t i = 0; i < before.ElementClosed.size(); ++i) {
-      const bool interlock = interlocks.count(static_cast<int32_t>(i) + 1) > 0;
-      EXPECT_EQ(after.ElementClosed[i], interlock ? 1 : before.ElementClosed[i]) << "element index " << i + 1;
-    }
-    for (uint8_t applied : after.HandBrake) EXPECT_EQ(applied, 0);
-    for (size_t i = 0; i < before.Cocks.size(); ++i) {
-      const int32_t index = static_cast<int32_t>(i) + 1;
-      int expected = 1;
-      for (int32_t k : KeptCocks)
-        if (Air.CockIndex[k] == index) expected = before.Cocks[i];
-      for (int32_t k : ClosedCocks)
-        if (Air.CockIndex[k] == index) expected = 0;
-      EXPECT_EQ(after.Cocks[i], expected) << "cock " << Air.Cocks[index].Id;
-    }
-    for (size_t i = 0; i < before.Switches.size(); ++i) {
-      const int32_t id = Cab.Switches[static_cast<int64_t>(i) + 1].Id;
-      const auto p = PresetControls.find(id);
-      const bool own = Cab.SwitchIndex[id] == static_cast<int32_t>(i) + 1;
-      EXPECT_EQ(after.Switches[i], p != PresetControls.end() && own ? p->second : before.Switches[i])
-          << "control " << id;
-    }
-    for (size_t i = 0; i < before.UserState.size(); ++i) {
-      const bool motorGroup = MotorGroupPictures.count(Cab.Indicators[static_cast<int64_t>(i) + 1].ElementId) > 0;
-      // Not forced: the motor-group pictures follow their elements and can be clicked again.
-      EXPECT_EQ(after.UserState[i], motorGroup ? 0 : before.UserState[i]) << "indicator " << i + 1;
-    }
-    EXPECT_EQ(after.Tap1, before.Tap1);
-    EXPECT_EQ(after.Tap2, before.Tap2);
-    EXPECT_EQ(after.Phase1, before.Phase1);
-    EXPECT_EQ(after.Phase2, before.Phase2);
-    EXPECT_EQ(after.Pipe1, before.Pipe1);
+    const preset_test::TSnapshot after = preset_test::TSnapshot::Take();
+    preset_test::ExpectPresetApplied(Chs8PresetTable, before, after);
+    EXPECT_TRUE(TUntouched::Take() == untouched) << "start " << start;
     // Twice in a row gives the same state.
     Preset();
-    EXPECT_TRUE(TSnapshot::Take() == after) << "start " << start;
+    EXPECT_TRUE(preset_test::TSnapshot::Take() == after) << "start " << start;
+    EXPECT_TRUE(TUntouched::Take() == untouched) << "start " << start;
   }
 }
 
