@@ -23,12 +23,8 @@ constexpr int32_t MainSwitch = 6;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1010, EndCockY = 494;
-// The brake pipe charged enough to move off, bar (traction is cut below 3.8).
-constexpr float ChargedBrakePipe = 4.5f;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
-// The motor ammeter's gentle and high currents, A, for keeping the speed.
-constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 constexpr int TicksPerSecond = 40;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
@@ -62,14 +58,8 @@ void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
       .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 switch")
       .Wait(10)
       .HoldUntil({VkShift, 'F'}, At(Fans, 1), 10, "fans switch")
-      .Wait(10)
-      // The brake pipe charged before moving off: below its pressure switch traction is cut.
-      .WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
-                 TicksPerSecond * 60, "brake pipe charged")
-      .HoldUntil({'W'}, At(Reverser, 0), TicksPerSecond * 2, "reverser forward")
-      .Wait(10)
-      .Hold({'Z'}, 4)  // acknowledged before moving off
-      .Wait(30);
+      .Wait(10);
+  ReadyToMoveOff(D, Reverser);
 }
 
 void Chs4NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'Q'}, Ticks); }
@@ -87,19 +77,9 @@ void Chs4BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {
-  return [LowKmh, HighKmh](int64_t Tick) -> std::vector<uint8_t> {
-    const float tap = Gear.Sections[1].TapPosition;
-    if (ElementById(MainSwitch).Closed == 0) {
-      if (tap > 0) return {'E'};
-      if (Tick % TicksPerSecond == 0) return {VkShift, 'P'};
-      return {};
-    }
-    const double speed = Train.SpeedKmh;
-    const float current = Gear.Wheelsets[1].MotorCurrent;
-    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
-    if (speed > HighKmh || current > HighCurrent) return {'E'};
-    return {};
-  };
+  return KeepSpeedWithTheTapChanger(
+      LowKmh, HighKmh, [] { return ElementById(MainSwitch).Closed == 1; },
+      [] { return Gear.Sections[1].TapPosition <= 0.0f; }, {VkShift, 'P'}, 1);
 }
 
 }  // namespace drivers

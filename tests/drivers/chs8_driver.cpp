@@ -23,12 +23,8 @@ constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
-// The brake pipe charged enough to move off, bar.
-constexpr float ChargedBrakePipe = 4.5f;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
-// The motor ammeter's gentle and high currents, A, for keeping the speed.
-constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 constexpr int TicksPerSecond = 40;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
@@ -64,14 +60,8 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
       .Wait(10)
       // The switch-on button held until both main switches close.
       .HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed")
-      .Wait(10)
-      // The brake pipe charged before moving off.
-      .WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
-                 TicksPerSecond * 60, "brake pipe charged")
-      .HoldUntil({'W'}, At(Reverser, 0), TicksPerSecond * 2, "reverser forward")
-      .Wait(10)
-      .Hold({'Z'}, 4)  // acknowledged before moving off
-      .Wait(30);
+      .Wait(10);
+  ReadyToMoveOff(D, Reverser);
 }
 
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
@@ -88,18 +78,8 @@ void Chs8BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
-  return [LowKmh, HighKmh](int64_t Tick) -> std::vector<uint8_t> {
-    if (!MainSwitchesClosed()) {
-      if (!TapChangersAtZero()) return {'E'};
-      if (Tick % TicksPerSecond < 4) return {'K'};
-      return {};
-    }
-    const double speed = Train.SpeedKmh;
-    const float current = Gear.Wheelsets[1].MotorCurrent;
-    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
-    if (speed > HighKmh || current > HighCurrent) return {'E'};
-    return {};
-  };
+  // The switch-on button held four ticks, so that a stage B sees it.
+  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, {'K'}, 4);
 }
 
 }  // namespace drivers

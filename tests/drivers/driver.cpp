@@ -6,6 +6,7 @@
 #include "base/tessaroth_header.h"
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
+#include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
@@ -171,6 +172,10 @@ constexpr int32_t Valve395Service = 5, Valve395Lap = 3;
 // position when its key is let go).
 constexpr int32_t Valve254Release = -1;
 constexpr double StandingKmh = 0.1;
+// The brake pipe charged enough to move off, bar.
+constexpr float ChargedBrakePipe = 4.5f;
+// The motor ammeter's gentle and high currents, A, for keeping the speed.
+constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 // Where the plan is clicked into and out of (screen pixels).
 constexpr int32_t PlanX = 500, PlanY = 300;
 
@@ -218,6 +223,34 @@ void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState
       .Wait(10)
       .HoldUntil({VkShift, 'O'}, [Switch2] { return SwitchById(Switch2).Position == 1; }, 10, "pantograph 2 switch")
       .WaitUntil(std::move(Up), TicksPerSecond * 15, "pantographs up");
+}
+
+void ReadyToMoveOff(TDriver& D, int32_t Reverser) {
+  // Below its pressure switch traction is cut.
+  D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
+              TicksPerSecond * 60, "brake pipe charged")
+      .HoldUntil({'W'}, [Reverser] { return SwitchById(Reverser).Position == 0; }, TicksPerSecond * 2,
+                 "reverser forward")
+      .Wait(10)
+      .Hold({'Z'}, 4)
+      .Wait(30);
+}
+
+TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
+                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
+                                            int SwitchOnTicks) {
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    if (!MainSwitchOn()) {
+      if (!TapAtZero()) return {'E'};
+      if (Tick % TicksPerSecond < SwitchOnTicks) return SwitchOn;
+      return {};
+    }
+    const double speed = Train.SpeedKmh;
+    const float current = Gear.Wheelsets[1].MotorCurrent;
+    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
+    if (speed > HighKmh || current > HighCurrent) return {'E'};
+    return {};
+  };
 }
 
 void WaitStanding(TDriver& D) {

@@ -122,6 +122,16 @@ void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t 
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);
 // Shift+I and Shift+O until the pantograph switches Switch1 and Switch2 are on, then until Up.
 void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up);
+// Waits until the leading section's brake pipe holds more than 4.5 bar, W until the reverser's
+// control Reverser is forward (0), then the vigilance key before moving off.
+void ReadyToMoveOff(TDriver& D, int32_t Reverser);
+// After a script, for a model with a tap changer: the speed kept between LowKmh and HighKmh with the
+// controller (Q notches up while motor 1's current is below 900 A, E notches down above HighKmh or
+// 1,400 A, neither holds); while MainSwitchOn says the main switch is off, E until TapAtZero, then
+// the keys SwitchOn for the first SwitchOnTicks ticks of every second.
+TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
+                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
+                                            int SwitchOnTicks);
 // Waits until the train stands (mark "standing"), then ten seconds more.
 void WaitStanding(TDriver& D);
 
