@@ -25,6 +25,11 @@ struct TChs8State {
   // The cab's brake-cylinder lamp as last seen while no solve ran (engine thread only): lit while
   // element 823 is fed and a bogie's cylinder holds more than 0.5.
   bool BrakeCylinderLampLit = false;
+
+  // The controls hook (engine thread only).
+  // A W (-1) or S (+1) pressed while a solve ran, acted on at the first tick the circuits are
+  // ready; 0 none.
+  int8_t ReverserPress = 0;
 };
 
 extern TChs8State Chs8State;
