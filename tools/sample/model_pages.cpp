@@ -14,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
+#include "core/view_state.h"
 
 namespace sample {
 namespace {
@@ -258,6 +259,7 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 // The name the model's sheets give an element (the first hover row that lists it), else its id.
 std::span<const THoverRow> NameRows;
 bool TerminalWires = false;
+bool CabAreas = false;
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -277,6 +279,10 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   };
   for (const TWalkPage& p : Cab.WalkPages)
     if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
+  if (CabAreas) {
+    for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, std::pair{View.StepOutArea, "Выход"}})
+      marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
+  }
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
     if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
@@ -545,6 +551,7 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
+  CabAreas = Model.CabAreas;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -562,6 +569,7 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
+  CabAreas = Model.CabAreas;
   WorldRoot = fs::absolute(Root).lexically_normal().string();
   TSizes sizes = PictureSizes();
   KeepWrittenSizes(Root, sizes);

@@ -29,6 +29,8 @@ struct TModelPages {
   bool TerminalWires = false;  // each jumper terminal labelled with its wire id
   // Picture files the records show that another writer makes: left as they are.
   std::vector<std::string> KeptFiles = {};
+  // Page 1's spots that lead back to the cab and out of the locomotive outlined too.
+  bool CabAreas = false;
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.

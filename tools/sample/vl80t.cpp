@@ -1,14 +1,27 @@
-// The VL80t's sample sheet pictures, drawn from the layout its load registers: each picture once,
-// showing every sheet that shares it (the second section's sheets reuse the first's pictures).
+// The VL80t's sample data: the sheet pictures, drawn from the layout its load registers (each
+// picture once, showing every sheet that shares it: the second section's sheets reuse the first's
+// pictures), and its sounds and walk pages, drawn from its load's tables.
 #include "tools/sample/vl80t.h"
 
 #include <span>
 #include <string>
 
+#include "locos/vl80t/vl80t_hooks.h"
+#include "locos/vl80t/vl80t_load.h"
 #include "locos/vl80t/vl80t_netlist.h"
+#include "tools/sample/cab_models.h"
+#include "tools/sample/model_pages.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl82_pictures.h"
 
 namespace sample {
+namespace {
+
+// What the page writer takes of the VL80t: its load (the model keeps no state of its own); the
+// pictures it borrows are left to their own writers.
+TModelPages Pages() { return {Vl80tLoad, [] {}, {}, false, Vl82BorrowedPictures(), true}; }
+
+}  // namespace
 
 void WriteVl80tSheets(const std::filesystem::path& Root) {
   const TSheetLayout layout = Vl80tSheetLayout();
@@ -25,5 +38,15 @@ void WriteVl80tSheets(const std::filesystem::path& Root) {
     i = end;
   }
 }
+
+void WriteVl80tData(const std::filesystem::path& Root) {
+  SaveSoundTones(Root, Vl80tSounds);
+  // The borrowed pictures first, so that the pages outline them at the size they are written.
+  WriteVl82HandBrakePictures(Root);
+  WriteVl82GovernorPictures(Root);
+  WriteModelPages(Root, Pages());
+}
+
+std::vector<std::pair<std::string, TPageDrawing>> Vl80tPageDrawings() { return ModelPageDrawings(Pages()); }
 
 }  // namespace sample
