@@ -3,8 +3,10 @@
 // thread: the load once at init, the preset on Ctrl+Delete while the stages may run.
 #include "locos/vl80t/vl80t_load.h"
 
+#include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/pascal.h"
 #include "base/settings.h"
@@ -28,30 +30,6 @@ namespace {
 void LoadCabFiles() {
   for (const char* file : Vl80tCabModelFiles) LoadCheckedCabModel(Vl80tCabFile(file));
   for (const char* file : Vl80tCabTextureFiles) LoadCheckedCabTexture(Vl80tCabFile(file), -1);
-}
-
-// Both sections; section 2 shows section 1's body texture, loaded once.
-void AddSections() {
-  int32_t texture = 0;
-  for (size_t k = 0; k < Vl80tSections.size(); ++k) {
-    const TVl80tSectionRow& row = Vl80tSections[k];
-    TSection& s = AddSection(Vl80tSectionKind, row.FeedElement, row.BatteryElement, row.ChargerElement,
-                             Vl80tBatteryCapacity, 0, 0);
-    const std::string body = Vl80tCabFile(Vl80tBodyModelFiles[k]);
-    s.BodyModel = static_cast<int32_t>(CheckLoaded(body, LoadModelChecked(body)));
-    if (k == 0) {
-      const std::string file = Vl80tCabFile(Vl80tBodyTextureFile);
-      texture = static_cast<int32_t>(CheckLoaded(file, LoadTextureAuto(file, 0, -1)));
-    }
-    s.BodyTexture = texture;
-    s.Pantograph1 = row.Pantograph1;
-    s.Pantograph1Volume = row.Pantograph1Volume;
-    s.Pantograph1X = row.Pantograph1X;
-    s.Pantograph1Y = row.Pantograph1Y;
-    s.Pantograph1Scale = Vl80tPantographScale;
-    s.AirDistributor.BrakeCylinder.Volume = Vl80tBrakeCylinderVolume;
-    s.AirDistributor.AuxReservoir.Volume = Vl80tAuxReservoirVolume;
-  }
 }
 
 // Four sheets: the power and the control picture, each shown a second time for section 2 (an
@@ -93,7 +71,7 @@ void Vl80tLoad() {
   View.DefaultEyeX = Vl80tDefaultEyeX;
   View.DefaultEyeXWide = Vl80tDefaultEyeXWide;
   View.DefaultViewYaw = Vl80tDefaultViewYaw;
-  AddSections();
+  RegisterSections(Vl80tSections, Vl80tCabFile, Vl80tBodyTextureFile);
   RegisterBogies(Vl80tBogies, Vl80tBogiePicture);
   // No reseed before the first draw: the eight overload currents and the two hand brakes take the
   // generator's first ten numbers from its start state, the same in every run (1200, 1203, 1286,

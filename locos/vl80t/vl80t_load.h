@@ -29,7 +29,6 @@ inline constexpr std::array<const char*, 8> Vl80tCabModelFiles{
     "\\vl80t_pult.dmd",        "\\vl80t_okna.dmd",        "\\vl80t_kontroller.dmd", "\\vl80t_reversivka.dmd",
     "\\vl80t_tumbler.dmd",     "\\vl80t_strelka_amp.dmd", "\\vl80t_strelka_man.dmd", "\\vl80t_lamp.dmd"};
 inline constexpr std::array<const char*, 2> Vl80tCabTextureFiles{"\\cab_pult.bmp", "\\okna.tga"};
-inline constexpr const char* Vl80tBodyModelFiles[2] = {"\\vl80t_a.dmd", "\\vl80t_b.dmd"};
 inline constexpr const char* Vl80tBodyTextureFile = "\\kuzov.bmp";
 
 // A file of the cab folder: "data\vl80t\" + LocNum + File. A LocNum that is not one plain folder
@@ -42,20 +41,13 @@ inline constexpr int32_t Vl80tDefaultViewYaw = -287;
 
 // --- Sections and running gear ----------------------------------------------------------------
 
-// What AddSection takes, then what the load writes into the record it appended.
-struct TVl80tSectionRow {
-  int32_t FeedElement, BatteryElement, ChargerElement;
-  int32_t Pantograph1, Pantograph1Volume;
-  int16_t Pantograph1X, Pantograph1Y;
-};
-inline constexpr std::array<TVl80tSectionRow, 2> Vl80tSections{{
-    {41, 1501, 181111, 11, 24501, 167, 138},
-    {42, 1502, 181112, 12, 24502, 1734, 138},
+// Kind 2; the feed (line voltage while it and the contact wire are live), battery and charger
+// elements; the first pantograph (element, air volume, place and size on the plan); the bodies from
+// the cab folder, section 2 showing section 1's texture; the distributors' two larger volumes.
+inline constexpr std::array<TSectionRow, 2> Vl80tSections{{
+    {2, 41, 1501, 181111, 5'760'000, 11, 24501, 167, 138, 1.4f, "\\vl80t_a.dmd", 23.0f, 78.0f},
+    {2, 42, 1502, 181112, 5'760'000, 12, 24502, 1734, 138, 1.4f, "\\vl80t_b.dmd", 23.0f, 78.0f},
 }};
-inline constexpr uint8_t Vl80tSectionKind = 2;
-inline constexpr int32_t Vl80tBatteryCapacity = 5'760'000;
-inline constexpr float Vl80tPantographScale = 1.4f;
-inline constexpr float Vl80tBrakeCylinderVolume = 23.0f, Vl80tAuxReservoirVolume = 78.0f;
 
 inline constexpr const char* Vl80tBogiePicture = "data\\vl80t\\bogie.bmp";
 inline constexpr std::array<TBogieRow, 4> Vl80tBogies{{
@@ -135,7 +127,9 @@ inline constexpr uint16_t Vl80tKeySpace = 0x20;
 
 namespace vl80t_rows {
 // A control of the 3D cab: page 0, start 0, no pictures.
-constexpr TControlRow Desk(int32_t Id, uint16_t Key, int8_t Max) { return {Id, 0, srFixed, 0, Key, Max, 0, 0, 0, 1.0f}; }
+constexpr TControlRow Desk(int32_t Id, uint16_t Key, int8_t Max) {
+  return {Id, 0, srFixed, 0, Key, Max, 0, 0, 0, 1.0f};
+}
 // A walk-page control with its own two pictures (colour key -1): the first of a group.
 constexpr TControlRow Room(int32_t Id, bool Random, uint8_t Page, int16_t X, int16_t Y, float Scale, const char* Off,
                            const char* On) {

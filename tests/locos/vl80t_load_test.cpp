@@ -451,26 +451,13 @@ TEST_F(Vl80tLoadTest, AMissingFileIsNamedOnceAndKeepsItsSlot) {
 
 // Slots 17 to 24 at gain 1, all looping but the machine start (21).
 TEST_F(Vl80tLoadTest, SoundsTakeSlots17To24) {
-  namespace rec = sound_recorder;
-  const bool available = rec::DeviceAvailable;
-  rec::DeviceAvailable = true;
-  SetSoundBackend(&rec::Backend);
-  InitSound();
-  rec::Log.clear();
-  Vl80tLoad();
-  std::vector<std::string> gains, loops;
-  for (const std::string& e : rec::Log) {
-    if (e.rfind("gain ", 0) == 0) gains.push_back(e);
-    if (e.rfind("loop ", 0) == 0) loops.push_back(e);
-  }
+  const std::vector<std::string> log = LoadWithSoundDevice();
+  const std::vector<std::string> gains = sound_recorder::Lines(log, "gain"), loops = sound_recorder::Lines(log, "loop");
   EXPECT_EQ(gains, (std::vector<std::string>{"gain 17 1", "gain 18 1", "gain 19 1", "gain 20 1", "gain 21 1",
                                              "gain 22 1", "gain 23 1", "gain 24 1"}));
   EXPECT_EQ(loops, (std::vector<std::string>{"loop 17", "loop 18", "loop 19", "loop 20", "loop 22", "loop 23",
                                              "loop 24"}));
   for (const TSoundRow& s : Vl80tSounds) EXPECT_EQ(std::string(s.File).rfind("Data\\sound\\vl80t\\", 0), 0u);
-  DoneSound();
-  rec::DeviceAvailable = available;
-  SetSoundBackend(&run_test::NoAudioDevice);
 }
 
 // The zero element record is the return node: no write of the load lands there.

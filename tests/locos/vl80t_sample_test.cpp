@@ -4,13 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,31 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using sample_files::PixelOf;
+using sample_files::TBmp;
 
 // The width and height of a BMP the sample writer saved.
 std::pair<int, int> BmpSize(const fs::path& File) {
-  std::ifstream in(File, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto le = [&](size_t At) { return int(uint8_t(d[At])) | int(uint8_t(d[At + 1])) << 8; };
-  return d.size() >= 26 ? std::make_pair(le(18), le(22)) : std::make_pair(0, 0);
+  const TBmp bmp(File);
+  return {bmp.W, bmp.H};
 }
-
-// A 24-bit bottom-up BMP the sample writer saved, read once: its size and the colour of a pixel.
-struct TBmp {
-  explicit TBmp(const fs::path& File) {
-    std::ifstream in(File, std::ios::binary);
-    Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::tie(W, H) = BmpSize(File);
-  }
-  std::vector<int> Pixel(int X, int Y) const {
-    const int row = (W * 3 + 3) / 4 * 4;
-    const size_t at = 54 + static_cast<size_t>(H - 1 - Y) * row + static_cast<size_t>(X) * 3;
-    if (X < 0 || Y < 0 || X >= W || Y >= H || at + 2 >= Data.size()) return {};
-    return {uint8_t(Data[at + 2]), uint8_t(Data[at + 1]), uint8_t(Data[at])};
-  }
-  std::string Data;
-  int W = 0, H = 0;
-};
 
 class Vl80tSample : public ::testing::Test {
  protected:
@@ -123,10 +103,10 @@ TEST_F(Vl80tSample, EveryHitBoxLiesOnItsDrawnItemInsideItsPicture) {
   for (const TBreaker& b : Cab.Breakers)
     items.push_back({b.Page, b.X, b.Y, b.X + int(64 * b.Scale), b.Y + int(159 * b.Scale),
                      "breaker " + std::to_string(b.ElementId)});
-  for (const TCock& c : Air.Cocks)
-    if (c.Page > 0)
-      items.push_back({c.Page, int(c.X - 32 * c.Scale), int(c.Y - 32 * c.Scale), int(c.X - 32 * c.Scale) + int(64 * c.Scale),
-                       int(c.Y - 32 * c.Scale) + int(64 * c.Scale), "cock " + std::to_string(c.Id)});
+  for (const TCock& c : Air.Cocks) {
+    const int x = int(c.X - 32 * c.Scale), y = int(c.Y - 32 * c.Scale), side = int(64 * c.Scale);
+    if (c.Page > 0) items.push_back({c.Page, x, y, x + side, y + side, "cock " + std::to_string(c.Id)});
+  }
   for (const TTerminal& t : Cab.Terminals)
     items.push_back({t.Page, t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius,
                      "terminal " + std::to_string(t.WireId)});
@@ -167,6 +147,16 @@ TEST_F(Vl80tSample, PageLabelsStayClearOfOneAnother) {
   ASSERT_EQ(drawings.size(), 9u);
   EXPECT_EQ(drawings.front().first, "data\\vl80t\\machinnoe.bmp");
   page_labels::ExpectLabelsClear(drawings);
+  // Each picture is headed in Russian, each spot on the plan named, the pages without a title by
+  // the writer's names.
+  for (const auto& [file, d] : drawings) EXPECT_FALSE(d.Title.empty()) << file;
+  std::vector<std::string> plan;
+  for (const sample::TPageMark& m : drawings.front().second.Marks) {
+    EXPECT_FALSE(m.Label.empty()) << m.X1 << " " << m.Y1;
+    plan.push_back(m.Label);
+  }
+  for (const char* name : {"В кабину", "Выход", "Тамбур", "ВВК", "Пневматика", "Панель АЗВ 215", "1101"})
+    EXPECT_NE(std::find(plan.begin(), plan.end(), name), plan.end()) << name;
 }
 
 }  // namespace

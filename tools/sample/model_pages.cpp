@@ -260,6 +260,14 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 std::span<const THoverRow> NameRows;
 bool TerminalWires = false;
 bool CabAreas = false;
+std::span<const char* const> PageNames;
+
+// A page's title, or where it has none the name the model gives it.
+std::string PageName(int32_t Page) {
+  const std::string& title = Cab.WalkPages[Page].Title;
+  const size_t k = static_cast<size_t>(Page - 1);
+  return title.empty() && Page >= 1 && k < PageNames.size() ? std::string(PageNames[k]) : title;
+}
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -277,11 +285,15 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
   };
-  for (const TWalkPage& p : Cab.WalkPages)
-    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
+  for (int32_t k = 1; k <= Cab.WalkPages.Count(); ++k) {
+    const TWalkPage& p = Cab.WalkPages[k];
+    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, PageName(k)});
+  }
   if (CabAreas) {
-    for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, std::pair{View.StepOutArea, "Выход"}})
-      marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
+    const TPageArea& cab = View.ReturnToCabArea;
+    const TPageArea& out = View.StepOutArea;
+    marks[1].push_back({cab.Left, cab.Top, cab.Right, cab.Bottom, "В кабину"});
+    marks[1].push_back({out.Left, out.Top, out.Right, out.Bottom, "Выход"});
   }
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
@@ -396,7 +408,7 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
     for (int32_t q = 1; q < p && !drawn; ++q) drawn = sameFile(q);
     if (drawn) continue;
     TPageDrawing d;
-    d.Title = page.Title;
+    d.Title = PageName(p);
     for (int32_t q = p; q <= Cab.WalkPages.Count(); ++q) {
       if (!sameFile(q)) continue;
       const TSize size = PageSize(pageSizes, q);
@@ -552,6 +564,7 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
   CabAreas = Model.CabAreas;
+  PageNames = Model.PageNames;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -570,6 +583,7 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
   CabAreas = Model.CabAreas;
+  PageNames = Model.PageNames;
   WorldRoot = fs::absolute(Root).lexically_normal().string();
   TSizes sizes = PictureSizes();
   KeepWrittenSizes(Root, sizes);

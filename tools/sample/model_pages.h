@@ -31,6 +31,9 @@ struct TModelPages {
   std::vector<std::string> KeptFiles = {};
   // Page 1's spots that lead back to the cab and out of the locomotive outlined too.
   bool CabAreas = false;
+  // Names of the pages from page 1 on, for those whose title is empty: the label of the page's
+  // spot on its parent and the heading of its picture.
+  std::span<const char* const> PageNames = {};
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.

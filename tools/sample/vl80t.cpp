@@ -17,9 +17,32 @@
 namespace sample {
 namespace {
 
-// What the page writer takes of the VL80t: its load (the model keeps no state of its own); the
-// pictures it borrows are left to their own writers.
-TModelPages Pages() { return {Vl80tLoad, [] {}, {}, false, Vl82BorrowedPictures(), true}; }
+// Names of the pages without a title, for their spots on the plan and their pictures' headings;
+// each pair of pages shows one picture.
+constexpr const char* PageNames[] = {
+    "Машинное отделение ВЛ80т",
+    "",
+    "",
+    "Тамбур",
+    "Тамбур",
+    "Реверсор, панель 1",
+    "Реверсор, панель 1",
+    "Коридор, панель 1",
+    "Коридор, панель 1",
+    "ВВК",
+    "ВВК",
+    "Коридор, панель 2",
+    "Коридор, панель 2",
+    "Реверсор, панель 2",
+    "Реверсор, панель 2",
+    "Пневматика",
+    "Пневматика",
+};
+
+// What the page writer takes of the VL80t: its load (the model keeps no state of its own), the
+// plan's spots to the cab and out, the pages' names; the pictures it borrows are left to their
+// own writers.
+TModelPages Pages() { return {Vl80tLoad, [] {}, {}, false, Vl82BorrowedPictures(), true, PageNames}; }
 
 }  // namespace
 
