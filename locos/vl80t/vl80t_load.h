@@ -144,8 +144,9 @@ constexpr TControlRow RoomAs(int32_t Id, bool Random, uint8_t Page, int16_t X, i
 }
 }  // namespace vl80t_rows
 
-// The 21 controls of the 3D cab: 1212 (reverser), 1213 and 1214 (controller) have no key, the keys
-// handling moves 1212 and 1214.
+// The 21 controls of the 3D cab, all starting at 0. 1212 (the reverser) and 1214 (the controller)
+// have no hot key, so the core's key rule leaves them alone: the cab's own key handling moves them;
+// 1213 is registered only.
 inline constexpr std::array<TControlRow, 21> Vl80tDeskControls = [] {
   using namespace vl80t_rows;
   return std::array<TControlRow, 21>{{

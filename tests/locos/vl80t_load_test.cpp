@@ -488,8 +488,12 @@ TEST_F(Vl80tPresetTest, PresetReadiesItsRecordsAndLeavesTheRest) {
     b.Latched = static_cast<uint8_t>(k % 3 == 0 ? 0 : 1);
     b.Heat = static_cast<int16_t>(k * 5);
   }
-  AddAirVolume(3, 10.0f, 4.5f);  // another volume beside the main reservoir
-  AddAirVolume(Vl80tMainReservoir, 1000.0f, 2.5f);
+  // The main reservoir low, every other volume at a pressure of its own (one at least).
+  if (Air.VolumeIndex[Vl80tMainReservoir] == 0) AddAirVolume(Vl80tMainReservoir, 1000.0f, 0.0f);
+  if (Air.VolumeIndex[3] == 0) AddAirVolume(3, 10.0f, 0.0f);
+  for (int32_t k = 1; k <= Air.AirVolumes.Count(); ++k)
+    Air.AirVolumes[k].Pressure = 0.5f + 0.25f * static_cast<float>(k);
+  VolumeById(Vl80tMainReservoir).Pressure = 2.5f;
   for (int32_t id : Vl80tRandomControls) SwitchById(id).Position = 0;
   SwitchById(22711).Position = 1;
   SwitchById(22723).Position = 0;
@@ -518,7 +522,9 @@ TEST_F(Vl80tPresetTest, PresetReadiesItsRecordsAndLeavesTheRest) {
     }
     EXPECT_EQ(Cab.Breakers.Count(), 28);
     EXPECT_EQ(VolumeById(Vl80tMainReservoir).Pressure, 9.0f);
-    EXPECT_EQ(VolumeById(3).Pressure, 4.5f);
+    for (int32_t k = 1; k <= Air.AirVolumes.Count(); ++k)
+      if (Air.AirVolumes[k].Id != Vl80tMainReservoir)
+        EXPECT_EQ(Air.AirVolumes[k].Pressure, 0.5f + 0.25f * static_cast<float>(k)) << Air.AirVolumes[k].Id;
     for (int32_t id : Vl80tRandomControls) EXPECT_EQ(SwitchById(id).Position, 1) << id;
     EXPECT_EQ(SwitchById(22711).Position, 1);
     EXPECT_EQ(SwitchById(22713).Position, 0);
