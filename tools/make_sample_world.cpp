@@ -868,6 +868,7 @@ int main(int argc, char** argv) {
     WriteVl82WheelPicture(Root);
     WriteVl82GovernorPictures(Root);
     WriteVl82(Root, "001");
+    WriteVl80tData(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);

@@ -156,6 +156,31 @@ void RegisterDoors(std::span<const TDoorRow> Rows, const TPictureFolder& Folder)
   }
 }
 
+void RegisterSections(std::span<const TSectionRow> Rows, std::string (*CabFile)(const char*),
+                      const char* BodyTexture) {
+  int32_t texture = 0;
+  bool first = true;
+  for (const TSectionRow& row : Rows) {
+    TSection& s = AddSection(row.Kind, row.FeedElement, row.BatteryElement, row.ChargerElement, row.BatteryCapacity,
+                             0, 0);
+    const std::string body = CabFile(row.BodyModel);
+    s.BodyModel = static_cast<int32_t>(CheckLoaded(body, LoadModelChecked(body)));
+    if (first) {
+      const std::string file = CabFile(BodyTexture);
+      texture = static_cast<int32_t>(CheckLoaded(file, LoadTextureAuto(file, 0, -1)));
+      first = false;
+    }
+    s.BodyTexture = texture;
+    s.Pantograph1 = row.Pantograph1;
+    s.Pantograph1Volume = row.Pantograph1Volume;
+    s.Pantograph1X = row.Pantograph1X;
+    s.Pantograph1Y = row.Pantograph1Y;
+    s.Pantograph1Scale = row.Pantograph1Scale;
+    s.AirDistributor.BrakeCylinder.Volume = row.BrakeCylinderVolume;
+    s.AirDistributor.AuxReservoir.Volume = row.AuxReservoirVolume;
+  }
+}
+
 void RegisterBogies(std::span<const TBogieRow> Rows, const std::string& Picture) {
   bool first = true;
   for (const TBogieRow& b : Rows) {

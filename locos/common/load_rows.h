@@ -189,7 +189,25 @@ struct TDoorRow {
 };
 void RegisterDoors(std::span<const TDoorRow> Rows, const TPictureFolder& Folder);
 
-// --- Running gear and machines ------------------------------------------------------------------
+// --- Sections, running gear and machines ----------------------------------------------------------
+
+// A locomotive section: what AddSection takes, then what the load writes into the record it
+// appended, in this order: the body model (a file of the cab folder), the body texture (loaded
+// with the first section, shown by the others too), the first pantograph, and the brake-cylinder
+// and auxiliary-reservoir volumes of its air distributor.
+struct TSectionRow {
+  uint8_t Kind;
+  int32_t FeedElement, BatteryElement, ChargerElement, BatteryCapacity;
+  int32_t Pantograph1, Pantograph1Volume;
+  int16_t Pantograph1X, Pantograph1Y;
+  float Pantograph1Scale;
+  const char* BodyModel;
+  float BrakeCylinderVolume, AuxReservoirVolume;
+};
+// CabFile names a file of the model's cab folder; BodyTexture is such a file.
+void RegisterSections(std::span<const TSectionRow> Rows, std::string (*CabFile)(const char*),
+                      const char* BodyTexture);
+
 
 // A bogie; its start Threshold is Threshold + Random(ThresholdDraw) (0 no draw).
 struct TBogieRow {

@@ -2,8 +2,6 @@
 
 // The load is in vl80t_load.cpp; until the rest of the VL80t is built its other hooks do nothing.
 
-void Vl80tFree() {}
-void Vl80tPrepareToRun() {}
 void Vl80tProcessControls() {}
 void Vl80tStepPerSecond() {}
 void Vl80tStepApparatus() {}

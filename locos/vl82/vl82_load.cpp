@@ -39,27 +39,9 @@ void LoadCabFiles() {
   View.DefaultViewYaw = -286;
 }
 
-// Both sections; section 2 shares section 1's body texture.
+// Both sections; the tap position holds the start rheostat's resistance.
 void AddSections() {
-  uint32_t texture = 0;
-  for (size_t k = 0; k < Vl82Sections.size(); ++k) {
-    const TVl82SectionRow& row = Vl82Sections[k];
-    TSection& s = AddSection(2, 0, row.BatteryElement, row.ChargerElement, Vl82BatteryCapacity, 0, 0);
-    const std::string body = Vl82CabFile(Vl82BodyModelFiles[k]);
-    s.BodyModel = static_cast<int32_t>(CheckLoaded(body, LoadModelChecked(body)));
-    if (k == 0) {
-      const std::string file = Vl82CabFile(Vl82BodyTextureFile);
-      texture = CheckLoaded(file, LoadTextureAuto(file, 0, -1));
-    }
-    s.BodyTexture = static_cast<int32_t>(texture);
-    s.Pantograph1 = row.Pantograph1;
-    s.Pantograph1Volume = row.Pantograph1Volume;
-    s.Pantograph1X = row.Pantograph1X;
-    s.Pantograph1Y = row.Pantograph1Y;
-    s.Pantograph1Scale = Vl82PantographScale;
-    s.AirDistributor.BrakeCylinder.Volume = Vl82BrakeCylinderV5;
-    s.AirDistributor.AuxReservoir.Volume = Vl82AirDistributorV1;
-  }
+  RegisterSections(Vl82Sections, Vl82CabFile, Vl82BodyTextureFile);
   for (TSection& s : Gear.Sections) s.TapPosition = Vl82StartRheostat;
 }
 

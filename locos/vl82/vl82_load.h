@@ -29,7 +29,6 @@ inline constexpr std::array<const char*, 15> Vl82CabModelFiles{
     "strelka_man.dmd", "tumbler.dmd", "kontr_op.dmd", "strelka_amp.dmd", "", "lamp.dmd",
     "", "tumbler2.dmd", "strelka_amp2.dmd"};
 inline constexpr const char* Vl82CabTextureFile = "cab_pult.bmp";
-inline constexpr const char* Vl82BodyModelFiles[2] = {"vl82a.dmd", "vl82b.dmd"};
 inline constexpr const char* Vl82BodyTextureFile = "kuzov.tga";
 
 // The cab folder of the locomotive number: "data\vl82\" + LocNum; a LocNum that is not one plain
@@ -38,17 +37,12 @@ std::string Vl82CabFile(const char* File);
 
 // --- Sections and running gear ----------------------------------------------------------------
 
-struct TVl82SectionRow {
-  int32_t BatteryElement, ChargerElement, Pantograph1, Pantograph1Volume;
-  int16_t Pantograph1X, Pantograph1Y;
-};
-inline constexpr std::array<TVl82SectionRow, 2> Vl82Sections{{
-    {15011, 142101, 11, 24501, 237, 99},
-    {15012, 142102, 12, 24502, 716, 483},
+// The bodies from the cab folder, section 2 showing section 1's texture; the pantographs' pictures
+// on the plan at 1.75.
+inline constexpr std::array<TSectionRow, 2> Vl82Sections{{
+    {2, 0, 15011, 142101, 5'760'000, 11, 24501, 237, 99, 1.75f, "vl82a.dmd", 23.0f, 78.0f},
+    {2, 0, 15012, 142102, 5'760'000, 12, 24502, 716, 483, 1.75f, "vl82b.dmd", 23.0f, 78.0f},
 }};
-inline constexpr int32_t Vl82BatteryCapacity = 5'760'000;
-inline constexpr float Vl82PantographScale = 1.75f;
-inline constexpr float Vl82AirDistributorV1 = 78.0f, Vl82BrakeCylinderV5 = 23.0f;
 inline constexpr float Vl82StartRheostat = 20.0f;  // TapPosition holds the rheostat resistance
 
 inline constexpr const char* Vl82BogiePicture = "data\\vl82\\bogie.bmp";

@@ -33,4 +33,25 @@ inline std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y)
   return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
 }
 
+// A 24-bit bottom-up BMP the sample writer saved, read once: its size and the colour of a pixel
+// ({} outside it).
+struct TBmp {
+  explicit TBmp(const std::filesystem::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (Data.size() >= 54) W = Le(18), H = Le(22);
+  }
+  int Le(size_t At) const {
+    return int(uint8_t(Data[At])) | int(uint8_t(Data[At + 1])) << 8 | int(uint8_t(Data[At + 2])) << 16;
+  }
+  std::vector<int> Pixel(int X, int Y) const {
+    const int row = (W * 3 + 3) / 4 * 4;
+    const size_t at = 54 + static_cast<size_t>(H - 1 - Y) * row + static_cast<size_t>(X) * 3;
+    if (X < 0 || Y < 0 || X >= W || Y >= H || at + 2 >= Data.size()) return {};
+    return {uint8_t(Data[at + 2]), uint8_t(Data[at + 1]), uint8_t(Data[at])};
+  }
+  std::string Data;
+  int W = 0, H = 0;
+};
+
 }  // namespace sample_files

@@ -360,26 +360,13 @@ TEST_F(Vl82LoadTest, GaugesFollowTheirValuesAfterLaterRegistrations) {
 
 // Slots 17 to 23, each looping at gain 1, each file under "Data\sound\vl82\".
 TEST_F(Vl82LoadTest, SoundsTakeSlots17To23) {
-  namespace rec = sound_recorder;
-  const bool available = rec::DeviceAvailable;
-  rec::DeviceAvailable = true;
-  SetSoundBackend(&rec::Backend);
-  InitSound();
-  rec::Log.clear();
-  Vl82Load();
-  std::vector<std::string> gains, loops;
-  for (const std::string& e : rec::Log) {
-    if (e.rfind("gain ", 0) == 0) gains.push_back(e);
-    if (e.rfind("loop ", 0) == 0) loops.push_back(e);
-  }
+  const std::vector<std::string> log = LoadWithSoundDevice();
+  const std::vector<std::string> gains = sound_recorder::Lines(log, "gain"), loops = sound_recorder::Lines(log, "loop");
   EXPECT_EQ(gains, (std::vector<std::string>{"gain 17 1", "gain 18 1", "gain 19 1", "gain 20 1", "gain 21 1",
                                              "gain 22 1", "gain 23 1"}));
   EXPECT_EQ(loops, (std::vector<std::string>{"loop 17", "loop 18", "loop 19", "loop 20", "loop 21", "loop 22",
                                              "loop 23"}));
   for (const TSoundRow& s : Vl82Sounds) EXPECT_EQ(std::string(s.File).rfind("Data\\sound\\vl82\\", 0), 0u);
-  DoneSound();
-  rec::DeviceAvailable = available;
-  SetSoundBackend(&run_test::NoAudioDevice);
 }
 
 // The cab folder: "data\vl82\" + LocNum when that is one plain folder name, else "data\vl82\"

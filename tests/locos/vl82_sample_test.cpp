@@ -19,6 +19,7 @@
 #include "locos/vl82/vl82_load.h"
 #include "locos/vl82/vl82_state.h"
 #include "tests/locos/page_clearance.h"
+#include "tests/locos/sample_files.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
@@ -36,25 +37,7 @@ int FramesOf(const fs::path& File) {
   return frames;
 }
 
-// The colour of pixel (X, Y) of a 24-bit bottom-up BMP, and its size.
-struct TBmp {
-  explicit TBmp(const fs::path& File) {
-    std::ifstream in(File, std::ios::binary);
-    Data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (Data.size() >= 54) W = Le(18), H = Le(22);
-  }
-  int Le(size_t At) const {
-    return int(uint8_t(Data[At])) | int(uint8_t(Data[At + 1])) << 8 | int(uint8_t(Data[At + 2])) << 16;
-  }
-  std::vector<int> Pixel(int X, int Y) const {
-    const int row = (W * 3 + 3) / 4 * 4;
-    const size_t at = 54 + static_cast<size_t>(H - 1 - Y) * row + static_cast<size_t>(X) * 3;
-    if (X < 0 || Y < 0 || X >= W || Y >= H || at + 2 >= Data.size()) return {};
-    return {uint8_t(Data[at + 2]), uint8_t(Data[at + 1]), uint8_t(Data[at])};
-  }
-  std::string Data;
-  int W = 0, H = 0;
-};
+using sample_files::TBmp;
 
 class Vl82Sample : public ::testing::Test {
  protected:

@@ -262,6 +262,14 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 // The name the model's sheets give an element (the first hover row that lists it), else its id.
 std::span<const THoverRow> NameRows;
 bool TerminalWires = false;
+std::span<const char* const> PageNames;
+
+// A page's title, or where it has none the name the model gives it.
+std::string PageName(int32_t Page) {
+  const std::string& title = Cab.WalkPages[Page].Title;
+  const size_t k = static_cast<size_t>(Page - 1);
+  return title.empty() && Page >= 1 && k < PageNames.size() ? std::string(PageNames[k]) : title;
+}
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -279,8 +287,10 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
   };
-  for (const TWalkPage& p : Cab.WalkPages)
-    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
+  for (int32_t k = 1; k <= Cab.WalkPages.Count(); ++k) {
+    const TWalkPage& p = Cab.WalkPages[k];
+    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, PageName(k)});
+  }
   // The plan's ways back into the cab and out of the locomotive.
   for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, {View.StepOutArea, "Выход"}})
     if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
@@ -397,7 +407,7 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
     for (int32_t q = 1; q < p && !drawn; ++q) drawn = sameFile(q);
     if (drawn) continue;
     TPageDrawing d;
-    d.Title = page.Title;
+    d.Title = PageName(p);
     for (int32_t q = p; q <= Cab.WalkPages.Count(); ++q) {
       if (!sameFile(q)) continue;
       const TSize size = PageSize(pageSizes, q);
@@ -552,6 +562,7 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
+  PageNames = Model.PageNames;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -569,6 +580,7 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
+  PageNames = Model.PageNames;
   WorldRoot = fs::absolute(Root).lexically_normal().string();
   TSizes sizes = PictureSizes();
   KeepWrittenSizes(Root, sizes);

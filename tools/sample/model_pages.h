@@ -29,6 +29,9 @@ struct TModelPages {
   bool TerminalWires = false;  // each jumper terminal labelled with its wire id
   // Picture files the records show that another writer makes: left as they are.
   std::vector<std::string> KeptFiles = {};
+  // Names of the pages from page 1 on, for those whose title is empty: the label of the page's
+  // spot on its parent and the heading of its picture.
+  std::span<const char* const> PageNames = {};
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.
