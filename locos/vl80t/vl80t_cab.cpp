@@ -33,7 +33,10 @@ namespace {
 uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
 uint32_t CabTexture(int32_t K) { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; }
 TShared<double>& Level(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
-double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown : 0.0; }
+double Shown(int32_t Gauge) {
+  if (!Cab.Gauges.Contains(Gauge)) return 0.0;
+  return Cab.Gauges[Gauge].Shown;
+}
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 float CabLight() { return static_cast<float>(Level(0)); }

@@ -14,7 +14,7 @@
 // --- Cab files -------------------------------------------------------------------------------
 
 // The cab folder's word, followed by the LocNum folder; every cab file name begins with "\".
-inline constexpr const char* Vl80tCabWord = "data\\vl80t\\";
+inline constexpr const char* Vl80tCabFolderWord = "data\\vl80t\\";
 
 // Cab models 1..8 and textures 1..2, by their place in the load's lists.
 inline constexpr int32_t Vl80tDeskModel = 1, Vl80tWindowsModel = 2, Vl80tControllerModel = 3,
@@ -28,7 +28,7 @@ inline constexpr std::array<const char*, 8> Vl80tCabModelFiles{
 inline constexpr std::array<const char*, 2> Vl80tCabTextureFiles{"\\cab_pult.bmp", "\\okna.tga"};
 // The sections' bodies (section 1's seen from its cab, section 2's drawn by the world) and the one
 // body texture both take.
-inline constexpr std::array<const char*, 2> Vl80tBodyModelFiles{"\\vl80t_a.dmd", "\\vl80t_b.dmd"};
+inline constexpr const char* Vl80tBodyModelFiles[2] = {"\\vl80t_a.dmd", "\\vl80t_b.dmd"};
 inline constexpr const char* Vl80tBodyTextureFile = "\\kuzov.bmp";
 
 // --- Display entries of CabLampLevels ---------------------------------------------------------

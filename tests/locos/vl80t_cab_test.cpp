@@ -37,18 +37,23 @@ namespace {
 using cab_draw_log::Frames;
 using cab_draw_log::Last;
 using cab_draw_log::Part;
+using cab_draw_log::RunningGear;
+using cab_draw_log::Texts;
 using draw_recorder::Num;
 using loco_test::Loaded;
 
-// The controls, gauges, cab files and section bodies the cab shows, registered the way the load
-// registers them; the netlist comes from the load itself. The lead switches this to Vl80tLoad()
-// alone when the load that registers them is merged.
+// The load, with the records the cab reads that it may not register yet (the cab files, the two
+// sections with their bodies, the controls and gauges the cab shows), each only where the load has
+// not: once the load registers them all this is Vl80tLoad() alone.
 void LoadWithCabRecords() {
   Vl80tLoad();
-  const std::string folder = CabDataFolder(Vl80tCabWord);
-  for (const char* file : Vl80tCabModelFiles) LoadCabModel(folder + file);
-  for (const char* file : Vl80tCabTextureFiles) LoadCabTexture(folder + file, -1);
-  for (int32_t s = 0; s < 2; ++s) {
+  const std::string folder = CabDataFolder(Vl80tCabFolderWord);
+  if (Res.CabModels.Count() == 0) {
+    for (const char* file : Vl80tCabModelFiles) LoadCabModel(folder + file);
+    for (const char* file : Vl80tCabTextureFiles) LoadCabTexture(folder + file, -1);
+  }
+  while (Gear.Sections.Count() < 2) {
+    const int32_t s = Gear.Sections.Count();
     TSection& section = AddSection(2, 41 + s, 1501 + s, 181111 + s, 5'760'000, 0, 0);
     section.BodyModel = static_cast<int32_t>(LoadModelChecked(folder + Vl80tBodyModelFiles[s]));
     section.BodyTexture = s == 0 ? static_cast<int32_t>(LoadTextureAuto(folder + Vl80tBodyTextureFile, 0, -1))
@@ -56,8 +61,8 @@ void LoadWithCabRecords() {
   }
   for (int32_t id : {1212, 1214, 1501, 2231, 2233, 2235, 2237, 2239, 2241, 2243, 2245, 2247, 2249, 22311, 22315,
                      22411, 22413})
-    AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
-  for (int32_t k = 1; k <= 7; ++k) AddGauge(nullptr, 0, 0, 0, 0, 0, 0);
+    if (Cab.SwitchIndex[id] == 0) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  while (Cab.Gauges.Count() < 7) AddGauge(nullptr, 0, 0, 0, 0, 0, 0);
 }
 
 struct TVl80t : loco_test::TTestedModel {
@@ -80,23 +85,11 @@ class Vl80tCabTest : public cab_draw_log::TModelCabTest<TVl80t> {
     Train.LampFadeRate = 40;
     Cfg.LocomotiveType = LocoVl80t;
     Stages.CircuitsReady.store(1);
-    Begin2D = [] { draw_recorder::Add("Begin2D"); };
-    End2D = [] { draw_recorder::Add("End2D"); };
-    DrawText2D = [](uint32_t, double X, double Y, const char* Text, uint32_t, int32_t, double) {
-      draw_recorder::Add("DrawText2D " + Num(X) + " " + Num(Y) + " " + Text);
-    };
+    cab_draw_log::Bind2D();
   }
   void TearDown() override {
-    Begin2D = nullptr;
-    End2D = nullptr;
-    DrawText2D = nullptr;
+    cab_draw_log::Unbind2D();
     cab_draw_log::TModelCabTest<TVl80t>::TearDown();
-  }
-  static std::vector<std::string> Texts(const std::vector<std::string>& Calls) {
-    std::vector<std::string> out;
-    for (const std::string& c : Calls)
-      if (c.rfind("DrawText2D", 0) == 0 || c == "Begin2D" || c == "End2D") out.push_back(c);
-    return out;
   }
   // The alpha the Nth part drawing cab model K was coloured with.
   static int Alpha(const std::vector<std::string>& Calls, int32_t K, int N) {
@@ -126,9 +119,16 @@ class Vl80tCabTest : public cab_draw_log::TModelCabTest<TVl80t> {
 
 TEST_F(Vl80tCabTest, TheLoadedRecordsTheCabReads) {
   for (int32_t id : LampElements) EXPECT_TRUE(ElementExists(id)) << id;
-  for (int32_t k = 1; k <= 8; ++k) EXPECT_GT(M(k), 0u) << k;
-  EXPECT_EQ(Loaded[Loaded.size() - 13], "data\\vl80t\\001\\vl80t_pult.dmd");
-  EXPECT_EQ(Loaded[Loaded.size() - 4], "data\\vl80t\\001\\okna.tga");
+  // Each handle is the file of its place in the cab's lists (the engine here hands out handles 1, 2,
+  // ... in load order).
+  const auto file = [](uint32_t Handle) { return Handle > 0 && Handle <= Loaded.size() ? Loaded[Handle - 1] : ""; };
+  const std::string folder = "data\\vl80t\\001";
+  for (int32_t k = 1; k <= 8; ++k) EXPECT_EQ(file(M(k)), folder + Vl80tCabModelFiles[static_cast<size_t>(k - 1)]) << k;
+  for (int32_t k = 1; k <= 2; ++k)
+    EXPECT_EQ(file(Res.CabTextures[k]), folder + Vl80tCabTextureFiles[static_cast<size_t>(k - 1)]) << k;
+  for (int32_t s = 1; s <= 2; ++s)
+    EXPECT_EQ(file(static_cast<uint32_t>(Gear.Sections[s].BodyModel)), folder + Vl80tBodyModelFiles[s - 1]) << s;
+  EXPECT_EQ(file(static_cast<uint32_t>(Gear.Sections[2].BodyTexture)), folder + Vl80tBodyTextureFile);
 }
 
 // The frame opens with the cab light and the cab transform: pitch, yaw, the eye and the sway's three
@@ -516,41 +516,23 @@ TEST_F(Vl80tCabTest, TheVigilanceLampPulsesWithTheClock) {
 }
 
 // The running gear: section 1's four wheelsets; any other section the second's pantograph, then
-// its four wheelsets. Each wheelset is told by its turn (wheelset k turned k, drawn as RotateX
-// 91.67 k).
-std::vector<std::string> GearOf(uint8_t Section) {
-  draw_recorder::Calls.clear();
-  Vl80tDrawRunningGear(Section);
-  std::vector<std::string> gear;
-  const std::vector<std::string>& calls = draw_recorder::Calls;
-  for (size_t k = 0; k + 3 < calls.size(); ++k) {
-    if (calls[k].rfind("Position3D 0 ", 0) != 0) continue;
-    if (calls[k].find(" 0.925") != std::string::npos && calls[k + 3].rfind("RotateX ", 0) == 0)
-      gear.push_back(calls[k] + " wheelset " + Num(std::stod(calls[k + 3].substr(8)) / 91.67));
-    else if (calls[k].find(" 4.55") != std::string::npos)
-      gear.push_back(calls[k] + " pantograph");
-    else if (calls[k].rfind("Position3D 0 0 ", 0) == 0)
-      gear.push_back("pantograph head at " + Num(std::stod(calls[k].substr(15)) - 0.515));
-  }
-  return gear;
-}
-
+// its four wheelsets, each wheelset told by its turn (wheelset k turned k).
 TEST_F(Vl80tCabTest, RunningGearOfEachSection) {
   for (int32_t k = 1; k <= 8; ++k) Gear.Wheelsets[k].Angle = k;
   Gear.Sections[1].Pantograph1Position = 0.3;
   const std::vector<std::string> first = {
       "Position3D 0 -0.85 0.925 wheelset 1", "Position3D 0 -3.85 0.925 wheelset 2",
       "Position3D 0 -8.35 0.925 wheelset 3", "Position3D 0 -11.35 0.925 wheelset 4"};
-  EXPECT_EQ(GearOf(1), first);
+  EXPECT_EQ(RunningGear(Vl80tDrawRunningGear, 1), first);
   for (double raised : {0.0, 1.0, 0.8}) {
     Gear.Sections[2].Pantograph1Position = raised;
     const std::vector<std::string> second{"Position3D 0 -4.25 4.55 pantograph",
                                           "pantograph head at " + Num(1.35 * raised),
                                           "Position3D 0 5.25 0.925 wheelset 5", "Position3D 0 2.25 0.925 wheelset 6",
                                           "Position3D 0 -2.25 0.925 wheelset 7", "Position3D 0 -5.25 0.925 wheelset 8"};
-    EXPECT_EQ(GearOf(2), second) << raised;
-    EXPECT_EQ(GearOf(3), second) << raised;
-    EXPECT_EQ(GearOf(0), second) << raised;
+    EXPECT_EQ(RunningGear(Vl80tDrawRunningGear, 2), second) << raised;
+    EXPECT_EQ(RunningGear(Vl80tDrawRunningGear, 3), second) << raised;
+    EXPECT_EQ(RunningGear(Vl80tDrawRunningGear, 0), second) << raised;
   }
   // The page-overlay hook draws nothing on any page.
   for (int32_t page : {0, 1, 4, 17}) {

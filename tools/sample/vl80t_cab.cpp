@@ -183,7 +183,7 @@ Canvas WindowsPicture() {
 }  // namespace
 
 void WriteVl80tCab(const fs::path& Root, const std::string& LocNum) {
-  const std::string folder = std::string(Vl80tCabWord) + LocNum;
+  const std::string folder = std::string(Vl80tCabFolderWord) + LocNum;
   const auto file = [&](const char* Name) {
     const fs::path f = DataFile(Root, folder + Name);
     fs::create_directories(f.parent_path());
