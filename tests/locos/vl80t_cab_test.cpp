@@ -23,6 +23,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/world_state.h"
 #include "locos/common/cab_sway.h"
 #include "locos/common/load_files.h"
 #include "locos/vl80t/vl80t_cab.h"
@@ -189,6 +190,34 @@ TEST_F(Vl80tCabTest, TheCabTransformWithTheSway) {
   EXPECT_EQ(lamp.back(), "EndObj3D");
   // Every bracket closes.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "BeginObj3D"), std::count(calls.begin(), calls.end(), "EndObj3D"));
+}
+
+// At night the cab light (cab lamp level 0, at 0.7, -0.4, -0.307) shines on the body, desk and
+// windows and on each handle, needle and lever, each switching it off after itself; not on the lamps
+// or the debug needle.
+TEST_F(Vl80tCabTest, TheCabLightAtNight) {
+  World.Night = 1;
+  Cab.CabLampLevels[0] = 100;
+  View.DebugMode = 1;
+  Safety.VigilanceLatch = 1;
+  const std::vector<std::string> calls = Frame();
+  const auto lit = [](const std::vector<std::string>& Calls) {
+    return std::count_if(Calls.begin(), Calls.end(),
+                         [](const std::string& c) { return c.rfind("SetLight 0 0.7 -0.4 -0.307 ", 0) == 0; });
+  };
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(lit({calls[1]}), 1);
+  // The frame's bracket: at its start, before the desk and before the windows.
+  const auto desk = std::find(calls.begin(), calls.end(), "DrawModel " + std::to_string(M(Vl80tDeskModel)) + " 0 1");
+  EXPECT_EQ(lit(std::vector<std::string>(calls.begin(), desk)), 2);
+  for (int32_t model : {Vl80tControllerModel, Vl80tReverserModel, Vl80tToggleModel, Vl80tMeterNeedleModel}) {
+    const std::vector<std::string> part = Part(calls, M(model), 0);
+    EXPECT_EQ(lit(part), 1) << model;
+    EXPECT_EQ(part[part.size() - 2], "DeactiveLight -1") << model;
+  }
+  EXPECT_EQ(lit(Part(calls, M(Vl80tPressureNeedleModel), 0)), 1);
+  EXPECT_EQ(lit(Part(calls, M(Vl80tPressureNeedleModel), 4)), 0);  // the debug needle
+  for (int n : {0, 1, 17}) EXPECT_EQ(lit(Part(calls, M(Vl80tLampModel), n)), 0) << n;
 }
 
 // The cab's own models in the order a frame draws them, with their frames: body, desk, windows,
