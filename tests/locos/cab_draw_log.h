@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,18 @@ inline std::vector<std::string> RunningGear(void (*Hook)(uint8_t), uint8_t Secti
       gear.push_back("pantograph head at " + draw_recorder::Num(std::stod(calls[k].substr(15)) - 0.515));
   }
   return gear;
+}
+
+// The pages, of those given, on which a page-overlay hook drew anything.
+inline std::vector<int32_t> PagesDrawnOn(void (*Hook)(), std::initializer_list<int32_t> Pages) {
+  std::vector<int32_t> drawn;
+  for (int32_t page : Pages) {
+    View.CurrentPage = page;
+    draw_recorder::Calls.clear();
+    Hook();
+    if (!draw_recorder::Calls.empty()) drawn.push_back(page);
+  }
+  return drawn;
 }
 
 }  // namespace cab_draw_log

@@ -564,12 +564,7 @@ TEST_F(Vl80tCabTest, RunningGearOfEachSection) {
     EXPECT_EQ(RunningGear(Vl80tDrawRunningGear, 0), second) << raised;
   }
   // The page-overlay hook draws nothing on any page.
-  for (int32_t page : {0, 1, 4, 17}) {
-    View.CurrentPage = page;
-    draw_recorder::Calls.clear();
-    Vl80tDrawPageOverlays();
-    EXPECT_TRUE(draw_recorder::Calls.empty()) << page;
-  }
+  EXPECT_EQ(cab_draw_log::PagesDrawnOn(Vl80tDrawPageOverlays, {0, 1, 4, 17}), std::vector<int32_t>{});
 }
 
 }  // namespace

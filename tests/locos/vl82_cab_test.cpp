@@ -279,12 +279,7 @@ TEST_F(Vl82CabTest, RunningGearOfEachSection) {
   EXPECT_EQ(RunningGear(Vl82DrawRunningGear, 2), second);
   EXPECT_EQ(RunningGear(Vl82DrawRunningGear, 3), second);
   // The page-overlay hook draws nothing on any page.
-  for (int32_t page : {0, 1, 4, 13}) {
-    View.CurrentPage = page;
-    draw_recorder::Calls.clear();
-    Vl82DrawPageOverlays();
-    EXPECT_TRUE(draw_recorder::Calls.empty()) << page;
-  }
+  EXPECT_EQ(cab_draw_log::PagesDrawnOn(Vl82DrawPageOverlays, {0, 1, 4, 13}), std::vector<int32_t>{});
 }
 
 }  // namespace
