@@ -37,7 +37,7 @@ void InstallLocoHooks() {
                               Vl82DrawPageOverlays};
   LocoModels[slVl80t].Hooks = {Vl80tLoad, Vl80tFree, Vl80tPrepareToRun, Vl80tProcessControls,
                                Vl80tStepPerSecond, Vl80tStepApparatus, Vl80tStepPneumatics,
-                               Vl80tStepPerTick, Vl80tDrawRunningGear, RealViewCab<Vl80tDrawCab>,
+                               Vl80tStepPerTick, Vl80tDrawRunningGear, Vl80tDrawCab,
                                Vl80tDrawPageOverlays};
   LocoModels[slM62].Hooks = {M62Load, M62Free, M62PrepareToRun, M62ProcessControls,
                              M62StepPerSecond, M62StepApparatus, M62StepPneumatics,

@@ -24,6 +24,7 @@
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
 #include "tools/sample/vl80t.h"
+#include "tools/sample/vl80t_cab.h"
 #include "tools/sample/vl82.h"
 #include "tools/sample/vl82_pictures.h"
 #include "tools/sample/vl82_sheets.h"
@@ -863,6 +864,7 @@ int main(int argc, char** argv) {
     WriteChs8Sheets(Root);
     WriteChs8Data(Root, "001");
     WriteVl80tSheets(Root);
+    WriteVl80tCab(Root, "001");
     WriteVl82HandBrakePictures(Root);
     WriteVl82Sheets(Root);
     WriteVl82WheelPicture(Root);

@@ -7,6 +7,3 @@ void Vl80tStepPerSecond() {}
 void Vl80tStepApparatus() {}
 void Vl80tStepPneumatics() {}
 void Vl80tStepPerTick() {}
-void Vl80tDrawRunningGear(uint8_t /*Section*/) {}
-void Vl80tDrawCab(float /*ViewYaw*/, float /*ViewPitch*/) {}
-void Vl80tDrawPageOverlays() {}

@@ -29,7 +29,8 @@ namespace {
 using cab_draw_log::Frames;
 using cab_draw_log::Last;
 using cab_draw_log::Part;
-using draw_recorder::Num;
+using cab_draw_log::RunningGear;
+using cab_draw_log::Texts;
 
 uint32_t ModelOf(int32_t Slot) { return Res.CabModels[Slot]; }
 
@@ -41,16 +42,10 @@ class Vl82CabTest : public cab_draw_log::TModelCabTest<TVl82> {
     ::Run.TicksPerSecond = 40;
     Train.LampFadeRate = 40;
     Stages.CircuitsReady.store(1);
-    Begin2D = [] { draw_recorder::Add("Begin2D"); };
-    End2D = [] { draw_recorder::Add("End2D"); };
-    DrawText2D = [](uint32_t, double X, double Y, const char* Text, uint32_t, int32_t, double) {
-      draw_recorder::Add("DrawText2D " + Num(X) + " " + Num(Y) + " " + Text);
-    };
+    cab_draw_log::Bind2D();
   }
   void TearDown() override {
-    Begin2D = nullptr;
-    End2D = nullptr;
-    DrawText2D = nullptr;
+    cab_draw_log::Unbind2D();
     Stages.CircuitsReady.store(0);
     cab_draw_log::TModelCabTest<TVl82>::TearDown();
   }
@@ -69,12 +64,6 @@ class Vl82CabTest : public cab_draw_log::TModelCabTest<TVl82> {
     for (const std::string& c : Part(Calls, ModelOf(12), N))
       if (c.rfind("Color3D ", 0) == 0) return std::stoi(c.substr(c.rfind(' ') + 1));
     return -1;
-  }
-  static std::vector<std::string> Texts(const std::vector<std::string>& Calls) {
-    std::vector<std::string> out;
-    for (const std::string& c : Calls)
-      if (c.rfind("DrawText2D", 0) == 0 || c == "Begin2D" || c == "End2D") out.push_back(c);
-    return out;
   }
 };
 
@@ -276,43 +265,21 @@ TEST_F(Vl82CabTest, NeedlesAndTheDebugNeedle) {
 }
 
 // The running gear: section 1's four wheelsets; any other section the second's with its pantograph
-// first. Each wheelset is told by its turn (wheelset k turned k, drawn as RotateX 91.67 k).
-std::vector<std::string> GearOf(uint8_t Section) {
-  draw_recorder::Calls.clear();
-  Vl82DrawRunningGear(Section);
-  std::vector<std::string> gear;
-  const std::vector<std::string>& calls = draw_recorder::Calls;
-  for (size_t k = 0; k + 3 < calls.size(); ++k) {
-    if (calls[k].rfind("Position3D 0 ", 0) != 0) continue;
-    if (calls[k].find(" 0.925") != std::string::npos && calls[k + 3].rfind("RotateX ", 0) == 0)
-      gear.push_back(calls[k] + " wheelset " + Num(std::stod(calls[k + 3].substr(8)) / 91.67));
-    else if (calls[k].find(" 4.55") != std::string::npos)
-      gear.push_back(calls[k] + " pantograph");
-    else if (calls[k] == "Position3D 0 0 " + Num(1.35 * 0.8 + 0.515))
-      gear.push_back("pantograph head at 1.35 x 0.8");
-  }
-  return gear;
-}
-
+// first, each wheelset told by its turn (wheelset k turned k).
 TEST_F(Vl82CabTest, RunningGearOfEachSection) {
   for (int32_t k = 1; k <= 8; ++k) Gear.Wheelsets[k].Angle = k;
   Gear.Sections[2].Pantograph1Position = 0.8;
   Gear.Sections[1].Pantograph1Position = 0.3;
-  EXPECT_EQ(GearOf(1), (std::vector<std::string>{
+  EXPECT_EQ(RunningGear(Vl82DrawRunningGear, 1), (std::vector<std::string>{
                            "Position3D 0 -0.85 0.925 wheelset 1", "Position3D 0 -3.85 0.925 wheelset 2",
                            "Position3D 0 -8.35 0.925 wheelset 3", "Position3D 0 -11.35 0.925 wheelset 4"}));
-  const std::vector<std::string> second{"Position3D 0 -4.25 4.55 pantograph", "pantograph head at 1.35 x 0.8",
+  const std::vector<std::string> second{"Position3D 0 -4.25 4.55 pantograph", "pantograph head at 1.08",
                                         "Position3D 0 5.25 0.925 wheelset 5", "Position3D 0 2.25 0.925 wheelset 6",
                                         "Position3D 0 -2.25 0.925 wheelset 7", "Position3D 0 -5.25 0.925 wheelset 8"};
-  EXPECT_EQ(GearOf(2), second);
-  EXPECT_EQ(GearOf(3), second);
+  EXPECT_EQ(RunningGear(Vl82DrawRunningGear, 2), second);
+  EXPECT_EQ(RunningGear(Vl82DrawRunningGear, 3), second);
   // The page-overlay hook draws nothing on any page.
-  for (int32_t page : {0, 1, 4, 13}) {
-    View.CurrentPage = page;
-    draw_recorder::Calls.clear();
-    Vl82DrawPageOverlays();
-    EXPECT_TRUE(draw_recorder::Calls.empty()) << page;
-  }
+  EXPECT_EQ(cab_draw_log::PagesDrawnOn(Vl82DrawPageOverlays, {0, 1, 4, 13}), std::vector<int32_t>{});
 }
 
 }  // namespace
