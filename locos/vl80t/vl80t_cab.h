@@ -11,10 +11,11 @@
 #include <array>
 #include <cstdint>
 
+#include "locos/vl80t/vl80t_load.h"
+
 // --- Cab files -------------------------------------------------------------------------------
 
-// The cab folder's word, followed by the LocNum folder; every cab file name begins with "\".
-inline constexpr const char* Vl80tCabFolderWord = "data\\vl80t\\";
+// The cab folder, the cab models' and textures' files: the load's (vl80t_load.h).
 
 // Cab models 1..8 and textures 1..2, by their place in the load's lists.
 inline constexpr int32_t Vl80tDeskModel = 1, Vl80tWindowsModel = 2, Vl80tControllerModel = 3,
@@ -22,14 +23,9 @@ inline constexpr int32_t Vl80tDeskModel = 1, Vl80tWindowsModel = 2, Vl80tControl
                           Vl80tPressureNeedleModel = 7, Vl80tLampModel = 8;
 inline constexpr int32_t Vl80tDeskTexture = 1, Vl80tWindowsTexture = 2;
 
-inline constexpr std::array<const char*, 8> Vl80tCabModelFiles{
-    "\\vl80t_pult.dmd",     "\\vl80t_okna.dmd",        "\\vl80t_kontroller.dmd", "\\vl80t_reversivka.dmd",
-    "\\vl80t_tumbler.dmd", "\\vl80t_strelka_amp.dmd", "\\vl80t_strelka_man.dmd", "\\vl80t_lamp.dmd"};
-inline constexpr std::array<const char*, 2> Vl80tCabTextureFiles{"\\cab_pult.bmp", "\\okna.tga"};
-// The sections' bodies (section 1's seen from its cab, section 2's drawn by the world) and the one
-// body texture both take.
+// The sections' bodies (section 1's seen from its cab, section 2's drawn by the world); the body
+// texture both take is the load's.
 inline constexpr const char* Vl80tBodyModelFiles[2] = {"\\vl80t_a.dmd", "\\vl80t_b.dmd"};
-inline constexpr const char* Vl80tBodyTextureFile = "\\kuzov.bmp";
 
 // --- Display entries of CabLampLevels ---------------------------------------------------------
 

@@ -18,8 +18,7 @@ namespace run_test {
 namespace {
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
-// Passes once the cab folder's sample files (data\vl80t\001\) are written by the sample world.
-TEST_F(WholeRun, DISABLED_SampleWorldStartsTheVl80tWithoutLoadErrors) {
+TEST_F(WholeRun, SampleWorldStartsTheVl80tWithoutLoadErrors) {
   // The no-op engine loads TGA pictures too, as handle 1.
   LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
     *Handle = 1;
