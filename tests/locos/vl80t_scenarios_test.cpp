@@ -16,6 +16,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
+#include "core/traction.h"
 #include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl80t/vl80t_steps.h"
@@ -62,6 +63,7 @@ class Vl80tScenario : public PhysicsTest {
   void Run(int N) {
     for (int k = 0; k < N; ++k) {
       StepCircuits();
+      if (Traction) StepTractionMotors();
       LocoStepPerTick();
       if (++Solves % 10 == 0) LocoStepPerSecond();
     }
@@ -78,7 +80,23 @@ class Vl80tScenario : public PhysicsTest {
     ApplyOracleSetUp("c2233=0");
     Run(3);
   }
+  // The four bogies and eight wheelsets of the running gear, each motor with its overload element
+  // (kept negated) and an overload current of 1200 A; the traction step then runs after each solve.
+  void AddRunningGear() {
+    for (uint8_t section : {1, 1, 2, 2}) AddBogie(0, 0, 2, section, "", 1.0f, 0, 0);
+    const struct {
+      int32_t Motor, Overload;
+      uint8_t Bogie;
+    } wheelsets[] = {{14101, 1871112, 1}, {14201, 1872112, 1}, {14301, 1873112, 2}, {14401, 1874112, 2},
+                     {14402, 1874212, 3}, {14302, 1873212, 3}, {14202, 1872212, 4}, {14102, 1871212, 4}};
+    for (const auto& w : wheelsets) AddWheelset(0, 0, 880, 1200, w.Motor, -w.Overload, 17, w.Bogie, "", 0.6);
+    // Without the air system the traction step would lower the pantographs; the pantograph
+    // contacts are left to their coils.
+    for (TSection& s : Gear.Sections) s.Pantograph1 = 0;
+    Traction = true;
+  }
   int Solves = 0;
+  bool Traction = false;
 };
 
 TEST_F(Vl80tScenario, FeedSwitchesCloseWithKAndHold) {
@@ -293,6 +311,34 @@ TEST_F(Vl80tScenario, DISABLED_ControllerThreeRunsDownFromTransitionalPositions)
     EXPECT_EQ(Nearest(Tap(1)), c.Settle) << Tap(1);
     EXPECT_EQ(Nearest(Tap(2)), c.Settle) << Tap(2);
   }
+}
+
+// A careless driver runs the taps up at standstill: the motors' current passes the overload
+// current, the overload element opens, 26401 drops and, the taps being off position 0, the feed
+// switch of section 1 opens.
+TEST_F(Vl80tScenario, TapsRunUpAtStandstillTripTheOverloadRelay) {
+  AddRunningGear();
+  CloseFeedSwitches();
+  ApplyOracleSetUp("wire c2241=1");
+  Run(30);
+  ApplyOracleSetUp("c2249=1 c22719=1 c22729=1");
+  Run(15);
+  ApplyOracleSetUp("c22411=1 c22615=1 c22625=1");
+  Run(15);
+  ApplyOracleSetUp("c22311=1 c1212=1 c1501=1 c1214=1");
+  Run(20);  // the brake interlocks follow the per-second step's contacts
+  ASSERT_TRUE(OracleHolds("@41 @42 5101 5201 5301 5401 26401"));
+  ApplyOracleSetUp("c1214=6");
+  int tripped = 0;
+  for (int k = 1; k <= 200 && tripped == 0; ++k) {
+    Run(1);
+    if (Closed(1871112) == 0) tripped = k;
+  }
+  ASSERT_GT(tripped, 0) << "current " << Gear.Wheelsets[1].MotorCurrent << " at tap " << Tap(1);
+  EXPECT_GT(Gear.Wheelsets[1].MotorCurrent, 1200.0f);
+  EXPECT_GT(Tap(1), 0.0f);
+  Run(4);
+  EXPECT_TRUE(OracleHolds("!26401 !@41"));
 }
 
 }  // namespace
