@@ -3,11 +3,7 @@
 // readied and with every element live. This program replaces the global operator new with one that
 // counts while a test has counting on, so it is a test program of its own (chs4_alloc_tests).
 // Allocations straight through malloc are not seen; the steps are C++ and use none.
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <ostream>
 #include <string>
 
@@ -16,56 +12,11 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
+#include "tests/locos/alloc_counter.h"
 #include "tests/locos/chs4_fixture.h"
 
-namespace {
-
-std::atomic<bool> Counting{false};
-std::atomic<int64_t> Allocations{0};
-
-void* Allocate(std::size_t Size) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(Size == 0 ? 1 : Size);
-}
-
-void* AllocateAligned(std::size_t Size, std::align_val_t Align) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = nullptr;
-  const std::size_t align = std::max(sizeof(void*), static_cast<std::size_t>(Align));
-  return posix_memalign(&p, align, Size == 0 ? 1 : Size) == 0 ? p : nullptr;
-}
-
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  if (void* p = Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  if (void* p = Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new(std::size_t Size, std::align_val_t Align) {
-  if (void* p = AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size, std::align_val_t Align) {
-  if (void* p = AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-// Every form above allocates with malloc, so every form frees with free (GCC cannot see that pairing
-// across the replacement and warns).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+using alloc_counter::Allocations;
+using alloc_counter::Counting;
 
 namespace chs4_test {
 namespace {

@@ -1,0 +1,93 @@
+// The VL80t's stage hooks allocate nothing once they have run: the apparatus, pneumatic, per-tick
+// and per-second steps, called again and again on the loaded model, cold and with every element
+// live, the machines running and the tap changers moving. This program replaces the global
+// operator new with a counting one, so it is a test program of its own (vl80t_alloc_tests).
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "tests/locos/alloc_counter.h"
+#include "tests/locos/vl80t_fixture.h"
+
+using alloc_counter::Allocations;
+using alloc_counter::Counting;
+
+namespace vl80t_test {
+namespace {
+
+// An open device that does nothing, so the steps' sound calls go all the way to it.
+const TSoundBackend NoAudioDevice{
+    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
+    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
+    [](int32_t) {}};
+
+struct THook {
+  const char* Name;
+  void (*Step)();
+  int Calls;
+};
+const THook Hooks[] = {
+    {"Vl80tStepApparatus", Vl80tStepApparatus, 400},
+    {"Vl80tStepPneumatics", Vl80tStepPneumatics, 400},
+    {"Vl80tStepPerTick", Vl80tStepPerTick, 1600},
+    {"Vl80tStepPerSecond", Vl80tStepPerSecond, 400},
+};
+
+class Vl80tAllocations : public Vl80tStepTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Vl80tStepTest::SetUp();
+    SetSoundBackend(&NoAudioDevice);
+    Load();
+    if (!GetParam()) return;
+    // Every element fed, carrying current and closed (both drives turn, so the taps stay put and
+    // every group is set); breakers on; the reservoir full; motors loaded.
+    for (TCircuitElement& e : Circuit.Elements) {
+      e.Potential = 1;
+      e.ReturnState = rsLoad;
+      e.Closed = 1;
+    }
+    for (TBreaker& b : Cab.Breakers) b.On = 1;
+    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 8.0f;
+    Gear.Sections[1].TapPosition = Gear.Sections[2].TapPosition = 12.4f;
+    for (TWheelset& w : Gear.Wheelsets) w.MotorCurrent = 400.0f;
+    Gear.Sections[1].LineVoltage = Gear.Sections[2].LineVoltage = 25.0;
+  }
+  void TearDown() override {
+    Counting = false;
+    Vl80tStepTest::TearDown();
+  }
+};
+
+TEST_P(Vl80tAllocations, StageHooksAllocateNothingAfterTheirFirstCall) {
+  for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
+  for (const THook& h : Hooks) {
+    Allocations = 0;
+    Counting = true;
+    for (int i = 0; i < h.Calls; ++i) h.Step();
+    Counting = false;
+    EXPECT_EQ(Allocations.load(), 0) << h.Name;
+  }
+}
+
+std::string* volatile Kept = nullptr;
+
+// The counter itself sees an allocation, so a zero above means none happened.
+TEST(Vl80tAllocationCounter, CountsAnAllocationWhileOn) {
+  Allocations = 0;
+  Counting = true;
+  Kept = new std::string(100, 'x');
+  Counting = false;
+  EXPECT_GE(Allocations.load(), 1);
+  delete Kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, Vl80tAllocations, ::testing::Values(false, true),
+                         [](const auto& Info) { return std::string(Info.param ? "AllLive" : "Cold"); });
+
+}  // namespace
+}  // namespace vl80t_test
