@@ -17,6 +17,8 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/traction.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
 #include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl80t/vl80t_steps.h"
@@ -339,6 +341,29 @@ TEST_F(Vl80tScenario, TapsRunUpAtStandstillTripTheOverloadRelay) {
   EXPECT_GT(Tap(1), 0.0f);
   Run(4);
   EXPECT_TRUE(OracleHolds("!26401 !@41"));
+}
+
+// The headlight switch 22315 on the battery: off, dimmed, full, as the apparatus step sets the
+// level from the battery voltage; and the whistle and typhon buttons draw on the main reservoir.
+TEST_F(Vl80tScenario, HeadlightSwitchAndHorns) {
+  const struct {
+    int Position;
+    double Share;
+  } rows[] = {{1, 0.25}, {2, 1.0}, {0, 0.0}};
+  for (const auto& r : rows) {
+    ApplyOracleSetUp("c22315=" + std::to_string(r.Position));
+    Run(3);
+    const double u = Gear.Sections[1].BatteryVoltage;  // moved a little by the solve since the step
+    ASSERT_GT(u, 40.0);
+    EXPECT_NEAR(View.HeadlightTarget.Load(), (u / 56) * (u / 56) * r.Share, 1e-4) << r.Position;
+  }
+  ApplyOracleSetUp("c2281=1 c2283=1");
+  Run(3);
+  EXPECT_EQ(Train.WhistleOn + Train.TyphonOn, 2);
+  EXPECT_LT(VolumeById(8).Pressure, 8.0f);
+  ApplyOracleSetUp("c2281=0 c2283=0");
+  Run(3);
+  EXPECT_EQ(Train.WhistleOn + Train.TyphonOn, 0);
 }
 
 }  // namespace
