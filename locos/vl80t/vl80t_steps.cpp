@@ -240,14 +240,16 @@ void StepInterlocks() {
 
 // --- Headlight, sounds, whistle and typhon ---------------------------------------------------
 
+// Dimmed while 30001 carries load current, full while 151521 is live as well; one store, so the
+// frame never sees a level between.
 void StepHeadlight() {
-  if (!CarriesLoad(30001)) {
-    View.HeadlightTarget = 0.0;
-    return;
+  double target = 0.0;
+  if (CarriesLoad(30001)) {
+    const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
+    target = level * 0.25;
+    if (Fed(151521)) target = level * 1.0;
   }
-  const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-  View.HeadlightTarget = level * 0.25;
-  if (Fed(151521)) View.HeadlightTarget = level * 1.0;
+  View.HeadlightTarget = target;
 }
 
 constexpr int32_t CompressorSlot = 18, FanSlot = 19, WhistleSlot = 22, TyphonSlot = 23, PhaseSplitterSlot = 24;

@@ -82,6 +82,17 @@ class Vl80tScenario : public PhysicsTest {
     ApplyOracleSetUp("c2233=0");
     Run(3);
   }
+  // The feed switches closed on the line, the auxiliary start, then motor-fans 3 and 4 of both
+  // sections one at a time: what the line contactors need.
+  void StartFansThreeAndFour() {
+  CloseFeedSwitches();
+  ApplyOracleSetUp("wire c2241=1");
+  Run(30);
+  ApplyOracleSetUp("c2249=1 c22719=1 c22729=1");
+  Run(15);
+  ApplyOracleSetUp("c22411=1 c22615=1 c22625=1");
+  Run(15);
+  }
   // The four bogies and eight wheelsets of the running gear, each motor with its overload element
   // (kept negated) and an overload current of 1200 A; the traction step then runs after each solve.
   void AddRunningGear() {
@@ -214,14 +225,7 @@ TEST_F(Vl80tScenario, MachinesTogetherDropTheFeedSwitchesOneAtATimeKeepThem) {
 // Line contactors pick up only at tap position 0, hold while the taps run up, and drop with the
 // motor-fan contactor 12901; it back on does not pick them up off position 0.
 TEST_F(Vl80tScenario, LineContactorsOnlyAtTapZero) {
-  // On the line with the auxiliary supply; motor-fans 3 and 4 of both sections one at a time.
-  CloseFeedSwitches();
-  ApplyOracleSetUp("wire c2241=1");
-  Run(30);
-  ApplyOracleSetUp("c2249=1 c22719=1 c22729=1");
-  Run(15);
-  ApplyOracleSetUp("c22411=1 c22615=1 c22625=1");
-  Run(15);
+  StartFansThreeAndFour();
   ASSERT_TRUE(OracleHolds("@41 @42 12901 13001"));
   Gear.Sections[1].TapPosition = Gear.Sections[2].TapPosition = 3.0f;
   ApplyOracleSetUp("c22311=1 c1212=1 c1501=1 c1214=4");  // 4 holds on an ordinary position
@@ -320,13 +324,7 @@ TEST_F(Vl80tScenario, DISABLED_ControllerThreeRunsDownFromTransitionalPositions)
 // switch of section 1 opens.
 TEST_F(Vl80tScenario, TapsRunUpAtStandstillTripTheOverloadRelay) {
   AddRunningGear();
-  CloseFeedSwitches();
-  ApplyOracleSetUp("wire c2241=1");
-  Run(30);
-  ApplyOracleSetUp("c2249=1 c22719=1 c22729=1");
-  Run(15);
-  ApplyOracleSetUp("c22411=1 c22615=1 c22625=1");
-  Run(15);
+  StartFansThreeAndFour();
   ApplyOracleSetUp("c22311=1 c1212=1 c1501=1 c1214=1");
   Run(20);  // the brake interlocks follow the per-second step's contacts
   ASSERT_TRUE(OracleHolds("@41 @42 5101 5201 5301 5401 26401"));
