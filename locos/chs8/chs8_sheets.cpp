@@ -16,7 +16,8 @@ constexpr TSheetRow Chs8Sheets[] = {
     {4, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_blok850.bmp"},
     {5, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_nabor.bmp"},
     {6, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_vspommash.bmp"},
-    {7, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_silov.bmp"},
+    // Below the title the power sheets show at their top left.
+    {7, 4, 36, W - 5, H - 5, 4, 36, W - 5, H - 5, W, H, "data\\chs8\\sch_silov.bmp"},
 };
 
 // The power circuits of section 2 on sheet 8: sheet 7 at the same coordinates, each shape on the

@@ -1118,6 +1118,9 @@ constexpr TSheetTwin Vl80tTwins[] = {
     // 15332, 15342 and 1522 stand where their twins meet the controller: they also draw the
     // controller contact there, always closed on section 2's sheet.
     {3, 4, 0, 0, "1214131/15332 1214151/15342 1214171/1522", true},
+    // 15882 ends on train wire 3113 where its twin reaches it through the controller contact: the
+    // contact's first stroke stands there as a wire of 15882, always drawn.
+    {3, 4, 0, 0, "121412/15882", true, lkWire},
     {3, 3, 0, -168,
     "4162112/4162212 15271/15272 265134/265234 15311/15312 26501/26502 4162134/4162234 "
     "15281/15282 266134/266234 15321/15322 26601/26602 ",

@@ -11,11 +11,12 @@
 
 namespace {
 
-constexpr int16_t W = 1600, H = 1200;
+// The shapes start below the sheet's title, which the sheet shows at its top left.
+constexpr int16_t W = 1600, H = 1232, Top = 36;
 
 constexpr TSheetRow Vl82Sheets[] = {
-    {1, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\vl82\\sch_silov.bmp"},
-    {3, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\vl82\\sch_cu.bmp"},
+    {1, 4, Top, W - 5, H - 5, 4, Top, W - 5, H - 5, W, H, "data\\vl82\\sch_silov.bmp"},
+    {3, 4, Top, W - 5, H - 5, 4, Top, W - 5, H - 5, W, H, "data\\vl82\\sch_cu.bmp"},
 };
 
 struct TPageRow {

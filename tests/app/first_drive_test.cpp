@@ -150,10 +150,10 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     Wait(15);
   }
 
-  // The README's last step for every model: the driver's brake valve from train position towards
-  // service for about half a second, then back to lap; the train stops.
+  // The README's last step for every model: the driver's brake valve from train position four steps
+  // to service (held 0.6 s), then back to lap; the train stops.
   void BrakeToAStop() {
-    Press({Quote}, 22);
+    Press({Quote}, 25);
     WaitSeconds(6);
     Press({Semicolon}, 8);
     EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh < 0.1; }, 180)) << Train.SpeedKmh;

@@ -3,10 +3,10 @@
 // with the holds and waits a person gives them (a tap of 0.15 s, a click of 0.15 s, the vigilance
 // key every ten seconds); the speed reached and the stop are read from the strip the run writes.
 // Each drive runs in lockstep (the program's default), its random draws from one fixed seed
-// (TESSAROTH_SEED). The same scripts run as on a slow office PC, with the stages in real time
-// (TESSAROTH_REALTIME=1) and the engine on the wall clock at ten frames a second
-// (TESSAROTH_WALL_CLOCK=1, TESSAROTH_FPS=10), did not always stop the train within the script's
-// time on a loaded machine (the cause is still looked for), so no real-time row runs here yet.
+// (TESSAROTH_SEED), and again as on a slow office PC: the stages in real time (TESSAROTH_REALTIME=1)
+// and the engine on the wall clock at ten frames a second (TESSAROTH_WALL_CLOCK=1,
+// TESSAROTH_FPS=10), where the program reads the keys once a frame, every fourth tick, and a hold
+// counts to the frames that saw it.
 #if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM)
 
 #include <algorithm>
@@ -35,10 +35,11 @@ TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) 
   return S.Click(X, Y, Button, Tap).Wait(15);
 }
 
-// The README's last step for every model: the brake valve No. 395 towards service for about half a
-// second, after six seconds back to lap; then the train is let stop.
+// The README's last step for every model: the brake valve No. 395 four steps to service (held 0.6 s,
+// which stays four steps when the program reads the keys only every fourth tick), after six
+// seconds back to lap; then the train is let stop.
 void BrakeToAStop(TDriverScript& S) {
-  Press(S, "Quote", 22);
+  Press(S, "Quote", 25);
   S.Wait(6 * Second);
   Press(S, "Semicolon", 8);
   S.Wait(75 * Second);
@@ -85,7 +86,7 @@ TDriverScript M62Drive() {
   Press(s, "Shift L");
   Click(s, 500, 300, "right");      // the machine room
   Press(s, "Right", 2 * Second);    // scrolled to its right end
-  Click(s, 1555 - 626, 376, "left");  // the end cock, where the scrolled room shows it
+  Click(s, 1555 - (1710 - 1024), 376, "left");  // the end cock, where the room (1710 wide) scrolled to its end shows it
   Click(s, 500, 300, "right");      // back into the cab
   Press(s, "Shift P");              // the fuel pump
   s.Wait(10 * Second);
@@ -107,6 +108,7 @@ struct TProgramDrive {
   const char* Name;
   int32_t LocomotiveType;
   TDriverScript (*Script)();
+  bool RealTime = false;
 };
 
 class ProgramDrive : public WholeRun, public ::testing::WithParamInterface<TProgramDrive> {};
@@ -120,7 +122,7 @@ TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
   WriteText("script.txt", script.Text(10 * Second));
 
   const std::string command = "cd '" + Root.string() +
-                              "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" +
+                              "' && " + (GetParam().RealTime ? "TESSAROTH_REALTIME=1 TESSAROTH_WALL_CLOCK=1 TESSAROTH_FPS=10 " : std::string()) + "TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" +
                               std::to_string(script.Ticks() + 10) + " DISPLAY= SDL_VIDEODRIVER=dummy " +
                               CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
@@ -139,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},
                                            TProgramDrive{"M62", 1462, M62Drive}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+// About three to five minutes each, on the wall clock.
+INSTANTIATE_TEST_SUITE_P(RealTime, ProgramDrive,
+                         ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive, true},
+                                           TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive, true},
+                                           TProgramDrive{"M62", 1462, M62Drive, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The ChS4 family's stage hooks allocate nothing once they have run: the apparatus, pneumatic,
 // per-tick and per-second steps of both models, called again and again on the loaded model, cold,
 // readied and with every element live. This program replaces the global operator new with one that
-// counts while a test has counting on, so it is a test program of its own (chs4_alloc_tests).
-// Allocations straight through malloc are not seen; the steps are C++ and use none.
+// counts while a test has counting on (allocation_counter.h), so it is a test program of its own
+// (chs4_alloc_tests).
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -12,19 +12,15 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
-#include "tests/locos/alloc_counter.h"
+#include "tests/locos/allocation_counter.h"
 #include "tests/locos/chs4_fixture.h"
-
-using alloc_counter::Allocations;
-using alloc_counter::Counting;
 
 namespace chs4_test {
 namespace {
 
-const TSoundBackend NoAudioDevice{
-    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
-    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
+using allocation_counter::AllocationsOf;
+using allocation_counter::Counting;
+using allocation_counter::NoAudioDevice;
 
 // How a case sets the locomotive up before its hooks are called.
 enum class TStart { Cold, Ready, AllLive };
@@ -94,25 +90,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
 TEST_P(Chs4Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   const TChs4Model m = GetParam().Model();
   for (const THook& h : Hooks) h.Step(m);  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    Allocations = 0;
-    Counting = true;
-    for (int i = 0; i < h.Calls; ++i) h.Step(m);
-    Counting = false;
-    EXPECT_EQ(Allocations.load(), 0) << h.Name;
-  }
-}
-
-std::string* volatile Kept = nullptr;
-
-// The counter itself sees an allocation, so a zero above means none happened.
-TEST(Chs4AllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');  // kept where the compiler cannot drop the allocation
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, [&] { h.Step(m); }), 0) << h.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Chs4Allocations, ::testing::ValuesIn(AllocCases),

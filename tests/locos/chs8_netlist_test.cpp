@@ -10,11 +10,13 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/load_errors.h"
+#include "chs8_fixture.h"
 #include "circuit_oracle.h"
 #include "core/breakers.h"
 #include "netlist_counts.h"
@@ -923,6 +925,21 @@ TEST_F(Chs8Circuits, CircuitOracle) {
   for (const TOracleCase& c : Chs8MachineAndPowerOracle) {
     RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
   }
+}
+
+// The same cases on the model as its load leaves it: the load's doors, indicators, pressure
+// switches and breakers beside the netlist change none of them.
+class Chs8LoadedCircuits : public chs8_test::Chs8LoadTest {};
+
+TEST_F(Chs8LoadedCircuits, CircuitOracle) {
+  const auto loaded = [] {
+    ResetAll();
+    Load();
+    LoadedForSolving();
+  };
+  using TTable = std::span<const TOracleCase>;
+  for (const TTable table : {TTable(Chs8Oracle), TTable(Chs8ReverserOracle), TTable(Chs8MachineAndPowerOracle)})
+    for (const TOracleCase& c : table) RunOracleCase(c, loaded, Chs8OracleBase);
 }
 
 // The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the

@@ -1,7 +1,8 @@
 // The VL80t's stage hooks allocate nothing once they have run: the apparatus, pneumatic, per-tick
 // and per-second steps, called again and again on the loaded model, cold and with every element
 // live, the machines running and the tap changers moving. This program replaces the global
-// operator new with a counting one, so it is a test program of its own (vl80t_alloc_tests).
+// operator new with a counting one (allocation_counter.h), so it is a test program of its own
+// (vl80t_alloc_tests).
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -10,20 +11,15 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "tests/locos/alloc_counter.h"
+#include "tests/locos/allocation_counter.h"
 #include "tests/locos/vl80t_fixture.h"
 
-using alloc_counter::Allocations;
-using alloc_counter::Counting;
+using allocation_counter::AllocationsOf;
+using allocation_counter::Counting;
+using allocation_counter::NoAudioDevice;
 
 namespace vl80t_test {
 namespace {
-
-// An open device that does nothing, so the steps' sound calls go all the way to it.
-const TSoundBackend NoAudioDevice{
-    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
-    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
 
 struct THook {
   const char* Name;
@@ -65,25 +61,7 @@ class Vl80tAllocations : public Vl80tStepTest, public ::testing::WithParamInterf
 
 TEST_P(Vl80tAllocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   for (const THook& h : Hooks) h.Step();  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    Allocations = 0;
-    Counting = true;
-    for (int i = 0; i < h.Calls; ++i) h.Step();
-    Counting = false;
-    EXPECT_EQ(Allocations.load(), 0) << h.Name;
-  }
-}
-
-std::string* volatile Kept = nullptr;
-
-// The counter itself sees an allocation, so a zero above means none happened.
-TEST(Vl80tAllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+  for (const THook& h : Hooks) EXPECT_EQ(AllocationsOf(h.Calls, h.Step), 0) << h.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Vl80tAllocations, ::testing::Values(false, true),

@@ -320,7 +320,7 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
 // but the two relay chains, drawn on sheet 3 168 px above their twins, and 3147 and 3149, which
 // exchange the sheets with 3146 and 3148; a coil box of a pair registered the other way round
 // follows the first coil; 15332, 15342 and 1522 also draw the controller contact their twins
-// meet. A train wire is drawn alike on both sheets.
+// meet, and 15882 that contact's stroke as a wire. A train wire is drawn alike on both sheets.
 TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
   BuildOnly();
   using TShapes = std::vector<std::vector<int16_t>>;
@@ -354,6 +354,14 @@ TEST_F(Vl80tCircuits, SectionTwoControlShapesStandAtTheirTwins) {
       const TShapes& contact = shapes[c->second][3];
       ASSERT_FALSE(contact.empty());
       expected[4].insert(expected[4].end(), contact.begin(), contact.end());
+    }
+    if (id == 15882) {  // ends on 3113: the controller contact's first stroke as its wire
+      const TShapes& contact = shapes[121412][3];
+      const auto first = std::find_if(contact.begin(), contact.end(), [](const auto& S) { return S[0] == lkShownClosed; });
+      ASSERT_NE(first, contact.end());
+      std::vector<int16_t> stroke = *first;
+      stroke[0] = lkWire;
+      expected[4].push_back(stroke);
     }
     if (id == 3147 || id == 3149) {
       ASSERT_FALSE(shapes[id][3].empty());

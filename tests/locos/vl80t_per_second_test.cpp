@@ -16,6 +16,7 @@
 #include "core/stage_states.h"
 #include "core/view_state.h"
 #include "tests/devices/sound_recorder.h"
+#include "tests/locos/step_draws.h"
 #include "tests/locos/vl80t_fixture.h"
 
 namespace vl80t_test {
@@ -25,19 +26,10 @@ void SetPotential(int32_t Id, uint8_t P) { ElementById(Id).Potential = P; }
 void SetReturn(int32_t Id, uint8_t R) { ElementById(Id).ReturnState = R; }
 uint8_t Closed(int32_t Id) { return ElementById(Id).Closed; }
 
-// The first seed from which Random(1000) gives Trip (13 trips) and then, for a trip,
-// Random(Breakers) gives Pick; the generator is left at that seed.
-uint32_t SeedFor(int32_t Trip, int32_t Breakers = 0, int32_t Pick = 0) {
-  SetRandomLog(false);
-  for (uint32_t seed = 1;; ++seed) {
-    SetRandSeed(seed);
-    const bool trip = Random(1000) == 13;
-    if (trip != (Trip == 13)) continue;
-    if (trip && Random(Breakers) != Pick) continue;
-    SetRandSeed(seed);
-    return seed;
-  }
-}
+using step_draws::SeedFor;
+
+// No trip: the per-second draw is anything but 13.
+void NoTrip() { SeedFor({{1000, 13, true}}); }
 
 class Vl80tPerSecond : public Vl80tStepTest {
  protected:
@@ -48,7 +40,7 @@ class Vl80tPerSecond : public Vl80tStepTest {
       b.On = 1;
       b.Latched = 1;
     }
-    SeedFor(0);  // no trip unless a test wants one
+    NoTrip();  // no trip unless a test wants one
   }
   void TearDown() override {
     SetRandomLog(false);
@@ -65,7 +57,7 @@ TEST_F(Vl80tPerSecond, GovernorHysteresis) {
                   {8.0f, 0}, {7.5f, 0}, {7.49f, 1}, {8.9f, 1}};
   for (const auto& s : sequence) {
     VolumeById(MainReservoir).Pressure = s.Pressure;
-    SeedFor(0);
+    NoTrip();
     Vl80tStepPerSecond();
     EXPECT_EQ(Closed(230112), s.Closed) << s.Pressure;
     EXPECT_EQ(Closed(230212), s.Closed) << s.Pressure;
@@ -193,14 +185,11 @@ TEST_F(Vl80tPerSecond, RandomTripOfAnyBreaker) {
     }
     TBreaker& chosen = Cab.Breakers[r.Pick + 1];
     chosen.Kind = r.Kind;
-    SeedFor(13, 28, r.Pick);
+    SeedFor({{1000, 13}, {28, r.Pick}});
     SetRandomLog(true);
     Vl80tStepPerSecond();
-    const std::vector<TRandomLogEntry> draws = TakeRandomLog();
+    EXPECT_EQ(step_draws::DrawSizes(TakeRandomLog()), (std::vector<int32_t>{1000, 28}));
     SetRandomLog(false);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].N, 1000);
-    EXPECT_EQ(draws[1].N, 28);
     EXPECT_EQ(chosen.On, r.Kind == 2 ? 1 : 0);
     EXPECT_EQ(chosen.Latched, r.Kind == 2 ? 0 : 1);
     int untouched = 0;
@@ -208,10 +197,10 @@ TEST_F(Vl80tPerSecond, RandomTripOfAnyBreaker) {
     EXPECT_EQ(untouched, 27);
   }
   // Any other draw trips nothing and draws once.
-  SeedFor(0);
+  NoTrip();
   SetRandomLog(true);
   Vl80tStepPerSecond();
-  EXPECT_EQ(TakeRandomLog().size(), 1u);
+  EXPECT_EQ(step_draws::DrawSizes(TakeRandomLog()), (std::vector<int32_t>{1000}));
 }
 
 TEST_F(Vl80tPerSecond, CabLampsPerTickOnlyWhileTheCircuitsAreReady) {

@@ -18,6 +18,7 @@
 #include "netlist_counts.h"
 #include "reference_jumpers.h"
 #include "vl82_circuit_fixture.h"
+#include "vl82_fixture.h"
 
 namespace {
 
@@ -566,6 +567,20 @@ const TOracleCase Vl82TractionOracle[] = {
 TEST_F(Vl82Circuits, CircuitOracle) {
   for (const TOracleCase& c : Vl82SupplyOracle) RunOracleCase(c, [] { BuildForSolving(); }, "");
   for (const TOracleCase& c : Vl82TractionOracle) RunOracleCase(c, [] { BuildForSolving(); }, "");
+}
+
+// The same cases on the model as its load leaves it: the load's doors, indicators, pressure
+// switches and breakers beside the netlist change none of them.
+class Vl82LoadedCircuits : public vl82_test::Vl82LoadTest {};
+
+TEST_F(Vl82LoadedCircuits, CircuitOracle) {
+  const auto loaded = [] {
+    ResetAll();
+    Load();
+    LoadedForSolving();
+  };
+  for (const TOracleCase& c : Vl82SupplyOracle) RunOracleCase(c, loaded, "");
+  for (const TOracleCase& c : Vl82TractionOracle) RunOracleCase(c, loaded, "");
 }
 
 // The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the

@@ -14,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
+#include "core/view_state.h"
 
 namespace sample {
 namespace {
@@ -277,6 +278,9 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   };
   for (const TWalkPage& p : Cab.WalkPages)
     if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
+  // The plan's ways back into the cab and out of the locomotive.
+  for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, {View.StepOutArea, "Выход"}})
+    if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
     if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
