@@ -23,6 +23,7 @@
 #include "locos/vl80t/vl80t_circuits.h"
 #include "locos/vl80t/vl80t_hooks.h"
 #include "locos/vl80t/vl80t_netlist.h"
+#include "locos/vl80t/vl80t_steps.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void PresetRecords() {
 std::string Vl80tCabFile(const char* File) { return CabDataFolder(Vl80tCabFolderWord) + File; }
 
 void Vl80tLoad() {
+  ResetVl80tStepState();  // a run starts with the machines stopped and the voltmeter at 0
   Vl80tBuildCircuit();
   Vl80tLoadBreakers();
   Vl80tLoadTerminals();
