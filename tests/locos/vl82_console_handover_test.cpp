@@ -46,11 +46,14 @@ TEST(Vl82ConsoleHandOver, FramesReachTheEngineThreadWholeWhileF6AndF7SwitchThePo
   SwitchConsoleOn();
 
   std::atomic<bool> stop{false};
-  std::atomic<int> live{0};  // passes of the engine thread that found a frame since the last F6
+  std::atomic<int> live{0};    // passes of the engine thread that found a frame
+  std::atomic<int> rounds{0};  // F6..F7 rounds in which a frame reached the engine thread
+  constexpr int WantedRounds = 5;
   // The simulation thread: stage B every millisecond, for 600 steps and until the engine thread
-  // has taken frames 50 times (a bounded wait: a loaded machine answers late).
+  // has had frames in WantedRounds rounds of F6 and F7 (a bounded wait: a loaded machine answers
+  // late).
   std::thread stage([&] {
-    for (int step = 0; step < 30000 && (step < 600 || live < 50); ++step) {
+    for (int step = 0; step < 30000 && (step < 600 || rounds < WantedRounds); ++step) {
       Vl82ConsoleSend();
       Vl82ConsoleReceive();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -71,22 +74,35 @@ TEST(Vl82ConsoleHandOver, FramesReachTheEngineThreadWholeWhileF6AndF7SwitchThePo
     }
   });
   // The engine thread: takes the frame every pass and switches the console off and on now and then.
+  // The port's write thread sends at most once per 100 ms, the first time 100 ms after the open, so
+  // F7 waits for a frame taken since the last F6 (and at least 200 passes); F6 follows 50 passes
+  // after F7. A round that never gets a frame keeps the port on until the stage gives up.
   int torn = 0;
-  for (int pass = 0; !stop; ++pass) {
+  bool on = true;
+  for (int sinceSwitch = 0; !stop; ++sinceSwitch) {
     const TConsoleFrame f = TakeConsoleFrame();
     if (f.Live) {
       ++live;
       for (size_t i : Carriers) torn += f.Bytes[i] != f.Bytes[0] ? 1 : 0;
     }
     (void)DecodeConsoleValves();
-    if (pass % 400 == 200) SwitchConsoleOff();
-    if (pass % 400 == 250) SwitchConsoleOn();
+    if (on && f.Live && sinceSwitch >= 200) {
+      SwitchConsoleOff();
+      ++rounds;
+      on = false;
+      sinceSwitch = 0;
+    } else if (!on && sinceSwitch >= 50) {
+      SwitchConsoleOn();
+      on = true;
+      sinceSwitch = 0;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   stage.join();
   device.join();
   EXPECT_EQ(torn, 0);
   EXPECT_GT(live.load(), 0);
+  EXPECT_GE(rounds.load(), WantedRounds);
   Vl82Free();
   EXPECT_EQ(Vl82Console.ConsolePort, nullptr);
   ClosePtyPair(pty);
