@@ -59,8 +59,8 @@ class Chs8Drive : public Chs8StepTest {
   // charged (with the pipe empty, relay 309 of section 2 runs both drives down).
   void Ticks(int32_t N) {
     for (int32_t k = 0; k < N; ++k, ++Tick) {
-      VolumeById(9031).Pressure = 5.0f;
-      VolumeById(9032).Pressure = 5.0f;
+      VolumeById(9031).Pressure = ControlAir;
+      VolumeById(9032).Pressure = ControlAir;
       for (int32_t s = 1; s <= 2; ++s) {
         Gear.Sections[s].AirDistributor.BrakePipe.Pressure = 5.0f;
         VolumeById(3770 + s).Pressure = 5.0f;
@@ -98,6 +98,7 @@ class Chs8Drive : public Chs8StepTest {
     Train.SpeedMs = Train.SpeedKmh / 3.6;
   }
   bool MainSwitchesHeld = false;
+  float ControlAir = 5.0f;  // the drives' and reversers' supplies
   float BrakeCylinders = 0.0f;  // the sections' brake cylinders, as the train brake leaves them
   void Seconds(double S) { Ticks(static_cast<int32_t>(S * 40)); }
   static int32_t Phase(int32_t Section) { return Chs8DrivePhase[static_cast<size_t>(Section)]; }
@@ -196,12 +197,17 @@ TEST_F(Chs8Drive, ValveSelectorAtTwoLeavesSectionTwosValvesUnfed) {
 TEST_F(Chs8Drive, ReverserChangeTurnsTheContactsAndTheReversersSetWires) {
   Seconds(3);
   EXPECT_TRUE(OracleHolds("~320 ~330 30801 30802 @313112 !@313134 @313234 !@313212"));
-  // The handle to reverse: the reverse valves are fed; until the reversers turn the wires stay dead.
+  // The handle to reverse with no control air: the reverse valves are fed but the reversers cannot
+  // turn, so the wires stay dead; with the air back the reversers turn and the wires come live.
+  ControlAir = 0.0f;
+  VolumeById(902).Pressure = 0.0f;
   Controls("c34031=2");
   Seconds(1);
   EXPECT_TRUE(OracleHolds("31221 131211 !~320 !~330 !30801"));
-  for (int32_t b = 1; b <= 4; ++b) Gear.Bogies[b].Direction = -1;
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].Direction, 1) << b;
+  ControlAir = 5.0f;
   Seconds(1);
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].Direction, -1) << b;
   EXPECT_TRUE(OracleHolds("!@313112 @313134 !@313234 @313212 @1313234 @1313112 ~320 ~330 30801 30802"));
 }
 
