@@ -68,6 +68,10 @@ class Chs8Drive : public Chs8StepTest {
         VolumeById(9380 + s).Pressure = BrakeCylinders;
         VolumeById(3640 + s).Pressure = BrakeCylinders;
       }
+      if (Bogie1InBrake) {
+        VolumeById(71211).Pressure = 0.0f;
+        VolumeById(71221).Pressure = 5.0f;
+      }
       if (Tick % 41 == 0) LocoStepPerSecond();
       if (Tick % 4 == 0) {
         if (MainSwitchesHeld) MotorGroupsFromTheirValves();
@@ -98,6 +102,7 @@ class Chs8Drive : public Chs8StepTest {
     Train.SpeedMs = Train.SpeedKmh / 3.6;
   }
   bool MainSwitchesHeld = false;
+  bool Bogie1InBrake = false;  // bogie 1's motor-group valves held to the braking side
   float ControlAir = 5.0f;  // the drives' and reversers' supplies
   float BrakeCylinders = 0.0f;  // the sections' brake cylinders, as the train brake leaves them
   void Seconds(double S) { Ticks(static_cast<int32_t>(S * 40)); }
@@ -244,7 +249,8 @@ TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
 }
 
 // The overload feeds close on an overload (the traction step's side, set here by hand); the
-// braking-current contacts close from the per-second step. Each latches its memory relay until the
+// braking-current contacts close from the per-second step, the bogie turned to braking by its
+// motor-group valves. Each latches its memory relay until the
 // reset button, and the signal relay lights the section's lamp.
 TEST_F(Chs8Drive, Block850TripsLatchUntilTheResetButton) {
   const std::string feeds = "-25111 -26111 -26121 -25121 -25112 -26112 -26122 -25122";
@@ -269,9 +275,10 @@ TEST_F(Chs8Drive, Block850TripsLatchUntilTheResetButton) {
   EXPECT_TRUE(OracleHolds("!25211 !85201 !~894"));
   // Braking current above the section's threshold on wheelset 1, its bogie in brake: the
   // per-second step closes 65111 and memory 28221 latches.
-  Gear.Bogies[1].MotorsOff = 1;
+  Bogie1InBrake = true;
   Gear.Wheelsets[1].MotorCurrent = static_cast<float>(Chs8BrakeCurrentThreshold[1] + 100);
   Seconds(2);
+  EXPECT_EQ(Gear.Bogies[1].MotorsOff, 1);
   EXPECT_TRUE(OracleHolds("@65111 28221 85201 ~894"));
   Gear.Wheelsets[1].MotorCurrent = 0.0f;
   Seconds(2);
