@@ -59,14 +59,18 @@ class Chs8Drive : public Chs8StepTest {
   // charged (with the pipe empty, relay 309 of section 2 runs both drives down).
   void Ticks(int32_t N) {
     for (int32_t k = 0; k < N; ++k, ++Tick) {
-      VolumeById(9031).Pressure = 5.0f;
-      VolumeById(9032).Pressure = 5.0f;
+      VolumeById(9031).Pressure = ControlAir;
+      VolumeById(9032).Pressure = ControlAir;
       for (int32_t s = 1; s <= 2; ++s) {
         Gear.Sections[s].AirDistributor.BrakePipe.Pressure = 5.0f;
         VolumeById(3770 + s).Pressure = 5.0f;
         Gear.Sections[s].AirDistributor.BrakeCylinder.Pressure = BrakeCylinders;
         VolumeById(9380 + s).Pressure = BrakeCylinders;
         VolumeById(3640 + s).Pressure = BrakeCylinders;
+      }
+      if (Bogie1InBrake) {
+        VolumeById(71211).Pressure = 0.0f;
+        VolumeById(71221).Pressure = 5.0f;
       }
       if (Tick % 41 == 0) LocoStepPerSecond();
       if (Tick % 4 == 0) {
@@ -98,6 +102,8 @@ class Chs8Drive : public Chs8StepTest {
     Train.SpeedMs = Train.SpeedKmh / 3.6;
   }
   bool MainSwitchesHeld = false;
+  bool Bogie1InBrake = false;  // bogie 1's motor-group valves held to the braking side
+  float ControlAir = 5.0f;  // the drives' and reversers' supplies
   float BrakeCylinders = 0.0f;  // the sections' brake cylinders, as the train brake leaves them
   void Seconds(double S) { Ticks(static_cast<int32_t>(S * 40)); }
   static int32_t Phase(int32_t Section) { return Chs8DrivePhase[static_cast<size_t>(Section)]; }
@@ -196,12 +202,17 @@ TEST_F(Chs8Drive, ValveSelectorAtTwoLeavesSectionTwosValvesUnfed) {
 TEST_F(Chs8Drive, ReverserChangeTurnsTheContactsAndTheReversersSetWires) {
   Seconds(3);
   EXPECT_TRUE(OracleHolds("~320 ~330 30801 30802 @313112 !@313134 @313234 !@313212"));
-  // The handle to reverse: the reverse valves are fed; until the reversers turn the wires stay dead.
+  // The handle to reverse with no control air: the reverse valves are fed but the reversers cannot
+  // turn, so the wires stay dead; with the air back the reversers turn and the wires come live.
+  ControlAir = 0.0f;
+  VolumeById(902).Pressure = 0.0f;
   Controls("c34031=2");
   Seconds(1);
   EXPECT_TRUE(OracleHolds("31221 131211 !~320 !~330 !30801"));
-  for (int32_t b = 1; b <= 4; ++b) Gear.Bogies[b].Direction = -1;
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].Direction, 1) << b;
+  ControlAir = 5.0f;
   Seconds(1);
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].Direction, -1) << b;
   EXPECT_TRUE(OracleHolds("!@313112 @313134 !@313234 @313212 @1313234 @1313112 ~320 ~330 30801 30802"));
 }
 
@@ -238,7 +249,8 @@ TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
 }
 
 // The overload feeds close on an overload (the traction step's side, set here by hand); the
-// braking-current contacts close from the per-second step. Each latches its memory relay until the
+// braking-current contacts close from the per-second step, the bogie turned to braking by its
+// motor-group valves. Each latches its memory relay until the
 // reset button, and the signal relay lights the section's lamp.
 TEST_F(Chs8Drive, Block850TripsLatchUntilTheResetButton) {
   const std::string feeds = "-25111 -26111 -26121 -25121 -25112 -26112 -26122 -25122";
@@ -263,9 +275,10 @@ TEST_F(Chs8Drive, Block850TripsLatchUntilTheResetButton) {
   EXPECT_TRUE(OracleHolds("!25211 !85201 !~894"));
   // Braking current above the section's threshold on wheelset 1, its bogie in brake: the
   // per-second step closes 65111 and memory 28221 latches.
-  Gear.Bogies[1].MotorsOff = 1;
+  Bogie1InBrake = true;
   Gear.Wheelsets[1].MotorCurrent = static_cast<float>(Chs8BrakeCurrentThreshold[1] + 100);
   Seconds(2);
+  EXPECT_EQ(Gear.Bogies[1].MotorsOff, 1);
   EXPECT_TRUE(OracleHolds("@65111 28221 85201 ~894"));
   Gear.Wheelsets[1].MotorCurrent = 0.0f;
   Seconds(2);
