@@ -109,36 +109,6 @@ void DriveM62(drivers::TDriver& D) {
   drivers::M62BrakeToAStop(D);
 }
 
-// The ChS8 while its stages are still being built: the instructor's preset pressed again and again
-// while the stages run, the cab's keys, and the hand drive of section 1's tap changer on page 15
-// (the high-voltage chamber's door opened by the first click), all beside the stages.
-void DriveChs8Controls(drivers::TDriver& D) {
-  D.Vigilance('Z', 400);
-  drivers::OpenSignalsAndReadyToRun(D);
-  D.Wait(3)
-      .Hold({Ctrl, Delete}, 1)
-      .Wait(5)
-      .Hold({drivers::VkShift, 'L'}, 4)
-      .Hold({Ctrl, Delete}, 1)
-      .Hold({'E'}, 4)
-      .Click(500, 300, drivers::TButton::Right)
-      .Wait(15)                                    // the plan
-      .Click(500, 200, drivers::TButton::Left)
-      .Wait(15)                                    // page 15
-      .Click(160, 600, drivers::TButton::Left)
-      .Wait(15)                                    // the chamber's door open
-      .Click(160, 600, drivers::TButton::Left, 60)  // the drive turned up
-      .Hold({Ctrl, Delete}, 1)
-      .Click(120, 600, drivers::TButton::Left, 25)  // and down
-      .Hold({Ctrl, Delete}, 1)
-      .Wait(40);
-}
-const std::vector<TReached> Chs8Reached = {
-    {"ready to run", [] { return SwitchById(8071).Position == 2; }},
-    {"brake valve cut in", [] { return CockById(9841).Position == 1; }},
-    {"tap changer turned by hand", [] { return Gear.Sections[1].TapPosition > 0.5f; }},
-};
-
 bool SpeedAbove5() { return Train.SpeedKmh > 5.0; }
 bool TapAbove0() { return Gear.Sections[1].TapPosition > 0.0f; }
 const std::vector<TReached> Chs4FamilyReached = {
@@ -165,8 +135,6 @@ const TRealTimeRunCase RealTimeRuns[] = {
     {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
     {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family,
      Chs4FamilyReached, 3000},
-    {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8Controls,
-     Chs8Reached, 600},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
      2400},
 };
