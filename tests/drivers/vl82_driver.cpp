@@ -5,6 +5,7 @@
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
+#include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/vl82/vl82_state.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr int32_t PantographWire = 22314, Pantograph1 = 22312, Pantograph2 = 22310;
 constexpr int32_t HoldToggle = 22318, Compressors = 22414, Fans = 22412, FansSecond = 22410;
 constexpr int32_t AuxiliarySupply = 22418;
+// Elements: the main switch, the line contactor group of section 1, the coil of the auxiliary
+// machines' feed contactor.
+constexpr int32_t MainSwitch = 41, LineGroup = 811, AuxiliaryFeed = 8201;
 constexpr int32_t ToggleJ = 2238, Toggle5 = 2244, SafetyDevice = 1501;
 constexpr int32_t Reverser = 340, ReverserForward = 2;
 constexpr int32_t BrakeValveCock = 31;
@@ -54,11 +58,16 @@ void Vl82ReadyToRun(TDriver& D) {
   ToggleOn(D, 'P', HoldToggle, "hold toggle on");
   // The closing circuit runs only with the reverser out of neutral and the controller at 0.
   D.HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward").Wait(10);
-  D.Hold({'K'}, TicksPerSecond).Wait(20);
+  // The switch-on button held until the main switch 41 and the line contactor group 811 close.
+  D.HoldUntil({'K'}, [] { return ElementById(MainSwitch).Closed == 1 && ElementById(LineGroup).Closed == 1; },
+              TicksPerSecond * 5, "41 and 811 closed")
+      .Wait(20);
   // The auxiliary machines' supply: its toggle on, then the start button held until the phase
   // splitter's relays hold.
   ToggleOn(D, 'T', AuxiliarySupply, "auxiliary machines' supply");
-  D.Hold({'Y'}, TicksPerSecond * 2).Wait(20);
+  D.HoldUntil({'Y'}, [] { return ElementById(AuxiliaryFeed).ReturnState == rsLoad; }, TicksPerSecond * 5,
+              "auxiliary machines' feed")
+      .Wait(20);
   ToggleOn(D, 'F', Fans, "fans");
   ToggleOn(D, 'R', FansSecond, "second fans");
   ToggleOn(D, 'C', Compressors, "compressors");
