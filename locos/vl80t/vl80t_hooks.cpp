@@ -4,4 +4,3 @@
 // cab in vl80t_cab.cpp; until the VL80t's air system and keys are built these hooks do nothing.
 
 void Vl80tProcessControls() {}
-void Vl80tStepPneumatics() {}
