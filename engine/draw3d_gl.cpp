@@ -3,7 +3,9 @@
 // looking down the axis (RotateZ(90 - heading) lines a model's +Y up with a heading).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 #include "engine/exports.h"
 #include "engine/gl_layer.h"
@@ -31,6 +33,47 @@ struct TState3D {
 
 TState3D S;
 
+// TESSAROTH_PLAIN_DRAW=1 (read at each frame's start) draws every model with the state as set, for
+// the tests that compare the two ways.
+bool PlainDraw = false;
+
+// The state a model's draw can do without, switched off for the draw and on again after it. A draw
+// whose fragments all come out at full alpha (colour alpha 255 and a picture without see-through
+// texels, or none) comes out the same without blending; one whose fragments all pass the alpha
+// test the same without the test, and then the rasterizer leaves out the fragments behind what is
+// already drawn before it shades them. The fragment's alpha is the colour's (lighting and the
+// picture keep it), give or take the interpolation's rounding: the test keeps a margin of a step.
+struct TSkippedState {
+  bool Blend = false, AlphaTest = false;
+};
+
+TSkippedState SkipNeedlessState(uint8_t Alpha, bool OpaquePicture) {
+  TSkippedState skipped;
+  if (PlainDraw || !OpaquePicture) return skipped;
+  if (Alpha == 255 && glIsEnabled(GL_BLEND)) {
+    glDisable(GL_BLEND);
+    skipped.Blend = true;
+  }
+  if (glIsEnabled(GL_ALPHA_TEST)) {
+    GLint func = GL_ALWAYS;
+    GLfloat reference = 0;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    const bool passes = func == GL_ALWAYS || ((func == GL_GREATER || func == GL_GEQUAL) &&
+                                              (Alpha - 1) / 255.0f > reference);
+    if (passes) {
+      glDisable(GL_ALPHA_TEST);
+      skipped.AlphaTest = true;
+    }
+  }
+  return skipped;
+}
+
+void RestoreState(const TSkippedState& Skipped) {
+  if (Skipped.Blend) glEnable(GL_BLEND);
+  if (Skipped.AlphaTest) glEnable(GL_ALPHA_TEST);
+}
+
 void SetColour(uint8_t (&out)[4], uint32_t colour, int32_t alpha) {
   out[0] = colour & 0xFF;
   out[1] = (colour >> 8) & 0xFF;
@@ -38,7 +81,8 @@ void SetColour(uint8_t (&out)[4], uint32_t colour, int32_t alpha) {
   out[3] = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
 }
 
-void Bind(uint32_t texture, bool repeat) {
+// Binds the texture; false for none (drawn untextured).
+bool Bind(uint32_t texture, bool repeat) {
   const GLuint id = TextureForDraw(texture, repeat);
   if (id != 0) {
     glEnable(GL_TEXTURE_2D);
@@ -46,6 +90,7 @@ void Bind(uint32_t texture, bool repeat) {
   } else {
     glDisable(GL_TEXTURE_2D);
   }
+  return id != 0;
 }
 
 }  // namespace
@@ -70,6 +115,8 @@ void InitGlState() {
 }
 
 void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
+  const char* plain = std::getenv("TESSAROTH_PLAIN_DRAW");
+  PlainDraw = plain != nullptr && std::string_view(plain) == "1";
   glViewport(0, 0, drawableWidth, drawableHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const double aspect = ScreenHeight() > 0 ? static_cast<double>(ScreenWidth()) / ScreenHeight() : 1.0;
@@ -137,8 +184,12 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
+  // Blended at alpha 0 the model shows nothing (a dark cab lamp), and it hides nothing either, as
+  // under the world's alpha test: it is not drawn.
+  if (!PlainDraw && colour[3] == 0 && glIsEnabled(GL_BLEND)) return;
   Flush2D();
-  Bind(S.Texture, true);
+  const bool textured = Bind(S.Texture, true);
+  const TSkippedState skipped = SkipNeedlessState(colour[3], !textured || GpuTextureOpaque(S.Texture));
   glColor4ubv(colour);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -150,6 +201,7 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  RestoreState(skipped);
 }
 
 // A point light at (X, Y, Z) of the current transform. Its reach: at Range the light has fallen
