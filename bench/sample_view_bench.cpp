@@ -147,11 +147,10 @@ void InstallFilters() {
 
 // ---- The timed frames -------------------------------------------------------------------------
 
-// A stretch of frames drawing Parts. Warm-up stretches are not counted.
+// A stretch of frames drawing Parts; the first one warms up and is not counted.
 struct TStretch {
   uint32_t Parts;
   double Seconds;
-  bool Counted = true;
 };
 
 struct TTiming {
@@ -215,7 +214,7 @@ bool RunEngine(int16_t Type) {
 // The start view: warm-up, the whole frame, the empty frame, each part alone.
 void StartView(benchmark::State& State, int16_t Type) {
   Timing = {};
-  Timing.Stretches = {{AllParts, WarmUpSeconds, false}, {AllParts, 3.0}, {0, 1.5}};
+  Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 3.0}, {0, 1.5}};
   for (uint32_t p = 0; p < PartCount; ++p) Timing.Stretches.push_back({1u << p, 1.5});
   for (auto _ : State) {
     if (!RunEngine(Type)) return State.SkipWithError("the engine did not run");
@@ -238,7 +237,7 @@ void StartView(benchmark::State& State, int16_t Type) {
 void MovingRun(benchmark::State& State) {
   Timing = {};
   Timing.Moving = true;
-  Timing.Stretches = {{AllParts, WarmUpSeconds, false}, {AllParts, 10.0}};
+  Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 10.0}};
   for (auto _ : State) {
     if (!RunEngine(LocoChs4)) return State.SkipWithError("the engine did not run");
     State.SetIterationTime(Timing.Seconds[1]);
@@ -277,6 +276,10 @@ int main(int argc, char** argv) {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("TESSAROTH_UNCAPPED", "1", 1);  // count frames, not display refreshes
+  // TESSAROTH_PLAIN_DRAW=1: the frame drawn the plain way (the cab after the world, every model in
+  // the state as set), to compare.
+  const char* plain = std::getenv("TESSAROTH_PLAIN_DRAW");
+  DrawCabFirst = plain == nullptr || std::string_view(plain) != "1";
   Folder = std::filesystem::temp_directory_path() / ("sample_view_bench_" + std::to_string(getpid()));
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Folder.string() + " > /dev/null";
   if (std::system(command.c_str()) != 0) return 1;
