@@ -17,6 +17,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,9 +159,18 @@ struct TTiming {
   bool Moving = false;  // the train held at 60 km/h
   size_t Index = 0;
   Clock::time_point From;
+  double CpuFrom = 0;
   std::vector<int64_t> Frames;
-  std::vector<double> Seconds;
+  std::vector<double> Seconds, CpuSeconds;
 } Timing;
+
+// CPU time of the whole process, the rasterizer's threads included: on a loaded machine it spreads
+// far less than the frame rate.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr double WarmUpSeconds = 1.0;
 
@@ -174,7 +184,9 @@ void TimedDraw() {
   if (Timing.Frames.empty()) {  // the first frame, after the init procedure
     Timing.Frames.assign(Timing.Stretches.size(), 0);
     Timing.Seconds.assign(Timing.Stretches.size(), 0.0);
+    Timing.CpuSeconds.assign(Timing.Stretches.size(), 0.0);
     Timing.From = Clock::now();
+    Timing.CpuFrom = ProcessCpuSeconds();
     NoteWorldModels();
   }
   const TStretch& s = Timing.Stretches[Timing.Index];
@@ -185,12 +197,19 @@ void TimedDraw() {
   const double seconds = std::chrono::duration<double>(Clock::now() - Timing.From).count();
   if (seconds < s.Seconds) return;
   Timing.Seconds[Timing.Index] = seconds;
+  Timing.CpuSeconds[Timing.Index] = ProcessCpuSeconds() - Timing.CpuFrom;
   Timing.From = Clock::now();
+  Timing.CpuFrom = ProcessCpuSeconds();
   if (++Timing.Index == Timing.Stretches.size()) QuitEngine();
 }
 
 double Fps(size_t Stretch) {
   return Timing.Seconds[Stretch] > 0 ? static_cast<double>(Timing.Frames[Stretch]) / Timing.Seconds[Stretch] : 0.0;
+}
+
+// Milliseconds of CPU a frame.
+double CpuMs(size_t Stretch) {
+  return Timing.Frames[Stretch] > 0 ? 1000 * Timing.CpuSeconds[Stretch] / static_cast<double>(Timing.Frames[Stretch]) : 0.0;
 }
 
 std::filesystem::path Folder;
@@ -222,9 +241,10 @@ void StartView(benchmark::State& State, int16_t Type) {
   }
   const double whole = Fps(1), empty = Fps(2);
   State.counters["fps"] = whole;
+  State.counters["cpu_ms"] = CpuMs(1);
   State.counters["empty_fps"] = empty;
-  std::printf("%s start view: %.1f fps (%.2f ms); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
-              FindLocoModel(Type)->Name, whole, 1000 / whole, empty, 1000 / empty, 100 * whole / empty);
+  std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
+              FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), empty, 1000 / empty, 100 * whole / empty);
   for (uint32_t p = 0; p < PartCount; ++p) {
     const double alone = Fps(3 + p), cost = 1 / alone - 1 / empty;
     State.counters[PartNames[p]] = 100 * cost * whole;  // per cent of the whole frame
@@ -243,8 +263,10 @@ void MovingRun(benchmark::State& State) {
     State.SetIterationTime(Timing.Seconds[1]);
   }
   State.counters["fps"] = Fps(1);
+  State.counters["cpu_ms"] = CpuMs(1);
   State.counters["metres"] = static_cast<double>(Train.Distance);  // shows that it ran
-  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms), %.0f m run\n", Fps(1), 1000 / Fps(1), static_cast<double>(Train.Distance));
+  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms, %.2f ms of CPU), %.0f m run\n", Fps(1), 1000 / Fps(1), CpuMs(1),
+              static_cast<double>(Train.Distance));
 }
 
 struct TRow {
