@@ -95,42 +95,10 @@ void DrawSections() {
   }
 }
 
-// The eye is inside the body: the cab's own see-through texels show what lies behind them, so the
-// world's alpha test is off from the cab on.
-bool EyeInsideBody() { return View.EyeX > -1.0 && View.EyeX < 2.2; }
-
-// The state the world's objects are drawn in: texels below half alpha left out, the rest blended.
-void WorldAlphaState() {
-  glAlphaFunc(GL_GREATER, 0.5f);
-  glEnable(GL_ALPHA_TEST);
-  glEnable(GL_BLEND);
-}
-
-void DrawCab() {
-  BeginObj3D();
-  LocoDrawCab(View.ViewAngleX, View.ViewAngleY);
-  EndObj3D();
-}
-
 void Draw3D() {
   const TSection& s1 = Gear.Sections[1];
-  const bool gl = HaveGlContext();
-  const bool cab = !(View.ShowCabInterior == 0 && View.EyeX > -1.3 && View.EyeX < 2.5);
-  // The cab in front of everything goes first, so that the rasterizer leaves out the sky and the
-  // world behind it instead of shading them to be covered: the same picture, but for the cab's own
-  // nearly opaque parts (alpha 254), which take a 255th of what lies behind them. The rain's 2D
-  // layer lies between the world and the cab, so with rain the cab keeps its place after the world;
-  // so it does without a rasterizer (the headless engine).
-  const bool cabFirst = gl && cab && DrawCabFirst && View.RainLevel <= 1;
   BeginObj3D();
   if (!Train.Crashed) ApplyCabSway();
-  if (cabFirst) {
-    if (gl) {  // in the state it has when drawn after the world
-      WorldAlphaState();
-      if (EyeInsideBody()) glDisable(GL_ALPHA_TEST);
-    }
-    DrawCab();
-  }
   DrawSky();
 
   // The world, seen from the driver's eye in section 1.
@@ -143,9 +111,14 @@ void Draw3D() {
              View.EyeZ);
   Position3D(View.CabEyeOffsetX * std::sin(h) - s1.DrawX, View.CabEyeOffsetY * std::cos(h) - s1.DrawY,
              View.CabEyeOffsetZ - s1.Z);
-  if (gl) WorldAlphaState();
+  const bool gl = HaveGlContext();
+  if (gl) {
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+  }
   DrawWorld();
-  if (gl && EyeInsideBody()) glDisable(GL_ALPHA_TEST);
+  if (gl && View.EyeX > -1.0 && View.EyeX < 2.2) glDisable(GL_ALPHA_TEST);  // the eye is inside the body
   DrawSections();
   DrawTrains();
   EndObj3D();
@@ -159,7 +132,11 @@ void Draw3D() {
     End2D();
   }
 
-  if (cab && !cabFirst) DrawCab();
+  if (!(View.ShowCabInterior == 0 && View.EyeX > -1.3 && View.EyeX < 2.5)) {
+    BeginObj3D();
+    LocoDrawCab(View.ViewAngleX, View.ViewAngleY);
+    EndObj3D();
+  }
   EndObj3D();
 }
 
@@ -263,8 +240,6 @@ void Draw2D() {
 }
 
 }  // namespace
-
-bool DrawCabFirst = true;
 
 void ApplyCabSway() {
   const double slack = Train.CouplerSlackMax, tension = Train.CouplerTension;

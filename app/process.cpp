@@ -317,7 +317,8 @@ void ProcessProc() {
   FollowHeading(Train.CameraYaw, s1.Heading, Train.SpeedKmh / 30);
   SmoothTowards(Train.CameraPitch, s1.Pitch, 1);
   SmoothTowards(Train.Valve254HandleAngle, View.Valve254Position, 8);
-  const double valve395 = View.Valve395Handle == 0 ? -1.2 : View.Valve395Handle == 6 ? 7.3 : View.Valve395Handle;
+  const int32_t handle395 = View.Valve395Handle;
+  const double valve395 = handle395 == 0 ? -1.2 : handle395 == 6 ? 7.3 : handle395;
   SmoothTowards(Train.Valve395HandleAngle, valve395, 15);
   for (TGauge& g : Cab.Gauges) SmoothTowards(g.Shown, g.Value.Read(), g.Rate);
   SmoothTowards(Train.HeadlightLevel, View.HeadlightTarget, 3);

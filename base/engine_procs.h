@@ -3,9 +3,6 @@
 #pragma once
 
 void DrawProc();
-// The frame draws the cab before the world (see app/frame.cpp); false draws it after, as the tests
-// that compare the two ways ask.
-extern bool DrawCabFirst;
 void ProcessProc();
 void InitProc();
 void FreeProc();

@@ -1,6 +1,7 @@
 // Time per circuit solve on random netlists shaped like the ChS4's (658 elements, 169 links) and
-// the ChS8's (1,452 elements, 386 links, 30 jumpers), and on the real ChS4 netlist running under
-// the contact wire, with and without 30 jumpers. The locomotive-like netlists (about 16 roots, 10
+// the ChS8's (1,452 elements, 386 links, 30 jumpers), on the real ChS4 netlist running under
+// the contact wire, with and without 30 jumpers, and on the real VL82 netlist running on a DC
+// line with 30 jumpers. The locomotive-like netlists (about 16 roots, 10
 // sensors, half the elements live, relays that settle) run at the ChS8's size and at halves and
 // doubles of it; the program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size,
 // ratio 2.2 at most). The same netlists with their relays left buzzing run for comparison. Before
@@ -17,19 +18,28 @@
 #include <string>
 #include <vector>
 
+#include "bench/vl82_running.h"
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "locos/chs4/chs4_netlist.h"
+#include "locos/vl80t/vl80t_circuits.h"
+#include "locos/vl80t/vl80t_netlist.h"
+#include "locos/vl82/vl82_netlist.h"
 #include "random_netlist.h"
 
 namespace {
 
-void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {
+// The tables and the train as the solver starts from them: a 12-car train, nothing registered.
+void ResetForSolving() {
   ResetModelTables();
   ResetCircuitState();
   ResetTrainState();
   ResetWorldState();
   Cfg.WagonsAmount = 12;
+}
+
+void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {
+  ResetForSolving();
   SetRandSeed(0);
   Net.Build(Elements, Links, Jumpers);
 }
@@ -89,24 +99,39 @@ void SolveNetlist(benchmark::State& State, int32_t Elements, int32_t Links, int3
   State.counters["live_share"] = TRandomNetlist::LiveShare();
 }
 
-// The real ChS4 netlist as a run has it: the contact wire appended, every control registered,
-// one section with a charged battery, pantograph 1 up under a live wire, the main switch held,
-// fans and compressors on, the controller notching up; Jumpers jumpers between random elements.
-void BuildChs4Running(int32_t Jumpers) {
-  ResetModelTables();
-  ResetCircuitState();
-  ResetTrainState();
-  ResetWorldState();
-  Cfg.WagonsAmount = 12;
-  Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
-  SetRandSeed(0);
-  Circuit.GroundId = 999;
+// What the core adds to a model's netlist before it runs: the contact-wire element and every cab
+// control its contacts name, in position Start.
+void AppendContactWireAndControls(int8_t Start = 0) {
   AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
   std::set<int32_t> controls;
   for (const TCircuitElement& e : Circuit.Elements) {
     if (e.ControlId != 0) controls.insert(e.ControlId);
   }
-  for (int32_t id : controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  for (int32_t id : controls) AddSwitch(id, Start, 0, 9, 0, 0, 0, 1.0f);
+}
+
+// Jumpers jumpers between random elements of the netlist, every fifth to the return node.
+void AddRandomJumpers(int32_t Jumpers) {
+  std::mt19937 rng(4711);
+  const int32_t count = Circuit.Elements.Count();
+  for (int32_t j = 0; j < Jumpers; ++j) {
+    const int32_t from = Circuit.Elements[1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(count))].Id;
+    const int32_t to = j % 5 == 0 ? 999 : Circuit.Elements[1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(count))].Id;
+    AddTerminal(0, 0, from, 1, 5);
+    AddTerminal(0, 0, to, 1, 5);
+    AddJumper(2 * j + 1, 2 * j + 2, 1);
+  }
+}
+
+// The real ChS4 netlist as a run has it: the contact wire appended, every control registered,
+// one section with a charged battery, pantograph 1 up under a live wire, the main switch held,
+// fans and compressors on, the controller notching up; Jumpers jumpers between random elements.
+void BuildChs4Running(int32_t Jumpers) {
+  ResetForSolving();
+  Chs4BuildCircuitWith([] { SetRandSeed(0xFFFFFFFFu); });
+  SetRandSeed(0);
+  Circuit.GroundId = 999;
+  AppendContactWireAndControls();
   AddSection(1, 6, 809, 80312, 5'760'000, 1, 2).BatteryCharge = 5'760'000.0f;
   SetWireUnderTrain(true);
   World.ContactVoltage = 25.0;
@@ -119,21 +144,40 @@ void BuildChs4Running(int32_t Jumpers) {
                                                   {396, 1}, {1505, 1}, {34021, 2}, {606, 1},
                                                   {635, 1}};
   for (const auto& [id, p] : positions) SwitchById(id).Position = p;
-  std::mt19937 rng(4711);
-  const int32_t count = Circuit.Elements.Count();
-  for (int32_t j = 0; j < Jumpers; ++j) {
-    const int32_t from = Circuit.Elements[1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(count))].Id;
-    const int32_t to = j % 5 == 0 ? 999 : Circuit.Elements[1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(count))].Id;
-    AddTerminal(0, 0, from, 1, 5);
-    AddTerminal(0, 0, to, 1, 5);
-    AddJumper(2 * j + 1, 2 * j + 2, 1);
-  }
+  AddRandomJumpers(Jumpers);
   // Settle the relays before timing.
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }
 
-void SolveChs4(benchmark::State& State, int32_t Jumpers) {
-  BuildChs4Running(Jumpers);
+// The real VL82 netlist as a run has it: the contact wire appended, every control registered, two
+// sections with charged batteries, both pantographs up under a DC wire, the supply relays and the
+// step-set contacts as the steps leave them, auxiliary machines started, reverser forward,
+// controller at position 1; Jumpers jumpers between random elements.
+void BuildVl82Running(int32_t Jumpers) {
+  ResetForSolving();
+  SetRandSeed(0);
+  Vl82BuildCircuit();
+  AppendContactWireAndControls();
+  AddSection(2, 11, 15011, 142101, 5'760'000, 0, 0).BatteryCharge = 5'760'000.0f;
+  AddSection(2, 12, 15012, 142102, 5'760'000, 0, 0).BatteryCharge = 5'760'000.0f;
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 3.0;
+  for (int32_t id : {31431, 31432, 4156, 4256}) ElementById(id).Closed = 1;
+  for (int32_t id : {4112, 4212, 632112, 631212, 1221121, 80179, 82181, 84183, 86185, 88187, 90189,
+                     92191, 94193, 96195, 98197, 100199, 1021101, 1041103, 1061105, 1081107, 1101109,
+                     1121111, 1141113, 1161115, 1181117, 72171, 74173}) {
+    ElementById(id).Closed = 0;
+  }
+  ElementById(70169).Closed = 1;
+  for (const auto& [id, p] : Vl82RunningPositions) SwitchById(id).Position = p;
+  AddRandomJumpers(Jumpers);
+  for (int solve = 0; solve < 20; ++solve) StepCircuits();
+}
+
+// A real netlist built running by Build with Jumpers jumpers, checked against the reference
+// solver, then timed.
+void SolveRunning(benchmark::State& State, void (*Build)(int32_t), int32_t Jumpers) {
+  Build(Jumpers);
   std::string why;
   if (!MatchesReference([] {}, why)) {
     State.SkipWithError(("differs from the reference solver: " + why).c_str());
@@ -148,10 +192,43 @@ void SolveChs4(benchmark::State& State, int32_t Jumpers) {
   State.counters["jumpers"] = Cab.Jumpers.Count();
 }
 
+// The real VL80t netlist with both batteries in, the contact wire live, the cab switches on, the
+// reverser forward and the controller on a running position; Jumpers jumpers between random
+// points of one page of its terminals.
+void BuildVl80tRunning(int32_t Jumpers) {
+  ResetForSolving();
+  Vl80tBuildCircuit();
+  Vl80tLoadTerminals();
+  SetRandSeed(0);
+  AppendContactWireAndControls(1);
+  AddSection(1, 41, 1501, 181111, 5'760'000, 11, 0).BatteryCharge = 5'760'000.0f;
+  AddSection(1, 42, 1502, 181112, 5'760'000, 12, 0).BatteryCharge = 5'760'000.0f;
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 25.0;
+  SwitchById(1214).Position = 2;
+  SwitchById(2233).Position = 0;
+  std::mt19937 rng(4711);
+  const int32_t terminals = Cab.Terminals.Count();
+  for (int32_t j = 0; j < Jumpers; ++j) {
+    const int32_t from = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    int32_t to = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    while (Cab.Terminals[to].Page != Cab.Terminals[from].Page) {
+      to = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(terminals));
+    }
+    AddJumper(from, to, Cab.Terminals[from].Page);
+  }
+  for (int solve = 0; solve < 20; ++solve) StepCircuits();
+}
+
+void BM_SolveVl80tRunningWith30Jumpers(benchmark::State& State) {
+  SolveRunning(State, BuildVl80tRunning, 30);
+}
+
 void BM_SolveChs4Size(benchmark::State& State) { SolveNetlist(State, 658, 169, 0); }
-void BM_SolveChs4Running(benchmark::State& State) { SolveChs4(State, 0); }
-void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveChs4(State, 30); }
+void BM_SolveChs4Running(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 0); }
+void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 30); }
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
+void BM_SolveVl82RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildVl82Running, 30); }
 
 // Locomotive-like at a range of sizes: the first argument is the element count (links in the
 // ChS8's proportion, 386 per 1,452, always 30 jumpers), the second picks one of sixteen
@@ -209,6 +286,8 @@ BENCHMARK(BM_SolveChs4Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveVl80tRunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveVl82RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)
     ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}})
     ->Unit(benchmark::kMicrosecond);

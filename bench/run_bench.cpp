@@ -29,6 +29,8 @@
 #include "core/train_state.h"
 #include "locos/loco_models.h"
 #include "random_netlist.h"
+#include "core/world_state.h"
+#include "world/world_draw.h"
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/m62_driver.h"
 
@@ -72,6 +74,9 @@ bool PrepareSampleWorld(const char* Folder, const std::string& Settings) {
 }
 
 bool StandInRunStarted = false;
+// The sample world's frame rows (below) hold the process too.
+bool FrameRunStarted = false;
+bool RouteModelsFail = false;
 bool StartRun() {
   if (StandInRunStarted) return true;
   if (!PrepareSampleWorld("cabsim-bench-world", "WagonsAmount=20\r\nIsWriteStrip=0\r\n")) return false;
@@ -211,7 +216,7 @@ bool StartModelRun(const TModelHour& Model) {
 }
 
 void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
-  if (StandInRunStarted || (ModelRunType != 0 && ModelRunType != Model->LocomotiveType)) {
+  if (StandInRunStarted || FrameRunStarted || (ModelRunType != 0 && ModelRunType != Model->LocomotiveType)) {
     state.SkipWithError("one run per process: run alone with --benchmark_filter=ModelHour/<model>/");
     return;
   }
@@ -237,6 +242,60 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4, &Chs4Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+
+// ---- The sample world's frame with failed models -------------------------------------------------
+// One frame of the world and trains on the sample world (the no-op engine: the simulator's own
+// drawing work), with every route object kind's model loaded, and again with each kind's model
+// failed to load (the kinds kept, their objects drawing nothing): no dearer, as a missing model is
+// resolved once at the load, never looked up by name per frame. Each in a process of its own:
+// `run_bench --benchmark_filter=SampleWorldFrame/failed_models:0` (and `:1`).
+
+bool StartFrameRun(bool FailedModels) {
+  if (FrameRunStarted) return true;
+  if (!PrepareSampleWorld(FailedModels ? "cabsim-bench-failed-world" : "cabsim-bench-frame-world",
+                          "WagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
+    return false;
+  RouteModelsFail = FailedModels;
+  // The route's object models lie in its models folder; the failed run refuses every one of them.
+  LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
+    const std::string file = File != nullptr ? File : "";
+    const bool routeModel = file.find("routes/") != std::string::npos && file.find("/models/") != std::string::npos;
+    return RouteModelsFail && routeModel ? 0 : 1;
+  };
+  InstallLocoHooks();
+  SetRunThreadMode(TSimThreadMode::Lockstep);
+  InitProc();
+  // A few seconds under way, so that the frame draws the route around a train that has moved.
+  Sim.ConsoleSpeed = 60;
+  for (int i = 0; i < 40 * 5; ++i) Tick();
+  FrameRunStarted = true;
+  return true;
+}
+
+void BM_SampleWorldFrame(benchmark::State& state) {
+  const bool failed = state.range(0) == 1;
+  if (StandInRunStarted || ModelRunType != 0 || (FrameRunStarted && RouteModelsFail != failed)) {
+    state.SkipWithError("one run per process: run alone with --benchmark_filter=SampleWorldFrame/failed_models:N");
+    return;
+  }
+  if (!StartFrameRun(failed)) {
+    state.SkipWithError("the sample world could not be made or read");
+    return;
+  }
+  int missing = 0;
+  for (const TObjectType& kind : World.ObjectTypes) missing += kind.Model == 0 ? 1 : 0;
+  for (auto _ : state) {
+    Train.FrameCounter = (Train.FrameCounter + 1) % 41;
+    DrawWorld();
+    DrawTrains();
+  }
+  state.counters["kinds"] = static_cast<double>(World.ObjectTypes.Count());
+  state.counters["kinds_without_model"] = missing;
+  state.counters["objects"] = static_cast<double>(World.WorldObjects.size());
+  state.SetLabel(failed ? "each route kind's model failed; bar: no dearer than with the models" : "the models loaded");
+}
+BENCHMARK(BM_SampleWorldFrame)->ArgName("failed_models")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

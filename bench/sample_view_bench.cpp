@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <set>
 #include <string>
@@ -63,13 +64,29 @@ bool Shown(TPart Part) { return (PartsShown >> Part & 1u) != 0; }
 // The models of the cab's body, walls and console (the rest the cab draws counts as instruments).
 void NoteCabModels() {
   CabModels.clear();
-  if (Cfg.LocomotiveType == LocoM62) {
-    for (int32_t k : {1, 2})
+  const auto cab = [](std::initializer_list<int32_t> Keys) {
+    for (int32_t k : Keys)
       if (Res.CabModels.Contains(k)) CabModels.insert(Res.CabModels[k]);
-    return;
+  };
+  switch (Cfg.LocomotiveType) {
+    case LocoChs4:
+    case LocoChs4kvr: {
+      const TChs4CabModels& m = Cfg.LocomotiveType == LocoChs4kvr ? Chs4kvrCabModels : Chs4CabModels;
+      CabModels = {m.Body, m.Walls, m.Console, m.TapScale};
+      return;
+    }
+    case LocoM62: return cab({1, 2});       // body, console
+    case LocoChs8: return cab({1, 3, 4});   // body, walls, desk
+    case LocoVl82: return cab({1});         // desk; the body is section 1's, below
+    case LocoVl80t: return cab({1, 2});     // desk, windows; the body is section 1's, below
+    default: return;
   }
-  const TChs4CabModels& m = Cfg.LocomotiveType == LocoChs4kvr ? Chs4kvrCabModels : Chs4CabModels;
-  CabModels = {m.Body, m.Walls, m.Console, m.TapScale};
+}
+
+// The VL82's and the VL80t's cab draws section 1's body: noted once the sections are loaded.
+void NoteSectionBodyInCab() {
+  if ((Cfg.LocomotiveType == LocoVl82 || Cfg.LocomotiveType == LocoVl80t) && Gear.Sections.Count() >= 1)
+    CabModels.insert(static_cast<uint32_t>(Gear.Sections[1].BodyModel));
 }
 
 // The signals' masts, plates and lamps, and every vehicle's body, as loaded.
@@ -188,6 +205,7 @@ void TimedDraw() {
     Timing.From = Clock::now();
     Timing.CpuFrom = ProcessCpuSeconds();
     NoteWorldModels();
+    NoteSectionBodyInCab();
   }
   const TStretch& s = Timing.Stretches[Timing.Index];
   PartsShown = s.Parts;
@@ -273,7 +291,8 @@ struct TRow {
   const char* Name;
   int16_t Type;
 };
-constexpr TRow StartViews[] = {{"Chs4", LocoChs4}, {"Chs4kvr", LocoChs4kvr}, {"M62", LocoM62}};
+constexpr TRow StartViews[] = {{"Chs4", LocoChs4}, {"Chs4kvr", LocoChs4kvr}, {"M62", LocoM62},
+                               {"Chs8", LocoChs8},  {"Vl82", LocoVl82},       {"Vl80t", LocoVl80t}};
 
 }  // namespace
 
@@ -285,7 +304,10 @@ int main(int argc, char** argv) {
     std::string rest;
     for (int i = 1; i < argc; ++i) rest += std::string(" '") + argv[i] + "'";
     int failed = 0;
-    for (const char* row : {"SampleStartView/Chs4/", "SampleStartView/Chs4kvr/", "SampleStartView/M62/", "SampleMovingRun"})
+    std::vector<std::string> rows;
+    for (const TRow& r : StartViews) rows.push_back(std::string("SampleStartView/") + r.Name + "/");
+    rows.push_back("SampleMovingRun");
+    for (const std::string& row : rows)
       failed |= std::system((std::string("'") + argv[0] + "' --benchmark_filter=" + row + rest).c_str());
     return failed != 0 ? 1 : 0;
   }
@@ -298,10 +320,6 @@ int main(int argc, char** argv) {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("TESSAROTH_UNCAPPED", "1", 1);  // count frames, not display refreshes
-  // TESSAROTH_PLAIN_DRAW=1: the frame drawn the plain way (the cab after the world, every model in
-  // the state as set), to compare.
-  const char* plain = std::getenv("TESSAROTH_PLAIN_DRAW");
-  DrawCabFirst = plain == nullptr || std::string_view(plain) != "1";
   Folder = std::filesystem::temp_directory_path() / ("sample_view_bench_" + std::to_string(getpid()));
   const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Folder.string() + " > /dev/null";
   if (std::system(command.c_str()) != 0) return 1;

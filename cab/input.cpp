@@ -216,9 +216,10 @@ void Valve254() {
     View.Valve254Position = 0;
     return;
   }
-  if (Vl82Console.ConsoleActive != 0) {
-    const TConsoleValves v = DecodeConsoleValves();
-    if (v.Has254) View.Valve254Position = v.Valve254Position;
+  // The console drives the valve from its first frame since F6; the keys do until then.
+  const TConsoleValves console = DecodeConsoleValves();
+  if (console.Live) {
+    if (console.Has254) View.Valve254Position = console.Valve254Position;
     return;
   }
   const int32_t p = View.Valve254Position;
@@ -250,9 +251,8 @@ void Valve395() {
   if (View.LptCabActive == 1) {
     const int32_t h = PanelHandle();
     if (h >= 0) View.Valve395Handle = h;
-  } else if (Vl82Console.ConsoleActive != 0) {
-    const TConsoleValves v = DecodeConsoleValves();
-    if (v.Has395) View.Valve395Handle = v.Valve395Handle;
+  } else if (const TConsoleValves console = DecodeConsoleValves(); console.Live) {
+    if (console.Has395) View.Valve395Handle = console.Valve395Handle;
   } else {
     const int32_t h = View.Valve395Handle;
     if (Held(VkQuote) && h < 6 && KeyCountdownOver()) {

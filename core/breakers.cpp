@@ -34,7 +34,8 @@ void StepBreakers() {
     }
     if (b.ClickDelay > 0) --b.ClickDelay;
 
-    if (ElementById(b.ElementId).ReturnState == rsLoad) {
+    // A breaker without an element carries no current: the zero record's state is not its own.
+    if (ElementExists(b.ElementId) && ElementById(b.ElementId).ReturnState == rsLoad) {
       // A breaker kept shorted keeps heating; the counter must not wrap to cold.
       b.Heat = static_cast<int16_t>(std::min<int32_t>(b.Heat + 3, INT16_MAX));
     } else if (b.Heat > 0) {

@@ -161,7 +161,8 @@ class TGaugeValue {
 
 struct TGauge {
   TGaugeValue Value;
-  double Shown = 0.0;  // smoothed toward the value every process tick
+  // Smoothed toward the value every process tick (engine thread); the VL82's console stage reads it.
+  TShared<double> Shown = 0.0;
   uint8_t Page = 0;    // 0: a needle of the 3D cab only
   int16_t X = 0;
   int16_t Y = 0;

@@ -9,9 +9,9 @@
 std::array<TLocoModel, LocoSlotCount> LocoModels{{
     {LocoChs4, "ЧС4", "chs4\\", 123, 1, true, {}},
     {LocoChs4kvr, "ЧС4 КВР", "chs4kvr\\", 130, 1, true, {}},
-    {LocoChs8, "ЧС8", "chs8\\", 86, 2, false, {}},
-    {LocoVl82, "ВЛ82м", "vl82\\", 90, 2, false, {}},
-    {LocoVl80t, "ВЛ80т", "vl80t\\", 95, 2, false, {}},
+    {LocoChs8, "ЧС8", "chs8\\", 86, 2, true, {}},
+    {LocoVl82, "ВЛ82м", "vl82\\", 90, 2, true, {}},
+    {LocoVl80t, "ВЛ80т", "vl80t\\", 95, 2, true, {}},
     {LocoM62, "М62", "m62\\", 116, 1, true, {}},
 }};
 

@@ -51,7 +51,8 @@ extern std::array<TLocoModel, LocoSlotCount> LocoModels;
 // The model of Type, or nullptr for a type that is none of the six.
 const TLocoModel* FindLocoModel(int16_t Type);
 
-// The models a run may start with, as the user reads them: "523 ЧС4, 524 ЧС4 КВР, 1462 М62".
+// The models a run may start with, as the user reads them: "523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м,
+// 1462 М62".
 std::string BuiltLocoModelsText();
 
 // Line 3 of the strip header: "Локомотив " and the model, or "Локомотив ___" for none.

@@ -57,7 +57,7 @@ struct TTrainState {
   double Valve254HandleAngle = 0.0;
   double Valve395HandleAngle = 0.0;
   double HeadlightLevel = 0.0;
-  double EptCurrent = 0.0;
+  TShared<double> EptCurrent = 0.0;  // the VL82's console stage reads it too
   double ControlVoltmeter = 0.0;
 
   TShared<uint8_t> Crashed = 0;

@@ -44,7 +44,7 @@ struct TViewState {
 
   // Handles and switches the process tick smooths.
   TShared<int32_t> Valve254Position = 4;  // -1..4; read by the models' pneumatic steps
-  int32_t Valve395Handle = 1;  // 0..6
+  TShared<int32_t> Valve395Handle = 1;  // 0..6; written by the cab input, read by the VL82's stage A
   TShared<double> HeadlightTarget = 0.0;  // set by the model's controls or steps
   // Electro-pneumatic brake: 0 release, 1 lap, 2 brake; set by the pneumatic step, read by the
   // process tick and the cab drawing.

@@ -1,14 +1,17 @@
 // The platform layer of the headless library: no window, a virtual clock that runs one process
-// tick per turn of the loop without sleeping, input from a key script, and an end after a set
-// number of ticks. Configured through the Headless* exports, or through environment variables for
+// tick per turn of the loop without sleeping (or, on request, the wall clock at a set frame rate),
+// input from a key script, and an end after a set number of ticks. Configured through the Headless* exports, or through environment variables for
 // programs that know nothing of them (see engine/README.md).
 #include "engine/headless.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/console.h"
 #include "engine/exports.h"
@@ -51,6 +54,11 @@ struct THeadless {
   int32_t DrawEvery = static_cast<int32_t>(EnvNumber("TESSAROTH_DRAW_EVERY", 1));  // 0: never
   int32_t Fps = static_cast<int32_t>(EnvNumber("TESSAROTH_FPS", 60));
   std::string LogFile = EnvText("TESSAROTH_DRAW_LOG");  // written when the loop ends
+  // The wall clock instead of the virtual one: the ticks fall due at the program's interval and
+  // run in bursts, one burst and one frame every 1/Fps seconds, as on a machine that draws Fps
+  // frames a second.
+  bool WallClock = EnvNumber("TESSAROTH_WALL_CLOCK", 0) == 1;
+  std::chrono::steady_clock::time_point ClockStart, LastBurst;
   bool Record = !LogFile.empty();
   TKeyScript Script;
 
@@ -123,18 +131,44 @@ void PlatformPumpEvents() {
   for (std::string& line : typed) ConsoleSubmit(std::move(line));
 }
 
-int PlatformTicksDue(int32_t) {
+namespace {
+
+// The ticks due by the wall clock: the first at once, then after the frame's time has passed, every
+// tick whose time has come (at most MaxCatchUpTicks, as the window's clock catches up).
+int WallClockTicksDue(int32_t IntervalMs) {
+  using Clock = std::chrono::steady_clock;
+  if (H.TicksRun == 0) {
+    H.ClockStart = H.LastBurst = Clock::now();
+    return 1;
+  }
+  const auto frame = std::chrono::microseconds(1'000'000 / std::max(H.Fps, 1));
+  std::this_thread::sleep_until(H.LastBurst + frame);
+  H.LastBurst = Clock::now();
+  const int64_t elapsed = (H.LastBurst - H.ClockStart) / std::chrono::milliseconds(std::max(IntervalMs, 1));
+  const int64_t due = std::clamp<int64_t>(elapsed + 1 - H.TicksRun, 0, MaxCatchUpTicks);
+  // Ticks that could not be caught up are given up, as the window's clock gives them up.
+  if (elapsed + 1 - H.TicksRun > MaxCatchUpTicks)
+    H.ClockStart = H.LastBurst - std::chrono::milliseconds(IntervalMs) * (H.TicksRun + due - 1);
+  return static_cast<int>(due);
+}
+
+}  // namespace
+
+int PlatformTicksDue(int32_t IntervalMs) {
   H.TickRanThisTurn = false;
   if (H.TickLimit > 0 && H.TicksRun >= H.TickLimit) {
     QuitRequested = true;
     return 0;
   }
-  ++H.TicksRun;
-  H.TickRanThisTurn = true;
-  return 1;
+  int due = H.WallClock ? WallClockTicksDue(IntervalMs) : 1;
+  if (H.TickLimit > 0) due = static_cast<int>(std::min<int64_t>(due, H.TickLimit - H.TicksRun));
+  H.TicksRun += due;
+  H.TickRanThisTurn = due > 0;
+  return due;
 }
 
 bool PlatformFrameDue() {
+  if (H.WallClock) return H.TickRanThisTurn && H.DrawEvery > 0;  // a frame after each burst
   return H.TickRanThisTurn && H.DrawEvery > 0 && H.TicksRun % H.DrawEvery == 0;
 }
 

@@ -29,15 +29,15 @@ void InstallLocoHooks() {
                                  nullptr, Chs4kvrDrawCab, Chs4kvrDrawPageOverlays};
   LocoModels[slChs8].Hooks = {Chs8Load, Chs8Free, Chs8PrepareToRun, Chs8ProcessControls,
                               Chs8StepPerSecond, Chs8StepApparatus, Chs8StepPneumatics,
-                              Chs8StepPerTick, Chs8DrawRunningGear, RealViewCab<Chs8DrawCab>,
+                              Chs8StepPerTick, Chs8DrawRunningGear, Chs8DrawCab,
                               Chs8DrawPageOverlays};
   LocoModels[slVl82].Hooks = {Vl82Load, Vl82Free, Vl82PrepareToRun, Vl82ProcessControls,
                               Vl82StepPerSecond, Vl82StepApparatus, Vl82StepPneumatics,
-                              Vl82StepPerTick, Vl82DrawRunningGear, RealViewCab<Vl82DrawCab>,
+                              Vl82StepPerTick, Vl82DrawRunningGear, Vl82DrawCab,
                               Vl82DrawPageOverlays};
   LocoModels[slVl80t].Hooks = {Vl80tLoad, Vl80tFree, Vl80tPrepareToRun, Vl80tProcessControls,
                                Vl80tStepPerSecond, Vl80tStepApparatus, Vl80tStepPneumatics,
-                               Vl80tStepPerTick, Vl80tDrawRunningGear, RealViewCab<Vl80tDrawCab>,
+                               Vl80tStepPerTick, Vl80tDrawRunningGear, Vl80tDrawCab,
                                Vl80tDrawPageOverlays};
   LocoModels[slM62].Hooks = {M62Load, M62Free, M62PrepareToRun, M62ProcessControls,
                              M62StepPerSecond, M62StepApparatus, M62StepPneumatics,

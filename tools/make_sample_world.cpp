@@ -23,7 +23,11 @@
 #include "tools/sample/media.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
+#include "tools/sample/vl80t.h"
+#include "tools/sample/vl80t_cab.h"
+#include "tools/sample/vl82.h"
 #include "tools/sample/vl82_pictures.h"
+#include "tools/sample/vl82_sheets.h"
 #include "tools/sample/world_objects.h"
 
 namespace fs = std::filesystem;
@@ -858,7 +862,15 @@ int main(int argc, char** argv) {
     WriteChs4kvrSheets(Root);
     WriteChs4kvrData(Root, "001");
     WriteChs8Sheets(Root);
+    WriteChs8Data(Root, "001");
+    WriteVl80tSheets(Root);
+    WriteVl80tCab(Root, "001");
     WriteVl82HandBrakePictures(Root);
+    WriteVl82Sheets(Root);
+    WriteVl82WheelPicture(Root);
+    WriteVl82GovernorPictures(Root);
+    WriteVl82(Root, "001");
+    WriteVl80tData(Root);
     WriteM62(Root);
     fs::create_directories(P("Data"));
     fs::copy_file(font, P("Data\\font.dft"), fs::copy_options::overwrite_existing);

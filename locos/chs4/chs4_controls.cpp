@@ -23,6 +23,8 @@
 #include "core/view_state.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/cab_keys.h"
+#include "locos/common/ready_to_run.h"
 
 namespace {
 
@@ -44,9 +46,8 @@ constexpr int32_t ProtectiveRelay = 860212, EarthMeasuringRelay = 861212;
 constexpr int32_t BrakeValveCock = 9721;
 constexpr int32_t TapChangerAirCock = 996;  // air of the tap changer's pneumatic motor
 
-constexpr int32_t FirstFieldWeakening = 5, LastFieldWeakening = 9;
-constexpr uint8_t ControllerRepeatTicks = 10;
-constexpr uint8_t MainSwitchRepeatTicks = 8, ReverserRepeatTicks = 8;
+constexpr int32_t FirstFieldWeakening = 5;
+constexpr uint8_t MainSwitchRepeatTicks = 8;
 
 // The hand drive: two zones of screen pixels on page 9 (not shifted by the page's scroll); x = 93
 // belongs to neither.
@@ -54,32 +55,10 @@ constexpr int32_t HandDrivePage = 9;
 constexpr int32_t HandDriveTop = 577, HandDriveBottom = 657;
 constexpr int32_t HandDriveLeft = 50, HandDriveSplit = 93, HandDriveRight = 136;
 constexpr int32_t HandDriveRepeatTicks = 10;
-constexpr int32_t PhaseStep = 5, FirstPhase = 10, LastPhase = 45;
-constexpr float PositionStep = 0.25f;
-// End stops of the tap changer: the motor voltage divides by (32 - position) / 10 + 5, which a
-// position beyond 32 would take through zero.
-constexpr float LowestTapPosition = 0.0f, HighestTapPosition = 32.0f;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
 bool PanelActive() { return View.LptCabActive == 1; }
-
-// A control the panel sets every tick: Base, then each listed input that is set gives its value
-// (the later one wins).
-struct TPanelControl {
-  int32_t Control;
-  int8_t Base;
-  struct {
-    int8_t Input, Value;  // Input -1: unused
-  } Sets[3];
-};
-
-void SetFromPanel(const TPanelControl& Row) {
-  int8_t position = Row.Base;
-  for (const auto& s : Row.Sets)
-    if (s.Input >= 0 && InputSet(s.Input)) position = s.Value;
-  SwitchById(Row.Control).Position = position;
-}
 
 // Sanding, whistle (and the variant's typhon right after it), headlight, four-position switch.
 constexpr TPanelControl PanelButtonsBeforeTyphon[] = {
@@ -103,37 +82,10 @@ constexpr TPanelControl PanelSwitches[] = {
 
 // The controller's panel code: inputs 35, 30, 15 select the field-weakening steps; any other
 // pattern of those falls through to inputs 0, 2, 4; a pattern in neither table leaves it.
-struct TControllerCode {
-  uint8_t Bits[3];
-  int8_t Position;
-};
 constexpr int32_t FieldInputs[3] = {35, 30, 15};
 constexpr TControllerCode FieldCodes[] = {
     {{1, 0, 0}, 5}, {{0, 1, 0}, 6}, {{0, 0, 1}, 7}, {{1, 0, 1}, 8}, {{0, 1, 1}, 9},
 };
-constexpr int32_t NotchInputs[3] = {0, 2, 4};
-constexpr TControllerCode NotchCodes[] = {
-    {{0, 1, 1}, 0}, {{1, 1, 0}, 1}, {{1, 1, 1}, 2}, {{0, 0, 0}, -1}, {{0, 0, 1}, -2},
-};
-
-template <size_t N>
-bool MatchCode(const int32_t (&Inputs)[3], const TControllerCode (&Codes)[N], int8_t& Position) {
-  for (const TControllerCode& c : Codes) {
-    bool same = true;
-    for (size_t i = 0; i < 3; ++i) same = same && (InputSet(Inputs[i]) ? 1 : 0) == c.Bits[i];
-    if (same) {
-      Position = c.Position;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Shift+L opens the brake-valve cock, L alone closes it.
-void BrakeValveCockKeys() {
-  if (!Held('L')) return;
-  CockById(BrakeValveCock).Position = Held(VkShift) ? 1 : 0;
-}
 
 // The cab panel's buttons and switches set their controls while the panel is active; the typhon
 // button among them where the model has one.
@@ -147,45 +99,14 @@ void PanelButtons(const TChs4Model& M) {
 // The panel's controller inputs set the controller when they form a known code.
 void PanelController() {
   int8_t position = 0;
-  if (MatchCode(FieldInputs, FieldCodes, position) || MatchCode(NotchInputs, NotchCodes, position))
+  if (MatchPanelCode(FieldInputs, FieldCodes, position) || MatchPanelCode(NotchInputs, NotchCodes, position))
     SwitchById(ControllerId).Position = position;
-}
-
-// A, Q, D hold the controller at 1, 2, -1; released it returns to 0 except from -2; E
-// leaves it at -2. Shift+A and Shift+D step the field weakening every ten ticks.
-void KeyboardController() {
-  TSwitch& c = SwitchById(ControllerId);
-  const bool reverserSet = SwitchById(ReverserId).Position != 1;
-  const bool shift = Held(VkShift);
-  if (c.RepeatDelay == 0 && reverserSet && c.Position < FirstFieldWeakening) {
-    if (Held('A')) c.Position = 1;
-    else if (Held('Q')) c.Position = 2;
-    else if (Held('D')) c.Position = -1;
-    else if (c.Position != -2) c.Position = 0;
-    if (Held('E')) c.Position = -2;
-  }
-  if (reverserSet && shift && Held('A') && c.RepeatDelay == 0) {
-    c.RepeatDelay = ControllerRepeatTicks;
-    if (c.Position < 3) c.Position = FirstFieldWeakening;
-    else if (c.Position < LastFieldWeakening) c.Position = static_cast<int8_t>(c.Position + 1);
-  }
-  if (reverserSet && shift && Held('D') && c.RepeatDelay == 0) {
-    c.RepeatDelay = ControllerRepeatTicks;
-    c.Position = c.Position > FirstFieldWeakening ? static_cast<int8_t>(c.Position - 1) : int8_t{0};
-  }
 }
 
 // The contact stage B's solver reads, posted every tick.
 void FieldWeakeningContactFollows() {
   const uint8_t closed = SwitchById(ControllerId).Position >= FirstFieldWeakening ? 1 : 0;
   PostStageRequest(TStageQueue::B, [closed] { SetElementClosed(FieldWeakeningContact, closed); });
-}
-
-// The tap changer's shunting buttons follow Ctrl+A and Ctrl+D.
-void ShuntingButtons() {
-  const bool ctrl = Held(VkCtrl);
-  SwitchById(NotchUpButtonId).Position = ctrl && Held('A') ? 1 : 0;
-  SwitchById(NotchDownButtonId).Position = ctrl && Held('D') ? 1 : 0;
 }
 
 // Shift+P steps the main-switch control up to 2, P down to 0; 2 springs back to 1 once P
@@ -202,49 +123,10 @@ void MainSwitchControlKeys() {
   if (s.RepeatDelay == 0 && s.Position == 2 && !Held('P')) s.Position = 1;
 }
 
-// W and S move the reverser within 0..2, only with the controller at 0 and the latch fed (it
-// carries load current). Element states are read only while no solve is under way, so a press that
-// comes while a solve runs is kept and acts, or is refused, at the first tick the circuits are
-// ready: a driver who pressed W expects the reverser to move if it can.
-void ReverserKeys(TChs4State& State) {
-  int8_t step = Held('W') ? int8_t{-1} : Held('S') ? int8_t{1} : int8_t{0};
-  if (Stages.CircuitsReady.load(std::memory_order_acquire) == 0) {
-    if (step != 0) State.ReverserPress = step;
-    return;
-  }
-  if (step == 0) step = State.ReverserPress;
-  State.ReverserPress = 0;
-  TSwitch& r = SwitchById(ReverserId);
-  const bool free = r.RepeatDelay == 0 && ElementById(ReverserLatch).ReturnState == 1 &&
-                    SwitchById(ControllerId).Position == 0;
-  if (step < 0 && free && r.Position > 0) {
-    r.Position = static_cast<int8_t>(r.Position - 1);
-    r.RepeatDelay = ReverserRepeatTicks;
-  } else if (step > 0 && free && r.Position < 2) {
-    r.Position = static_cast<int8_t>(r.Position + 1);
-    r.RepeatDelay = ReverserRepeatTicks;
-  }
-}
-
 // The emergency-notching packet switch from inputs 34 and 36.
 void PanelPacketSwitch() {
   const bool a = InputSet(34), b = InputSet(36);
   SwitchById(PacketSwitchId).Position = a ? (b ? 2 : 1) : (b ? 3 : 0);
-}
-
-// One step of the tap changer by hand, applied by stage B: the position by 0.25 and the phase by 5,
-// wrapping 10..45. A step past an end stop is refused whole: position and phase stay.
-void TurnTapChanger(TChs4State& State, int32_t Direction) {
-  PostStageRequest(TStageQueue::B, [&State, Direction] {
-    TShared<float>& tap = Gear.Sections[1].TapPosition;
-    const float position = tap + static_cast<float>(Direction) * PositionStep;
-    if (position < LowestTapPosition || position > HighestTapPosition) return;
-    tap = position;
-    int32_t phase = State.DrivePhase + Direction * PhaseStep;
-    if (phase < FirstPhase) phase = LastPhase;
-    if (phase > LastPhase) phase = FirstPhase;
-    State.DrivePhase = phase;
-  });
 }
 
 // The hand drive of the tap changer: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
@@ -253,7 +135,7 @@ void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
   const auto turn = [&M](int32_t Direction) {
     if (View.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
     View.ControlRepeatDelay = HandDriveRepeatTicks;
-    TurnTapChanger(M.State, Direction);
+    PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, Direction);
   };
   if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);
   if (X > HandDriveSplit && X < HandDriveRight) turn(+1);
@@ -270,62 +152,30 @@ void ProtectiveRelayReset() {
 
 // --- The ready-to-run preset -------------------------------------------------------------------
 
-constexpr float ReadyMainReservoirPressure = 9.0f;
-constexpr int32_t MainReservoir = 902;
 // Kept as they are: the brake-valve cock and the train-line cock.
 constexpr int32_t KeptCocks[] = {BrakeValveCock, 9712};
 constexpr int32_t ClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912};
-struct TPresetControl {
-  int32_t Id;
-  int8_t Position;
-};
 // Safety-device valve, emergency-notching changeover normal, pantograph disconnectors connected,
 // rectifier shunts in, auxiliary-machine changeover in position 1.
 constexpr TPresetControl PresetControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
 // The six traction-motor disconnector pictures.
 constexpr int32_t DisconnectorPictures[] = {710212, 710112, 710312, 1710212, 1710112, 1710312};
-// Not forced: the picture follows its element again. (A -1 in the byte would read as 255, a state
-// with no picture and no hit box, so the six disconnectors could no longer be clicked.)
-constexpr uint8_t IndicatorNotForced = 0;
-
-bool KeptCock(int32_t Index) {
-  for (int32_t id : KeptCocks)
-    if (Air.CockIndex[id] == Index) return true;
-  return false;
-}
-
-// Everything of the preset that stage B reads or writes, in the preset's order; the stage applies
-// it whole.
-void PresetRecords() {
-  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
-  for (TBreaker& b : Cab.Breakers) b.On = 1;
-  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
-  for (const TDoor& d : Cab.Doors)
-    SetElementClosed(d.InterlockElement, 1);
-  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
-  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
-    if (!KeptCock(i)) Air.Cocks[i].Position = 1;
-  for (int32_t id : ClosedCocks) CockById(id).Position = 0;
-  for (const TPresetControl& c : PresetControls) SwitchById(c.Id).Position = c.Position;
-  for (int32_t id : DisconnectorPictures)
-    for (TIndicator& ind : Cab.Indicators)
-      if (ind.ElementId == id) ind.UserState = IndicatorNotForced;
-}
+constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControls, DisconnectorPictures};
 
 }  // namespace
 
 void Chs4FamilyProcessControls(const TChs4Model& M) {
   const bool panel = PanelActive();
-  BrakeValveCockKeys();
+  BrakeValveCockKeys(BrakeValveCock);
   if (panel) PanelButtons(M);
   if (panel) PanelController();
-  else KeyboardController();
+  else ControllerKeys(SwitchById(ControllerId), SwitchById(ReverserId).Position != 1);
   FieldWeakeningContactFollows();
-  ShuntingButtons();
+  CtrlAAndCtrlDButtons(SwitchById(NotchUpButtonId), SwitchById(NotchDownButtonId));
   if (panel) SetFromPanel(PanelMainSwitchControl);
   else MainSwitchControlKeys();
   if (panel) SetFromPanel(PanelReverser);
-  else ReverserKeys(M.State);
+  else ReverserKeys(SwitchById(ReverserId), SwitchById(ControllerId), ReverserLatch, M.State.ReverserPress);
   if (panel) {
     for (const TPanelControl& row : PanelSwitches) SetFromPanel(row);
     PanelPacketSwitch();
@@ -338,9 +188,4 @@ void Chs4FamilyProcessControls(const TChs4Model& M) {
   }
 }
 
-void Chs4FamilyPrepareToRun(const TChs4Model&) {
-  // A door is the cab's own record (the cab mouse toggles it on this thread): closed here; its
-  // interlock contact goes with the rest.
-  for (TDoor& d : Cab.Doors) d.Closed = 1;
-  PostStageRequest(TStageQueue::B, PresetRecords);
-}
+void Chs4FamilyPrepareToRun(const TChs4Model&) { PrepareToRun(Preset); }

@@ -2,7 +2,6 @@
 // hand-drive hints and the transformer thermometer on page 9, the open main switch on page 1, the
 // tripped earth relays on the model's protection page and the energy counter on page 21. Engine
 // thread, every frame a page is shown; the values are read as they stand.
-#include <cstdio>
 #include <string>
 
 #include "base/pascal.h"
@@ -16,6 +15,7 @@
 #include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
+#include "locos/common/overlay_text.h"
 
 namespace {
 
@@ -25,12 +25,6 @@ constexpr int32_t DriveX = 50, DriveY = 578;
 // The hand drive's two click zones on page 9: back left of x = 93, forward right of it.
 constexpr int32_t HintTop = 577, HintBottom = 657, HintLeft = 50, HintMiddle = 93, HintRight = 136;
 
-std::string TapText(float Tap) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(Tap));
-  return text;
-}
-
 void DrawTapChanger(const TChs4State& State) {
   const int32_t phase = State.DrivePhase;
   if (phase >= 10 && phase <= 45 && phase % 5 == 0) {
@@ -39,7 +33,7 @@ void DrawTapChanger(const TChs4State& State) {
     DrawTexture2D(Res.CabTextures[(phase - 10) / 5 + 1], DriveX, DriveY, info.Width, info.Height, 0,
                   255, 0xFFFFFF, 0, 0, 0);
   }
-  DrawText2D(Res.Font2D, 140, 635, TapText(Gear.Sections[1].TapPosition).c_str(), 0, 255, 0.75);
+  DrawText2D(Res.Font2D, 140, 635, GeneralNumberText(Gear.Sections[1].TapPosition).c_str(), 0, 255, 0.75);
   int32_t x = 0, y = 0;
   GetMousePos(&x, &y);
   if (y <= HintTop || y >= HintBottom) return;

@@ -22,6 +22,7 @@
 #include "core/view_state.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/tap_drive.h"
 
 namespace {
 
@@ -38,63 +39,13 @@ int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // --- The pneumatic drive of the tap changer ---------------------------------------------------
 
-// A valve of the drive: above 2.0 high, below it low; exactly 2.0 is neither and matches no row.
-enum TValveLevel : int8_t { vlNeither = -1, vlLow = 0, vlHigh = 1 };
-TValveLevel ValveLevel(float Pressure) {
-  if (Pressure > 2.0f) return vlHigh;
-  if (Pressure < 2.0f) return vlLow;
-  return vlNeither;
-}
-
-// A phase of the motor, the valve pattern that turns it one place forward and the one that turns
-// it back. Each pattern is a resting phase the motor runs to from either side: low-low 10,
-// high-low 20, high-high 30, low-high 40.
-struct TDriveRow {
-  int32_t Phase;
-  TValveLevel ForwardA, ForwardB;
-  int32_t ForwardTo;
-  TValveLevel BackwardA, BackwardB;
-  int32_t BackwardTo;
-};
-constexpr TDriveRow DriveTable[] = {
-    {10, vlHigh, vlLow, 15, vlLow, vlHigh, 45},   {15, vlHigh, vlLow, 20, vlLow, vlLow, 10},
-    {20, vlHigh, vlHigh, 25, vlLow, vlLow, 15},   {25, vlHigh, vlHigh, 30, vlHigh, vlLow, 20},
-    {30, vlLow, vlHigh, 35, vlHigh, vlLow, 25},   {35, vlLow, vlHigh, 40, vlHigh, vlHigh, 30},
-    {40, vlLow, vlLow, 45, vlHigh, vlHigh, 35},   {45, vlLow, vlLow, 10, vlLow, vlHigh, 40},
-};
-
-constexpr float TapStep = 0.25f;
-constexpr float TapLast = 32.0f;  // the end contacts: a step beyond 0 or 32 is refused
-
-// One place of the drive by the two valves, the tap position moving with the phase; a step past
-// either end of the tap changer leaves both where they are.
 void StepDrive(const TChs4Model& M) {
-  const TValveLevel a = ValveLevel(VolumeById(1580).Pressure);
-  const TValveLevel b = ValveLevel(VolumeById(1590).Pressure);
-  const int32_t phase = M.State.DrivePhase;
-  TShared<float>& tap = Gear.Sections[1].TapPosition;
-  for (const TDriveRow& row : DriveTable) {
-    if (row.Phase != phase) continue;
-    if (a == row.ForwardA && b == row.ForwardB) {
-      if (tap + TapStep > TapLast) return;
-      M.State.DrivePhase = row.ForwardTo;
-      tap = tap + TapStep;
-    } else if (a == row.BackwardA && b == row.BackwardB) {
-      if (tap - TapStep < 0.0f) return;
-      M.State.DrivePhase = row.BackwardTo;
-      tap = tap - TapStep;
-    }
-    return;
-  }
+  StepTapDrive(VolumeById(1580).Pressure, VolumeById(1590).Pressure, M.State.DrivePhase,
+               Gear.Sections[1].TapPosition);
 }
 
 // The hiss of the motor when it comes to rest at 20 or 40, once per arrival.
-void StepDriveSound(const TChs4Model& M) {
-  const int32_t phase = M.State.DrivePhase;
-  if (phase == M.State.LastDrivePhase) return;
-  M.State.LastDrivePhase = phase;
-  if (phase == 20 || phase == 40) PlaySound(23);
-}
+void StepDriveSound(const TChs4Model& M) { TapDriveHiss(M.State.DrivePhase, M.State.LastDrivePhase, 23); }
 
 // Machine 153 (the ChS4KVR's train-heating winding) heats while the tap changer stands at 0.25.
 void StepMachine153() {

@@ -5,7 +5,7 @@
 
 // Registers the model's records and loads its sounds and cab models (engine thread, at init).
 void Chs8Load();
-// Releases what the load hook loaded (engine thread, once at exit).
+// The exit hook: the cab models and textures stay loaded until the process ends.
 void Chs8Free();
 // The instructor's ready-to-run preset, Ctrl+Delete (engine thread).
 void Chs8PrepareToRun();
@@ -23,6 +23,6 @@ void Chs8StepPerTick();
 // transform (engine thread, every frame).
 void Chs8DrawRunningGear(uint8_t Section);
 // The 3D cab in eye coordinates, every frame while the cab is shown (engine thread).
-void Chs8DrawCab(float ViewYaw, float ViewPitch);
+void Chs8DrawCab(int32_t ViewYaw, int32_t ViewPitch);
 // 2D overlays of the walk pages, every frame while a page is shown (engine thread).
 void Chs8DrawPageOverlays();

@@ -3,6 +3,7 @@
 // on the section-2 twin of its element. The sheets have no hover areas.
 #include "core/circuit_tables.h"
 #include "locos/chs8/chs8_netlist.h"
+#include "locos/common/load_files.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr TSheetRow Chs8Sheets[] = {
     {4, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_blok850.bmp"},
     {5, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_nabor.bmp"},
     {6, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_vspommash.bmp"},
-    {7, 4, 4, W - 5, H - 5, 4, 4, W - 5, H - 5, W, H, "data\\chs8\\sch_silov.bmp"},
+    // Below the title the power sheets show at their top left.
+    {7, 4, 36, W - 5, H - 5, 4, 36, W - 5, H - 5, W, H, "data\\chs8\\sch_silov.bmp"},
 };
 
 // The power circuits of section 2 on sheet 8: sheet 7 at the same coordinates, each shape on the
@@ -57,5 +59,5 @@ std::span<const TSheetRow> Chs8SheetRows() { return Chs8Sheets; }
 std::span<const TSheetTwin> Chs8SheetTwins() { return Chs8Twins; }
 
 void Chs8AddSchemePages() {
-  for (const TPageRow& p : Chs8Pages) AddSchemePage(p.Picture, p.Title);
+  for (const TPageRow& p : Chs8Pages) CheckLoaded(p.Picture, AddSchemePage(p.Picture, p.Title).Picture);
 }

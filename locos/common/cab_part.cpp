@@ -18,9 +18,12 @@ void ApplyCabTransform(int32_t ViewYaw, int32_t ViewPitch) {
 }
 
 void DrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part) {
+  DrawCabPart(ViewYaw, ViewPitch, Part, static_cast<float>(Cab.CabLampLevels[0]));
+}
+
+void DrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part, float CabLight) {
   BeginObj3D();
-  if (Part.Lit == 1)
-    SetCabLight(static_cast<float>(Cab.CabLampLevels[0]), CabLightX, CabLightY, CabLightZ);
+  if (Part.Lit == 1) SetCabLight(CabLight, CabLightX, CabLightY, CabLightZ);
   ApplyCabTransform(ViewYaw, ViewPitch);
   Position3D(Part.X, Part.Y, Part.Z);
   RotateZ(Part.AngleZ);

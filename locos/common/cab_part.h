@@ -27,8 +27,10 @@ struct TCabPart {
 // Where the cab light stands for every lit part.
 inline constexpr float CabLightX = 0.7f, CabLightY = -0.4f, CabLightZ = -0.307f;
 
-// One part: bracket, light, cab transform, its place and turn, texture, colour, model.
+// One part: bracket, light, cab transform, its place and turn, texture, colour, model. The cab
+// light of a lit part is cab lamp level 0, or the level given by a model that computes its own.
 void DrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part);
+void DrawCabPart(int32_t ViewYaw, int32_t ViewPitch, const TCabPart& Part, float CabLight);
 
 // V fades toward Target at Rate per second, once per frame: by (Target - V) x Rate / ticks per
 // second, the factor never above 1 so a value never overshoots; equal values stay.

@@ -42,12 +42,15 @@ void Redraw(const TControlRow& C) {
 
 void RegisterControl(const TControlRow& C, const TPictureFolder& Folder) {
   TSwitch& s = AddSwitch(C.Id, ControlStart(C), C.Key, C.Max, C.Page, C.X, C.Y, C.Scale);
+  int32_t count = 0;  // pictures given, copied or loaded, from position 0
   if (C.CopyFrom > 0) {
     const TSwitch& from = SwitchById(C.CopyFrom);
     for (int32_t p = 0; p < 3; ++p)
-      if (C.CopyMap[p] >= 0) s.Pictures[p] = from.Pictures[C.CopyMap[p]];
+      if (C.CopyMap[p] >= 0) {
+        s.Pictures[p] = from.Pictures[C.CopyMap[p]];
+        count = p + 1;
+      }
   }
-  int32_t count = 0;
   for (int32_t p = 0; p < 3; ++p) {
     if (C.Pictures[p] == nullptr) continue;
     s.Pictures[p] = LoadPicture(PicturePath(Folder, C.Pictures[p]), C.ColourKey);
@@ -153,6 +156,31 @@ void RegisterDoors(std::span<const TDoorRow> Rows, const TPictureFolder& Folder)
   }
 }
 
+void RegisterSections(std::span<const TSectionRow> Rows, std::string (*CabFile)(const char*),
+                      const char* BodyTexture) {
+  int32_t texture = 0;
+  bool first = true;
+  for (const TSectionRow& row : Rows) {
+    TSection& s = AddSection(row.Kind, row.FeedElement, row.BatteryElement, row.ChargerElement, row.BatteryCapacity,
+                             0, 0);
+    const std::string body = CabFile(row.BodyModel);
+    s.BodyModel = static_cast<int32_t>(CheckLoaded(body, LoadModelChecked(body)));
+    if (first) {
+      const std::string file = CabFile(BodyTexture);
+      texture = static_cast<int32_t>(CheckLoaded(file, LoadTextureAuto(file, 0, -1)));
+      first = false;
+    }
+    s.BodyTexture = texture;
+    s.Pantograph1 = row.Pantograph1;
+    s.Pantograph1Volume = row.Pantograph1Volume;
+    s.Pantograph1X = row.Pantograph1X;
+    s.Pantograph1Y = row.Pantograph1Y;
+    s.Pantograph1Scale = row.Pantograph1Scale;
+    s.AirDistributor.BrakeCylinder.Volume = row.BrakeCylinderVolume;
+    s.AirDistributor.AuxReservoir.Volume = row.AuxReservoirVolume;
+  }
+}
+
 void RegisterBogies(std::span<const TBogieRow> Rows, const std::string& Picture) {
   bool first = true;
   for (const TBogieRow& b : Rows) {
@@ -212,7 +240,15 @@ void RegisterVolumes(std::span<const TVolumeRow> Rows) {
 }
 
 void RegisterValves(std::span<const TValveRow> Rows) {
-  for (const TValveRow& v : Rows) AddAirPipe(v.Id, v.Source, v.Cock, v.Page, v.X, v.Y, v.Angle, v.Scale);
+  for (const TValveRow& v : Rows) {
+    AddAirPipe(v.Id, v.Source, v.Cock, v.Page, v.X, v.Y, v.Angle, v.Scale);
+    // The valve's own volume, just appended; a refused valve has none.
+    const int64_t own = v.Id < 0 ? -int64_t{v.Id} : v.Id;
+    if (v.SwitchElement == 0 || Air.VolumeIndex[own] == 0) continue;
+    TAirVolume& volume = VolumeById(own);
+    volume.OnPressure = v.OnPressure;
+    volume.SwitchElement = v.SwitchElement;
+  }
 }
 
 void RegisterBreakers(std::span<const TBreakerRow> Rows) {
@@ -227,7 +263,7 @@ void RegisterTerminals(std::span<const TTerminalRun> Runs) {
     if (const TTerminalGrid* g = run.Grid) {
       const size_t rows = g->Ys.size();
       for (size_t c = 0; c < g->Xs.size(); ++c)
-        for (size_t r = 0; r < rows; ++r)
+        for (size_t r = 0; r < rows && c * rows + r < g->Wires.size(); ++r)
           AddTerminal(g->Xs[c], g->Ys[r], g->Wires[c * rows + r], g->Page, g->Radius);
     }
     for (const TTerminalRow& t : run.Rows) {

@@ -97,9 +97,9 @@ struct TRedraw {
 
 // A control. Pictures by position are files, or copies of an earlier control's pictures (CopyFrom,
 // its id, with CopyMap[position] the position copied; -1 none); the copies are taken first, the
-// files loaded after. With CyclePictures the positions above the last picture up to MaxPosition
-// take the pictures again in turn (position p the picture of p mod their count; a wrapping
-// control up to -MaxPosition).
+// files loaded after. With CyclePictures the positions above the last picture (copied or loaded)
+// up to MaxPosition take the pictures again in turn (position p the picture of p mod their count;
+// a wrapping control up to -MaxPosition).
 struct TControlRow {
   int32_t Id = 0;
   int8_t Start = 0;
@@ -189,7 +189,25 @@ struct TDoorRow {
 };
 void RegisterDoors(std::span<const TDoorRow> Rows, const TPictureFolder& Folder);
 
-// --- Running gear and machines ------------------------------------------------------------------
+// --- Sections, running gear and machines ----------------------------------------------------------
+
+// A locomotive section: what AddSection takes, then what the load writes into the record it
+// appended, in this order: the body model (a file of the cab folder), the body texture (loaded
+// with the first section, shown by the others too), the first pantograph, and the brake-cylinder
+// and auxiliary-reservoir volumes of its air distributor.
+struct TSectionRow {
+  uint8_t Kind;
+  int32_t FeedElement, BatteryElement, ChargerElement, BatteryCapacity;
+  int32_t Pantograph1, Pantograph1Volume;
+  int16_t Pantograph1X, Pantograph1Y;
+  float Pantograph1Scale;
+  const char* BodyModel;
+  float BrakeCylinderVolume, AuxReservoirVolume;
+};
+// CabFile names a file of the model's cab folder; BodyTexture is such a file.
+void RegisterSections(std::span<const TSectionRow> Rows, std::string (*CabFile)(const char*),
+                      const char* BodyTexture);
+
 
 // A bogie; its start Threshold is Threshold + Random(ThresholdDraw) (0 no draw).
 struct TBogieRow {
@@ -261,15 +279,27 @@ struct TVolumeRow {
 };
 void RegisterVolumes(std::span<const TVolumeRow> Rows);
 
+// A valve; its own volume may carry a pressure switch, written right after the valve.
 struct TValveRow {
   int32_t Id, Source, Cock;
   uint8_t Page;
   int16_t X, Y, Angle;
   float Scale;
+  int32_t SwitchElement = 0;  // 0 none
+  float OnPressure = 0.0f;
 };
 void RegisterValves(std::span<const TValveRow> Rows);
 
 // --- Breakers, terminals, fault candidates ------------------------------------------------------
+
+// The largest picture a walk page shows for a cab control and for an indicator, before the record's
+// Scale (a breaker's box is the core's 64 x 159): what a generated jumper point keeps clear of.
+// The sample world draws these pictures no larger.
+struct TPictureBound {
+  int16_t W, H;
+};
+inline constexpr TPictureBound ControlPictureBound{64, 96}, IndicatorPictureBound{64, 64};
+inline constexpr TPictureBound BreakerBound{64, 159};
 
 // A breaker; Element may name no element (the core then drives nothing through it).
 struct TBreakerRow {
@@ -289,7 +319,8 @@ struct TTerminalRow {
   uint8_t Draw = 0;  // Random(Draw) = 0 just before it gives the terminal wire 0; 0 no draw
 };
 
-// A block of terminals registered column by column, top to bottom.
+// A block of terminals registered column by column, top to bottom. Wires may end before the last
+// column is full: the rest of the block stays empty.
 struct TTerminalGrid {
   uint8_t Page, Radius;
   std::span<const int16_t> Xs, Ys;

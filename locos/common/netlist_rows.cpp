@@ -61,6 +61,24 @@ bool Positions(std::string_view Text, TNetElement& E) {
   return true;
 }
 
+// "g", "=<id>", "><id>" or "<<id>": a link into the return node, a two-way link, a one-way link
+// out of the element, a one-way link into it.
+bool LinkToken(std::string_view T, TNetLink& Out) {
+  if (T == "g") return Out = {NetReturnId, nlReturn}, true;
+  if (T.size() < 2 || (T[0] != '=' && T[0] != '>' && T[0] != '<')) return false;
+  Out.Kind = T[0] == '=' ? nlTwoWay : T[0] == '>' ? nlOneWay : nlOneWayIn;
+  return Id(T.substr(1), Out.To);
+}
+
+// Registers one link of element From.
+void AddNetLink(int32_t From, const TNetLink& L) {
+  if (L.Kind == nlOneWayIn) {
+    AddCircuitLink(L.To, From, 1);
+  } else {
+    AddCircuitLink(From, L.To, L.Kind == nlOneWay ? 1 : 0);
+  }
+}
+
 // Reads one element row; false with Why set when it is malformed.
 bool ElementRow(const std::vector<std::string_view>& T, TNetElement& E, std::string& Why) {
   int64_t parent = 0;
@@ -100,13 +118,13 @@ bool ElementRow(const std::vector<std::string_view>& T, TNetElement& E, std::str
         break;
       }
       case 'd': ok = Number(v, 0, 127, n), E.Delay = static_cast<int8_t>(n); break;
-      case 'g': ok = t.size() == 1, E.Links.push_back({NetReturnId, nlReturn}); break;
+      case 'g':
       case '=':
       case '>':
       case '<': {
-        int32_t to = 0;
-        ok = Id(v, to);
-        E.Links.push_back({to, t[0] == '=' ? nlTwoWay : t[0] == '>' ? nlOneWay : nlOneWayIn});
+        TNetLink link;
+        ok = LinkToken(t, link);
+        E.Links.push_back(link);
         break;
       }
       case 'c': {
@@ -279,6 +297,16 @@ TNetlist ParseNetlistRows(std::span<const char* const> Rows, std::string_view Mo
                             static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]),
                             static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5])});
       }
+    } else if (t[0] == "link") {
+      TNetLinkRow l;
+      l.Position = here;
+      if (t.size() != 3 || !Id(t[1], l.From) || !LinkToken(t[2], l.Link)) {
+        why = "связь не по форме «link id =id|>id|<id|g»";
+      } else if (here == 0) {
+        why = "связь до первого элемента";
+      } else {
+        net.LinkRows.push_back(l);
+      }
     } else if (circuit < 0) {
       why = "элемент до первой цепи";
     } else if (t[0] == "slot") {
@@ -322,6 +350,9 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
     for (const TNetPin& p : Net.Pins) {
       if (p.Before == Position) AddSchemeLine(p.ElementId, p.Sheet, p.X1, p.Y1, p.X2, p.Y2, lkWire);
     }
+    for (const TNetLinkRow& l : Net.LinkRows) {
+      if (l.Position == Position) AddNetLink(l.From, l.Link);
+    }
     const int16_t count = static_cast<int16_t>(Circuit.Elements.Count());
     for (const TNetRangeMark& m : Net.RangeMarks) {
       if (m.Position != Position) continue;
@@ -346,11 +377,7 @@ void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed
       for (const TLayoutShape& s : Layout.ElementShapes[i]) AddShape(n.Id, s);
     }
     for (const TNetLink& l : n.Links) {
-      if (l.Kind == nlOneWayIn) {
-        AddCircuitLink(l.To, n.Id, 1);
-      } else {
-        AddCircuitLink(n.Id, l.To, l.Kind == nlOneWay ? 1 : 0);
-      }
+      AddNetLink(n.Id, l);
     }
     if (n.Delay > 0) SetRelayTimer(n.Id, n.Delay, 0);
     if (n.DrawRange > 0) {
@@ -381,3 +408,5 @@ std::string MaskText(const TNetElement& E) {
   }
   return out;
 }
+
+std::vector<std::string_view> NetlistRowWords(std::string_view Row) { return Tokens(Row); }

@@ -26,9 +26,11 @@
 // its circuit unless it says otherwise; any other element is built closed and drawn as a wire.
 // Other rows: "# name | sheet" opens a circuit drawn on that sheet; "slot <id>" keeps a place on
 // the sheet for an element a variant of the model adds; "pin <id> <sheet> <x1> <y1> <x2> <y2>" a
-// wire segment at fixed coordinates; "range <n> first", "range <n> last" the bounds of element
-// range n (1..10) where they stand, each number opened once and closed once after it, the numbers
-// 1..k all used; several ranges may be open at once ("range first", "range last" are range 1).
+// wire segment at fixed coordinates; "link <id> =<id>|><id>|<<id>|g" a link of an element other
+// than the one just above it (a link whose place in the link table is not after its element's);
+// "range <n> first", "range <n> last" the bounds of element range n (1..10) where they stand,
+// each number opened once and closed once after it, the numbers 1..k all used; several ranges may
+// be open at once ("range first", "range last" are range 1).
 // A malformed row adds a load error naming the model, the row and the fault, and is skipped.
 //
 // A variant of a model is written as a delta over the base rows (NetlistRowsWithDelta):
@@ -111,10 +113,18 @@ struct TNetRangeMark {
   bool Last = false;   // false: the range opens here
 };
 
+// A link row: registered before the element at Position (after the one above it and its links).
+struct TNetLinkRow {
+  int32_t Position = 0;
+  int32_t From = 0;
+  TNetLink Link;
+};
+
 struct TNetlist {
   std::vector<TNetElement> Elements;  // in build order, slots included
   std::vector<TNetCircuit> Circuits;
   std::vector<TNetPin> Pins;
+  std::vector<TNetLinkRow> LinkRows;  // in row order
   std::vector<TNetRangeMark> RangeMarks;  // in row order
 };
 
@@ -128,12 +138,15 @@ std::vector<std::string> NetlistRowsWithDelta(std::span<const char* const> Base,
 // The same rows read.
 TNetlist ParseNetlistRows(std::span<const std::string> Rows, std::string_view Model);
 
-// Registers the netlist in build order: before each element its pins, the reseed of a drawn delay;
-// after it its control mask, its shapes from the layout, its links, its relay delay and supply. A
-// range marker stores the element count where it stands (the index of the element appended last)
-// as its range's first or last bound. Reseed is the generator's reseed (Randomize
-// in a run; tests pass their own to fix the draw).
+// Registers the netlist in build order: before each element its pins, the link rows above it and
+// the reseed of a drawn delay; after it its control mask, its shapes from the layout, its links,
+// its relay delay and supply. A range marker stores the element count where it stands (the index
+// of the element appended last) as its range's first or last bound. Reseed is the generator's
+// reseed (Randomize in a run; tests pass their own to fix the draw).
 void BuildNetlist(const TNetlist& Net, const TSheetLayout& Layout, void (*Reseed)());
 
 // The positions of the mask as the row wrote them, e.g. "-2,0,2,5-9" (tests and messages).
 std::string MaskText(const TNetElement& E);
+
+// The blank-separated words of a row, as the reader splits it (for a model's own row notation).
+std::vector<std::string_view> NetlistRowWords(std::string_view Row);

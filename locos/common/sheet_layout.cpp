@@ -249,7 +249,9 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
     std::vector<std::vector<TLayoutShape>> copies(out.ElementShapes.size());
     for (size_t i = 0; i < out.ElementShapes.size(); ++i) {
       size_t to = i;
-      if (const auto twin = pairs.find(Net.Elements[i].Id); twin != pairs.end()) {
+      const auto twin = pairs.find(Net.Elements[i].Id);
+      if (twin == pairs.end() && t.ListedOnly) continue;
+      if (twin != pairs.end()) {
         const auto at = position.find(twin->second);
         if (at == position.end()) {
           AddLoadError("Схема: нет элемента-двойника " + std::to_string(twin->second) + " для " +
@@ -260,10 +262,14 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
       }
       for (const TLayoutShape& s : out.ElementShapes[i]) {
         if (s.Sheet != t.FromSheet) continue;
+        const bool stroke = s.Kind == lkShownOpen || s.Kind == lkShownClosed;
+        if (t.AsKind >= 0 && !stroke) continue;
         TLayoutShape c = s;
         c.Sheet = t.ToSheet;
         c.X1 = S16(c.X1 + t.Dx), c.X2 = S16(c.X2 + t.Dx), c.Y1 = S16(c.Y1 + t.Dy), c.Y2 = S16(c.Y2 + t.Dy);
+        if (t.AsKind >= 0) c.Kind = static_cast<uint8_t>(t.AsKind);
         copies[to].push_back(c);
+        if (t.AsKind >= 0) break;
       }
     }
     for (size_t i = 0; i < copies.size(); ++i) {

@@ -36,12 +36,18 @@ struct THoverRow {
 // Every shape of one sheet copied to another, shifted (for models whose two sections share a
 // drawing). A copy is bound to the twin of the element it copies, as Twins pairs them ("a/b",
 // separated by blanks: b is a's twin); an element without a pair keeps its copy (it is one element
-// drawn on both sheets).
+// drawn on both sheets). With ListedOnly the copy takes the listed elements alone: one drawn on
+// both sheets is listed as its own twin, "a/a", and the others stay on FromSheet (a part of a sheet
+// repeated for the other section; the two sheets may be the same). With AsKind set, each listed
+// element gives its first contact stroke alone, drawn as that kind (a contact drawn on the other
+// section's sheet as a plain wire of its twin).
 struct TSheetTwin {
   uint8_t FromSheet = 0;
   uint8_t ToSheet = 0;
   int16_t Dx = 0, Dy = 0;
   const char* Twins = "";
+  bool ListedOnly = false;
+  int16_t AsKind = -1;  // a TSchemeLineKind, or -1: every shape as it is
 };
 
 struct TLayoutShape {

@@ -32,7 +32,7 @@ TShared<double>& Level(int32_t Entry) { return Cab.CabLampLevels[Entry]; }
 // The shared smoothing rule of the cab's handles and lamps.
 void Smooth(int32_t Entry, double Target) { SmoothToward(Level(Entry), Target, Train.LampFadeRate); }
 
-double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown : 0.0; }
+double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
 
 struct TWheelsetPlace {
   float X;

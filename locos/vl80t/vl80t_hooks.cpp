@@ -1,15 +1,7 @@
 #include "locos/vl80t/vl80t_hooks.h"
 
-// Until the VL80t model is built its hooks do nothing.
+// The load is in vl80t_load.cpp, the stage steps in vl80t_steps.cpp and vl80t_per_second.cpp, the
+// cab in vl80t_cab.cpp; until the VL80t's air system and keys are built these hooks do nothing.
 
-void Vl80tLoad() {}
-void Vl80tFree() {}
-void Vl80tPrepareToRun() {}
 void Vl80tProcessControls() {}
-void Vl80tStepPerSecond() {}
-void Vl80tStepApparatus() {}
 void Vl80tStepPneumatics() {}
-void Vl80tStepPerTick() {}
-void Vl80tDrawRunningGear(uint8_t /*Section*/) {}
-void Vl80tDrawCab(float /*ViewYaw*/, float /*ViewPitch*/) {}
-void Vl80tDrawPageOverlays() {}

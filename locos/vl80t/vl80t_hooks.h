@@ -22,7 +22,8 @@ void Vl80tStepPerTick();
 // Wheelsets (and, for section 2, the pantograph) of one section, inside that section's
 // transform (engine thread, every frame).
 void Vl80tDrawRunningGear(uint8_t Section);
-// The 3D cab in eye coordinates, every frame while the cab is shown (engine thread).
-void Vl80tDrawCab(float ViewYaw, float ViewPitch);
+// The 3D cab in eye coordinates, every frame while the cab is shown (engine thread); the view
+// angles in whole degrees.
+void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch);
 // 2D overlays of the walk pages, every frame while a page is shown (engine thread).
 void Vl80tDrawPageOverlays();

@@ -23,6 +23,6 @@ void Vl82StepPerTick();
 // transform (engine thread, every frame).
 void Vl82DrawRunningGear(uint8_t Section);
 // The 3D cab in eye coordinates, every frame while the cab is shown (engine thread).
-void Vl82DrawCab(float ViewYaw, float ViewPitch);
+void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch);
 // 2D overlays of the walk pages, every frame while a page is shown (engine thread).
 void Vl82DrawPageOverlays();

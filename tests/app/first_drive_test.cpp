@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/stages.h"
+#include "base/pascal.h"
 #include "base/cp1251.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
@@ -55,6 +56,9 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
  protected:
   void SetUp() override {
     WholeRun::SetUp();
+    // One fixed seed: some random starts leave the locomotive with a fault for the trainee to find,
+    // and then the README's steps alone do not drive it.
+    SetRandomizeFixedSeed(true, 20261215);
     if (GetParam().Pace == TPace::TenFps) SetRunThreadMode(TSimThreadMode::RealTime);
     Hands = THands{};
     IsKeyPressed = [](int32_t Key) -> int32_t { return Hands.Keys.count(Key) ? 1 : 0; };
@@ -146,10 +150,10 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     Wait(15);
   }
 
-  // The README's last step for every model: the driver's brake valve from train position towards
-  // service for about half a second, then back to lap; the train stops.
+  // The README's last step for every model: the driver's brake valve from train position four steps
+  // to service (held 0.6 s), then back to lap; the train stops.
   void BrakeToAStop() {
-    Press({Quote}, 22);
+    Press({Quote}, 25);
     WaitSeconds(6);
     Press({Semicolon}, 8);
     EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh < 0.1; }, 180)) << Train.SpeedKmh;

@@ -23,6 +23,7 @@
 #include "base/cp1251.h"
 #include "base/engine_procs.h"
 #include "base/load_errors.h"
+#include "base/pascal.h"
 #include "core/loco_hooks.h"
 #include "locos/loco_models.h"
 #include "core/model_tables.h"
@@ -187,6 +188,7 @@ class WholeRun : public ::testing::Test {
 
   void TearDown() override {
     StopSimulationThread();
+    SetRandomizeFixedSeed(false);
     SetRunThreadMode(TSimThreadMode::RealTime);
     SetSoundBackend(nullptr);
     UnbindEngine();
@@ -336,6 +338,9 @@ class RealTimeRun : public WholeRun {
   void SetUp() override {
     WholeRun::SetUp();
     SetRunThreadMode(TSimThreadMode::RealTime);
+    // One fixed seed for the random starts: some leave a locomotive with a fault for the trainee to
+    // find, which no driver's script here looks for.
+    SetRandomizeFixedSeed(true, 20261215);
     IsKeyPressed = ScriptedKeyPressed;  // before the simulation thread starts; no key held yet
     TickPause = std::chrono::microseconds(250);
   }

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 
 #include "app/start_checks.h"
+#include "core/loco_hooks.h"
 #include "base/cp1251.h"
 #include "devices/message_log.h"
 #include "run_fixture.h"
@@ -30,17 +31,22 @@ TEST_F(StartChecks, LocomotiveTypesThatCannotRunStopTheStartNamingTheBuiltOnes) 
   } cases[] = {
       {"523", ""},
       {"524", ""},
+      {"812", ""},
       {"1462", ""},
-      {"999", "LocomotiveType=999: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
-      {"0", "LocomotiveType=0: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
-      {"812", "LocomotiveType=812 (ЧС8) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
-      {"880", "LocomotiveType=880 (ВЛ80т) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
-      {"882", "LocomotiveType=882 (ВЛ82м) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 1462 М62"},
+      {"882", ""},
+      {"880", ""},
+      {"999", "LocomotiveType=999: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62"},
+      {"0", "LocomotiveType=0: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62"},
   };
   for (const auto& c : cases) {
     Read(std::string("LocomotiveType=") + c.Type + "\r\nRoutePath=t\r\n");
     EXPECT_EQ(StartFailure(), c.Message) << c.Type;
   }
+  // A model whose drives are not there yet stops the start too, and is not among the built ones.
+  LocoModels[slVl80t].Built = false;
+  Read("LocomotiveType=880\r\nRoutePath=t\r\n");
+  EXPECT_EQ(StartFailure(), "LocomotiveType=880 (ВЛ80т) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 1462 М62");
+  LocoModels[slVl80t].Built = true;
 }
 
 TEST_F(StartChecks, MissingTrackFilesStopTheStartNamingThem) {

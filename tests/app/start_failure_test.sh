@@ -34,9 +34,8 @@ expect_stop() {
 
 expect_stop "" "Settings.ini" ""
 grep -q "no message box" err.txt || fail "no Settings.ini: no word about the box: $(cat err.txt)"
-expect_stop 'LocomotiveType=999\r\nRoutePath=sample\r\n' "LocomotiveType=999.*523 ЧС4, 524 ЧС4 КВР, 1462 М62" \
+expect_stop 'LocomotiveType=999\r\nRoutePath=sample\r\n' "LocomotiveType=999.*523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62" \
   "LocomotiveType=999"
-expect_stop 'LocomotiveType=812\r\nRoutePath=sample\r\n' "LocomotiveType=812 (ЧС8) ещё не готов" ""
 expect_stop 'LocomotiveType=523\r\nRoutePath=nowhere\r\n' 'routes\\nowhere\\route1.trk' "route1.trk"
 
 # Under X11 the box opens: a window named "cabsim" appears while the program waits for OK.

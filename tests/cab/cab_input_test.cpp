@@ -399,9 +399,14 @@ TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {
   EXPECT_EQ(ConsoleOns, 1);
   EXPECT_EQ(View.LptCabActive, 0);
   Tick();
-  // Before the first frame all bytes are 0: the handles stay where they were.
+  // Before the first frame all bytes are 0: the handles stay where they were, and the keys still
+  // move them.
   EXPECT_EQ(View.Valve254Position, 4);
   EXPECT_EQ(View.Valve395Handle, 1);
+  Input.Keys = {VkQuote};
+  Tick();
+  Input.Keys.clear();
+  EXPECT_EQ(View.Valve395Handle, 2);
   struct TCase {
     uint8_t B5, B6;
     int V254, Handle;
@@ -414,8 +419,11 @@ TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {
       {6, 4, 4, 3},
   };
   for (const TCase& c : cases) {
-    Vl82Console.ConsoleInput[5] = c.B5;
-    Vl82Console.ConsoleInput[6] = c.B6;
+    TConsoleBytes frame{};
+    frame[5] = c.B5;
+    frame[6] = c.B6;
+    frame[10] = ConsoleMarker;
+    AcceptConsoleFrame(frame);
     Tick();
     EXPECT_EQ(View.Valve254Position, c.V254);
     EXPECT_EQ(View.Valve395Handle, c.Handle);

@@ -52,7 +52,7 @@ constexpr int RunTicks = 1500, PagesFrom = 400, TicksPerPage = 100;
 const std::vector<TKeyHold> OverlayKeys = {{100, 101, {F1}}, {200, 201, {F9}}, {1300, 1301, {F1}}, {1400, 1401, {F9}}};
 
 // The brakes applied and released while the overlays show them: the driver's brake valve cut in,
-// to service, lap and back to the train position.
+// to service, lap and back to the train position (the same keys on every model).
 const std::vector<TKeyHold> Chs4FamilyBrakeKeys = {
     {10, 12, {Ctrl, Delete}}, {40, 41, {Shift, 'L'}}, {80, 110, {LeftBracket}},
     {450, 472, {Quote}},      {700, 708, {Semicolon}}, {900, 930, {LeftBracket}},
@@ -72,6 +72,9 @@ const TOverlayRunCase OverlayRuns[] = {
     {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n",
      [](const std::filesystem::path&) { InstallLocoHooks(); }, Chs4FamilyBrakeKeys,
      {{1, nullptr}, {3, nullptr}, {9, "140 635 "}, {21, nullptr}}},
+    // The M62's one walk page, the machine room; its overlay draws on the cab view only.
+    {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n",
+     [](const std::filesystem::path&) { InstallLocoHooks(); }, Chs4FamilyBrakeKeys, {{1, nullptr}}},
 };
 
 class RealTimeOverlays : public RealTimeRun, public ::testing::WithParamInterface<TOverlayRunCase> {};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
@@ -20,6 +21,7 @@
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
 #include "tests/drivers/chs4_driver.h"
+#include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
 
 namespace run_test {

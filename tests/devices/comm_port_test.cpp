@@ -24,31 +24,12 @@
 
 #include "base/settings.h"
 #include "devices/comm_line.h"
+#include "pty_line.h"
 #include "wait_helpers.h"
 
 namespace {
 
 using namespace device_test;
-
-void SetSetting(const std::string& Name, const std::string& Value) {
-  TSettingRec& rec = Settings.Append();
-  rec.Name = Name;
-  rec.Value = Value;
-}
-
-// The master side's bytes that have arrived so far.
-std::vector<uint8_t> ReadAvailable(int Fd) {
-  std::vector<uint8_t> out;
-  uint8_t buf[4096];
-  for (;;) {
-    pollfd p{Fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
-    const ssize_t n = read(Fd, buf, sizeof buf);
-    if (n <= 0) break;
-    out.insert(out.end(), buf, buf + n);
-  }
-  return out;
-}
 
 class CommPortNoDevice : public ::testing::Test {
  protected:
@@ -191,10 +172,11 @@ class CommPortOnPty : public ::testing::Test {
   void SetUp() override {
     Settings.Reset();
     CommPortSettleMs = 0;
-    char name[128] = {};
-    ASSERT_EQ(openpty(&Master, &Slave, name, nullptr, nullptr), 0);
-    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-    SetSetting("COM3", name);
+    TPtyPair pty;
+    ASSERT_TRUE(OpenPtyPair(pty));
+    Master = pty.Master;
+    Slave = pty.Slave;
+    SetSetting("COM3", pty.Name);
     Port.SetComNumber(3);
     // The far end's modem lines, as the status thread reads them each round.
     Port.SetModemStatusSeam([this](uint32_t& L) {
@@ -211,9 +193,7 @@ class CommPortOnPty : public ::testing::Test {
     CommPortSettleMs = 100;
   }
 
-  void SendFromFarEnd(const std::vector<uint8_t>& Bytes) {
-    ASSERT_EQ(write(Master, Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
-  }
+  void SendFromFarEnd(const std::vector<uint8_t>& Bytes) { ASSERT_TRUE(device_test::SendFromFarEnd(Master, Bytes)); }
   // Lets the status thread take at least two more rounds.
   void LetStatusRun() {
     const int32_t seen = SeamCalls.load();
@@ -301,14 +281,13 @@ TEST_F(CommPortOnPty, AHangUpWhileOpenClosesThePortForTheReopen) {
   Master = -1;
   ASSERT_TRUE(WaitUntil([&] { return !Port.GetOpen(); }));
 
-  char name[128] = {};
-  int slave = -1;
-  ASSERT_EQ(openpty(&Master, &slave, name, nullptr, nullptr), 0);
-  fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+  TPtyPair again;
+  ASSERT_TRUE(OpenPtyPair(again));
+  Master = again.Master;
   close(Slave);
-  Slave = slave;
+  Slave = again.Slave;
   Settings.Reset();
-  SetSetting("COM3", name);
+  SetSetting("COM3", again.Name);
   Port.SetOpen(true);
   ASSERT_TRUE(Port.GetOpen());
   EXPECT_TRUE(ThreadsNamedAre("comm ", 3));

@@ -53,6 +53,13 @@ inline std::string LastGain(const std::vector<std::string>& From, int32_t Slot) 
     if (line.rfind(prefix, 0) == 0) last = line.substr(prefix.size());
   return last;
 }
+// The lines of one operation ("gain", "loop"...), in order.
+inline std::vector<std::string> Lines(const std::vector<std::string>& From, const std::string& Op) {
+  std::vector<std::string> lines;
+  for (const std::string& l : From)
+    if (l.rfind(Op + " ", 0) == 0) lines.push_back(l);
+  return lines;
+}
 // How often an operation such as "play 23" was written.
 inline int Count(const std::vector<std::string>& From, const std::string& Line) {
   int n = 0;

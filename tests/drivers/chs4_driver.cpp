@@ -21,14 +21,10 @@ constexpr int32_t BrakeValveCock = 9721;
 // Elements.
 constexpr int32_t MainSwitch = 6;
 
-// The plan's end cock, and where the plan is clicked into and out of (screen pixels).
-constexpr int32_t PlanX = 500, PlanY = 300, EndCockX = 1010, EndCockY = 494;
-// The brake pipe charged enough to move off, bar (traction is cut below 3.8).
-constexpr float ChargedBrakePipe = 4.5f;
+// The plan's end cock (screen pixels).
+constexpr int32_t EndCockX = 1010, EndCockY = 494;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
-// The motor ammeter's gentle and high currents, A, for keeping the speed.
-constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 constexpr int TicksPerSecond = 40;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
@@ -41,28 +37,14 @@ auto At(int32_t Control, int32_t P) {
 void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  if (Drive.EndCockOnThePlan)
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
-        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
-  else
-    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
-  D.HoldUntil({VkShift, 'L'}, [] { return CockById(BrakeValveCock).Position == 1; }, 10, "brake valve cut in")
-      .Wait(10)
-      .HoldUntil({VkShift, 'N'}, At(SafetyDevice, 1), 10, "safety device on")
-      .Wait(20);
-  LocomotiveBrakeReleased(D);
-  D.Wait(10)
-      .HoldUntil({VkShift, 'I'}, At(Pantograph1, 1), 10, "pantograph 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'O'}, At(Pantograph2, 1), 10, "pantograph 2 switch")
-      .WaitUntil(
-          [] {
-            const TSection& s = Gear.Sections[1];
-            return std::min<double>(s.Pantograph1Position, s.Pantograph2Position) > 0.9;
-          },
-          TicksPerSecond * 15, "pantographs up")
-      .Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
+  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  D.Wait(10);
+  PantographsUp(D, Pantograph1, Pantograph2, [] {
+    const TSection& s = Gear.Sections[1];
+    return std::min<double>(s.Pantograph1Position, s.Pantograph2Position) > 0.9;
+  });
+  D.Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
       .WaitUntil([] { return Gear.Sections[1].TapPosition == 0.0f; }, TicksPerSecond * 30, "tap changer at zero")
       .Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchControl, 1), 10, "main-switch control on")
@@ -76,14 +58,8 @@ void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
       .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 switch")
       .Wait(10)
       .HoldUntil({VkShift, 'F'}, At(Fans, 1), 10, "fans switch")
-      .Wait(10)
-      // The brake pipe charged before moving off: below its pressure switch traction is cut.
-      .WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
-                 TicksPerSecond * 60, "brake pipe charged")
-      .HoldUntil({'W'}, At(Reverser, 0), TicksPerSecond * 2, "reverser forward")
-      .Wait(10)
-      .Hold({'Z'}, 4)  // acknowledged before moving off
-      .Wait(30);
+      .Wait(10);
+  ReadyToMoveOff(D, Reverser);
 }
 
 void Chs4NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'Q'}, Ticks); }
@@ -101,19 +77,9 @@ void Chs4BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {
-  return [LowKmh, HighKmh](int64_t Tick) -> std::vector<uint8_t> {
-    const float tap = Gear.Sections[1].TapPosition;
-    if (ElementById(MainSwitch).Closed == 0) {
-      if (tap > 0) return {'E'};
-      if (Tick % TicksPerSecond == 0) return {VkShift, 'P'};
-      return {};
-    }
-    const double speed = Train.SpeedKmh;
-    const float current = Gear.Wheelsets[1].MotorCurrent;
-    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
-    if (speed > HighKmh || current > HighCurrent) return {'E'};
-    return {};
-  };
+  return KeepSpeedWithTheTapChanger(
+      LowKmh, HighKmh, [] { return ElementById(MainSwitch).Closed == 1; },
+      [] { return Gear.Sections[1].TapPosition <= 0.0f; }, {VkShift, 'P'}, 1);
 }
 
 }  // namespace drivers

@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "base/tessaroth_header.h"
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
 
@@ -168,6 +172,12 @@ constexpr int32_t Valve395Service = 5, Valve395Lap = 3;
 // position when its key is let go).
 constexpr int32_t Valve254Release = -1;
 constexpr double StandingKmh = 0.1;
+// The brake pipe charged enough to move off, bar.
+constexpr float ChargedBrakePipe = 4.5f;
+// The motor ammeter's gentle and high currents, A, for keeping the speed.
+constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
+// Where the plan is clicked into and out of (screen pixels).
+constexpr int32_t PlanX = 500, PlanY = 300;
 
 }  // namespace
 
@@ -187,6 +197,60 @@ void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
       .Wait(TicksPerSecond * ServiceSeconds)
       .HoldUntil({VkSemicolon}, [] { return View.Valve395Handle == Valve395Lap; }, TicksPerSecond, "lap")
       .Mark("lap");
+}
+
+void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY) {
+  if (OnThePlan)
+    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
+        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
+        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
+  else
+    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
+}
+
+void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice) {
+  D.HoldUntil({VkShift, 'L'}, [BrakeValveCock] { return CockById(BrakeValveCock).Position == 1; }, 10,
+              "brake valve cut in")
+      .Wait(10)
+      .HoldUntil({VkShift, 'N'}, [SafetyDevice] { return SwitchById(SafetyDevice).Position == 1; }, 10,
+                 "safety device on")
+      .Wait(20);
+  LocomotiveBrakeReleased(D);
+}
+
+void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up) {
+  D.HoldUntil({VkShift, 'I'}, [Switch1] { return SwitchById(Switch1).Position == 1; }, 10, "pantograph 1 switch")
+      .Wait(10)
+      .HoldUntil({VkShift, 'O'}, [Switch2] { return SwitchById(Switch2).Position == 1; }, 10, "pantograph 2 switch")
+      .WaitUntil(std::move(Up), TicksPerSecond * 15, "pantographs up");
+}
+
+void ReadyToMoveOff(TDriver& D, int32_t Reverser) {
+  // Below its pressure switch traction is cut.
+  D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
+              TicksPerSecond * 60, "brake pipe charged")
+      .HoldUntil({'W'}, [Reverser] { return SwitchById(Reverser).Position == 0; }, TicksPerSecond * 2,
+                 "reverser forward")
+      .Wait(10)
+      .Hold({'Z'}, 4)
+      .Wait(30);
+}
+
+TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
+                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
+                                            int SwitchOnTicks) {
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    if (!MainSwitchOn()) {
+      if (!TapAtZero()) return {'E'};
+      if (Tick % TicksPerSecond < SwitchOnTicks) return SwitchOn;
+      return {};
+    }
+    const double speed = Train.SpeedKmh;
+    const float current = Gear.Wheelsets[1].MotorCurrent;
+    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
+    if (speed > HighKmh || current > HighCurrent) return {'E'};
+    return {};
+  };
 }
 
 void WaitStanding(TDriver& D) {

@@ -113,6 +113,25 @@ void LocomotiveBrakeReleased(TDriver& D);
 // The driver's brake valve No. 395 by its keys: to service (mark "service"), held there for
 // ServiceSeconds, back to lap (mark "lap").
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
+// The train's brake pipe coupled: the plan opened, the end cock at (EndCockX, EndCockY) clicked
+// open, back into the cab; or, where no page pictures are loaded (OnThePlan false: nothing to
+// click), the same request as the click's.
+void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY);
+// Shift+L until the driver's brake valve's cock BrakeValveCock is open, Shift+N until the safety
+// device's control SafetyDevice is on, then the locomotive's brake valve to release.
+void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);
+// Shift+I and Shift+O until the pantograph switches Switch1 and Switch2 are on, then until Up.
+void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up);
+// Waits until the leading section's brake pipe holds more than 4.5 bar, W until the reverser's
+// control Reverser is forward (0), then the vigilance key before moving off.
+void ReadyToMoveOff(TDriver& D, int32_t Reverser);
+// After a script, for a model with a tap changer: the speed kept between LowKmh and HighKmh with the
+// controller (Q notches up while motor 1's current is below 900 A, E notches down above HighKmh or
+// 1,400 A, neither holds); while MainSwitchOn says the main switch is off, E until TapAtZero, then
+// the keys SwitchOn for the first SwitchOnTicks ticks of every second.
+TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
+                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
+                                            int SwitchOnTicks);
 // Waits until the train stands (mark "standing"), then ten seconds more.
 void WaitStanding(TDriver& D);
 

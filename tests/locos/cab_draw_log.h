@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "base/tessaroth_header.h"
 #include "tests/locos/model_fixture.h"
 #include "tests/world/draw_recorder.h"
 
@@ -68,6 +70,61 @@ inline double Last(const std::vector<std::string>& PartCalls, const std::string&
   for (const std::string& c : PartCalls)
     if (c.rfind(Kind + " ", 0) == 0) v = std::stod(c.substr(Kind.size() + 1));
   return v;
+}
+
+// The cab's 2D texts written down with the 3D calls: "Begin2D", "End2D" and "DrawText2D X Y text".
+inline void Bind2D() {
+  Begin2D = [] { draw_recorder::Add("Begin2D"); };
+  End2D = [] { draw_recorder::Add("End2D"); };
+  DrawText2D = [](uint32_t, double X, double Y, const char* Text, uint32_t, int32_t, double) {
+    draw_recorder::Add("DrawText2D " + draw_recorder::Num(X) + " " + draw_recorder::Num(Y) + " " + Text);
+  };
+}
+inline void Unbind2D() {
+  Begin2D = nullptr;
+  End2D = nullptr;
+  DrawText2D = nullptr;
+}
+
+// The 2D calls among a frame's calls.
+inline std::vector<std::string> Texts(const std::vector<std::string>& Calls) {
+  std::vector<std::string> out;
+  for (const std::string& c : Calls)
+    if (c.rfind("DrawText2D", 0) == 0 || c == "Begin2D" || c == "End2D") out.push_back(c);
+  return out;
+}
+
+// What a running-gear hook draws for one section, in order: each wheelset as its place and the
+// turn it is drawn with ("Position3D 0 -0.85 0.925 wheelset 1" for a turn of 91.67 x 1, so a test
+// that turns wheelset k by k reads its number), the pantograph as its place and the height its head
+// is raised to ("pantograph head at 1.08").
+inline std::vector<std::string> RunningGear(void (*Hook)(uint8_t), uint8_t Section) {
+  draw_recorder::Calls.clear();
+  Hook(Section);
+  std::vector<std::string> gear;
+  const std::vector<std::string>& calls = draw_recorder::Calls;
+  for (size_t k = 0; k + 3 < calls.size(); ++k) {
+    if (calls[k].rfind("Position3D 0 ", 0) != 0) continue;
+    if (calls[k].find(" 0.925") != std::string::npos && calls[k + 3].rfind("RotateX ", 0) == 0)
+      gear.push_back(calls[k] + " wheelset " + draw_recorder::Num(std::stod(calls[k + 3].substr(8)) / 91.67));
+    else if (calls[k].find(" 4.55") != std::string::npos)
+      gear.push_back(calls[k] + " pantograph");
+    else if (calls[k].rfind("Position3D 0 0 ", 0) == 0)  // the head, 0.515 above the arms' reach
+      gear.push_back("pantograph head at " + draw_recorder::Num(std::stod(calls[k].substr(15)) - 0.515));
+  }
+  return gear;
+}
+
+// The pages, of those given, on which a page-overlay hook drew anything.
+inline std::vector<int32_t> PagesDrawnOn(void (*Hook)(), std::initializer_list<int32_t> Pages) {
+  std::vector<int32_t> drawn;
+  for (int32_t page : Pages) {
+    View.CurrentPage = page;
+    draw_recorder::Calls.clear();
+    Hook();
+    if (!draw_recorder::Calls.empty()) drawn.push_back(page);
+  }
+  return drawn;
 }
 
 }  // namespace cab_draw_log

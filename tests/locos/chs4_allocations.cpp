@@ -1,14 +1,10 @@
 // The ChS4 family's stage hooks allocate nothing once they have run: the apparatus, pneumatic,
 // per-tick and per-second steps of both models, called again and again on the loaded model, cold,
-// readied and with every element live. This program replaces the global operator new with one that
-// counts while a test has counting on, so it is a test program of its own (chs4_alloc_tests).
-// Allocations straight through malloc are not seen; the steps are C++ and use none.
-#include <algorithm>
-#include <atomic>
+// readied and with every element live. The program counts through allocation_counter.cpp, which
+// replaces the global operator new, so it is a test program of its own (chs4_alloc_tests).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/air_tables.h"
@@ -16,67 +12,14 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
+#include "tests/locos/allocation_counter.h"
 #include "tests/locos/chs4_fixture.h"
-
-namespace {
-
-std::atomic<bool> Counting{false};
-std::atomic<int64_t> Allocations{0};
-
-void* Allocate(std::size_t Size) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(Size == 0 ? 1 : Size);
-}
-
-void* AllocateAligned(std::size_t Size, std::align_val_t Align) {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = nullptr;
-  const std::size_t align = std::max(sizeof(void*), static_cast<std::size_t>(Align));
-  return posix_memalign(&p, align, Size == 0 ? 1 : Size) == 0 ? p : nullptr;
-}
-
-}  // namespace
-
-void* operator new(std::size_t Size) {
-  if (void* p = Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  if (void* p = Allocate(Size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return Allocate(Size); }
-void* operator new(std::size_t Size, std::align_val_t Align) {
-  if (void* p = AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size, std::align_val_t Align) {
-  if (void* p = AllocateAligned(Size, Align)) return p;
-  throw std::bad_alloc();
-}
-// Every form above allocates with malloc, so every form frees with free (GCC cannot see that pairing
-// across the replacement and warns).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
-void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::align_val_t) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
 
 namespace chs4_test {
 namespace {
 
-const TSoundBackend NoAudioDevice{
-    [] { return true; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return true; },
-    [](int32_t) {},      [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
-
-// How a case sets the locomotive up before its hooks are called.
-enum class TStart { Cold, Ready, AllLive };
+using alloc_count::Counting;
+using alloc_count::TStart;
 
 struct TAllocCase {
   const char* Name;
@@ -109,7 +52,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     Chs4Test::SetUp();
     // The recorder writes strings down; this device does nothing, and it is open (unlike the run
     // fixture's), so the steps' sound calls go all the way to it.
-    SetSoundBackend(&NoAudioDevice);
+    SetSoundBackend(&alloc_count::NoAudioDevice);
     const TChs4Model m = GetParam().Model();
     Load(m);
     if (GetParam().Start == TStart::Cold) return;
@@ -118,12 +61,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
     if (GetParam().Start == TStart::Ready) return;
     // Every element fed, carrying current and closed; full air; the tap changer mid-way with its
     // drive moving; the train at 70 km/h (the grille's draw runs above 60).
-    for (TCircuitElement& e : Circuit.Elements) {
-      e.Potential = 1;
-      e.ReturnState = rsLoad;
-      e.Closed = 1;
-    }
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = 6.0f;
+    alloc_count::EverythingLive(6.0f);
     VolumeById(1580).Pressure = 4.5f;
     VolumeById(1590).Pressure = 0.5f;
     CockById(996).Position = 1;
@@ -142,26 +80,7 @@ class Chs4Allocations : public Chs4Test, public ::testing::WithParamInterface<TA
 
 TEST_P(Chs4Allocations, StageHooksAllocateNothingAfterTheirFirstCall) {
   const TChs4Model m = GetParam().Model();
-  for (const THook& h : Hooks) h.Step(m);  // a first call may set up what it keeps
-  for (const THook& h : Hooks) {
-    Allocations = 0;
-    Counting = true;
-    for (int i = 0; i < h.Calls; ++i) h.Step(m);
-    Counting = false;
-    EXPECT_EQ(Allocations.load(), 0) << h.Name;
-  }
-}
-
-std::string* volatile Kept = nullptr;
-
-// The counter itself sees an allocation, so a zero above means none happened.
-TEST(Chs4AllocationCounter, CountsAnAllocationWhileOn) {
-  Allocations = 0;
-  Counting = true;
-  Kept = new std::string(100, 'x');  // kept where the compiler cannot drop the allocation
-  Counting = false;
-  EXPECT_GE(Allocations.load(), 1);
-  delete Kept;
+  alloc_count::ExpectHooksAllocateNothing(std::span<const THook>(Hooks), [&](const THook& h) { h.Step(m); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Chs4Allocations, ::testing::ValuesIn(AllocCases),

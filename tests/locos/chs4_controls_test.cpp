@@ -21,6 +21,7 @@
 #include "core/stage_states.h"
 #include "core/view_state.h"
 #include "chs4_fixture.h"
+#include "tests/locos/preset_checks.h"
 #include "locos/loco_models.h"
 
 namespace chs4_test {
@@ -664,37 +665,19 @@ TEST_F(Chs4HandDrive, Button860OpensBothRelaysWhileTheLeftButtonIsHeld) {
 
 // --- The ready-to-run preset -------------------------------------------------------------------
 
-constexpr int32_t KeptCocks[] = {9721, 9712};
-constexpr int32_t ClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912};
-const std::map<int32_t, int> PresetControls = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
-const std::set<int32_t> DisconnectorPictures = {710212, 710112, 710312, 1710212, 1710112, 1710312};
+const preset_test::TPresetTable Chs4PresetTable = {
+    {9721, 9712},
+    {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912},
+    {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}},
+    {710212, 710112, 710312, 1710212, 1710112, 1710312},  // the traction-motor disconnectors
+};
 
-// Every field the preset may touch, and a few it must not.
-struct TSnapshot {
-  std::vector<float> Pressures;
-  std::vector<uint8_t> BreakerOn, BreakerLatched, DoorClosed, ElementClosed, HandBrake, UserState;
-  std::vector<int8_t> Cocks, Switches;
+// What the preset must not touch beyond the tables.
+struct TUntouched {
   float Tap;
   int32_t Phase, Valve395, Valve254;
-
-  static TSnapshot Take() {
-    TSnapshot s;
-    for (const TAirVolume& v : Air.AirVolumes) s.Pressures.push_back(v.Pressure);
-    for (const TBreaker& b : Cab.Breakers) {
-      s.BreakerOn.push_back(b.On);
-      s.BreakerLatched.push_back(b.Latched);
-    }
-    for (const TDoor& d : Cab.Doors) s.DoorClosed.push_back(d.Closed);
-    for (const TCircuitElement& e : Circuit.Elements) s.ElementClosed.push_back(e.Closed);
-    for (const THandBrake& h : Gear.HandBrakes) s.HandBrake.push_back(h.Applied);
-    for (const TIndicator& i : Cab.Indicators) s.UserState.push_back(i.UserState);
-    for (const TCock& c : Air.Cocks) s.Cocks.push_back(c.Position);
-    for (const TSwitch& c : Cab.Switches) s.Switches.push_back(c.Position);
-    s.Tap = Gear.Sections[1].TapPosition;
-    s.Phase = Chs4DrivePhase;
-    s.Valve395 = View.Valve395Handle;
-    s.Valve254 = View.Valve254Position;
-    return s;
+  static TUntouched Take() {
+    return {Gear.Sections[1].TapPosition, Chs4DrivePhase, View.Valve395Handle, View.Valve254Position};
   }
 };
 
@@ -702,86 +685,36 @@ class Chs4Preset : public Chs4Controls {
  protected:
   // Every field the preset could touch, at random.
   static void Scramble(std::mt19937& Rng) {
-    auto pick = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
-    for (TAirVolume& v : Air.AirVolumes) v.Pressure = static_cast<float>(pick(0, 100)) / 10.0f;
-    for (TBreaker& b : Cab.Breakers) {
-      b.On = static_cast<uint8_t>(pick(0, 1));
-      b.Latched = static_cast<uint8_t>(pick(0, 1));
-    }
-    for (TDoor& d : Cab.Doors) d.Closed = static_cast<uint8_t>(pick(0, 1));
-    for (TCircuitElement& e : Circuit.Elements) e.Closed = static_cast<uint8_t>(pick(0, 1));
-    for (THandBrake& h : Gear.HandBrakes) h.Applied = static_cast<uint8_t>(pick(0, 1));
-    for (TIndicator& i : Cab.Indicators) i.UserState = static_cast<uint8_t>(pick(0, 2));
-    for (TCock& c : Air.Cocks) c.Position = static_cast<int8_t>(pick(0, 1));
-    for (TSwitch& c : Cab.Switches) c.Position = static_cast<int8_t>(pick(-2, 9));
-    Gear.Sections[1].TapPosition = static_cast<float>(pick(0, 128)) / 4.0f;
-    Chs4DrivePhase = 10 + 5 * pick(0, 7);
-    View.Valve395Handle = pick(0, 6);
-    View.Valve254Position = pick(-1, 4);
+    preset_test::Scramble(Rng);
+    Gear.Sections[1].TapPosition = static_cast<float>(preset_test::Pick(Rng, 0, 128)) / 4.0f;
+    Chs4DrivePhase = 10 + 5 * preset_test::Pick(Rng, 0, 7);
+    View.Valve395Handle = preset_test::Pick(Rng, 0, 6);
+    View.Valve254Position = preset_test::Pick(Rng, -1, 4);
   }
 };
 
 TEST_F(Chs4Preset, FromRandomStartsSetsItsFieldsAndLeavesTheRest) {
   // What the preset's steps need to mean something on this model.
   ASSERT_TRUE(VolumeById(902).Id == 902);
-  ASSERT_GT(Cab.Breakers.Count(), 0);
-  ASSERT_GT(Gear.HandBrakes.Count(), 0);
-  std::set<int32_t> interlocks;
-  for (const TDoor& d : Cab.Doors)
-    if (ElementExists(d.InterlockElement)) interlocks.insert(Circuit.ElementIndex[d.InterlockElement]);
-  ASSERT_FALSE(interlocks.empty());
+  preset_test::ExpectTableOnTheModel(Chs4PresetTable);
   int disconnectors = 0;
-  for (const TIndicator& i : Cab.Indicators) disconnectors += DisconnectorPictures.count(i.ElementId) ? 1 : 0;
+  for (const TIndicator& i : Cab.Indicators)
+    disconnectors += Chs4PresetTable.UnforcedIndicators.count(i.ElementId) ? 1 : 0;
   ASSERT_EQ(disconnectors, 6);
-  for (int32_t id : KeptCocks) ASSERT_GT(Air.CockIndex[id], 0) << id;
 
   std::mt19937 rng(4242);
   for (int start = 0; start < 8; ++start) {
     Scramble(rng);
-    const TSnapshot before = TSnapshot::Take();
+    const preset_test::TSnapshot before = preset_test::TSnapshot::Take();
+    const TUntouched untouched = TUntouched::Take();
     Chs4FamilyPrepareToRun(Model());
     ApplyRequests();
-    const TSnapshot after = TSnapshot::Take();
-
-    for (size_t i = 0; i < before.Pressures.size(); ++i) {
-      const bool reservoir = Air.VolumeIndex[902] == static_cast<int32_t>(i) + 1;
-      EXPECT_EQ(after.Pressures[i], reservoir ? 9.0f : before.Pressures[i]) << "volume " << i + 1;
-    }
-    for (size_t i = 0; i < before.BreakerOn.size(); ++i) {
-      EXPECT_EQ(after.BreakerOn[i], 1);
-      EXPECT_EQ(after.BreakerLatched[i], 1);
-    }
-    for (uint8_t closed : after.DoorClosed) EXPECT_EQ(closed, 1);
-    for (size_t i = 0; i < before.ElementClosed.size(); ++i) {
-      const bool interlock = interlocks.count(static_cast<int32_t>(i) + 1) > 0;
-      EXPECT_EQ(after.ElementClosed[i], interlock ? 1 : before.ElementClosed[i]) << "element index " << i + 1;
-    }
-    for (uint8_t applied : after.HandBrake) EXPECT_EQ(applied, 0);
-    for (size_t i = 0; i < before.Cocks.size(); ++i) {
-      const int32_t index = static_cast<int32_t>(i) + 1, id = Air.Cocks[index].Id;
-      int expected = 1;
-      for (int32_t k : KeptCocks)
-        if (Air.CockIndex[k] == index) expected = before.Cocks[i];
-      for (int32_t k : ClosedCocks)
-        if (Air.CockIndex[k] == index) expected = 0;
-      EXPECT_EQ(after.Cocks[i], expected) << "cock " << id;
-    }
-    for (size_t i = 0; i < before.Switches.size(); ++i) {
-      const int32_t id = Cab.Switches[static_cast<int64_t>(i) + 1].Id;
-      const auto p = PresetControls.find(id);
-      const bool own = Cab.SwitchIndex[id] == static_cast<int32_t>(i) + 1;
-      EXPECT_EQ(after.Switches[i], p != PresetControls.end() && own ? p->second : before.Switches[i])
-          << "control " << id;
-    }
-    for (size_t i = 0; i < before.UserState.size(); ++i) {
-      const bool disconnector = DisconnectorPictures.count(Cab.Indicators[static_cast<int64_t>(i) + 1].ElementId) > 0;
-      // Not forced: the disconnector pictures follow their elements and can be clicked again.
-      EXPECT_EQ(after.UserState[i], disconnector ? 0 : before.UserState[i]) << "indicator " << i + 1;
-    }
-    EXPECT_EQ(after.Tap, before.Tap);
-    EXPECT_EQ(after.Phase, before.Phase);
-    EXPECT_EQ(after.Valve395, before.Valve395);
-    EXPECT_EQ(after.Valve254, before.Valve254);
+    preset_test::ExpectPresetApplied(Chs4PresetTable, before, preset_test::TSnapshot::Take());
+    const TUntouched after = TUntouched::Take();
+    EXPECT_EQ(after.Tap, untouched.Tap);
+    EXPECT_EQ(after.Phase, untouched.Phase);
+    EXPECT_EQ(after.Valve395, untouched.Valve395);
+    EXPECT_EQ(after.Valve254, untouched.Valve254);
   }
 }
 

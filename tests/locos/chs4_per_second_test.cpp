@@ -18,43 +18,15 @@
 #include "core/world_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
+#include "tests/locos/step_draws.h"
 
 namespace chs4_test {
 namespace {
 
-// A wanted draw: Random(N) gives Result, or anything but Result when Not is set.
-struct TDraw {
-  int32_t N, Result;
-  bool Not = false;
-};
-
-// The first seed from which the draws come out as wanted; the generator is left at that seed and
-// the draw log is off (the search's own draws are not logged).
-uint32_t SeedFor(std::initializer_list<TDraw> Draws) {
-  SetRandomLog(false);
-  for (uint32_t seed = 1;; ++seed) {
-    SetRandSeed(seed);
-    bool ok = true;
-    for (const TDraw& d : Draws) {
-      if ((Random(d.N) == d.Result) == d.Not) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      SetRandSeed(seed);
-      return seed;
-    }
-  }
-}
-
-// What each draw of a step asked for, in order.
-std::vector<int32_t> DrawSizes(const std::vector<TRandomLogEntry>& Log) {
-  std::vector<int32_t> sizes;
-  for (const TRandomLogEntry& e : Log)
-    if (!e.Reseed) sizes.push_back(e.N);
-  return sizes;
-}
+using step_draws::DrawSizes;
+using step_draws::TDraw;
+using step_draws::SeedFor;
+using step_draws::SetBreakers;
 
 using sound_recorder::LastGain;
 
@@ -271,17 +243,6 @@ TEST_F(Chs4PerSecond, DrawOrderAboveSixtyWithBothBogiesOver) {
   SetRandomLog(true);
   Step();
   EXPECT_EQ(DrawSizes(TakeRandomLog()), (std::vector<int32_t>{1000, 2, 2, 750, Cab.Breakers.Count() - 1}));
-}
-
-// Puts Count fresh breakers of one kind in place of the loaded ones, all on and latched.
-void SetBreakers(int32_t Count, uint8_t Kind) {
-  Cab.Breakers.Reset();
-  for (int32_t i = 0; i < Count; ++i) {
-    TBreaker& b = Cab.Breakers.Append();
-    b.On = 1;
-    b.Latched = 1;
-    b.Kind = Kind;
-  }
 }
 
 TEST_F(Chs4PerSecond, RandomTripNeverPicksTheLastBreakerOfSeveral) {

@@ -16,15 +16,13 @@
 #include "tools/sample/media.h"
 #include "tools/sample/pages.h"
 #include "tools/sample/sheets.h"
+#include "tests/locos/page_labels.h"
+#include "tests/locos/sample_files.h"
 
 namespace {
 
-int FramesOf(const std::filesystem::path& File) {
-  std::ifstream in(File);
-  int frames = 0;
-  for (std::string line; std::getline(in, line);) frames += line.rfind("o ", 0) == 0 ? 1 : 0;
-  return frames;
-}
+using sample_files::FramesOf;
+using sample_files::PixelOf;
 
 // The size along each axis of an OBJ model's first frame.
 struct Extent {
@@ -78,20 +76,6 @@ TEST(Chs4Sample, CabModelsHaveTheFramesTheCabDraws) {
   EXPECT_TRUE(std::filesystem::exists(root / "Data/loc/tumb0b.bmp"));
   EXPECT_TRUE(std::filesystem::exists(root / "Data/sound/chs4/tifon.wav"));
   std::filesystem::remove_all(root);
-}
-
-// The colour of pixel (X, Y) of a 24-bit bottom-up BMP the sample writer saved.
-std::vector<int> PixelOf(const std::filesystem::path& File, int X, int Y) {
-  std::ifstream in(File, std::ios::binary);
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() < 54) return {};
-  auto le = [&](size_t At) {
-    return int(uint8_t(data[At])) | int(uint8_t(data[At + 1])) << 8 | int(uint8_t(data[At + 2])) << 16;
-  };
-  const int w = le(18), h = le(22), row = (w * 3 + 3) / 4 * 4;
-  const size_t at = 54 + static_cast<size_t>(h - 1 - Y) * row + static_cast<size_t>(X) * 3;
-  if (X < 0 || Y < 0 || X >= w || Y >= h || at + 2 >= data.size()) return {};
-  return {uint8_t(data[at + 2]), uint8_t(data[at + 1]), uint8_t(data[at])};
 }
 
 // The width and height of a BMP the sample writer saved.
@@ -180,29 +164,7 @@ TEST(Chs4Sample, PageLabelsStayClearOfOneAnother) {
   const auto drawings = sample::Chs4PageDrawings();
   ASSERT_FALSE(drawings.empty());
   EXPECT_EQ(drawings.front().first, "data\\chs4\\machinnoe.bmp");
-  const auto inside = [](const sample::TPageMark& Outer, const sample::TPageMark& Inner) {
-    return Outer.X1 <= Inner.X1 && Outer.Y1 <= Inner.Y1 && Outer.X2 >= Inner.X2 && Outer.Y2 >= Inner.Y2;
-  };
-  for (const auto& [file, d] : drawings) {
-    const auto labels = sample::PlaceLabels(d);
-    const auto labelled = std::count_if(d.Marks.begin(), d.Marks.end(), [](const auto& m) { return !m.Label.empty(); });
-    EXPECT_EQ(static_cast<long>(labels.size()), labelled) << file;
-    for (size_t a = 0; a < labels.size(); ++a) {
-      const sample::TPageBox& b = labels[a].Box;
-      EXPECT_TRUE(b.X1 >= 0 && b.Y1 >= 0 && b.X2 <= sample::PageWidth && b.Y2 <= sample::PageHeight) << file;
-      for (size_t c = a + 1; c < labels.size(); ++c)
-        EXPECT_FALSE(sample::Intersect(b, labels[c].Box))
-            << file << ": " << d.Marks[labels[a].Mark].Label << " / " << d.Marks[labels[c].Mark].Label;
-      for (const sample::TPageBox& covered : d.Covered)
-        EXPECT_FALSE(sample::Intersect(b, covered)) << file << ": " << d.Marks[labels[a].Mark].Label;
-      const sample::TPageMark& own = d.Marks[labels[a].Mark];
-      for (const sample::TPageMark& m : d.Marks) {
-        if (&m != &own && !inside(m, own)) {
-          EXPECT_FALSE(sample::Intersect(b, {m.X1, m.Y1, m.X2, m.Y2})) << file << ": " << own.Label << " on " << m.Label;
-        }
-      }
-    }
-  }
+  page_labels::ExpectLabelsClear(drawings);
 }
 
 // Pages 22 and 23 (the rectifiers, sharing one picture) register nothing to click: their picture

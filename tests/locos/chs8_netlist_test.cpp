@@ -10,11 +10,13 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/load_errors.h"
+#include "chs8_fixture.h"
 #include "circuit_oracle.h"
 #include "core/breakers.h"
 #include "netlist_counts.h"
@@ -52,15 +54,8 @@ class Chs8Circuits : public PhysicsTest {
   static void BuildForSolving() {
     BuildOnly();
     Circuit.GroundId = 999;
-    AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
-    for (int32_t id : Chs8Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
-    const int32_t sections[][3] = {{60001, 8021, 8211}, {60002, 8022, 8061}};
-    for (const auto& s : sections) {
-      TSection& section = AddSection(2, s[0], s[1], s[2], 5'760'000, 0, 0);
-      section.BatteryCharge = 5'760'000.0f;
-    }
-    SetWireUnderTrain(false);
-    World.ContactVoltage = 0.0;
+    const TSectionElements sections[] = {{60001, 8021, 8211}, {60002, 8022, 8061}};
+    ReadyForSolving(Chs8Controls, sections);
   }
   // The element position of Id in the built table (its index).
   static int32_t IndexOf(int32_t Id) { return Circuit.ElementIndex[Id]; }
@@ -930,6 +925,21 @@ TEST_F(Chs8Circuits, CircuitOracle) {
   for (const TOracleCase& c : Chs8MachineAndPowerOracle) {
     RunOracleCase(c, [] { BuildForSolving(); }, Chs8OracleBase);
   }
+}
+
+// The same cases on the model as its load leaves it: the load's doors, indicators, pressure
+// switches and breakers beside the netlist change none of them.
+class Chs8LoadedCircuits : public chs8_test::Chs8LoadTest {};
+
+TEST_F(Chs8LoadedCircuits, CircuitOracle) {
+  const auto loaded = [] {
+    ResetAll();
+    Load();
+    LoadedForSolving();
+  };
+  using TTable = std::span<const TOracleCase>;
+  for (const TTable table : {TTable(Chs8Oracle), TTable(Chs8ReverserOracle), TTable(Chs8MachineAndPowerOracle)})
+    for (const TOracleCase& c : table) RunOracleCase(c, loaded, Chs8OracleBase);
 }
 
 // The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the

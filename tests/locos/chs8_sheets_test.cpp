@@ -10,11 +10,11 @@
 #include "core/circuit_tables.h"
 #include "locos/chs8/chs8_netlist.h"
 #include "tools/sample/chs8.h"
+#include "sheet_ink.h"
 #include "tools/sample/sheets.h"
 
 namespace {
 
-bool Dark(const sample::Rgba& P) { return P.R + P.G + P.B < 3 * 128; }
 
 TEST(Chs8Sheets, EveryShapeLiesOnItsPicture) {
   ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
@@ -30,17 +30,7 @@ TEST(Chs8Sheets, EveryShapeLiesOnItsPicture) {
         // Sheet 8 shows sheet 7's picture: its shapes sit where sheet 7's do.
         if (s.Sheet != sheet.Sheet && !(sheet.Sheet == 7 && s.Sheet == 8)) continue;
         ++shapes;
-        EXPECT_GE(std::min(s.X1, s.X2), sheet.X1);
-        EXPECT_LE(std::max(s.X1, s.X2), sheet.X2);
-        EXPECT_GE(std::min(s.Y1, s.Y2), sheet.Y1);
-        EXPECT_LE(std::max(s.Y1, s.Y2), sheet.Y2);
-        // A wire or open blade at its middle, a closed blade at its terminal (the paper shows the
-        // contact at rest), a box or circle on its left edge.
-        const bool line = s.Kind == lkWire || s.Kind == lkShownOpen;
-        const int x = line ? (s.X1 + s.X2) / 2 : std::min(s.X1, s.X2);
-        const int y = s.Kind == lkShownClosed ? s.Y1 : (s.Y1 + s.Y2) / 2;
-        EXPECT_TRUE(Dark(picture.At(x, y)) || Dark(picture.At(x + 1, y)))
-            << "kind " << int(s.Kind) << " at " << s.X1 << "," << s.Y1 << " - " << s.X2 << "," << s.Y2;
+        ExpectShapeOnInk(picture, sheet, s);
       }
     }
     EXPECT_GT(shapes, 0);
@@ -59,7 +49,7 @@ TEST(Chs8Sheets, PowerPictureNamesBothSections) {
   int32_t differ = 0, outsideIds = 0;
   for (int y = 0; y < power.Height; ++y) {
     for (int x = 0; x < power.Width; ++x) {
-      if (Dark(labelled.At(x, y)) == Dark(plain.At(x, y))) continue;
+      if (DarkInk(labelled.At(x, y)) == DarkInk(plain.At(x, y))) continue;
       ++differ;
       bool inId = false;
       for (const TLayoutText& t : layout.Ids) {

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_solver.h"
 #include "core/circuit_tables.h"
@@ -24,6 +26,24 @@
 #include "core/gear_tables.h"
 #include "tests/core/random_netlist.h"
 #include "core/world_state.h"
+
+// A built netlist made ready to solve as a run has it: the contact-wire element the core appends,
+// the cab controls in position 0, and a two-section locomotive with charged batteries (each
+// section's feed, battery and charger elements as the model's load names them), no contact-wire
+// voltage.
+struct TSectionElements {
+  int32_t Feed, Battery, Charger;
+};
+inline void ReadyForSolving(std::span<const int32_t> Controls, std::span<const TSectionElements> Sections) {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  for (int32_t id : Controls) AddSwitch(id, 0, 0, 9, 0, 0, 0, 1.0f);
+  for (const TSectionElements& s : Sections) {
+    TSection& section = AddSection(2, s.Feed, s.Battery, s.Charger, 5'760'000, 0, 0);
+    section.BatteryCharge = 5'760'000.0f;
+  }
+  SetWireUnderTrain(false);
+  World.ContactVoltage = 0.0;
+}
 
 struct TOraclePhase {
   const char* SetUp = "";
@@ -53,8 +73,11 @@ inline void ApplyOracleSetUp(std::string_view Text) {
     } else if (w == "flat") {
       for (int32_t s = 1; s <= Gear.Sections.Count(); ++s) Gear.Sections[s].BatteryCharge = 0.0f;
     } else if (w[0] == '+' || w[0] == '-') {
-      ASSERT_TRUE(ElementExists(std::stoi(w.substr(1)))) << w;
-      ElementById(std::stoi(w.substr(1))).Closed = w[0] == '+';
+      const int32_t id = std::stoi(w.substr(1));
+      ASSERT_TRUE(ElementExists(id)) << w;
+      ElementById(id).Closed = w[0] == '+';
+      // An element a breaker drives is switched by its breaker.
+      if (Cab.BreakerIndex[id] > 0) BreakerById(id).On = w[0] == '+';
     } else if (w[0] == 'c') {
       const size_t eq = w.find('=');
       const int32_t id = std::stoi(w.substr(1, eq - 1));
@@ -109,4 +132,22 @@ void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Bas
     for (int32_t s = 0; s < p.Solves; ++s) StepCircuits();
     EXPECT_TRUE(OracleHolds(p.Expect)) << "phase " << phase << " (" << p.SetUp << ")";
   }
+}
+
+// The model's own load ready for the same cases: the core's contact wire appended as init does,
+// every control at position 0, every breaker on and every door shut whatever the load drew, the
+// batteries charged, no wire under the train. The pressure switches are left to the cases, as the
+// contacts the steps drive are: their elements keep what the netlist starts them with or a case sets.
+inline void LoadedForSolving() {
+  AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
+  for (TDoor& d : Cab.Doors) {
+    d.Closed = 1;
+    if (d.InterlockElement > 0) SetElementClosed(d.InterlockElement, 1);
+  }
+  for (TAirVolume& v : Air.AirVolumes) v.SwitchElement = 0;
+  for (TSwitch& s : Cab.Switches) s.Position = 0;
+  for (TBreaker& b : Cab.Breakers) b.On = 1;
+  for (TSection& s : Gear.Sections) s.BatteryCharge = s.BatteryCapacity;
+  SetWireUnderTrain(false);
+  World.ContactVoltage = 0.0;
 }

@@ -278,6 +278,38 @@ TEST_F(LoadRowsTest, AirRowsStartAndSwitchAsTheyAreWritten) {
   EXPECT_EQ(Air.AirPipes[1].Id, 50);
 }
 
+// A valve's own volume takes the row's pressure switch (a refused valve writes none); a grid whose
+// wires end early leaves the rest of its last column empty; a control cycles copied pictures too.
+TEST_F(LoadRowsTest, ValveSwitchesShortGridsAndCycledCopies) {
+  const TValveRow valves[] = {{-60, 1, 0, 0, 0, 0, 0, 1.0f, 66, 2.0f}, {70, 1, 0, 0, 0, 0, 0, 1.0f},
+                              {300000, 1, 0, 0, 0, 0, 0, 1.0f, 77, 2.0f}};
+  RegisterValves(valves);
+  EXPECT_EQ(VolumeById(60).SwitchElement, 66);
+  EXPECT_FLOAT_EQ(VolumeById(60).OnPressure, 2.0f);
+  EXPECT_EQ(VolumeById(70).SwitchElement, 0);
+  EXPECT_EQ(Air.AirVolumes[0].SwitchElement, 0);  // the refused valve's switch went nowhere
+
+  constexpr int16_t xs[] = {1, 2}, ys[] = {10, 20, 30};
+  constexpr int32_t wires[] = {11, 12, 13, 21};
+  const TTerminalGrid grid = {8, 9, xs, ys, wires};
+  const TTerminalRun runs[] = {{&grid, {}, nullptr}};
+  RegisterTerminals(runs);
+  ASSERT_EQ(Cab.Terminals.Count(), 4);
+  EXPECT_EQ(Cab.Terminals[4].X, 2);
+  EXPECT_EQ(Cab.Terminals[4].Y, 10);
+  EXPECT_EQ(Cab.Terminals[4].WireId, 21);
+
+  const TControlRow controls[] = {
+      {.Id = 1, .Max = 4, .Page = 1, .Pictures = {"a.bmp", "b.bmp"}, .CyclePictures = true},
+      {.Id = 2, .Max = 4, .Page = 1, .CopyFrom = 1, .CopyMap = {0, 1, -1}, .CyclePictures = true},
+  };
+  RegisterControls(controls, {}, raEachRow);
+  for (int p = 0; p <= 4; ++p) {
+    EXPECT_EQ(SwitchById(2).Pictures[p], SwitchById(1).Pictures[p % 2]) << p;
+    EXPECT_NE(SwitchById(2).Pictures[p], 0) << p;
+  }
+}
+
 TEST_F(LoadRowsTest, PagesMachinesAndFaultsRegisterInOrder) {
   const TPageRow pages[] = {{0, 0, 0, 0, "plan.bmp", ""}, {1, 2, 3, 4, "", "page two"}};
   RegisterWalkPages(pages, {});

@@ -125,6 +125,20 @@ class TModelLoadTest : public ::testing::Test {
   }
   // What the sound device was asked since the last call.
   static std::vector<std::string> TakeSoundLog() { return sound_recorder::TakeLog(); }
+  // What the sound device, present, was asked by a load; the device is absent again after it.
+  static std::vector<std::string> LoadWithSoundDevice() {
+    const bool available = sound_recorder::DeviceAvailable;
+    sound_recorder::DeviceAvailable = true;
+    SetSoundBackend(&sound_recorder::Backend);
+    InitSound();
+    sound_recorder::Log.clear();
+    TModel::Load();
+    std::vector<std::string> log = sound_recorder::TakeLog();
+    DoneSound();
+    sound_recorder::DeviceAvailable = available;
+    SetSoundBackend(&run_test::NoAudioDevice);
+    return log;
+  }
 };
 
 // The keys (virtual-key codes), mouse and left button a step test holds.

@@ -87,6 +87,42 @@ TEST_F(NetlistBuilder, MalformedRangesAreLoadErrors) {
   }
 }
 
+// A link row registers a link from an earlier element where it stands: after the element above it
+// and that element's own links, before the next element's.
+TEST_F(NetlistBuilder, LinkRowsTakeTheirPlaceInTheLinkTable) {
+  const char* rows[] = {"# Цепь | 1", "10 10 g", "20 10 =10", "link 10 >20", "link 20 g", "30 20 =20"};
+  const TNetlist net = ParseNetlistRows(rows, "проба");
+  ASSERT_TRUE(LoadErrorList().empty()) << LoadErrorList().front();
+  Circuit.GroundId = 999;
+  Build(net);
+  ASSERT_EQ(Circuit.Links.Count(), 5);
+  const int32_t expected[][3] = {{10, 999, 1}, {20, 10, 0}, {10, 20, 1}, {20, 999, 1}, {30, 20, 0}};
+  for (int32_t i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Circuit.Links[i].A, expected[i - 1][0]);
+    EXPECT_EQ(Circuit.Links[i].B, expected[i - 1][1]);
+    EXPECT_EQ(Circuit.Links[i].Directed, expected[i - 1][2]);
+  }
+}
+
+TEST_F(NetlistBuilder, MalformedLinkRowsAreLoadErrors) {
+  const std::vector<const char*> cases[] = {
+      {"# Цепь | 1", "10 10", "link 10"},
+      {"# Цепь | 1", "10 10", "link 10 20"},
+      {"# Цепь | 1", "10 10", "link x =10"},
+      {"# Цепь | 1", "10 10", "link 10 =10 g"},
+      {"# Цепь | 1", "link 10 g", "10 10"},
+  };
+  for (const auto& rows : cases) {
+    SCOPED_TRACE(rows.back());
+    ClearLoadErrors();
+    const TNetlist net = ParseNetlistRows(rows, "проба");
+    ASSERT_EQ(LoadErrorList().size(), 1u);
+    EXPECT_EQ(LoadErrorList().front().rfind("Схема проба", 0), 0u);
+    EXPECT_TRUE(net.LinkRows.empty());
+  }
+}
+
 const TSheetRow TwoSheets[] = {{1, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""},
                                 {2, 0, 0, 600, 400, 0, 0, 600, 400, 600, 400, ""}};
 
@@ -156,6 +192,36 @@ TEST_F(NetlistBuilder, SheetCopyIsBoundToTheTwins) {
     if (l.Sheet == 2) {
       EXPECT_TRUE(l.ElementId == 10 || l.ElementId == 21 || l.ElementId == 22) << l.ElementId;
     }
+  }
+}
+
+// A copy of listed pairs only: an element without a pair keeps no copy; a copy on the same sheet
+// lies at its offset beside the original, bound to the twin.
+TEST_F(NetlistBuilder, ListedOnlyCopyLeavesUnlistedElementsAlone) {
+  const char* rows[] = {"# Секция 1 | 1", "10 10 s1:2", "11 10 s1:01", "12 11 L1 s1:3 g",
+                        "# Секция 2 | 1", "21 10 n", "22 21 L1 n g"};
+  const TNetlist net = ParseNetlistRows(rows, "проба");
+  const TSheetRow sheetOne[] = {TwoSheets[0]};
+  const TSheetTwin twins[] = {{1, 2, 0, 0, "11/21", true}, {1, 1, 0, -40, "12/22", true}};
+  const TSheetLayout layout = LayoutSheets(net, sheetOne, {}, twins);
+  EXPECT_TRUE(LoadErrorList().empty());
+  for (const TLayoutShape& s : layout.ElementShapes[0]) EXPECT_EQ(s.Sheet, 1);
+  std::vector<TLayoutShape> eleven;
+  for (const TLayoutShape& s : layout.ElementShapes[1]) {
+    if (s.Sheet == 1) eleven.push_back(s);
+  }
+  ASSERT_EQ(layout.ElementShapes[3].size(), eleven.size());
+  for (size_t k = 0; k < eleven.size(); ++k) {
+    EXPECT_EQ(layout.ElementShapes[3][k].Sheet, 2);
+    EXPECT_EQ(layout.ElementShapes[3][k].Y1, eleven[k].Y1);
+  }
+  const std::vector<TLayoutShape>& twelve = layout.ElementShapes[2];
+  ASSERT_EQ(layout.ElementShapes[4].size(), twelve.size());
+  for (size_t k = 0; k < twelve.size(); ++k) {
+    EXPECT_EQ(layout.ElementShapes[4][k].Sheet, 1);
+    EXPECT_EQ(layout.ElementShapes[4][k].Kind, twelve[k].Kind);
+    EXPECT_EQ(layout.ElementShapes[4][k].Y1, twelve[k].Y1 - 40);
+    EXPECT_EQ(layout.ElementShapes[4][k].X2, twelve[k].X2);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "locos/loco_models.h"
 #include "tests/locos/chs4_fixture.h"
+#include "tests/locos/chs8_fixture.h"
 #include "tests/locos/m62_fixture.h"
 
 namespace {
@@ -104,3 +105,18 @@ TEST_F(M62ZeroRecord, AnHourOfStepsLeavesItAsLoaded) {
 
 }  // namespace
 }  // namespace m62_test
+
+namespace chs8_test {
+namespace {
+
+using Chs8ZeroRecord = loco_test::TModelStepTest<TChs8>;
+
+TEST_F(Chs8ZeroRecord, AnHourOfStepsLeavesItAsLoaded) {
+  Load();
+  EXPECT_EQ(ZeroRecord(), Untouched()) << "after the load";
+  RunAnHourOfHooks(LocoChs8);
+  EXPECT_EQ(ZeroRecord(), Untouched()) << "after the hour";
+}
+
+}  // namespace
+}  // namespace chs8_test

@@ -79,21 +79,27 @@ TEST_F(SamplePictures, TheCockIsOneHandleOnTheColourKey) {
     EXPECT_TRUE(Dark(cock.At(x, y))) << x << "," << y;
 }
 
-TEST_F(SamplePictures, TheM62MachineRoomFillsTheScreenWithItsTitleClearOfTheButtons) {
+TEST_F(SamplePictures, TheM62MachineRoomFillsTheScreenClearOfTheButtons) {
   const TDecoded room = Decode(Root / "Data/m62/machinnoe.bmp");
   ASSERT_GT(room.Width, 0);
   EXPECT_GE(room.Height, 768);
   EXPECT_GE(room.Width, 1024);
-  // The jumper buttons (48 pixels high) stay at the screen's top left whatever the scroll: above
-  // the title's line there is only paper.
-  const auto paper = room.At(room.Width / 2, 5);
-  int ink = 0, inkUnder = 0;
-  for (int y = 0; y < 56; ++y)
-    for (int x = 0; x < room.Width; x += 2) ink += room.At(x, y) != paper;
-  for (int y = 56; y < 130; ++y)
-    for (int x = 0; x < room.Width; x += 2) inkUnder += room.At(x, y) != paper;
+  // The jumper buttons stay at the screen's top left whatever the scroll: under them there is only
+  // the page's plain ground, whatever it is.
+  const auto ground = room.At(2, 2);
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) ink += std::abs(room.At(x, y)[0] - ground[0]) > 40;
   EXPECT_EQ(ink, 0);
-  EXPECT_GT(inkUnder, 200);  // the title
+  // The ways back into the cab and out are marked where they are clicked.
+  const auto outlined = [&](int X1, int Y1, int X2, int Y2) {
+    int n = 0;
+    for (int y = Y1; y <= Y2; ++y)
+      for (int x = X1; x <= X2; ++x) n += room.At(x, y)[0] > 180 && room.At(x, y)[1] > 150 && room.At(x, y)[2] < 120;
+    return n;
+  };
+  EXPECT_GT(outlined(97, 163, 205, 208), 2 * (108 + 45));  // into the cab
+  EXPECT_GT(outlined(224, 164, 273, 308), 2 * (49 + 144));  // out
   // The bottom rows are the page's, not black.
   EXPECT_FALSE(Dark(room.At(room.Width / 2, room.Height - 5)));
 }

@@ -328,11 +328,9 @@ class SampleView : public ::testing::Test {
       if (Scenes[i].Name == Name) return Pictures[i];
     return Pictures[0];
   }
-  // Each built model's start view drawn the quick way (the cab before the world; blending and the
-  // alpha test left out where they change nothing) and the plain way (the cab after the world, every
-  // model in the state as set), with the world and the cab standing still. The two differ only where
-  // the cab's nearly opaque parts (alpha 254) no longer take their 255th of the world behind them:
-  // by at most one step of a channel.
+  // Each built model's start view drawn the quick way (the engine's shortcuts on) and the plain way
+  // (every model drawn as called, in the state as set), with the world and the cab standing still.
+  // They differ by at most one step of a channel, where a blend's rounding changes.
   void ExpectSameStartViewEitherWay(const std::string& Model, const std::string& Settings) {
     const auto plain = [](bool Plain) {
       if (Plain) {
@@ -340,11 +338,10 @@ class SampleView : public ::testing::Test {
       } else {
         unsetenv("TESSAROTH_PLAIN_DRAW");
       }
-      DrawCabFirst = !Plain;
     };
     // The engine reads the way at a frame's start: each picture is its scene's second frame.
     Scenes = {
-        {Model + "_start_settled", nullptr, nullptr, 30},
+        {Model + "_start_settled", nullptr, nullptr, 120},
         {Model + "_start_plain",
          [&] {
            Frozen = true;
@@ -642,6 +639,80 @@ TEST_F(SampleView, M62PlanFillsTheScreenWithItsTitleClear) {
   EXPECT_LT(Picture("m62_plan_scrolled").Share(0, 0, 100, 50, black), 0.01);
 }
 
+// A model's schematic sheets 1 to Count in debug mode, each scene with Switch on first: the first
+// sheet drawn after a second of solves, the others at once.
+std::vector<TScene> SheetScenes(const std::string& Model, int32_t Count, std::function<void()> Switch) {
+  std::vector<TScene> scenes;
+  for (int32_t n = 1; n <= Count; ++n)
+    scenes.push_back({Model + "_sheet" + std::to_string(n),
+                      [n, Switch] {
+                        View.DebugMode = 1;
+                        View.CurrentSheet = n;
+                        Switch();
+                      },
+                      nullptr, n == 1 ? 90 : 4});
+  return scenes;
+}
+
+// The live colours of the sheets: where the supply reaches, and where current flows.
+bool LiveWire(int R, int G, int B) { return B > 200 && R > 60 && R < 120 && G > 60 && G < 120; }
+bool CurrentWire(int R, int G, int B) { return R > 200 && G < 60 && B < 60; }
+bool Ink(int R, int G, int B) { return R + G + B < 150; }
+
+// The ChS8's schematic sheets in debug mode with both battery switches on: every drawn item stands
+// on its printed symbol and the wires the batteries reach take the live colour.
+TEST_F(SampleView, Chs8SheetsLiveOnTheBatteries) {
+  Scenes = SheetScenes("chs8", 8, [] {
+    SwitchById(8071).Position = 1;
+    SwitchById(8072).Position = 1;
+  });
+  RunScenes("LocomotiveType=812\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  // Sheet 1: both batteries feed current (red), their buses are live (the live blue), the rest of
+  // the sheet is printed ink.
+  const TPicture& first = Picture("chs8_sheet1");
+  EXPECT_GT(first.Share(0, 0, 200, 460, LiveWire), 0.002);
+  EXPECT_GT(first.Share(0, 0, 40, 300, CurrentWire), 0.002);
+  EXPECT_EQ(first.Share(200, 0, Width, Height, LiveWire), 0.0);
+  // Every sheet shows its picture with the items drawn over it.
+  for (int32_t n = 2; n <= 8; ++n) EXPECT_GT(Picture("chs8_sheet" + std::to_string(n)).Share(0, 0, Width, Height, Ink), 0.005) << n;
+}
+
+// The VL82's four sheets with both battery switches and every breaker on.
+TEST_F(SampleView, Vl82SheetsLiveOnTheBatteries) {
+  Scenes = SheetScenes("vl82", 4, [] {
+    SwitchById(15011).Position = 1;
+    SwitchById(15012).Position = 1;
+    for (TBreaker& b : Cab.Breakers) b.On = 1;
+  });
+  RunScenes("LocomotiveType=882\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  for (int32_t n = 1; n <= 4; ++n) EXPECT_GT(Picture("vl82_sheet" + std::to_string(n)).Share(0, 0, Width, Height, Ink), 0.005) << n;
+  // The control sheet: the batteries' wires live and carrying current; the title, at the top left,
+  // has the sheet's first row below it.
+  const TPicture& control = Picture("vl82_sheet3");
+  EXPECT_GT(control.Share(0, 0, Width, Height, LiveWire), 0.002);
+  EXPECT_GT(control.Share(0, 0, Width, Height, CurrentWire), 0.0);
+  EXPECT_EQ(control.Share(100, 0, 200, 36, Ink), 0.0);
+}
+
+// The VL80t's four sheets with both battery switches and every breaker on.
+TEST_F(SampleView, Vl80tSheetsLiveOnTheBatteries) {
+  Scenes = SheetScenes("vl80t", 4, [] {
+    SwitchById(151).Position = 1;
+    SwitchById(152).Position = 1;
+    for (TBreaker& b : Cab.Breakers) b.On = 1;
+  });
+  RunScenes("LocomotiveType=880\r\n");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+  for (int32_t n = 1; n <= 4; ++n) EXPECT_GT(Picture("vl80t_sheet" + std::to_string(n)).Share(0, 0, Width, Height, Ink), 0.005) << n;
+  // The control sheet: the batteries' wires live.
+  EXPECT_GT(Picture("vl80t_sheet3").Share(0, 0, Width, Height, LiveWire), 0.001);
+}
+
 // The ChS4KVR's cab at the start, by day: its console lit like the ChS4's, not left dark by the
 // colour its running gear was drawn in.
 TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
@@ -660,6 +731,9 @@ TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
 TEST_F(SampleView, Chs4StartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4", ""); }
 TEST_F(SampleView, Chs4KvrStartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4kvr", "LocomotiveType=524\r\n"); }
 TEST_F(SampleView, M62StartViewSameEitherWay) { ExpectSameStartViewEitherWay("m62", "LocomotiveType=1462\r\n"); }
+TEST_F(SampleView, Chs8StartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs8", "LocomotiveType=812\r\n"); }
+TEST_F(SampleView, Vl82StartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl82", "LocomotiveType=882\r\n"); }
+TEST_F(SampleView, Vl80tStartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl80t", "LocomotiveType=880\r\n"); }
 
 }  // namespace
 

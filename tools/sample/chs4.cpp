@@ -8,6 +8,7 @@
 #include "locos/chs4/chs4_state.h"
 #include "locos/chs4kvr/chs4kvr_load.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
+#include "tools/sample/cab_models.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
@@ -23,54 +24,6 @@ const Rgba Steel{150, 155, 160, 255}, Dark{50, 52, 56, 255}, Red{210, 40, 30, 25
 // Frames of the cab models, in the handle order of the model table: as many as the cab draws
 // (the needles, pointer, lamps and scale light are drawn at frame 1).
 constexpr int CabModelFrames[] = {1, 2, 2, 2, 8, 3, 3, 2, 2, 2, 1, 1, 2};
-
-// A box model of Frames frames, each a little turned so the frames differ.
-void SaveModel(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
-  Model m;
-  for (int f = 0; f < Frames; ++f) {
-    m.BeginFrame("frame" + std::to_string(f + 1));
-    m.Box({Centre.X + 0.01 * f, Centre.Y, Centre.Z}, Size);
-  }
-  fs::create_directories(File.parent_path());
-  m.Save(File);
-}
-
-// The cab frame: X ahead, Y to the left, Z up, the eye near the origin. The walls are the back
-// and the two sides behind the windscreen, so the line ahead stays in view, and a low gauge board.
-void SaveWalls(const fs::path& File) {
-  Model m;
-  m.BeginFrame("walls");
-  m.Quad({-1.2, 1.3, -1.5}, {-1.2, -1.3, -1.5}, {-1.2, -1.3, 1.2}, {-1.2, 1.3, 1.2});
-  m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2});
-  m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2});
-  // The gauge board just beyond the row of needles (pivots 1.034 ahead, 0.457 down, from 0.385
-  // right to 1.049 left): the needles show against it. It faces the driver, its picture's left
-  // edge on the left (+Y), so the label reads unmirrored.
-  m.Quad({1.075, 1.12, -0.52}, {1.075, -0.45, -0.52}, {1.075, -0.45, -0.39}, {1.075, 1.12, -0.39});
-  fs::create_directories(File.parent_path());
-  m.Save(File);
-}
-
-// The console: a box of Frames frames like SaveModel's, its picture laid so the driver reads it
-// from the seat (looking ahead, +X): on the top the picture's top edge lies ahead and its left edge
-// on the left (+Y); on the face towards the driver its top edge is up.
-void SaveConsole(const fs::path& File, int Frames, Vec3 Centre, Vec3 Size) {
-  Model m;
-  for (int f = 0; f < Frames; ++f) {
-    m.BeginFrame("frame" + std::to_string(f + 1));
-    const double x0 = Centre.X + 0.01 * f - Size.X / 2, x1 = x0 + Size.X;
-    const double y0 = Centre.Y - Size.Y / 2, y1 = Centre.Y + Size.Y / 2;
-    const double z0 = Centre.Z - Size.Z / 2, z1 = Centre.Z + Size.Z / 2;
-    m.Quad({x0, y1, z1}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1});  // top
-    m.Quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1});  // towards the driver
-    m.Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});  // right
-    m.Quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1});  // left
-    m.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});  // far side
-    m.Quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0});  // bottom
-  }
-  fs::create_directories(File.parent_path());
-  m.Save(File);
-}
 
 void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum,
               const std::string& Name) {
@@ -96,14 +49,14 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
   for (const TChs4CabFile& f : V.CabFiles) {
     const fs::path file = DataFile(Root, folder + f.File);
     if (f.Kind == cfCommonModel) {
-      SaveModel(file, 2, {0, 0, 0}, {0.01, 0.05, 0.02});
+      SaveBoxModel(file, 2, {0, 0, 0}, {0.01, 0.05, 0.02});
     } else if (f.Handle == &H::Walls) {
-      SaveWalls(file);
+      SaveCabWalls(file);
     } else if (f.Handle == &H::Console) {
-      SaveConsole(file, CabModelFrames[1], centres[1], sizes[1]);
+      SaveCabDesk(file, CabModelFrames[1], centres[1], sizes[1]);
     } else if (f.Kind == cfModel) {
       const size_t k = static_cast<size_t>(std::find(std::begin(handles), std::end(handles), f.Handle) - std::begin(handles));
-      SaveModel(file, CabModelFrames[k], centres[k], sizes[k]);
+      SaveBoxModel(file, CabModelFrames[k], centres[k], sizes[k]);
     } else {
       const bool body = f.Handle == &H::BodyTexture, console = f.Handle == &H::ConsoleTexture;
       SavePicture(ItemPicture(256, 256, body ? Name : console ? "пульт" : "кабина", console ? Dark : Steel, false), file);
@@ -116,20 +69,6 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
   }
 }
 
-void WriteSounds(const fs::path& Root, const TChs4Variant& V) {
-  double frequency = 110;
-  for (const TSoundRow& row : Chs4Tables(V).Sounds) {
-    Sound s;
-    s.Tone(0, 0.5, frequency, 0.3, 3);
-    s.Envelope(0, 0.5, 0.01, 0.2);
-    const fs::path file = DataFile(Root, row.File);
-    fs::create_directories(file.parent_path());
-    s.Save(file);
-    frequency *= 1.25;
-  }
-}
-
-
 // What the page writer takes of a family model.
 TModelPages Pages(const TChs4Model& M) {
   return {[&M] { Chs4LoadModel(M); }, [&M] { ResetChs4State(M.State); }, Chs4HoverRows()};
@@ -139,7 +78,7 @@ void WriteModel(const fs::path& Root, const TChs4Model& M, const std::string& Lo
                 const std::string& Name) {
   WriteCab(Root, M.Variant, LocNum, Name);
   WriteModelPages(Root, Pages(M));
-  WriteSounds(Root, M.Variant);
+  SaveSoundTones(Root, Chs4Tables(M.Variant).Sounds);
 }
 
 }  // namespace

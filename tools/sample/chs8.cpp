@@ -1,38 +1,103 @@
 #include "tools/sample/chs8.h"
 
-#include <algorithm>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "locos/chs8/chs8_hooks.h"
+#include "locos/chs8/chs8_load.h"
 #include "locos/chs8/chs8_netlist.h"
+#include "locos/chs8/chs8_state.h"
+#include "tools/sample/cab_models.h"
+#include "tools/sample/model_pages.h"
 #include "tools/sample/sheets.h"
 
 namespace sample {
+namespace {
 
-Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
-  TSheetLayout labelled = Layout;
-  for (const TSheetTwin& t : Chs8SheetTwins()) {
-    if (t.FromSheet != Sheet.Sheet) continue;
-    std::map<std::string, std::string> twin;
-    std::istringstream in(t.Twins);
-    for (std::string pair; in >> pair;) twin[pair.substr(0, pair.find('/'))] = pair;
-    for (TLayoutText& id : labelled.Ids) {
-      if (id.Sheet != Sheet.Sheet) continue;
-      const auto at = twin.find(id.Text);
-      if (at != twin.end()) id.Text = at->second;
+namespace fs = std::filesystem;
+
+const Rgba Steel{150, 155, 160, 255}, Dark{50, 52, 56, 255}, Red{210, 40, 30, 255},
+    Green{40, 180, 70, 255}, Amber{240, 170, 30, 255}, White{240, 240, 235, 255};
+
+// A cab model as the cab draws it: as many frames as it shows, placed about its pivot (a part the
+// cab places) or where it stands in the cab (a part drawn at the origin). Needles stand up along Z
+// from their pivot, so their turn about X sweeps them over the dial.
+struct TCabModelShape {
+  const char* File;
+  int Frames;
+  Vec3 Centre, Size;
+};
+constexpr TCabModelShape CabModelShapes[] = {
+    {"\\chs8a.dmd", 2, {0, 0, 0.25}, {3, 16, 0.5}},               // the body ahead, below the eye
+    {"\\chs8b.dmd", 1, {0, 0, 2.2}, {3.1, 16, 3}},                 // section 2's body in the world
+    {"\\kontroller.dmd", 2, {0.05, 0, 0}, {0.1, 0.02, 0.02}},
+    {"\\reversivka.dmd", 3, {0.75, -0.12, -0.55}, {0.1, 0.02, 0.02}},
+    {"\\limb_gv.dmd", 2, {0, 0, 0.005}, {0.06, 0.06, 0.01}},
+    {"\\paketnik.dmd", 8, {0.02, 0, 0}, {0.04, 0.03, 0.03}},      // frames 0..7 of the toggles
+    {"\\strelka_man.dmd", 2, {0, 0, 0.022}, {0.002, 0.005, 0.045}},
+    {"\\lamp.dmd", 2, {1.02, -0.3, -0.4}, {0.01, 0.04, 0.03}},     // shifted along Y per lamp
+    {"\\limb_otopl.dmd", 2, {1.0, 0.95, -0.5}, {0.01, 0.06, 0.06}},
+    {"\\strelka_amp.dmd", 2, {0, 0, 0.022}, {0.002, 0.005, 0.045}},
+    {"\\pss.dmd", 1, {1.05, 0.2, -0.35}, {0.01, 0.03, 0.03}},
+    {"\\propusk.dmd", 1, {1.05, 0.25, -0.35}, {0.01, 0.03, 0.03}},
+    {"\\lamp_ept.dmd", 2, {0, 0, 0}, {0.01, 0.02, 0.02}},
+    {"\\reostat_kontr.dmd", 3, {0.04, 0, 0}, {0.08, 0.02, 0.02}},
+    {"\\paketnik2.dmd", 3, {0.9, 0.3, -0.6}, {0.04, 0.03, 0.03}},
+};
+
+std::string CabFile(const TChs8CabFile& F, const std::string& LocNum) {
+  return std::string(F.Word) + (F.CabFolder ? LocNum : std::string()) + F.File;
+}
+
+void WriteCab(const fs::path& Root, const std::string& LocNum) {
+  for (const TChs8CabFile& f : Chs8CabModelFiles()) {
+    if (f.Word[0] == '\0') continue;
+    const fs::path file = DataFile(Root, CabFile(f, LocNum));
+    const std::string name = f.File;
+    if (name == "\\cab_stenki.dmd") {
+      SaveCabWalls(file);
+    } else if (name == "\\pult.dmd") {
+      SaveCabDesk(file, 1, {1.1, 0.3, -0.75}, {0.3, 1.8, 0.2});
+    } else {
+      for (const TCabModelShape& m : CabModelShapes)
+        if (name == m.File) SaveBoxModel(file, m.Frames, m.Centre, m.Size);
     }
   }
-  return RenderSheet(labelled, Sheet);
+  // The cab's own textures; the drive pictures among them are the pages' (model_pages).
+  int k = 0;
+  for (const TChs8CabFile& f : Chs8CabTextureFiles()) {
+    ++k;
+    if (!f.CabFolder) continue;
+    const std::string name = f.File;
+    const fs::path file = DataFile(Root, CabFile(f, LocNum));
+    if (name == "\\chs8.bmp")
+      SavePicture(ItemPicture(256, 256, "ЧС8", Steel, false), file);
+    else if (name == "\\inside.bmp")
+      SavePicture(ItemPicture(256, 256, "кабина", Steel, false), file);
+    else if (name == "\\cab_pult.tga")
+      SavePicture(ItemPicture(256, 256, "пульт", Dark, false), file);
+    else
+      SavePicture(ItemPicture(32, 32, "", k % 3 == 0 ? Red : k % 3 == 1 ? Green : Amber, false), file);
+  }
+}
+
+TModelPages Pages() { return {Chs8Load, ResetChs8State, {}, true}; }
+
+}  // namespace
+
+Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
+  return RenderTwinSheet(Layout, Sheet, Chs8SheetTwins());
 }
 
 void WriteChs8Sheets(const std::filesystem::path& Root) {
-  const TSheetLayout layout = Chs8SheetLayout();
-  for (const TSheetRow& s : Chs8SheetRows()) {
-    const std::filesystem::path file = PicturePath(Root, s.Picture);
-    std::filesystem::create_directories(file.parent_path());
-    RenderChs8Sheet(layout, s).SaveBmp(file);
-  }
+  WriteTwinSheets(Root, Chs8SheetLayout(), Chs8SheetRows(), Chs8SheetTwins());
 }
+
+void WriteChs8Data(const fs::path& Root, const std::string& LocNum) {
+  WriteCab(Root, LocNum);
+  WriteModelPages(Root, Pages());
+  SaveSoundTones(Root, Chs8SoundRows());
+}
+
+std::vector<std::pair<std::string, TPageDrawing>> Chs8PageDrawings() { return ModelPageDrawings(Pages()); }
 
 }  // namespace sample

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
+#include "core/view_state.h"
+#include "locos/common/load_rows.h"
 
 namespace sample {
 namespace {
@@ -88,6 +91,21 @@ void SavePicture(const Canvas& C, const fs::path& File) {
     C.SaveBmp(File);
 }
 
+// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
+Canvas WheelPicture(int Side) {
+  Canvas c(Side, Side, {0, 0, 255, 255});
+  const double m = Side / 2.0, r = Side / 2.0 - 1;
+  c.FillCircle(m, m, r, Dark);
+  c.Ring(m, m, r - r / 10, r / 10, Steel);
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * 3.14159265358979 / 4;
+    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
+           r / 10, Steel);
+  }
+  c.FillCircle(m, m, r / 5, Red);
+  return c;
+}
+
 namespace {
 
 // --- Picture sizes from the page layout ------------------------------------------------------
@@ -96,10 +114,12 @@ namespace {
 struct TSize {
   int W = 0, H = 0;
 };
-constexpr TSize SwitchSize{64, 96}, IndicatorSize{64, 64}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
+// Controls and indicators no larger than the bounds their models' jumper points keep clear of.
+constexpr TSize SwitchSize{ControlPictureBound.W, ControlPictureBound.H},
+    IndicatorSize{IndicatorPictureBound.W, IndicatorPictureBound.H}, HandBrakeSize{32, 96}, AuxMachineSize{128, 128};
 constexpr int MinSide = 10, Gap = 2;
 // The running gear's pictures: a bogie frame and a wheel's side.
-constexpr int BogieWidth = 400, BogieHeight = 96, WheelSide = 128;
+constexpr int BogieWidth = 400, BogieHeight = 96;
 
 // A side in whole pixels, to the nearest.
 int Side(double Pixels) { return static_cast<int>(std::lround(Pixels)); }
@@ -127,13 +147,39 @@ std::map<int, std::vector<std::pair<double, double>>> Corners() {
 // The largest size up to Natural that every placement of one picture leaves on its page and short
 // of its neighbours: a neighbour on the same row limits the width, one in the same column the
 // height (a neighbour within half the picture's height or width). Items registered at the same point are alternatives (one shows at a time).
+// A page's picture is the screen's size, or, where a record lies beyond it, as large as holds every
+// record with room for its picture (the page then scrolls).
+constexpr int BeyondRoom = 160;
+using TPageSizes = std::map<int, TSize>;
+TPageSizes PageSizes(const std::map<int, std::vector<std::pair<double, double>>>& Corners) {
+  TPageSizes sizes;
+  auto reach = [&](int Page, double X, double Y) {
+    TSize& s = sizes.try_emplace(Page, TSize{PageWidth, PageHeight}).first->second;
+    if (X >= PageWidth) s.W = std::max(s.W, Side(X) + BeyondRoom);
+    if (Y >= PageHeight) s.H = std::max(s.H, Side(Y) + BeyondRoom);
+  };
+  for (const auto& [page, corners] : Corners)
+    for (const auto& [x, y] : corners) reach(page, x, y);
+  for (const TTerminal& t : Cab.Terminals) reach(t.Page, t.X + t.Radius, t.Y + t.Radius);
+  for (const TDoor& d : Cab.Doors) reach(d.Page, d.X2, d.Y2);
+  for (const TWalkPage& p : Cab.WalkPages)
+    if (p.ParentPage > 0) reach(p.ParentPage, p.HotX2, p.HotY2);
+  return sizes;
+}
+
+TSize PageSize(const TPageSizes& Sizes, int Page) {
+  const auto it = Sizes.find(Page);
+  return it != Sizes.end() ? it->second : TSize{PageWidth, PageHeight};
+}
+
 TSize FitSize(TSize Natural, const std::vector<TPlacement>& Places,
-              const std::map<int, std::vector<std::pair<double, double>>>& Corners) {
+              const std::map<int, std::vector<std::pair<double, double>>>& Corners, const TPageSizes& Pages) {
   TSize fit = Natural;
   for (const TPlacement& p : Places) {
     double w = fit.W * p.Scale, h = fit.H * p.Scale;
-    w = std::min(w, PageWidth - p.X);
-    h = std::min(h, PageHeight - p.Y);
+    const TSize page = PageSize(Pages, p.Page);
+    w = std::min(w, page.W - p.X);
+    h = std::min(h, page.H - p.Y);
     const auto it = Corners.find(p.Page);
     if (it != Corners.end())
       for (const auto& [x, y] : it->second) {
@@ -169,23 +215,42 @@ TSizes PictureSizes() {
     for (int s = -2; s <= 2; ++s) use(i.Pictures[s], IndicatorSize, {i.Page, double(i.X), double(i.Y), i.Scale});
   for (const THandBrake& h : Gear.HandBrakes)
     for (int s = 0; s <= 1; ++s) use(h.Pictures[s], HandBrakeSize, {h.Page, double(h.X), double(h.Y), h.Scale});
+  const auto corners = Corners();
+  const TPageSizes pages = PageSizes(corners);
   for (const TAuxMachine& m : Cab.AuxMachines) {
     // A fan alone on its page fills it, centred; a machine on the plan fills its hot spot.
     TSize natural = AuxMachineSize;
+    const TSize page = PageSize(pages, m.Page);
     const bool alone = std::none_of(Cab.Switches.begin(), Cab.Switches.end(),
                                     [&](const TSwitch& c) { return c.Page == m.Page; }) &&
                        std::none_of(Air.Cocks.begin(), Air.Cocks.end(), [&](const TCock& c) { return c.Page == m.Page; });
     if (alone && m.Page > 1)
-      natural = {Side((PageWidth - 2 * m.X) / m.Scale), Side((PageHeight - 2 * m.Y) / m.Scale)};
+      natural = {Side((page.W - 2 * m.X) / m.Scale), Side((page.H - 2 * m.Y) / m.Scale)};
     for (const TMachine& hot : Cab.Machines)
       if (hot.ElementId == m.ElementId && m.Page == 1)
         natural = {Side((hot.X2 - hot.X1) / m.Scale), Side((hot.Y2 - hot.Y1) / m.Scale)};
     for (int k = 1; k <= 3; ++k) use(m.Frames[k], natural, {m.Page, double(m.X), double(m.Y), m.Scale});
   }
-  const auto corners = Corners();
   TSizes sizes;
-  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners);
+  for (const auto& [file, u] : uses) sizes[file] = FitSize(u.first, u.second, corners, pages);
   return sizes;
+}
+
+// The pictures the models written so far into a world have written, by world and file, at their
+// sizes: a picture that several models show (as data\loc\tumb1b.bmp) is written once, by the
+// first, and the later ones outline it at that size, so every page shows it as it is clicked.
+std::map<std::pair<std::string, std::string>, TSize> Written;
+std::string WorldRoot;  // the world being written; "" while only drawing
+
+// Whether an earlier model wrote File into the world at Root (and it is still there).
+bool WrittenBefore(const fs::path& Root, const std::string& File) {
+  return !WorldRoot.empty() && Written.count({WorldRoot, File}) > 0 && fs::exists(DataFile(Root, File));
+}
+
+// Takes the size a picture already written into this world has.
+void KeepWrittenSizes(const fs::path& Root, TSizes& Sizes) {
+  for (auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) size = Written[{WorldRoot, file}];
 }
 
 TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
@@ -196,6 +261,15 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 
 // The name the model's sheets give an element (the first hover row that lists it), else its id.
 std::span<const THoverRow> NameRows;
+bool TerminalWires = false;
+std::span<const char* const> PageNames;
+
+// A page's title, or where it has none the name the model gives it.
+std::string PageName(int32_t Page) {
+  const std::string& title = Cab.WalkPages[Page].Title;
+  const size_t k = static_cast<size_t>(Page - 1);
+  return title.empty() && Page >= 1 && k < PageNames.size() ? std::string(PageNames[k]) : title;
+}
 std::string ElementName(int32_t Id) {
   for (const THoverRow& row : NameRows) {
     std::istringstream ids(row.Elements);
@@ -213,8 +287,13 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
   auto box = [&](int Page, int X, int Y, double W, double H, std::string Label) {
     marks[Page].push_back({X, Y, X + static_cast<int>(W), Y + static_cast<int>(H), std::move(Label)});
   };
-  for (const TWalkPage& p : Cab.WalkPages)
-    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, p.Title});
+  for (int32_t k = 1; k <= Cab.WalkPages.Count(); ++k) {
+    const TWalkPage& p = Cab.WalkPages[k];
+    if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, PageName(k)});
+  }
+  // The plan's ways back into the cab and out of the locomotive.
+  for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, {View.StepOutArea, "Выход"}})
+    if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
     if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
@@ -247,7 +326,8 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
       same->Label += ", " + name;
   }
   for (const TTerminal& t : Cab.Terminals)
-    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius, ""});
+    marks[t.Page].push_back({t.X - t.Radius, t.Y - t.Radius, t.X + t.Radius, t.Y + t.Radius,
+                             TerminalWires ? std::to_string(t.WireId) : ""});
   return marks;
 }
 
@@ -311,13 +391,29 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
     return (it == marks.end() || it->second.empty()) &&
            std::none_of(Cab.AuxMachines.begin(), Cab.AuxMachines.end(), [&](const TAuxMachine& m) { return m.Page == Page; });
   };
+  const TPageSizes pageSizes = PageSizes(Corners());
   std::vector<std::pair<std::string, TPageDrawing>> drawings;
   for (int32_t p = 1; p <= Cab.WalkPages.Count(); ++p) {
     const TWalkPage& page = Cab.WalkPages[p];
     const TAsked* asked = AskedFor(page.Picture);
     if (asked == nullptr || (p > 1 && page.Picture == Cab.WalkPages[p - 1].Picture)) continue;
+    // Pages that load one file each (the two sections' pages of a pair) share one picture: the
+    // first page's drawing, as large as every page showing it needs.
+    const auto sameFile = [&](int32_t q) {
+      const TAsked* other = AskedFor(Cab.WalkPages[q].Picture);
+      return other != nullptr && other->File == asked->File;
+    };
+    bool drawn = false;
+    for (int32_t q = 1; q < p && !drawn; ++q) drawn = sameFile(q);
+    if (drawn) continue;
     TPageDrawing d;
-    d.Title = page.Title;
+    d.Title = PageName(p);
+    for (int32_t q = p; q <= Cab.WalkPages.Count(); ++q) {
+      if (!sameFile(q)) continue;
+      const TSize size = PageSize(pageSizes, q);
+      d.Width = std::max(d.Width, size.W);
+      d.Height = std::max(d.Height, size.H);
+    }
     if (const auto it = marks.find(p); it != marks.end()) d.Marks = it->second;
     d.Covered = Covered(p, Sizes);
     for (int32_t q = p; q <= Cab.WalkPages.Count() && Cab.WalkPages[q].Picture == page.Picture; ++q)
@@ -347,21 +443,6 @@ Canvas MachineFrame(TSize Size, int Frame) {
   return c;
 }
 
-// A wheel seen from the side: tyre, spokes and hub on the colour key, so its turning shows.
-Canvas WheelPicture(int Side) {
-  Canvas c(Side, Side, {0, 0, 255, 255});
-  const double m = Side / 2.0, r = Side / 2.0 - 1;
-  c.FillCircle(m, m, r, Dark);
-  c.Ring(m, m, r - r / 10, r / 10, Steel);
-  for (int k = 0; k < 4; ++k) {
-    const double a = k * 3.14159265358979 / 4;
-    c.Line(m - r * 0.8 * std::cos(a), m - r * 0.8 * std::sin(a), m + r * 0.8 * std::cos(a), m + r * 0.8 * std::sin(a),
-           r / 10, Steel);
-  }
-  c.FillCircle(m, m, r / 5, Red);
-  return c;
-}
-
 // A bogie's side frame on the colour key: the beam above the wheels, the axle boxes and springs
 // between them, so the wheelsets drawn underneath stay in view.
 Canvas BogiePicture(int W, int H, const std::vector<int>& Axles) {
@@ -387,24 +468,30 @@ Canvas DrivePicture(int W, int H, int Phase) {
 // Below the pages' titles (drawn at y 8, 22 pixels high).
 constexpr int TitleBottom = 44;
 
-// The drive pictures fill the hand drive's two click zones: 86 x 80 pixels from (50, 578).
+// The drive pictures fill the hand drive's two click zones, 86 x 80 pixels on every model.
 constexpr int DriveWidth = 86, DriveHeight = 80;
 
 // Every picture the records show: drive pictures, machine frames, control and indicator
 // pictures, doors and the running gear's.
-void WritePictures(const fs::path& Root, const TSizes& Sizes) {
-  std::set<std::string> done;
+void WritePictures(const fs::path& Root, const TSizes& Sizes, const std::vector<std::string>& Kept) {
+  std::set<std::string> done(Kept.begin(), Kept.end());
   auto item = [&](uint32_t Handle, TSize Natural, const std::string& Label, Rgba Face) {
     const TAsked* asked = AskedFor(Handle);
     if (asked == nullptr || !done.insert(asked->File).second) return;
     const TSize s = SizeOf(Sizes, Handle, Natural);
     SavePicture(ItemPicture(s.W, s.H, Label, Face, asked->ColourKey != -1), DataFile(Root, asked->File));
   };
+  // The cab textures that are drive pictures, named by their phase ("p157_25.bmp").
   for (int32_t k = 1; k <= Res.CabTextures.Count(); ++k) {
     const TAsked* asked = AskedFor(Res.CabTextures[k]);
-    if (asked == nullptr || !done.insert(asked->File).second) continue;
-    SavePicture(DrivePicture(DriveWidth, DriveHeight, 5 * k + 5), DataFile(Root, asked->File));
+    const size_t at = asked != nullptr ? asked->File.rfind("p157_") : std::string::npos;
+    if (at == std::string::npos || !done.insert(asked->File).second) continue;
+    SavePicture(DrivePicture(DriveWidth, DriveHeight, std::atoi(asked->File.c_str() + at + 5)),
+                DataFile(Root, asked->File));
   }
+  // What an earlier model wrote into this world stays as it is.
+  for (const auto& [file, size] : Sizes)
+    if (WrittenBefore(Root, file)) done.insert(file);
   for (const TAuxMachine& m : Cab.AuxMachines)
     for (int k = 1; k <= 3; ++k) {
       const TAsked* asked = AskedFor(m.Frames[k]);
@@ -452,7 +539,16 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
   }
   for (const TWheelset& w : Gear.Wheelsets) {
     const TAsked* asked = AskedFor(w.Picture);
-    if (asked != nullptr && done.insert(asked->File).second) SavePicture(WheelPicture(WheelSide), DataFile(Root, asked->File));
+    if (asked == nullptr || !done.insert(asked->File).second) continue;
+    // As large as every wheel it shows, centred on its wheelset, leaves on the plan.
+    int side = WheelSide;
+    for (const TWheelset& other : Gear.Wheelsets) {
+      if (AskedFor(other.Picture) != asked || other.Scale <= 0) continue;
+      const double room = std::min({double(other.X), PageWidth - double(other.X), double(other.Y),
+                                    PageHeight - double(other.Y)});
+      side = std::max(MinSide, std::min(side, static_cast<int>(2 * room / other.Scale)));
+    }
+    SavePicture(WheelPicture(side), DataFile(Root, asked->File));
   }
   for (const THandBrake& h : Gear.HandBrakes) {
     item(h.Pictures[0], HandBrakeSize, "0", Dark);
@@ -465,18 +561,33 @@ void WritePictures(const fs::path& Root, const TSizes& Sizes) {
 std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
+  TerminalWires = Model.TerminalWires;
+  PageNames = Model.PageNames;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
   return drawings;
 }
 
+void SaveSharedPicture(const fs::path& Root, const std::string& File, const Canvas& C) {
+  const std::string root = fs::absolute(Root).lexically_normal().string();
+  if (Written.count({root, File}) > 0 && fs::exists(DataFile(Root, File))) return;
+  SavePicture(C, DataFile(Root, File));
+  Written[{root, File}] = {C.Width(), C.Height()};
+}
+
 void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   LoadRecorded(Model.Load);
   NameRows = Model.ElementNames;
-  const TSizes sizes = PictureSizes();
+  TerminalWires = Model.TerminalWires;
+  PageNames = Model.PageNames;
+  WorldRoot = fs::absolute(Root).lexically_normal().string();
+  TSizes sizes = PictureSizes();
+  KeepWrittenSizes(Root, sizes);
   WritePages(Root, sizes);
-  WritePictures(Root, sizes);
+  WritePictures(Root, sizes, Model.KeptFiles);
+  for (const auto& [file, size] : sizes) Written[{WorldRoot, file}] = size;
+  WorldRoot.clear();
   ResetModelTables();
   Model.ResetState();
 }

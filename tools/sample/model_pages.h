@@ -26,6 +26,12 @@ struct TModelPages {
   std::function<void()> Load;
   std::function<void()> ResetState;
   std::span<const THoverRow> ElementNames;
+  bool TerminalWires = false;  // each jumper terminal labelled with its wire id
+  // Picture files the records show that another writer makes: left as they are.
+  std::vector<std::string> KeptFiles = {};
+  // Names of the pages from page 1 on, for those whose title is empty: the label of the page's
+  // spot on its parent and the heading of its picture.
+  std::span<const char* const> PageNames = {};
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.
@@ -40,7 +46,15 @@ void LoadRecorded(const std::function<void()>& Load);
 // The file the last recorded load asked for with Handle; "" for none.
 std::string RecordedFile(uint32_t Handle);
 
+// A picture that other models' pages show too, written by a model's own writer: saved unless an
+// earlier model wrote File into the world at Root, and its size kept, so that the later models
+// outline it at that size.
+void SaveSharedPicture(const std::filesystem::path& Root, const std::string& File, const Canvas& C);
 // A picture saved as its name says (TGA or BMP), its folder made.
 void SavePicture(const Canvas& C, const std::filesystem::path& File);
+
+// A wheelset's picture on the running-gear page: a wheel of WheelSide pixels seen from the side.
+inline constexpr int WheelSide = 128;
+Canvas WheelPicture(int Side);
 
 }  // namespace sample

@@ -59,7 +59,7 @@ TPageBox Grown(const TPageBox& B, int By) { return {B.X1 - By, B.Y1 - By, B.X2 +
 // mark but those that hold the label's own mark (a door around its items), and inside the page.
 bool Clear(const TPageBox& B, size_t Own, const TPageDrawing& D, const std::vector<TLabelPlace>& Placed,
            const std::vector<TPageBox>& Fixed) {
-  if (B.X1 < 0 || B.Y1 < 0 || B.X2 > PageWidth || B.Y2 > PageHeight) return false;
+  if (B.X1 < 0 || B.Y1 < 0 || B.X2 > D.Width || B.Y2 > D.Height) return false;
   const TPageBox g = Grown(B, 1);
   for (const TPageBox& f : Fixed)
     if (Intersect(g, f)) return false;
@@ -74,8 +74,8 @@ bool Clear(const TPageBox& B, size_t Own, const TPageDrawing& D, const std::vect
 }
 
 void DrawApparatus(Canvas& C, const std::vector<std::string>& Names) {
-  const int n = static_cast<int>(Names.size()), gap = 40, left = 60, top = 60, bottom = PageHeight - 60;
-  const int w = (PageWidth - 2 * left - (n - 1) * gap) / n;
+  const int n = static_cast<int>(Names.size()), gap = 40, left = 60, top = 60, bottom = C.Height() - 60;
+  const int w = (C.Width() - 2 * left - (n - 1) * gap) / n;
   for (int k = 0; k < n; ++k) {
     const int x = left + k * (w + gap);
     C.FillRect(x, top, w, bottom - top, Cabinet);
@@ -164,7 +164,7 @@ std::vector<TLabelPlace> PlaceLabels(const TPageDrawing& D) {
 }
 
 Canvas RenderPage(const TPageDrawing& D) {
-  Canvas c(PageWidth, PageHeight, Panel);
+  Canvas c(D.Width, D.Height, Panel);
   c.VerticalGradient(Panel, PanelDark);
   c.Speckle(4, 7);
   if (!D.Title.empty()) c.Text(TitleX, TitleY, D.Title, TitleSize, Ink);

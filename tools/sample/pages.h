@@ -23,6 +23,8 @@ struct TPageBox {
 };
 bool Intersect(const TPageBox& A, const TPageBox& B);
 
+inline constexpr int PageWidth = 1024, PageHeight = 768;
+
 // What one page picture shows.
 struct TPageDrawing {
   std::string Title;
@@ -31,6 +33,9 @@ struct TPageDrawing {
   std::vector<TPageBox> Covered;
   // Apparatus names, each drawn as a cabinet across the page (a page with nothing to click).
   std::vector<std::string> Apparatus;
+  // The picture's size: the screen's, or larger for a page whose records lie beyond it (the page
+  // then scrolls).
+  int Width = PageWidth, Height = PageHeight;
 };
 
 // Where a mark's label goes: inside its box when it fits there (wrapped, shrunk down to a small
@@ -45,10 +50,8 @@ struct TLabelPlace {
 };
 std::vector<TLabelPlace> PlaceLabels(const TPageDrawing& Drawing);
 
-inline constexpr int PageWidth = 1024, PageHeight = 768;
-
-// The page as a 1024 x 768 panel: its title at the top, each mark a framed box with its label,
-// the apparatus below the title.
+// The page as a panel of the drawing's size: its title at the top, each mark a framed box with its
+// label, the apparatus below the title.
 Canvas RenderPage(const TPageDrawing& Drawing);
 
 // A small item picture: a shape on pure blue (the colour key) or on a solid ground.

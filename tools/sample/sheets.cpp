@@ -1,6 +1,8 @@
 #include "tools/sample/sheets.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "core/circuit_tables.h"
@@ -61,6 +63,17 @@ std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string
 
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
   Canvas c(Sheet.Width, Sheet.Height, Paper);
+  DrawSheet(c, Layout, Sheet);
+  return c;
+}
+
+Canvas RenderSheets(const TSheetLayout& Layout, std::span<const TSheetRow> Sheets) {
+  Canvas c(Sheets.front().Width, Sheets.front().Height, Paper);
+  for (const TSheetRow& s : Sheets) DrawSheet(c, Layout, s);
+  return c;
+}
+
+void DrawSheet(Canvas& c, const TSheetLayout& Layout, const TSheetRow& Sheet) {
   for (const std::vector<TLayoutShape>& shapes : Layout.ElementShapes) {
     const bool open = std::any_of(shapes.begin(), shapes.end(),
                                   [](const TLayoutShape& s) { return s.Kind == lkShownOpen; });
@@ -79,7 +92,39 @@ Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet) {
     if (a.PictureOnly) Shape(c, a.Box, false);
     FittedText(c, a.Label, Ink);
   }
-  return c;
+}
+
+TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin> Twins, uint8_t Sheet) {
+  TSheetLayout labelled = Layout;
+  for (const TSheetTwin& t : Twins) {
+    if (t.FromSheet != Sheet) continue;
+    std::map<std::string, std::string> twin;
+    std::istringstream in(t.Twins);
+    for (std::string pair; in >> pair;) {
+      const size_t slash = pair.find('/');
+      if (slash != std::string::npos && pair.substr(0, slash) != pair.substr(slash + 1)) twin[pair.substr(0, slash)] = pair;
+    }
+    for (TLayoutText& id : labelled.Ids) {
+      if (id.Sheet != Sheet) continue;
+      const auto at = twin.find(id.Text);
+      if (at != twin.end()) id.Text = at->second;
+    }
+  }
+  return labelled;
+}
+
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins) {
+  return RenderSheet(WithTwinIds(Layout, Twins, Sheet.Sheet), Sheet);
+}
+
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins) {
+  for (const TSheetRow& s : Sheets) {
+    const std::filesystem::path file = PicturePath(Root, s.Picture);
+    std::filesystem::create_directories(file.parent_path());
+    RenderTwinSheet(Layout, s, Twins).SaveBmp(file);
+  }
 }
 
 namespace {

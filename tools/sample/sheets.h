@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "locos/common/sheet_layout.h"
@@ -16,6 +17,20 @@ std::filesystem::path PicturePath(const std::filesystem::path& Root, std::string
 
 // The picture of one sheet of a layout, at the sheet's picture size.
 Canvas RenderSheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
+// One picture that several sheets share (the first gives its size): what each of them draws.
+Canvas RenderSheets(const TSheetLayout& Layout, std::span<const TSheetRow> Sheets);
+// Draws what one sheet of a layout shows onto a picture.
+void DrawSheet(Canvas& C, const TSheetLayout& Layout, const TSheetRow& Sheet);
+// The layout with each id on Sheet that a copy from Sheet pairs with a twin written "a/b", so a
+// picture shared by two sections names both (an element paired with itself keeps its id).
+TSheetLayout WithTwinIds(const TSheetLayout& Layout, std::span<const TSheetTwin> Twins, uint8_t Sheet);
+
+// The picture of a sheet that Twins copies to a second section's sheet, so labelled.
+Canvas RenderTwinSheet(const TSheetLayout& Layout, const TSheetRow& Sheet,
+                       std::span<const TSheetTwin> Twins);
+// Every sheet of Sheets rendered so, at its picture's data path under Root.
+void WriteTwinSheets(const std::filesystem::path& Root, const TSheetLayout& Layout,
+                     std::span<const TSheetRow> Sheets, std::span<const TSheetTwin> Twins);
 
 // data\chs4\chs4_silov.bmp and data\chs4\chs4_52Е4.bmp under Root.
 void WriteChs4Sheets(const std::filesystem::path& Root);

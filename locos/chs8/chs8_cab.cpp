@@ -1,0 +1,386 @@
+// The ChS8's 3D cab and running gear: the body ahead with its pantograph, the walls, desk and shared
+// instruments, then the handles, dials, toggles, needles, tap-position readouts and lamps one part
+// at a time; the wheelsets of each section. Engine thread, every frame; element states are read for
+// what the cab keeps (its smoothed slots, the brake-cylinder lamp) only while no solve runs.
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "base/pascal.h"
+#include "base/run_state.h"
+#include "base/tessaroth_header.h"
+#include "core/air_tables.h"
+#include "core/brake_valves.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/resources.h"
+#include "core/stage_states.h"
+#include "core/train_state.h"
+#include "core/view_state.h"
+#include "locos/chs8/chs8_hooks.h"
+#include "locos/chs8/chs8_state.h"
+#include "locos/common/cab_part.h"
+#include "world/exterior_parts.h"
+
+namespace {
+
+// Cab models and textures by their place in the load's lists.
+enum TModel : int32_t {
+  mdBody = 1, mdWalls = 3, mdDesk = 4, mdController = 10, mdReverser = 11, mdMainSwitchDial = 13,
+  mdToggle = 14, mdGaugeNeedle = 15, mdLamp = 16, mdHeatingDial = 17, mdMeterNeedle = 18,
+  mdVigilanceAlarm = 19, mdVigilanceLatch = 20, mdRoundLamp = 21, mdRheostatHandle = 22,
+  mdDeskToggle = 25
+};
+enum TTexture : int32_t { txBody = 1, txWalls = 2, txDesk = 3 };
+
+// Display slots of CabLampLevels: 1-25 lamps, then the dials, the EPT lamps, the controller handle
+// and the tap-position digits.
+enum TSlot : int32_t {
+  slMainSwitch1 = 26, slMainSwitch2 = 27, slHeating1 = 28, slHeating2 = 29, slEptFed = 30,
+  slEptLap = 31, slEptBrake = 32, slController = 33, slDigits = 34
+};
+
+bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
+TShared<double>& Slot(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
+uint32_t ModelHandle(int32_t K) { return Res.CabModels[K]; }
+uint32_t TextureHandle(int32_t K) { return Res.CabTextures[K]; }
+int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
+double Potential(int32_t Element) { return ElementById(Element).Potential; }
+
+// --- Tables -----------------------------------------------------------------------------------
+
+// A toggle's frame: the control's position, 0 (a switch the cab does not work), twice the
+// position, or the position less one with frame 7 at 0.
+enum TToggleFrame : uint8_t { tfPosition, tfFixed, tfDouble, tfShifted };
+struct TToggle {
+  double Y;
+  int32_t Control;
+  TToggleFrame Frame;
+};
+struct TToggleRow {
+  double X, Z;
+  std::span<const TToggle> Toggles;
+};
+constexpr TToggle Row1[] = {{0.633, 3681, tfPosition}, {0.724, 3961, tfPosition}, {0.817, 4181, tfPosition},
+                            {0.908, 4141, tfShifted},  {1.001, 0, tfFixed},       {1.093, 0, tfFixed}};
+constexpr TToggle Row2[] = {{1.097, 0, tfFixed},       {1.004, 0, tfFixed},       {0.91, 4151, tfShifted},
+                            {0.816, 4191, tfPosition}, {0.724, 3971, tfPosition}, {0.632, 4561, tfPosition}};
+constexpr TToggle Row3[] = {{0.632, 0, tfFixed},  {0.726, 6081, tfPosition}, {0.819, 0, tfFixed},
+                            {0.912, 0, tfFixed},  {1.192, 3311, tfDouble}};
+constexpr TToggle Single[] = {{-0.229, 8192, tfPosition}};
+constexpr TToggleRow Toggles[] = {
+    {0.922, -0.532, Row1}, {0.81, -0.546, Row2}, {0.694, -0.562, Row3}, {0.923, -0.529, Single}};
+
+// A pressure needle: AngleX = 130 - K x the gauge's shown value.
+struct TGaugeNeedle {
+  double X, Y, Z, Scale;
+  int32_t Gauge;
+  double K;
+};
+constexpr TGaugeNeedle GaugeNeedles[] = {
+    {1.011, -0.467, -0.442, 0.8, 1, 16.4}, {0.978, -0.599, -0.441, 0.9, 3, 25.5},
+    {1.005, -0.394, -0.523, 0.9, 2, 25.7}, {0.97, -0.527, -0.523, 0.9, 4, 25.5},
+    {0.937, -0.66, -0.523, 0.9, 5, 25.5},
+};
+
+// An ammeter or voltmeter needle at X 1.033: AngleX = Base - Factor x its value.
+enum TMeterValue : uint8_t {
+  mvControlVoltage, mvEptCurrent, mvGauge, mvBatteryCurrent, mvLoadSum, mvBatteryVoltage, mvRest
+};
+struct TMeter {
+  double Y, Z, Scale;
+  TMeterValue Value;
+  int32_t Gauge;
+  double Base, Factor;
+};
+constexpr TMeter Meters[] = {
+    {-0.123, -0.453, 0.9, mvControlVoltage, 0, 115, 2.4},
+    {-0.035, -0.453, 0.9, mvEptCurrent, 0, 115, 24},
+    {0.274, -0.452, 0.9, mvGauge, 9, 115, 0.092},
+    {0.36, -0.451, 0.9, mvGauge, 10, 115, 0.092},
+    {0.446, -0.451, 0.9, mvGauge, 11, 115, 0.092},
+    {0.532, -0.451, 0.9, mvGauge, 12, 115, 0.092},
+    {0.62, -0.451, 0.9, mvGauge, 8, 115, 0.23},
+    {0.708, -0.451, 0.9, mvGauge, 17, 115, 5.8},
+    // Zero in the middle of the scale: charging turns it to negative angles.
+    {0.831, -0.45, 0.9, mvBatteryCurrent, 0, 0, 1.5},
+    {0.918, -0.45, 0.9, mvLoadSum, 0, 115, 1.5},
+    {1.006, -0.45, 0.9, mvBatteryVoltage, 0, 115, 2.3},
+    {1.16, -0.45, 1.0, mvRest, 0, 115, 0},
+    {1.274, -0.45, 1.0, mvRest, 0, 115, 0},
+};
+
+// A lamp: the slot that keeps its brightness and what it follows.
+enum TLampSource : uint8_t { lsReturnState, lsPotential, lsEpt, lsBrakeCylinder };
+struct TLamp {
+  int32_t Slot;  // 0 for the brake-cylinder lamp, which keeps none
+  TLampSource Source;
+  int32_t Element;
+  int32_t Model, Texture;
+  double X, Y, Z, Scale;
+  uint32_t Colour;
+};
+constexpr TLamp Lamps[] = {
+    {1, lsReturnState, 88301, mdRoundLamp, txDesk, 1.024, -0.213, -0.474, 1, 0x00DDFF},
+    {2, lsReturnState, 833, mdLamp, 4, 0, 0, -0.002, 1, 0xFFFFFF},
+    {3, lsReturnState, 832, mdLamp, 4, 0, 0.717, -0.002, 1, 0xFFFFFF},
+    {4, lsReturnState, 894, mdLamp, 5, 0, 0.204, -0.002, 1, 0xFFFFFF},
+    {5, lsReturnState, 895, mdLamp, 5, 0, 0.923, -0.002, 1, 0xFFFFFF},
+    {6, lsReturnState, 285, mdLamp, 6, 0, -0.105, -0.002, 1, 0xFFFFFF},
+    {7, lsReturnState, 284, mdLamp, 6, 0, 0.613, -0.002, 1, 0xFFFFFF},
+    {8, lsReturnState, 567, mdLamp, 8, 0, 0.767, -0.002, 1, 0xFFFFFF},
+    {9, lsReturnState, 568, mdLamp, 8, 0, 0.048, -0.002, 1, 0xFFFFFF},
+    {10, lsReturnState, 547, mdLamp, 7, 0, 0.693, -0.002, 1, 0xFFFFFF},
+    {11, lsReturnState, 546, mdLamp, 7, 0, -0.026, -0.002, 1, 0xFFFFFF},
+    {12, lsReturnState, 596, mdLamp, 7, 0, 0.561, -0.002, 1, 0xFFFFFF},
+    {13, lsReturnState, 595, mdLamp, 7, 0, -0.157, -0.002, 1, 0xFFFFFF},
+    {14, lsReturnState, 597, mdLamp, 7, 0, 0.536, -0.002, 1, 0xFFFFFF},
+    {15, lsReturnState, 594, mdLamp, 7, 0, -0.183, -0.002, 1, 0xFFFFFF},
+    {16, lsReturnState, 86201, mdLamp, 9, 0, 0.23, -0.002, 1, 0xFFFFFF},
+    {17, lsReturnState, 86301, mdLamp, 9, 0, 0.949, -0.002, 1, 0xFFFFFF},
+    {18, lsReturnState, 845, mdLamp, 10, 0, 0.389, -0.002, 1, 0xFFFFFF},
+    {19, lsReturnState, 846, mdLamp, 10, 0, 1.108, -0.002, 1, 0xFFFFFF},
+    {20, lsReturnState, 750, mdLamp, 19, 0, 0.31, -0.002, 1, 0xFFFFFF},
+    {21, lsReturnState, 751, mdLamp, 19, 0, 1.029, -0.002, 1, 0xFFFFFF},
+    {slEptFed, lsEpt, 8963, mdRoundLamp, txDesk, 1.047, -0.288, -0.415, 1, 0x33FF33},
+    {slEptLap, lsEpt, 8963, mdRoundLamp, txDesk, 1.047, -0.242, -0.415, 1, 0x5555FF},
+    {slEptBrake, lsEpt, 8963, mdRoundLamp, txDesk, 1.047, -0.196, -0.415, 1, 0x00FFFF},
+    {0, lsBrakeCylinder, 823, mdRoundLamp, txDesk, 1.024, -0.27, -0.474, 1, 0xFFDDFF},
+    {22, lsPotential, 308, mdRoundLamp, txDesk, 1.024, 0.152, -0.462, 0.25, 0x00FF00},
+    {23, lsPotential, 307, mdRoundLamp, txDesk, 1.024, 0.087, -0.462, 0.25, 0x00FF00},
+    {24, lsPotential, 306, mdRoundLamp, txDesk, 1.024, 0.119, -0.462, 0.25, 0x0000FF},
+    {25, lsPotential, 309, mdRoundLamp, txDesk, 1.024, 0.054, -0.462, 0.25, 0x0000FF},
+};
+
+constexpr int32_t BrakeCylinders[] = {91212, 91234, 91256, 91278};
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+TCabPart Part(int32_t Model, int32_t Texture, uint8_t Lit, double X, double Y, double Z) {
+  TCabPart p;
+  p.Model = ModelHandle(Model);
+  p.Texture = TextureHandle(Texture);
+  p.Lit = Lit;
+  p.X = X;
+  p.Y = Y;
+  p.Z = Z;
+  return p;
+}
+
+// The body ahead, the walls, the desk and the shared instruments, all in one bracket.
+void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
+  const float light = static_cast<float>(Slot(0));
+  BeginObj3D();
+  SetCabLight(light, CabLightX, CabLightY, CabLightZ);
+  ApplyCabTransform(ViewYaw, ViewPitch);
+  const double pantograph = Gear.Sections[1].Pantograph1Position;
+  BeginObj3D();
+  Position3D(-6.5, 0.6, -3.75);
+  RotateZ(90);
+  SetTexture(TextureHandle(txBody));
+  DrawModel(ModelHandle(mdBody), static_cast<int32_t>(Round(pantograph)), 1);
+  DrawPantograph(0, 3.15f, 4.76f, 0, static_cast<float>(1.1 * pantograph), 1.0f);
+  EndObj3D();
+  SetTexture(TextureHandle(txWalls));
+  DrawModel(ModelHandle(mdWalls), 0, 1);
+  Color3D(0xFFFFFFFF, 254, 0, 0);
+  SetTexture(TextureHandle(txDesk));
+  DeactiveLight(-1);
+  if (Safety.VigilanceAlarm == 1) DrawModel(ModelHandle(mdVigilanceAlarm), 0, 1);
+  if (Safety.VigilanceLatch == 1) DrawModel(ModelHandle(mdVigilanceLatch), 0, 1);
+  SetCabLight(light, CabLightX, CabLightY, CabLightZ);
+  DrawModel(ModelHandle(mdDesk), 0, 1);
+  DrawModel(ModelHandle(mdDeskToggle), Position(3471), 1);
+  DrawSpeedRecorder(1, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
+  DrawBrakeValve254(CockById(9921).Position, 0.573f, -0.653f, -0.352f, 0,
+                    static_cast<float>(Train.Valve254HandleAngle), 1.0f);
+  DrawBrakeValve395(CockById(9881).Position, CockById(9841).Position, 0.495f, -0.458f, -0.488f, 0,
+                    static_cast<float>(Train.Valve395HandleAngle), 1.0f);
+  DrawEpk(Position(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
+          1.0f);
+  DrawLocoSignal(View.AlsnLamp, 1.31f, 0.595f, -0.1f, 90, 30.5f, 1.1f);
+  EndObj3D();
+}
+
+// The controller handle's angle by position (254 and 255, held, read as -2 and -1).
+double ControllerAngle(int32_t P) { return P < 5 ? 15.0 * P - 30 : 10.0 * (P - 4) - 30; }
+
+// A main-switch dial: 90 while the first element is fed, else 0 while the second is, else 45.
+double DialTarget(int32_t On, int32_t Off) {
+  return Potential(On) == 1 ? 90 : Potential(Off) == 1 ? 0 : 45;
+}
+
+void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
+  const double fade = Train.LampFadeRate;
+  const auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
+  const int32_t controller = static_cast<int8_t>(Position(340211));
+  SmoothToward(Slot(slController), ControllerAngle(controller), fade);
+  const bool low = controller < 5;
+  TCabPart handle = Part(mdController, txDesk, 1, 0.77, 0.04, low ? -0.541 : -0.57);
+  handle.Frame = low ? 0 : 1;
+  handle.AngleZ = std::trunc(Slot(slController));
+  part(handle);
+  TCabPart rheostat = Part(mdRheostatHandle, txDesk, 1, 0.81, -0.228, -0.566);
+  rheostat.Frame = Position(3241);
+  part(rheostat);
+  TCabPart reverser = Part(mdReverser, txDesk, 1, 0, 0, 0);
+  reverser.Frame = Position(34031);
+  part(reverser);
+  if (CircuitsReady()) {
+    SmoothToward(Slot(slMainSwitch1), DialTarget(460, 459), 3 * fade);
+    SmoothToward(Slot(slMainSwitch2), DialTarget(458, 457), 3 * fade);
+    SmoothToward(Slot(slHeating1), 255.0 * Potential(558), fade);
+    SmoothToward(Slot(slHeating2), 255.0 * Potential(560), fade);
+  }
+  for (const auto& [y, slot] : {std::pair{0.478, slMainSwitch1}, std::pair{0.548, slMainSwitch2}}) {
+    TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, 0.852, y, -0.555);
+    dial.Frame = 1;
+    dial.AngleZ = std::trunc(Slot(slot));
+    part(dial);
+  }
+  for (const auto& [y, slot] : {std::pair{0.0, slHeating1}, std::pair{-0.16, slHeating2}}) {
+    TCabPart dial = Part(mdHeatingDial, txDesk, 1, 0, y, 0);
+    dial.Frame = 1;
+    dial.Alpha = LevelAlpha(Slot(slot));
+    part(dial);
+  }
+  for (const TToggleRow& row : Toggles)
+    for (const TToggle& t : row.Toggles) {
+      TCabPart toggle = Part(mdToggle, txDesk, 1, row.X, t.Y, row.Z);
+      toggle.Scale = 1.2;
+      const int32_t p = t.Control > 0 ? Position(t.Control) : 0;
+      switch (t.Frame) {
+        case tfPosition: toggle.Frame = p; break;
+        case tfFixed: toggle.Frame = 0; break;
+        case tfDouble: toggle.Frame = 2 * p; break;
+        case tfShifted: toggle.Frame = p > 0 ? p - 1 : 7; break;
+      }
+      part(toggle);
+    }
+}
+
+void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
+  const auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
+  for (const TGaugeNeedle& n : GaugeNeedles) {
+    TCabPart needle = Part(mdGaugeNeedle, txDesk, 0, n.X, n.Y, n.Z);
+    needle.Scale = n.Scale;
+    needle.AngleY = -17;
+    needle.AngleZ = 14;
+    needle.AngleX = 130 - n.K * Cab.Gauges[n.Gauge].Shown;
+    needle.Frame = 1;
+    needle.Alpha = 160;
+    part(needle);
+  }
+  if (View.DebugMode == 1) {
+    // The cars' brake-cylinder pressure, blue and half-transparent over the fourth needle.
+    BeginObj3D();
+    ApplyCabTransform(ViewYaw, ViewPitch);
+    Position3D(0.97, -0.527, -0.523);
+    RotateZ(14);
+    RotateY(-17);
+    RotateX(130 - 25.5 * Air.TrainAirDistributor.BrakeCylinder.Pressure);
+    Color3D(0xFF0000, 128, 0, 0);
+    DrawModel(ModelHandle(mdGaugeNeedle), 0, 1);
+    EndObj3D();
+  }
+  const TSection& section = Gear.Sections[1];
+  for (const TMeter& m : Meters) {
+    double value = 0;
+    switch (m.Value) {
+      case mvControlVoltage: value = Train.ControlVoltmeter; break;
+      case mvEptCurrent: value = Train.EptCurrent; break;
+      case mvGauge: value = Cab.Gauges[m.Gauge].Shown; break;
+      case mvBatteryCurrent: value = section.BatteryCurrentShown; break;
+      case mvLoadSum: value = Chs8LoadSumShown; break;
+      case mvBatteryVoltage: value = Potential(87101) * section.BatteryVoltageShown; break;
+      case mvRest: break;
+    }
+    TCabPart needle = Part(mdMeterNeedle, txDesk, 1, 1.033, m.Y, m.Z);
+    needle.Scale = m.Scale;
+    needle.AngleY = -20;
+    needle.AngleX = m.Base - m.Factor * value;
+    needle.Frame = 1;
+    needle.Alpha = 160;
+    part(needle);
+  }
+}
+
+// The tap positions of both sections as digits beside the desk, without the cab light.
+void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
+  if (CircuitsReady()) SmoothToward(Slot(slDigits), 200.0 * Potential(11201), Train.LampFadeRate);
+  for (int32_t s = 1; s <= 2; ++s) {
+    BeginObj3D();
+    ApplyCabTransform(ViewYaw, ViewPitch);
+    Position3D(1.032, s == 1 ? 0.135 : 0.07, -0.45);
+    RotateX(-90);
+    RotateY(90);
+    Scale3D(0.025);
+    Color3D(0x0000FF, LevelAlpha(Slot(slDigits)), 0, 0);
+    Write3D(Res.Font2D, std::to_string(Round(Gear.Sections[s].TapPosition)).c_str());
+    EndObj3D();
+  }
+}
+
+void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
+  const double fade = Train.LampFadeRate;
+  const bool ready = CircuitsReady();
+  bool eptMoved = false;
+  for (const TLamp& l : Lamps) {
+    TCabPart lamp = Part(l.Model, l.Texture, 0, l.X, l.Y, l.Z);
+    lamp.Scale = l.Scale;
+    lamp.Frame = 1;
+    lamp.Colour = l.Colour;
+    switch (l.Source) {
+      case lsReturnState:
+        if (ready) SmoothToward(Slot(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
+        break;
+      case lsPotential:
+        if (ready) SmoothToward(Slot(l.Slot), 255.0 * Potential(l.Element), fade);
+        break;
+      case lsEpt:
+        if (ready && !eptMoved)
+          StepEptLampLevels(Slot(slEptFed), Slot(slEptLap), Slot(slEptBrake), Potential(l.Element) == 1,
+                            View.EptCommand, fade);
+        eptMoved = true;
+        break;
+      case lsBrakeCylinder: {
+        if (ready) {
+          bool pressed = false;
+          for (int32_t id : BrakeCylinders) pressed = pressed || VolumeById(id).Pressure > 0.5f;
+          Chs8State.BrakeCylinderLampLit = Potential(l.Element) == 1 && pressed;
+        }
+        if (!Chs8State.BrakeCylinderLampLit) continue;
+        lamp.Alpha = 255;
+        DrawCabPart(ViewYaw, ViewPitch, lamp);
+        continue;
+      }
+    }
+    lamp.Alpha = LevelAlpha(Slot(l.Slot));
+    DrawCabPart(ViewYaw, ViewPitch, lamp);
+  }
+}
+
+}  // namespace
+
+void Chs8DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
+  DrawCabBody(ViewYaw, ViewPitch);
+  DrawHandles(ViewYaw, ViewPitch);
+  DrawNeedles(ViewYaw, ViewPitch);
+  DrawTapReadouts(ViewYaw, ViewPitch);
+  DrawLamps(ViewYaw, ViewPitch);
+  // The engine keeps the last colour: a dark lamp's alpha must not carry over into the next frame.
+  Color3D(0xFFFFFF, 255, 0, 0);
+}
+
+void Chs8DrawRunningGear(uint8_t Section) {
+  constexpr float FirstYs[] = {-0.9f, -3.85f, -8.9f, -11.85f};
+  constexpr float SecondYs[] = {5.35f, 2.4f, -2.65f, -5.6f};
+  if (Section == 1) {
+    for (int32_t k = 0; k < 4; ++k) DrawWheelset(k + 1, 0, FirstYs[k], 0.925f, 0);
+    return;
+  }
+  const double pantograph = Gear.Sections[2].Pantograph1Position;
+  DrawPantograph(0, -3.15f, 4.76f, 0, static_cast<float>(1.1 * pantograph), 1.0f);
+  for (int32_t k = 0; k < 4; ++k) DrawWheelset(k + 5, 0, SecondYs[k], 0.925f, 0);
+}

@@ -1,0 +1,104 @@
+// The VL80t's stage-A step, about once a simulated second (simulation thread): the compressor
+// governor and the compressors' air, the line-voltage relays, the phase splitters' self-hold, the
+// brake valve's and the air distributor's contacts, the motor and transformer sounds, the cab-light
+// flag and now and then a tripped breaker. And its stage-C step, every tick: the cab lamps'
+// voltage. The engine thread reads the records these write for drawing. Nothing here allocates.
+#include <cstdint>
+
+#include "base/pascal.h"
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/stage_states.h"
+#include "core/view_state.h"
+#include "devices/sound.h"
+#include "locos/vl80t/vl80t_hooks.h"
+
+namespace {
+
+uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
+uint8_t ReturnOf(int32_t Id) { return ElementById(Id).ReturnState; }
+void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
+
+constexpr int32_t MainReservoir = 8;
+constexpr int32_t GovernorContacts[] = {230112, 230212};
+constexpr double GovernorOn = 7.5, GovernorOff = 9.0;
+
+// Below 7.5 the governor starts the compressors, above 9.0 it stops them; between, it holds.
+void StepGovernor() {
+  const double p = VolumeById(MainReservoir).Pressure;
+  for (int32_t id : GovernorContacts) {
+    if (p < GovernorOn) SetClosed(id, true);
+    if (p > GovernorOff) SetClosed(id, false);
+  }
+}
+
+// A phase splitter drops once no current flows through it and starts while its section's 1831
+// (1832) carries current; the start wins.
+struct TPhaseSplitter {
+  int32_t Splitter, Start;
+};
+constexpr TPhaseSplitter PhaseSplitters[] = {{231801, 1831}, {231802, 1832}};
+
+void StepPhaseSplitters() {
+  for (const TPhaseSplitter& s : PhaseSplitters) {
+    if (ReturnOf(s.Splitter) == rsNone) SetClosed(s.Splitter, false);
+    if (ReturnOf(s.Start) > rsNone) SetClosed(s.Splitter, true);
+  }
+}
+
+// Each running compressor adds 1/45 to the main reservoir.
+constexpr int32_t CompressorContacts[] = {141201, 141202};
+constexpr double CompressorCharge = 1.0 / 45.0;
+
+void StepCharging() {
+  TAirVolume& reservoir = VolumeById(MainReservoir);
+  for (int32_t id : CompressorContacts)
+    if (PotentialOf(id) == 1) reservoir.Pressure = static_cast<float>(reservoir.Pressure + CompressorCharge);
+}
+
+void StepBrakeContacts() {
+  SetClosed(395112, View.Valve395Handle < 6);
+  const TAirDistributor& d = Gear.Sections[1].AirDistributor;
+  SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
+  SetClosed(258134, d.BrakeCylinder.Pressure < 0.6);
+}
+
+constexpr int32_t MotorSlot = 17, TransformerSlot = 20;
+
+// One draw in a thousand trips a breaker, any of those registered: a kind-2 breaker loses its
+// latch with the handle left on, any other is switched off.
+constexpr int32_t TripChance = 1000, TripDraw = 13;
+
+void StepRandomTrip() {
+  if (Random(TripChance) != TripDraw) return;
+  const int32_t count = Cab.Breakers.Count();
+  if (count <= 0) return;
+  TBreaker& breaker = Cab.Breakers[1 + Random(count)];
+  if (breaker.Kind == 2)
+    breaker.Latched = 0;
+  else
+    breaker.On = 0;
+}
+
+}  // namespace
+
+void Vl80tStepPerSecond() {
+  StepGovernor();
+  SetClosed(131, Gear.Sections[1].LineVoltage > 12.0);
+  SetClosed(132, Gear.Sections[2].LineVoltage > 12.0);
+  StepPhaseSplitters();
+  StepCharging();
+  StepBrakeContacts();
+  SetSound(1, MotorSlot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
+  SetSound(ReturnOf(131), TransformerSlot, 0.5);
+  View.CabLightOn = PotentialOf(15521);
+  StepRandomTrip();
+}
+
+// While a solve runs the element states are half built: the lamps keep their last voltage.
+void Vl80tStepPerTick() {
+  if (Stages.CircuitsReady.load(std::memory_order_acquire) == 0) return;
+  Cab.CabLampLevels[0] = PotentialOf(151401) * Gear.Sections[1].BatteryVoltage;
+}

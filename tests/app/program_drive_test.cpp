@@ -1,0 +1,155 @@
+// A trainee's first drive through the program binary: the headless cabsim (build/headless/cabsim) on
+// the sample world, its key script following the README's steps for each built model literally,
+// with the holds and waits a person gives them (a tap of 0.15 s, a click of 0.15 s, the vigilance
+// key every ten seconds); the speed reached and the stop are read from the strip the run writes.
+// Each drive runs in lockstep (the program's default), its random draws from one fixed seed
+// (TESSAROTH_SEED), and again as on a slow office PC: the stages in real time (TESSAROTH_REALTIME=1)
+// and the engine on the wall clock at ten frames a second (TESSAROTH_WALL_CLOCK=1,
+// TESSAROTH_FPS=10), where the program reads the keys once a frame, every fourth tick, and a hold
+// counts to the frames that saw it.
+#if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM)
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver_script.h"
+#include "run_fixture.h"
+#include "whole_run_checks.h"
+
+namespace run_test {
+namespace {
+
+constexpr int Second = 40;  // ticks
+constexpr int Tap = 6;      // a key or button pressed and let go: 0.15 s
+
+TDriverScript& Press(TDriverScript& S, const std::string& Keys, int Ticks = Tap) {
+  return S.Hold(Keys, Ticks).Wait(10);
+}
+TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) {
+  return S.Click(X, Y, Button, Tap).Wait(15);
+}
+
+// The README's last step for every model: the brake valve No. 395 four steps to service (held 0.6 s,
+// which stays four steps when the program reads the keys only every fourth tick), after six
+// seconds back to lap; then the train is let stop.
+void BrakeToAStop(TDriverScript& S) {
+  Press(S, "Quote", 25);
+  S.Wait(6 * Second);
+  Press(S, "Semicolon", 8);
+  S.Wait(75 * Second);
+}
+
+// The ChS4 and the ChS4KVR: steps 1 to 7.
+TDriverScript Chs4FamilyDrive() {
+  TDriverScript s;
+  s.Wait(2 * Second);
+  Press(s, "2 6");  // the instructor opens the signals ahead
+  Press(s, "Ctrl Delete");
+  Click(s, 500, 300, "right");  // the plan
+  Click(s, 1010, 494, "left");  // the end cock at the right end of the locomotive
+  Click(s, 500, 300, "right");  // back into the cab
+  Press(s, "Shift L");
+  Press(s, "Shift N");
+  Press(s, "LeftBracket", Second);
+  Press(s, "Shift I");
+  Press(s, "Shift O");
+  s.Wait(5 * Second);
+  Press(s, "E");
+  s.Wait(10 * Second);
+  Press(s, "Shift C");
+  Press(s, "Shift R");
+  Press(s, "Shift F");
+  Press(s, "Shift P");
+  Press(s, "Shift P");
+  s.Wait(5 * Second);
+  Press(s, "W");
+  // Q held a second at a time, ten times; a driver who cannot watch the ammeters waits long enough
+  // for them to fall below 1,300 A after each step (six seconds), and reaches about 45 km/h.
+  for (int step = 0; step < 10; ++step) Press(s, "Q", Second).Wait(6 * Second);
+  Press(s, "E", Second / 2);  // pressed firmly: the controller is read by the apparatus step
+  BrakeToAStop(s);
+  return s;
+}
+
+// The M62: steps 1 to 5.
+TDriverScript M62Drive() {
+  TDriverScript s;
+  s.Wait(2 * Second);
+  Press(s, "2 6");  // the instructor opens the signals ahead
+  Press(s, "Ctrl Delete");
+  Press(s, "Shift L");
+  Click(s, 500, 300, "right");      // the machine room
+  Press(s, "Right", 2 * Second);    // scrolled to its right end
+  Click(s, 1555 - (1710 - 1024), 376, "left");  // the end cock, where the room (1710 wide) scrolled to its end shows it
+  Click(s, 500, 300, "right");      // back into the cab
+  Press(s, "Shift P");              // the fuel pump
+  s.Wait(10 * Second);
+  Press(s, "K", 2 * Second);  // the start held until the diesel starts
+  s.Wait(4 * Second);
+  Press(s, "Shift N");
+  Press(s, "W");
+  s.Wait(30 * Second);  // the brake pipe and the cars' brakes charged and released
+  Press(s, "A", 2 * Second);  // controller to 8
+  s.Wait(15 * Second);
+  Press(s, "A", 2 * Second);  // to 15
+  s.Wait(120 * Second);
+  Press(s, "E", Second);  // controller to 0
+  BrakeToAStop(s);
+  return s;
+}
+
+struct TProgramDrive {
+  const char* Name;
+  int32_t LocomotiveType;
+  TDriverScript (*Script)();
+  bool RealTime = false;
+};
+
+class ProgramDrive : public WholeRun, public ::testing::WithParamInterface<TProgramDrive> {};
+
+TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
+  const std::string world = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(world.c_str()), 0);
+  std::ofstream(Root / "Settings.ini", std::ios::app)
+      << "LocomotiveType=" << GetParam().LocomotiveType << "\r\nIsWriteStrip=1\r\n";  // the last line wins
+  const TDriverScript script = GetParam().Script();
+  WriteText("script.txt", script.Text(10 * Second));
+
+  const std::string command = "cd '" + Root.string() +
+                              "' && " + (GetParam().RealTime ? "TESSAROTH_REALTIME=1 TESSAROTH_WALL_CLOCK=1 TESSAROTH_FPS=10 " : std::string()) + "TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" +
+                              std::to_string(script.Ticks() + 10) + " DISPLAY= SDL_VIDEODRIVER=dummy " +
+                              CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+
+  const std::vector<int> speeds = StripSpeeds(Root);
+  ASSERT_FALSE(speeds.empty());
+  // The speeds of the run, one row in twenty, for the report of a failure.
+  std::string profile;
+  for (size_t i = 0; i < speeds.size(); i += 20) profile += std::to_string(speeds[i]) + " ";
+  EXPECT_GE(*std::max_element(speeds.begin(), speeds.end()), 40) << profile;
+  EXPECT_EQ(speeds.back(), 0) << profile;
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
+                         ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
+                                           TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},
+                                           TProgramDrive{"M62", 1462, M62Drive}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+// About three to five minutes each, on the wall clock.
+INSTANTIATE_TEST_SUITE_P(RealTime, ProgramDrive,
+                         ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive, true},
+                                           TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive, true},
+                                           TProgramDrive{"M62", 1462, M62Drive, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace run_test
+
+#endif

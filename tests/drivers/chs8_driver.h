@@ -1,0 +1,38 @@
+// The ChS8's drive, as a driver takes the two-section locomotive from cold: each phase appends its
+// steps to a driver's script, so a whole run, a real-time row and the hour benchmark put the same
+// phases together.
+//
+// Marks in the script: "ready to run" (the instructor's preset just pressed), "notching up",
+// "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
+#pragma once
+
+#include "tests/drivers/driver.h"
+
+namespace drivers {
+
+struct TChs8Drive {
+  // The train's brake pipe is coupled by clicking the end cock on the plan; false where no page
+  // pictures are loaded (nothing to click): the same request as the click's.
+  bool EndCockOnThePlan = true;
+};
+
+// From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
+// pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
+// to the train position, both pantographs up, both tap changers run down to zero, the main-switch
+// toggle on and the switch-on button held until both main switches close, the brake pipe charged,
+// the reverser forward, vigilance acknowledged.
+void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive = {});
+// A held for Ticks ticks: one notch up at a time; let go, the position holds.
+void Chs8NotchUp(TDriver& D, int Ticks);
+// Q held until the train runs faster than Kmh, at most MaxTicks.
+void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks);
+// Notching down to zero, the driver's brake valve to service for a service reduction, then lap,
+// until the train stands.
+void Chs8BrakeToAStop(TDriver& D);
+// After the script: the speed kept between LowKmh and HighKmh with the controller (Q notches up
+// while the motor current is gentle, E notches down, neither holds), and after a trip of a main
+// switch the controller to -2 until both tap changers are at zero, then the switch-on button every
+// second until it holds.
+TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh);
+
+}  // namespace drivers

@@ -1,0 +1,101 @@
+#include "tests/drivers/vl82_driver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/train_state.h"
+#include "locos/vl82/vl82_state.h"
+
+namespace drivers {
+
+namespace {
+
+// Desk toggles and handles.
+constexpr int32_t PantographWire = 22314, Pantograph1 = 22312, Pantograph2 = 22310;
+constexpr int32_t HoldToggle = 22318, Compressors = 22414, Fans = 22412, FansSecond = 22410;
+constexpr int32_t AuxiliarySupply = 22418;
+// Elements: the main switch, the line contactor group of section 1, the coil of the auxiliary
+// machines' feed contactor.
+constexpr int32_t MainSwitch = 41, LineGroup = 811, AuxiliaryFeed = 8201;
+constexpr int32_t ToggleJ = 2238, Toggle5 = 2244, SafetyDevice = 1501;
+constexpr int32_t Reverser = 340, ReverserForward = 2;
+constexpr int32_t BrakeValveCock = 31;
+// How long the handle stays at service before it goes to lap.
+constexpr int ServiceSeconds = 8;
+constexpr int TicksPerSecond = 40;
+constexpr float ChargedBrakePipe = 4.5f;
+// The motor current below which the driver takes the next position, A.
+constexpr float NotchingCurrent = 450.0f;
+
+int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
+auto At(int32_t Control, int32_t P) {
+  return [Control, P] { return Position(Control) == P; };
+}
+// A desk toggle turned on by Shift and its key, held until it shows on.
+void ToggleOn(TDriver& D, uint8_t Key, int32_t Control, const char* What) {
+  D.HoldUntil({VkShift, Key}, At(Control, 1), 10, What).Wait(5);
+}
+bool PantographsRaised() {
+  // Each section has one pantograph.
+  return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
+}
+bool Controller(int P) { return Vl82ControllerPosition() == P; }
+
+}  // namespace
+
+void Vl82ReadyToRun(TDriver& D) {
+  OpenSignalsAndReadyToRun(D);
+  D.Wait(20);
+  CoupleTrainBrakePipe(D, false, 0, 0);
+  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  D.Wait(10);
+  ToggleOn(D, 'U', PantographWire, "pantograph train wire");
+  PantographsUp(D, Pantograph1, Pantograph2, PantographsRaised);
+  ToggleOn(D, 'P', HoldToggle, "hold toggle on");
+  // The closing circuit runs only with the reverser out of neutral and the controller at 0.
+  D.HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward").Wait(10);
+  // The switch-on button held until the main switch 41 and the line contactor group 811 close.
+  D.HoldUntil({'K'}, [] { return ElementById(MainSwitch).Closed == 1 && ElementById(LineGroup).Closed == 1; },
+              TicksPerSecond * 5, "41 and 811 closed")
+      .Wait(20);
+  // The auxiliary machines' supply: its toggle on, then the start button held until the phase
+  // splitter's relays hold.
+  ToggleOn(D, 'T', AuxiliarySupply, "auxiliary machines' supply");
+  D.HoldUntil({'Y'}, [] { return ElementById(AuxiliaryFeed).ReturnState == rsLoad; }, TicksPerSecond * 5,
+              "auxiliary machines' feed")
+      .Wait(20);
+  ToggleOn(D, 'F', Fans, "fans");
+  ToggleOn(D, 'R', FansSecond, "second fans");
+  ToggleOn(D, 'C', Compressors, "compressors");
+  ToggleOn(D, 'J', ToggleJ, "toggle J");
+  ToggleOn(D, '5', Toggle5, "toggle 5");
+  D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
+              TicksPerSecond * 60, "brake pipe charged")
+      .Hold({'Z'}, 4)
+      .Wait(30);
+}
+
+void Vl82NotchUpTo(TDriver& D, int Position) {
+  D.Mark("notching up");
+  // One position at a time, each once the motor current has settled below the notching limit, so
+  // that the motors' overload relays (600 A) never open the line contactors' hold circuit.
+  for (int p = 1; p <= Position; ++p)
+    D.HoldUntil({'A'}, [p] { return Controller(p); }, 20, "controller at " + std::to_string(p))
+        .Wait(TicksPerSecond / 2)
+        .WaitUntil([] { return Gear.Wheelsets[1].MotorCurrent < NotchingCurrent; }, TicksPerSecond * 20,
+                   "motor current settled at " + std::to_string(p));
+}
+
+void Vl82BrakeToAStop(TDriver& D) {
+  D.Mark("notching down")
+      .HoldUntil({'D'}, [] { return Controller(0); }, TicksPerSecond * 20, "controller at 0")
+      .Wait(20);
+  ServiceReductionThenLap(D, ServiceSeconds);
+  WaitStanding(D);
+}
+
+}  // namespace drivers

@@ -1,0 +1,29 @@
+// The VL82's drive, as a driver takes the two-section locomotive from cold: each phase appends its
+// steps to a driver's script, so a whole run, a real-time row and the hour benchmark put the same
+// phases together.
+//
+// Marks in the script: "ready to run" (the instructor's preset just pressed), "notching up",
+// "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
+#pragma once
+
+#include "tests/drivers/driver.h"
+
+namespace drivers {
+
+// Ticks between the driver's answers to the vigilance alarm: the safety device sounds soon after it
+// is switched on and vents the brake pipe when the alarm goes unanswered for a few seconds.
+inline constexpr int Vl82VigilancePeriod = 40 * 4;
+
+// From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
+// valve's cab cock open, the safety device on, the locomotive's brake valve to the train position,
+// the pantograph train wire and both pantographs up, the hold toggle on, the reverser forward, the
+// switch-on button held until the latched apparatus closes, fans and compressors, the toggles J and
+// 5, the brake pipe charged, vigilance acknowledged.
+void Vl82ReadyToRun(TDriver& D);
+// A held one position at a time, a second at each, until the controller stands at Position.
+void Vl82NotchUpTo(TDriver& D, int Position);
+// The controller run down to 0, the driver's brake valve to service for a service reduction, then
+// lap, until the train stands.
+void Vl82BrakeToAStop(TDriver& D);
+
+}  // namespace drivers

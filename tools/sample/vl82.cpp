@@ -1,0 +1,109 @@
+#include "tools/sample/vl82.h"
+
+#include <string>
+
+#include "base/settings.h"
+#include "locos/vl82/vl82_hooks.h"
+#include "locos/vl82/vl82_load.h"
+#include "locos/vl82/vl82_state.h"
+#include "tools/sample/media.h"
+#include "tools/sample/model_pages.h"
+#include "tools/sample/vl82_pictures.h"
+
+namespace sample {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgba Desk{70, 80, 90, 255}, Body{60, 110, 80, 255};
+
+// The desk is drawn turned by 90 degrees about Z: a point (x, y, z) of its model stands at
+// (y, -x, z) in the cab, so the model's +y is ahead and its -x on the left. The top lies just under
+// the toggles (Z -0.694) from the handles (X 0.45) to the panel, the lamp and meter panel rises
+// ahead of it (X 1.1).
+void SaveDesk(const fs::path& File) {
+  Model m;
+  m.BeginFrame("desk");
+  m.Box({0.05, 0.75, -0.75}, {0.9, 0.8, 0.1});
+  m.Box({0.05, 1.12, -0.5}, {0.9, 0.06, 0.44});
+  m.Save(File);
+}
+
+// A part drawn at frame 1 (frame 0 too for the debug needle): two frames of one small box standing
+// along Z from its pivot, so a turn about X or Y sweeps it.
+void SavePart(const fs::path& File, Vec3 Size) {
+  Model m;
+  for (int f = 0; f < 2; ++f) {
+    m.BeginFrame("frame" + std::to_string(f));
+    m.Box({0, 0, Size.Z / 2}, Size);
+  }
+  m.Save(File);
+}
+
+// Section 1's body as seen from its cab: drawn at (-6.1, 0.6, -3.75) and turned by 90 degrees
+// about Z, its model's -y runs back from the cab, which stands at its +y end. Sides and roof only,
+// so the line ahead stays in view through the missing front.
+void SaveFrontBody(const fs::path& File) {
+  Model m;
+  m.BeginFrame("body");
+  const double y0 = -8.4, y1 = 7.6, z0 = 1.2, z1 = 4.4, x = 1.55;
+  m.Quad({x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1});
+  m.Quad({-x, y1, z0}, {-x, y0, z0}, {-x, y0, z1}, {-x, y1, z1});
+  m.Quad({-x, y0, z1}, {x, y0, z1}, {x, y1, z1}, {-x, y1, z1});
+  m.Save(File);
+}
+
+void WriteCab(const fs::path& Root, const std::string& LocNum) {
+  const std::string folder = "Data\\vl82\\" + LocNum + "\\";
+  const auto file = [&](const char* Name) {
+    const fs::path f = DataFile(Root, folder + Name);
+    fs::create_directories(f.parent_path());
+    return f;
+  };
+  SaveDesk(file("cab_pult.dmd"));
+  SavePart(file("kontroller.dmd"), {0.02, 0.02, 0.12});
+  SavePart(file("reversivka.dmd"), {0.015, 0.015, 0.1});
+  SavePart(file("kontr_op.dmd"), {0.015, 0.015, 0.09});
+  SavePart(file("strelka_man.dmd"), {0.002, 0.004, 0.04});
+  SavePart(file("strelka_amp.dmd"), {0.002, 0.004, 0.035});
+  SavePart(file("strelka_amp2.dmd"), {0.002, 0.004, 0.03});
+  SavePart(file("tumbler.dmd"), {0.006, 0.006, 0.025});
+  SavePart(file("tumbler2.dmd"), {0.006, 0.006, 0.025});
+  SavePart(file("lamp.dmd"), {0.02, 0.02, 0.01});
+  SaveFrontBody(file("vl82a.dmd"));
+  Model second;
+  second.BeginFrame("body");
+  second.Box({0, 0, 2.8}, {3.1, 15.5, 3.2});
+  second.Save(file("vl82b.dmd"));
+  SavePicture(ItemPicture(256, 256, "", Desk, false), file(Vl82CabTextureFile));
+  SavePicture(ItemPicture(256, 256, "ВЛ82м", Body, false), file(Vl82BodyTextureFile));
+}
+
+// Seven distinct tones, one per slot, by the load's sound table.
+void WriteSounds(const fs::path& Root) {
+  double frequency = 90;
+  for (const TSoundRow& row : Vl82Sounds) {
+    Sound s;
+    s.Tone(0, 0.8, frequency, 0.3, 3);
+    const fs::path file = DataFile(Root, row.File);
+    fs::create_directories(file.parent_path());
+    s.Save(file);
+    frequency *= 1.3;
+  }
+}
+
+// What the page writer takes of the VL82: its load and reset; the pictures it borrows (hand
+// brakes, wheel, governor) are left to their own writers.
+TModelPages Pages() { return {Vl82Load, ResetVl82State, {}, false, Vl82BorrowedPictures()}; }
+
+}  // namespace
+
+void WriteVl82(const fs::path& Root, const std::string& LocNum) {
+  WriteCab(Root, LocNum);
+  WriteSounds(Root);
+  WriteModelPages(Root, Pages());
+}
+
+std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings() { return ModelPageDrawings(Pages()); }
+
+}  // namespace sample
