@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,9 +177,9 @@ struct TTiming {
   bool Moving = false;  // the train held at 60 km/h
   size_t Index = 0;
   Clock::time_point From;
-  double CpuFrom = 0;
+  double CpuFrom = 0, RasterFrom = 0;
   std::vector<int64_t> Frames;
-  std::vector<double> Seconds, CpuSeconds;
+  std::vector<double> Seconds, CpuSeconds, RasterSeconds;
 } Timing;
 
 // CPU time of the whole process, the rasterizer's threads included: on a loaded machine it spreads
@@ -187,6 +188,30 @@ double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU time of llvmpipe's rasterizer threads (named llvmpipe-N), where the frame's pixels are shaded.
+double RasterCpuSeconds() {
+  double sum = 0;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (!name.starts_with("llvmpipe")) continue;
+    std::string stat;
+    std::getline(std::ifstream(task.path() / "stat"), stat);
+    // The fields after the name's closing bracket: utime and stime are the 12th and 13th.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i) {
+      if (i == 12) utime = std::stod(field);
+      if (i == 13) stime = std::stod(field);
+    }
+    sum += (utime + stime) / tick;
+  }
+  return sum;
 }
 
 constexpr double WarmUpSeconds = 1.0;
@@ -202,8 +227,10 @@ void TimedDraw() {
     Timing.Frames.assign(Timing.Stretches.size(), 0);
     Timing.Seconds.assign(Timing.Stretches.size(), 0.0);
     Timing.CpuSeconds.assign(Timing.Stretches.size(), 0.0);
+    Timing.RasterSeconds.assign(Timing.Stretches.size(), 0.0);
     Timing.From = Clock::now();
     Timing.CpuFrom = ProcessCpuSeconds();
+    Timing.RasterFrom = RasterCpuSeconds();
     NoteWorldModels();
     NoteSectionBodyInCab();
   }
@@ -216,8 +243,10 @@ void TimedDraw() {
   if (seconds < s.Seconds) return;
   Timing.Seconds[Timing.Index] = seconds;
   Timing.CpuSeconds[Timing.Index] = ProcessCpuSeconds() - Timing.CpuFrom;
+  Timing.RasterSeconds[Timing.Index] = RasterCpuSeconds() - Timing.RasterFrom;
   Timing.From = Clock::now();
   Timing.CpuFrom = ProcessCpuSeconds();
+  Timing.RasterFrom = RasterCpuSeconds();
   if (++Timing.Index == Timing.Stretches.size()) QuitEngine();
 }
 
@@ -226,9 +255,10 @@ double Fps(size_t Stretch) {
 }
 
 // Milliseconds of CPU a frame.
-double CpuMs(size_t Stretch) {
-  return Timing.Frames[Stretch] > 0 ? 1000 * Timing.CpuSeconds[Stretch] / static_cast<double>(Timing.Frames[Stretch]) : 0.0;
+double CpuMs(size_t Stretch, const std::vector<double>& Seconds = Timing.CpuSeconds) {
+  return Timing.Frames[Stretch] > 0 ? 1000 * Seconds[Stretch] / static_cast<double>(Timing.Frames[Stretch]) : 0.0;
 }
+double RasterMs(size_t Stretch) { return CpuMs(Stretch, Timing.RasterSeconds); }
 
 std::filesystem::path Folder;
 
@@ -260,9 +290,10 @@ void StartView(benchmark::State& State, int16_t Type) {
   const double whole = Fps(1), empty = Fps(2);
   State.counters["fps"] = whole;
   State.counters["cpu_ms"] = CpuMs(1);
+  State.counters["raster_ms"] = RasterMs(1);
   State.counters["empty_fps"] = empty;
-  std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
-              FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), empty, 1000 / empty, 100 * whole / empty);
+  std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
+              FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), RasterMs(1), empty, 1000 / empty, 100 * whole / empty);
   for (uint32_t p = 0; p < PartCount; ++p) {
     const double alone = Fps(3 + p), cost = 1 / alone - 1 / empty;
     State.counters[PartNames[p]] = 100 * cost * whole;  // per cent of the whole frame
@@ -282,8 +313,10 @@ void MovingRun(benchmark::State& State) {
   }
   State.counters["fps"] = Fps(1);
   State.counters["cpu_ms"] = CpuMs(1);
+  State.counters["raster_ms"] = RasterMs(1);
   State.counters["metres"] = static_cast<double>(Train.Distance);  // shows that it ran
-  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms, %.2f ms of CPU), %.0f m run\n", Fps(1), 1000 / Fps(1), CpuMs(1),
+  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading), %.0f m run\n", Fps(1),
+              1000 / Fps(1), CpuMs(1), RasterMs(1),
               static_cast<double>(Train.Distance));
 }
 

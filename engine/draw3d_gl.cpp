@@ -89,16 +89,17 @@ void ClipCorner(const double (&M)[16], const float (&Low)[3], const float (&High
   for (int r = 0; r < 4; ++r) Clip[r] = M[r] * p[0] + M[4 + r] * p[1] + M[8 + r] * p[2] + M[12 + r];
 }
 
-// A mesh whose box lies wholly beyond one side of the view volume (the screen's edges, the near and
-// the far plane) leaves no pixel, so it is not handed to the rasterizer. The box's corners are
-// taken to clip space as the pipeline does; a corner on the edge counts as inside.
-bool OutsideView(const TMesh& Mesh) {
+// A box (a mesh's, a line of text's) that lies wholly beyond one side of the view volume (the
+// screen's edges, the near and the far plane) leaves no pixel, so it is not handed to the
+// rasterizer. Its corners are taken to clip space as the pipeline does; a corner on the edge counts
+// as inside.
+bool OutsideView(const float (&Low)[3], const float (&High)[3]) {
   double m[16];
   ClipMatrix(m);
   unsigned outside = 0x3F;  // the sides every corner so far lies beyond
   for (int corner = 0; corner < 8 && outside != 0; ++corner) {
     double clip[4];
-    ClipCorner(m, Mesh.Low, Mesh.High, corner, clip);
+    ClipCorner(m, Low, High, corner, clip);
     // A margin for the rasterizer's own single-precision sums.
     const double w = clip[3], margin = 1e-4 * std::abs(w) + 1e-6;
     unsigned sides = 0;
@@ -485,7 +486,7 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
-  if (!PlainDraw && OutsideView(*mesh)) return;
+  if (!PlainDraw && OutsideView(mesh->Low, mesh->High)) return;
   Flush2D();
   if (!PlainDraw) {
     if (TakeIntoBackground(*mesh, colour)) return;
@@ -563,9 +564,11 @@ TESSAROTH_EXPORT void Write3D(uint32_t Font, const char* Text) {
   const float unit = 1.0f / Text3DPixels;
   float pen = -0.5f * MeasureText(Font, *size, text);
   const float baseline = 0.5f * size->LineHeight - size->Ascender;
-  if (!PlainDraw) {  // its glyphs' edges show what lies behind them
+  if (!PlainDraw) {  // a box round its glyphs, whose edges show what lies behind them
     const float half = -pen * unit + 1, tall = 2.0f * static_cast<float>(size->LineHeight) * unit + 1;
-    LayBackgroundUnder({-half, -tall, -0.01f}, {half, tall, 0.01f});
+    const float low[3] = {-half, -tall, -0.01f}, high[3] = {half, tall, 0.01f};
+    if (OutsideView(low, high)) return;
+    LayBackgroundUnder(low, high);
   }
   DrawnThisFrame = true;
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
