@@ -233,6 +233,7 @@ void Flush2D() {
 
 TESSAROTH_EXPORT void Begin2D() {
   if (B.Depth++ > 0) return;
+  LayBackground();
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();

@@ -3,7 +3,10 @@
 // looking down the axis (RotateZ(90 - heading) lines a model's +Y up with a heading).
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "engine/exports.h"
 #include "engine/gl_layer.h"
@@ -31,6 +34,114 @@ struct TState3D {
 
 TState3D S;
 
+// TESSAROTH_PLAIN_DRAW=1 (read at each frame's start) draws every model with the state as set, for
+// the tests that compare the two ways.
+bool PlainDraw = false;
+
+// The state a model's draw can do without, switched off for the draw and on again after it. A draw
+// whose fragments all come out at full alpha (colour alpha 255 and a picture without see-through
+// texels, or none) comes out the same without blending; one whose fragments all pass the alpha
+// test the same without the test, and then the rasterizer leaves out the fragments behind what is
+// already drawn before it shades them. The fragment's alpha is the colour's (lighting and the
+// picture keep it), give or take the interpolation's rounding: the test keeps a margin of a step.
+struct TSkippedState {
+  bool Blend = false, AlphaTest = false;
+};
+
+TSkippedState SkipNeedlessState(uint8_t Alpha, bool OpaquePicture) {
+  TSkippedState skipped;
+  if (PlainDraw || !OpaquePicture) return skipped;
+  if (Alpha == 255 && glIsEnabled(GL_BLEND)) {
+    glDisable(GL_BLEND);
+    skipped.Blend = true;
+  }
+  if (glIsEnabled(GL_ALPHA_TEST)) {
+    GLint func = GL_ALWAYS;
+    GLfloat reference = 0;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    const bool passes = func == GL_ALWAYS || ((func == GL_GREATER || func == GL_GEQUAL) &&
+                                              (Alpha - 1) / 255.0f > reference);
+    if (passes) {
+      glDisable(GL_ALPHA_TEST);
+      skipped.AlphaTest = true;
+    }
+  }
+  return skipped;
+}
+
+// The current transform from a model's coordinates to clip space (projection after modelview).
+void ClipMatrix(double (&M)[16]) {
+  GLdouble mv[16], pr[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += pr[k * 4 + r] * mv[c * 4 + k];
+      M[c * 4 + r] = sum;
+    }
+}
+
+// Corner k (0..7) of the box Low..High in clip space.
+void ClipCorner(const double (&M)[16], const float (&Low)[3], const float (&High)[3], int K, double (&Clip)[4]) {
+  const double p[3] = {(K & 1) != 0 ? High[0] : Low[0], (K & 2) != 0 ? High[1] : Low[1], (K & 4) != 0 ? High[2] : Low[2]};
+  for (int r = 0; r < 4; ++r) Clip[r] = M[r] * p[0] + M[4 + r] * p[1] + M[8 + r] * p[2] + M[12 + r];
+}
+
+// A box (a mesh's, a line of text's) that lies wholly beyond one side of the view volume (the
+// screen's edges, the near and the far plane) leaves no pixel, so it is not handed to the
+// rasterizer. Its corners are taken to clip space as the pipeline does; a corner on the edge counts
+// as inside.
+bool OutsideView(const float (&Low)[3], const float (&High)[3]) {
+  double m[16];
+  ClipMatrix(m);
+  unsigned outside = 0x3F;  // the sides every corner so far lies beyond
+  for (int corner = 0; corner < 8 && outside != 0; ++corner) {
+    double clip[4];
+    ClipCorner(m, Low, High, corner, clip);
+    // A margin for the rasterizer's own single-precision sums.
+    const double w = clip[3], margin = 1e-4 * std::abs(w) + 1e-6;
+    unsigned sides = 0;
+    for (int a = 0; a < 3; ++a) {
+      if (clip[a] < -w - margin) sides |= 1u << (2 * a);
+      if (clip[a] > w + margin) sides |= 2u << (2 * a);
+    }
+    outside &= sides;
+  }
+  return outside != 0;
+}
+
+// The window rectangle (x, y, width, height) a box covers under the current transform, a few
+// pixels wide of it; false when a corner lies behind the eye (then it may cover any pixel).
+bool ScreenRect(const float (&Low)[3], const float (&High)[3], GLint (&Rect)[4]) {
+  double m[16];
+  ClipMatrix(m);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  double x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+  for (int corner = 0; corner < 8; ++corner) {
+    double clip[4];
+    ClipCorner(m, Low, High, corner, clip);
+    if (clip[3] < 1e-6) return false;
+    x0 = std::min(x0, clip[0] / clip[3]), x1 = std::max(x1, clip[0] / clip[3]);
+    y0 = std::min(y0, clip[1] / clip[3]), y1 = std::max(y1, clip[1] / clip[3]);
+  }
+  const auto window = [](double Ndc, GLint From, GLint Size) { return From + (std::clamp(Ndc, -1.0, 1.0) + 1) * 0.5 * Size; };
+  const double left = std::floor(window(x0, viewport[0], viewport[2])) - 2, right = std::ceil(window(x1, viewport[0], viewport[2])) + 2;
+  const double bottom = std::floor(window(y0, viewport[1], viewport[3])) - 2, top = std::ceil(window(y1, viewport[1], viewport[3])) + 2;
+  Rect[0] = static_cast<GLint>(left);
+  Rect[1] = static_cast<GLint>(bottom);
+  Rect[2] = static_cast<GLint>(right - left);
+  Rect[3] = static_cast<GLint>(top - bottom);
+  return true;
+}
+
+void RestoreState(const TSkippedState& Skipped) {
+  if (Skipped.Blend) glEnable(GL_BLEND);
+  if (Skipped.AlphaTest) glEnable(GL_ALPHA_TEST);
+}
+
 void SetColour(uint8_t (&out)[4], uint32_t colour, int32_t alpha) {
   out[0] = colour & 0xFF;
   out[1] = (colour >> 8) & 0xFF;
@@ -38,7 +149,8 @@ void SetColour(uint8_t (&out)[4], uint32_t colour, int32_t alpha) {
   out[3] = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
 }
 
-void Bind(uint32_t texture, bool repeat) {
+// Binds the texture; false for none (drawn untextured).
+bool Bind(uint32_t texture, bool repeat) {
   const GLuint id = TextureForDraw(texture, repeat);
   if (id != 0) {
     glEnable(GL_TEXTURE_2D);
@@ -46,9 +158,241 @@ void Bind(uint32_t texture, bool repeat) {
   } else {
     glDisable(GL_TEXTURE_2D);
   }
+  return id != 0;
+}
+
+// The mesh in the colour with the texture, under the current transform and state.
+void DrawMesh(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
+  const bool textured = Bind(Texture, true);
+  const TSkippedState skipped = SkipNeedlessState(Colour[3], !textured || GpuTextureOpaque(Texture));
+  glColor4ubv(Colour);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, Mesh.Positions.data());
+  glNormalPointer(GL_FLOAT, 0, Mesh.Normals.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, Mesh.TexCoords.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  RestoreState(skipped);
+}
+
+// ---- The frame's background -------------------------------------------------------------------
+// A frame's first model, drawn into the cleared picture round the eye at full alpha with an
+// opaque picture (a sky), is shaded only where nothing in front of it covers it. Its depth goes
+// into the depth buffer at once, so everything after it is tested against it as before; its colour
+// is laid later, only on the pixels that still hold its own depth. What is drawn over it in between
+// at alpha 254 or 255 with an opaque picture covers it (such a model at 254 takes a 255th of what
+// lies behind it: one step of a channel at most); before anything that would let more of it
+// through (a see-through picture, a lower alpha, text, a draw that leaves the depth alone) its
+// colour is laid under that thing's rectangle, and all of it before any 2D and at the frame's end.
+// Further draws of the same model under the same transform right after it (its layers) go with it,
+// in their order.
+
+struct TLayer {
+  const TMesh* Mesh = nullptr;
+  uint32_t Texture = 0;
+  uint8_t Colour[4] = {};
+  bool Blend = false, AlphaTest = false;
+  GLint AlphaFunc = GL_ALWAYS;
+  GLfloat AlphaRef = 0;
+};
+
+struct TLightCopy {
+  bool On = false;
+  GLfloat Position[4] = {}, Diffuse[4] = {}, Ambient[4] = {}, Specular[4] = {};
+  GLfloat Constant = 1, Linear = 0, Quadratic = 0;
+};
+
+struct TBackground {
+  bool Pending = false;  // its colour is still to be laid
+  bool Open = false;     // a further layer may join
+  GLdouble Modelview[16] = {}, Projection[16] = {};
+  bool Lighting = false, Fog = false;
+  GLint FogMode = GL_LINEAR;
+  GLfloat FogColour[4] = {}, FogStart = 0, FogEnd = 1;
+  TLightCopy Lights[LightCount];
+  std::vector<TLayer> Layers;
+};
+
+TBackground Background;
+bool DrawnThisFrame = false;  // anything but the background reached the picture
+
+TLayer LayerOf(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
+  TLayer layer;
+  layer.Mesh = &Mesh;
+  layer.Texture = S.Texture;
+  std::copy(std::begin(Colour), std::end(Colour), layer.Colour);
+  layer.Blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+  layer.AlphaTest = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &layer.AlphaFunc);
+  glGetFloatv(GL_ALPHA_TEST_REF, &layer.AlphaRef);
+  return layer;
+}
+
+bool DepthWritten() {
+  GLboolean mask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+  return glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && mask == GL_TRUE;
+}
+
+// The eye lies inside the mesh's box.
+bool RoundTheEye(const TMesh& Mesh, const GLdouble (&Modelview)[16]) {
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[3] = {(corner & 1) != 0 ? Mesh.High[0] : Mesh.Low[0], (corner & 2) != 0 ? Mesh.High[1] : Mesh.Low[1],
+                         (corner & 4) != 0 ? Mesh.High[2] : Mesh.Low[2]};
+    for (int r = 0; r < 3; ++r) {
+      const double e = Modelview[r] * p[0] + Modelview[4 + r] * p[1] + Modelview[8 + r] * p[2] + Modelview[12 + r];
+      low[r] = std::min(low[r], e), high[r] = std::max(high[r], e);
+    }
+  }
+  return low[0] < 0 && high[0] > 0 && low[1] < 0 && high[1] > 0 && low[2] < 0 && high[2] > 0;
+}
+
+// Takes the draw into the frame's background (true), or leaves it to be drawn now (false).
+bool TakeIntoBackground(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
+  GLdouble modelview[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  if (Background.Open) {
+    if (&Mesh == Background.Layers.front().Mesh && std::equal(std::begin(modelview), std::end(modelview), Background.Modelview) &&
+        DepthWritten()) {
+      Background.Layers.push_back(LayerOf(Mesh, Colour));
+      return true;
+    }
+    Background.Open = false;
+  }
+  if (DrawnThisFrame || Background.Pending) return false;
+  // The first draw of the frame, round the eye, opaque, every fragment passing, depth as usual.
+  GLint depthFunc = GL_LEQUAL;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  const bool textured = TextureForDraw(S.Texture, true) != 0;
+  const TLayer layer = LayerOf(Mesh, Colour);
+  const bool allPass = !layer.AlphaTest || layer.AlphaFunc == GL_ALWAYS ||
+                       ((layer.AlphaFunc == GL_GREATER || layer.AlphaFunc == GL_GEQUAL) && layer.AlphaRef < 254 / 255.0f);
+  if (Colour[3] != 255 || (textured && !GpuTextureOpaque(S.Texture)) || !allPass || !DepthWritten() ||
+      (depthFunc != GL_LEQUAL && depthFunc != GL_LESS) || std::count(colourMask, colourMask + 4, GL_TRUE) != 4 ||
+      !RoundTheEye(Mesh, modelview))
+    return false;
+
+  Background.Pending = Background.Open = true;
+  std::copy(std::begin(modelview), std::end(modelview), Background.Modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, Background.Projection);
+  Background.Layers.assign(1, layer);
+  Background.Lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  for (int i = 0; i < LightCount; ++i) {
+    TLightCopy& l = Background.Lights[i];
+    const GLenum light = GL_LIGHT0 + i;
+    l.On = glIsEnabled(light) == GL_TRUE;
+    if (!l.On) continue;
+    glGetLightfv(light, GL_POSITION, l.Position);  // in eye space
+    glGetLightfv(light, GL_DIFFUSE, l.Diffuse);
+    glGetLightfv(light, GL_AMBIENT, l.Ambient);
+    glGetLightfv(light, GL_SPECULAR, l.Specular);
+    glGetLightfv(light, GL_CONSTANT_ATTENUATION, &l.Constant);
+    glGetLightfv(light, GL_LINEAR_ATTENUATION, &l.Linear);
+    glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &l.Quadratic);
+  }
+  Background.Fog = glIsEnabled(GL_FOG) == GL_TRUE;
+  glGetIntegerv(GL_FOG_MODE, &Background.FogMode);
+  glGetFloatv(GL_FOG_COLOR, Background.FogColour);
+  glGetFloatv(GL_FOG_START, &Background.FogStart);
+  glGetFloatv(GL_FOG_END, &Background.FogEnd);
+
+  // Its depth now.
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, Mesh.Positions.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopAttrib();
+  return true;
+}
+
+// The background's colour on the pixels that still hold its depth, inside Rect (x, y, width,
+// height) or everywhere (nullptr; then it is done for the frame).
+void LayBackgroundIn(const GLint* Rect) {
+  Background.Open = false;
+  if (!Background.Pending) return;
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadMatrixd(Background.Projection);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  for (int i = 0; i < LightCount; ++i) {
+    const TLightCopy& l = Background.Lights[i];
+    const GLenum light = GL_LIGHT0 + i;
+    if (!l.On) {
+      glDisable(light);
+      continue;
+    }
+    glLightfv(light, GL_POSITION, l.Position);
+    glLightfv(light, GL_DIFFUSE, l.Diffuse);
+    glLightfv(light, GL_AMBIENT, l.Ambient);
+    glLightfv(light, GL_SPECULAR, l.Specular);
+    glLightf(light, GL_CONSTANT_ATTENUATION, l.Constant);
+    glLightf(light, GL_LINEAR_ATTENUATION, l.Linear);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, l.Quadratic);
+    glEnable(light);
+  }
+  if (Background.Lighting) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
+  glFogi(GL_FOG_MODE, Background.FogMode);
+  glFogfv(GL_FOG_COLOR, Background.FogColour);
+  glFogf(GL_FOG_START, Background.FogStart);
+  glFogf(GL_FOG_END, Background.FogEnd);
+  if (Background.Fog) glEnable(GL_FOG); else glDisable(GL_FOG);
+  glLoadMatrixd(Background.Modelview);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_EQUAL);
+  glDepthMask(GL_FALSE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (Rect != nullptr) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Rect[0], Rect[1], std::max(Rect[2], 0), std::max(Rect[3], 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  for (const TLayer& layer : Background.Layers) {
+    if (layer.Blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (layer.AlphaTest) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(layer.AlphaFunc, layer.AlphaRef);
+    DrawMesh(*layer.Mesh, layer.Texture, layer.Colour);
+  }
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+  if (Rect == nullptr) Background = {};
+}
+
+// Before a draw that shows what lies behind it within the box Low..High under the current
+// transform: the background's colour there first.
+void LayBackgroundUnder(const float (&Low)[3], const float (&High)[3]) {
+  if (!Background.Pending) return;
+  GLint rect[4];
+  LayBackgroundIn(ScreenRect(Low, High, rect) ? rect : nullptr);
+}
+
+// A draw in the colour with the current texture and state covers the background wholly (alpha 254
+// at most lets a 255th through).
+bool CoversBackground(const uint8_t (&Colour)[4]) {
+  if (!DepthWritten()) return false;
+  if (glIsEnabled(GL_BLEND) != GL_TRUE) return true;
+  return Colour[3] >= 254 && (TextureForDraw(S.Texture, true) == 0 || GpuTextureOpaque(S.Texture));
 }
 
 }  // namespace
+
+void LayBackground() { LayBackgroundIn(nullptr); }
 
 void InitGlState() {
   S = {};
@@ -70,6 +414,10 @@ void InitGlState() {
 }
 
 void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
+  const char* plain = std::getenv("TESSAROTH_PLAIN_DRAW");
+  PlainDraw = plain != nullptr && std::string_view(plain) == "1";
+  Background = {};
+  DrawnThisFrame = false;
   glViewport(0, 0, drawableWidth, drawableHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const double aspect = ScreenHeight() > 0 ? static_cast<double>(ScreenWidth()) / ScreenHeight() : 1.0;
@@ -84,6 +432,7 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
 }
 
 void EndFrameGl() {
+  LayBackground();
   Flush2D();
   // Brackets left open by the frame are closed, so the stack never creeps.
   for (; S.Depth > 0; --S.Depth)
@@ -137,19 +486,14 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
+  if (!PlainDraw && OutsideView(mesh->Low, mesh->High)) return;
   Flush2D();
-  Bind(S.Texture, true);
-  glColor4ubv(colour);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, mesh->Positions.data());
-  glNormalPointer(GL_FLOAT, 0, mesh->Normals.data());
-  glTexCoordPointer(2, GL_FLOAT, 0, mesh->TexCoords.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  if (!PlainDraw) {
+    if (TakeIntoBackground(*mesh, colour)) return;
+    if (!CoversBackground(colour)) LayBackgroundUnder(mesh->Low, mesh->High);
+  }
+  DrawnThisFrame = true;
+  DrawMesh(*mesh, S.Texture, colour);
 }
 
 // A point light at (X, Y, Z) of the current transform. Its reach: at Range the light has fallen
@@ -158,6 +502,7 @@ TESSAROTH_EXPORT void SetLight(int32_t Light, double X, double Y, double Z, uint
                                int32_t, double Attenuation) {
   if (Light < 0 || Light >= LightCount) return;
   Flush2D();
+  Background.Open = false;
   const GLenum light = GL_LIGHT0 + Light;
   uint8_t c[4];
   SetColour(c, Colour, 255);
@@ -180,6 +525,7 @@ TESSAROTH_EXPORT void SetLight(int32_t Light, double X, double Y, double Z, uint
 // -1 switches every light off.
 TESSAROTH_EXPORT void DeactiveLight(int32_t Light) {
   Flush2D();
+  Background.Open = false;
   for (int i = 0; i < LightCount; ++i) {
     if (Light == -1 || Light == i) {
       glDisable(GL_LIGHT0 + i);
@@ -191,6 +537,7 @@ TESSAROTH_EXPORT void DeactiveLight(int32_t Light) {
 
 TESSAROTH_EXPORT void SetFog(uint32_t Colour, double Start, double Distance) {
   Flush2D();
+  Background.Open = false;
   uint8_t c[4];
   SetColour(c, Colour, 255);
   const GLfloat colour[] = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1};
@@ -203,6 +550,7 @@ TESSAROTH_EXPORT void SetFog(uint32_t Colour, double Start, double Distance) {
 
 TESSAROTH_EXPORT void DeactiveFog() {
   Flush2D();
+  Background.Open = false;
   glDisable(GL_FOG);
 }
 
@@ -216,6 +564,13 @@ TESSAROTH_EXPORT void Write3D(uint32_t Font, const char* Text) {
   const float unit = 1.0f / Text3DPixels;
   float pen = -0.5f * MeasureText(Font, *size, text);
   const float baseline = 0.5f * size->LineHeight - size->Ascender;
+  if (!PlainDraw) {  // a box round its glyphs, whose edges show what lies behind them
+    const float half = -pen * unit + 1, tall = 2.0f * static_cast<float>(size->LineHeight) * unit + 1;
+    const float low[3] = {-half, -tall, -0.01f}, high[3] = {half, tall, 0.01f};
+    if (OutsideView(low, high)) return;
+    LayBackgroundUnder(low, high);
+  }
+  DrawnThisFrame = true;
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
   glDisable(GL_LIGHTING);
   glEnable(GL_TEXTURE_2D);

@@ -11,6 +11,9 @@
 void InitGlState();
 void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight);
 void EndFrameGl();
+// The frame's background (a sky round the eye, first drawn), held back to be shaded only where
+// nothing covers it, is laid now: before anything 2D.
+void LayBackground();
 // Before the context goes: forget every name it gave.
 void ReleaseGlResources();
 

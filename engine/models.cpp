@@ -159,6 +159,13 @@ bool ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& in, TM
     out.TexCoords.insert(out.TexCoords.end(), {u, 1.0f - v});
     out.Indices.push_back(static_cast<uint32_t>(out.Indices.size()));
   }
+  for (int i = 0; i < 3 && !out.Positions.empty(); ++i) {
+    out.Low[i] = out.High[i] = out.Positions[i];
+    for (size_t k = i; k < out.Positions.size(); k += 3) {
+      out.Low[i] = std::min(out.Low[i], out.Positions[k]);
+      out.High[i] = std::max(out.High[i], out.Positions[k]);
+    }
+  }
   return true;
 }
 

@@ -24,6 +24,7 @@ struct TMesh {
   std::vector<float> Normals;    // x, y, z per vertex
   std::vector<float> TexCoords;  // u, v per vertex, v = 0 at the picture's top row
   std::vector<uint32_t> Indices; // three per triangle
+  float Low[3] = {0, 0, 0}, High[3] = {0, 0, 0};  // the box round its positions
 };
 
 struct TModel {

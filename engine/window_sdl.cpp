@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/console.h"
 #include "engine/exports.h"
@@ -22,6 +24,7 @@ struct TWindow {
   SDL_GLContext Context = nullptr;
   int32_t Width = 0, Height = 0;  // the 2D screen the callers draw on
   int32_t RefreshRate = 60;
+  bool Uncapped = false;  // frames as fast as they come (benchmarks): no vsync, no hold
   uint64_t LastCounter = 0, FrameStart = 0;
   double Backlog = 0;  // seconds of process ticks not yet run
   bool FirstTick = true;
@@ -105,7 +108,9 @@ bool PlatformOpen(const TScreenMode& mode) {
     PlatformClose();
     return false;
   }
-  SDL_GL_SetSwapInterval(1);
+  const char* uncapped = std::getenv("TESSAROTH_UNCAPPED");
+  W.Uncapped = uncapped != nullptr && std::string_view(uncapped) == "1";
+  SDL_GL_SetSwapInterval(W.Uncapped ? 0 : 1);
   SDL_DisplayMode current{};
   W.RefreshRate = SDL_GetWindowDisplayMode(W.Window, &current) == 0 && current.refresh_rate > 0
                       ? current.refresh_rate
@@ -232,7 +237,7 @@ void PlatformEndFrame() {
   // held a little above the refresh rate instead of spinning.
   const double minimum = 1.0 / (W.RefreshRate * 1.05);
   const double spent = Seconds(SDL_GetPerformanceCounter() - W.FrameStart);
-  if (spent < minimum) SDL_Delay(static_cast<Uint32>((minimum - spent) * 1000.0));
+  if (!W.Uncapped && spent < minimum) SDL_Delay(static_cast<Uint32>((minimum - spent) * 1000.0));
 
   ++W.FramesThisSecond;
   const uint64_t now = SDL_GetPerformanceCounter();

@@ -203,6 +203,13 @@ void SpyDrawModel(uint32_t Model, int32_t Frame, int32_t Flag) {
   EngineDrawModel(Model, Frame, Flag);
 }
 
+// While set, the engine's process ticks do nothing: the world and the cab stand still, so that
+// frames drawn one after the other show the same state.
+bool Frozen = false;
+void TickUnlessFrozen() {
+  if (!Frozen) ProcessProc();
+}
+
 std::vector<TScene> Scenes;
 std::vector<TPicture> Pictures;
 std::vector<std::vector<TLampSeen>> LampsSeen;  // the lamps of each picture
@@ -304,7 +311,8 @@ class SampleView : public ::testing::Test {
     SetCutingPlanes(0.1, 1500.0);
     SetGameProcessInterval(25);
     RegProcedure(0, ShotDraw);
-    RegProcedure(1, ProcessProc);
+    Frozen = false;
+    RegProcedure(1, TickUnlessFrozen);
     RegProcedure(2, InitProc);
     RegProcedure(3, FreeProc);
     SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
@@ -319,6 +327,58 @@ class SampleView : public ::testing::Test {
     for (size_t i = 0; i < Scenes.size(); ++i)
       if (Scenes[i].Name == Name) return Pictures[i];
     return Pictures[0];
+  }
+  // Each built model's start view drawn the quick way (the engine's shortcuts on) and the plain way
+  // (every model drawn as called, in the state as set), with the world and the cab standing still.
+  // They differ by at most one step of a channel, where a blend's rounding changes.
+  void ExpectSameStartViewEitherWay(const std::string& Model, const std::string& Settings) {
+    const auto plain = [](bool Plain) {
+      if (Plain) {
+        setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
+      } else {
+        unsetenv("TESSAROTH_PLAIN_DRAW");
+      }
+    };
+    // The engine reads the way at a frame's start: each picture is its scene's second frame.
+    Scenes = {
+        {Model + "_start_settled", nullptr, nullptr, 120},
+        {Model + "_start_plain",
+         [&] {
+           Frozen = true;
+           plain(true);
+         },
+         nullptr, 2},
+        {Model + "_start_quick", [&] { plain(false); }, nullptr, 2},
+        {Model + "_start_plain_again", [&] { plain(true); }, nullptr, 2},
+    };
+    RunScenes(Settings);
+    plain(false);
+    if (::testing::Test::HasFatalFailure()) return;
+    const TPicture &first = Picture(Model + "_start_plain"), &quick = Picture(Model + "_start_quick"),
+                   &again = Picture(Model + "_start_plain_again");
+    // Pixels that differ between the two plain frames (the frame rate in the status line, a needle
+    // still settling by a fraction of a pixel) are left out of the comparison; there are few.
+    const auto difference = [](const TPicture& A, const TPicture& B, int X, int Y) {
+      const auto a = A.At(X, Y), b = B.At(X, Y);
+      return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    int64_t unsteady = 0, differing = 0;
+    int largest = 0;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        if (difference(first, again, x, y) != 0) {
+          ++unsteady;
+          continue;
+        }
+        const int d = difference(first, quick, x, y);
+        differing += d > 0 ? 1 : 0;
+        largest = std::max(largest, d);
+      }
+    std::printf("%s start view: %lld of %d pixels differ, by at most %d (%lld unsteady left out)\n", Model.c_str(),
+                static_cast<long long>(differing), Width * Height, largest, static_cast<long long>(unsteady));
+    EXPECT_LT(unsteady, Width * Height / 1000);
+    EXPECT_LE(largest, 1);
+    EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   }
   std::filesystem::path Root, Previous;
 };
@@ -666,6 +726,14 @@ TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
   EXPECT_GT(day.Brightness(0, 500, 780, 580), 90);
   EXPECT_GT(day.Brightness(780, 300, Width, 600), 120);
 }
+
+// The start view of each built model is the same drawn the quick way and the plain way.
+TEST_F(SampleView, Chs4StartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4", ""); }
+TEST_F(SampleView, Chs4KvrStartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4kvr", "LocomotiveType=524\r\n"); }
+TEST_F(SampleView, M62StartViewSameEitherWay) { ExpectSameStartViewEitherWay("m62", "LocomotiveType=1462\r\n"); }
+TEST_F(SampleView, Chs8StartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs8", "LocomotiveType=812\r\n"); }
+TEST_F(SampleView, Vl82StartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl82", "LocomotiveType=882\r\n"); }
+TEST_F(SampleView, Vl80tStartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl80t", "LocomotiveType=880\r\n"); }
 
 }  // namespace
 
