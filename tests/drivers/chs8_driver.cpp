@@ -1,6 +1,7 @@
 #include "tests/drivers/chs8_driver.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
@@ -23,9 +24,25 @@ constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
+// Where the plan is clicked into and out of (screen pixels).
+constexpr int32_t PlanX = 500, PlanY = 300;
+// Each section's page of block 850 (its hot spot on the plan) and the block's reset button there
+// (screen pixels, a little inside the button's picture).
+struct TBlock850Page {
+  int32_t PlanX, PlanY, ButtonX, ButtonY, Button;
+};
+constexpr TBlock850Page Block850Pages[] = {{770, 165, 272, 307, 8501}, {248, 560, 272, 307, 8502}};
+// Held long enough for two stage-B steps to see it.
+constexpr int ResetButtonTicks = 12;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
+// The tap changers' positions, one notch each.
+constexpr int NotchesToTheTop = 32;
+// Motor 1's current below which the next notch is taken, A.
+constexpr float GentleCurrent = 900.0f;
+// Between two notches the controller stays at 0 this long.
+constexpr int NotchRestTicks = TicksPerSecond * 2;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 auto At(int32_t Control, int32_t P) {
@@ -36,6 +53,30 @@ bool MainSwitchesClosed() {
 }
 bool TapChangersAtZero() {
   return Gear.Sections[1].TapPosition == 0.0f && Gear.Sections[2].TapPosition == 0.0f;
+}
+
+// Block 850 latches the trips its overload feeds showed at the first solve, before the first
+// traction step opened them; its signal relays keep the main switches' switch-on circuits open
+// until the reset button of each section's block is pressed on its page.
+void ResetBlock850(TDriver& D, bool OnItsPages) {
+  D.Mark("block 850 reset");
+  if (!OnItsPages) {
+    for (const TBlock850Page& p : Block850Pages) {
+      const int32_t button = p.Button;
+      D.Do([button] { SwitchById(button).Position = 1; })
+          .Wait(ResetButtonTicks)
+          .Do([button] { SwitchById(button).Position = 0; })
+          .Wait(15);
+    }
+    return;
+  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // onto the plan
+  for (const TBlock850Page& p : Block850Pages) {
+    D.Click(p.PlanX, p.PlanY, TButton::Left).Wait(15)                           // the block's page
+        .Click(p.ButtonX, p.ButtonY, TButton::Left, ResetButtonTicks).Wait(15)  // its reset button
+        .Click(PlanX, PlanY, TButton::Right).Wait(15);                          // back onto the plan
+  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // into the cab
 }
 
 void RunTapChangersToZero(TDriver& D) {
@@ -54,7 +95,10 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
   PantographsUp(D, Pantograph1, Pantograph2, [] {
     return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
   });
-  RunTapChangersToZero(D);
+  // With the reverser handle in neutral the controller keys are idle: the drives run down to
+  // zero on their own.
+  D.WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
+  ResetBlock850(D, Drive.Block850OnItsPages);
   D.Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")
       .Wait(10)
@@ -67,7 +111,19 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
 
 void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
-  D.Mark("notching up").HoldUntil({'Q'}, [Kmh] { return Train.SpeedKmh > Kmh; }, MaxTicks, "speed reached");
+  // One notch at a time with A, each taken once motor 1's current has eased below the gentle
+  // current: Q held from a standstill overloads the motors and block 850 drops the main switches.
+  const auto reached = [Kmh] { return Train.SpeedKmh > Kmh; };
+  const auto target = std::make_shared<float>(0.0f);
+  D.Mark("notching up");
+  for (int notch = 0; notch < NotchesToTheTop; ++notch) {
+    D.Do([target] { *target = Gear.Sections[1].TapPosition + 1.0f; })
+        .HoldUntil({'A'}, [reached, target] { return reached() || Gear.Sections[1].TapPosition >= *target; },
+                   TicksPerSecond * 5, "notch taken")
+        .Wait(NotchRestTicks)  // the controller back at 0: the drives rest, the enable relays pick up
+        .WaitUntil([reached] { return reached() || Gear.Wheelsets[1].MotorCurrent < GentleCurrent; }, MaxTicks,
+                   "current eased");
+  }
 }
 
 void Chs8BrakeToAStop(TDriver& D) {
