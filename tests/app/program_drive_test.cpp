@@ -130,6 +130,8 @@ TDriverScript Chs8Drive() {
   Click(s, 500, 300, "right");  // into the cab
   Press(s, "Shift P");
   Press(s, "K", 6 * Second);  // held until both main switches close
+  Press(s, "Shift R");
+  Press(s, "Shift C");
   s.Wait(20 * Second);        // the brake pipe charged
   Press(s, "W");
   for (int notch = 0; notch < 16; ++notch) Press(s, "A", Second).Wait(3 * Second);

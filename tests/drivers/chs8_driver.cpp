@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t Controller = 340211, Reverser = 34031;
 constexpr int32_t MainSwitchToggle = 3681, Pantograph1 = 3961, Pantograph2 = 3971;
 constexpr int32_t SafetyDevice = 1505;
+constexpr int32_t Compressor1 = 4181, Compressor2 = 4191;  // position 1: under the governor
 constexpr int32_t BrakeValveCock = 9841;
 // Elements: the two sections' main switches.
 constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
@@ -104,6 +105,12 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
       .Wait(10)
       // The switch-on button held until both main switches close.
       .HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed")
+      .Wait(10)
+      // Both compressors under their governors: a long train's brake pipe takes more air than
+      // the main reservoir holds.
+      .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 under its governor")
+      .Wait(10)
+      .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 under its governor")
       .Wait(10);
   ReadyToMoveOff(D, Reverser);
 }

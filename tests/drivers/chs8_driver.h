@@ -21,11 +21,10 @@ struct TChs8Drive {
 
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
 // pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
-// to the train position, both pantographs up, both tap changers run down to zero, block 850 reset,
-// the main-switch
-// toggle on and the switch-on button held until both main switches close, the brake pipe charged,
-// the reverser forward, vigilance acknowledged. Before the main switches, both sections' block 850
-// is reset (mark "block 850 reset"): it latches at the first solve.
+// to the train position, both pantographs up, both tap changers run down to zero, block 850 reset
+// (mark "block 850 reset": it latches at the first solve), the main-switch toggle on and the
+// switch-on button held until both main switches close, both compressors on under their
+// governors, the brake pipe charged, the reverser forward, vigilance acknowledged.
 void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive = {});
 // A held for Ticks ticks: one notch up at a time; let go, the position holds.
 void Chs8NotchUp(TDriver& D, int Ticks);
