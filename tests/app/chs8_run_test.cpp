@@ -69,11 +69,6 @@ struct TChs8Seen {
 // valve to a stop.
 TEST_F(HeadlessRun, Chs8DriverRunsFromColdAndBrakesToAStop) {
   StartOnSample(812, slChs8);  // the fixed seed is the fixture's, 20261215
-  const auto zeroRecord = [] {
-    const TCircuitElement& e = Circuit.Elements[0];
-    return std::vector<int64_t>{e.Id,     e.Closed,   e.Potential, e.ReturnState, e.LoadWeight,
-                                e.Parent, e.CloseCoil, e.OpenCoil, e.ControlId};
-  };
   drivers::TDriver d;
   d.Vigilance('Z', 40 * 10);
   drivers::Chs8ReadyToRun(d);
@@ -85,8 +80,8 @@ TEST_F(HeadlessRun, Chs8DriverRunsFromColdAndBrakesToAStop) {
   seen = TChs8Seen{};
   static std::vector<int64_t> zeroBefore;
   zeroBefore.clear();
-  AfterTick = [zeroRecord, &d](int64_t Tick) {
-    if (Tick == 1) zeroBefore = zeroRecord();
+  AfterTick = [&d](int64_t Tick) {
+    if (Tick == 1) zeroBefore = ZeroElementRecord();
     if (ElementById(60001).Closed == 1 && ElementById(60002).Closed == 1) seen.MainSwitchesClosed = true;
     // The reversers-set wires of both sections.
     if (ElementById(320).Potential == 1 && ElementById(330).Potential == 1) seen.ReversersSet = true;
@@ -126,7 +121,7 @@ TEST_F(HeadlessRun, Chs8DriverRunsFromColdAndBrakesToAStop) {
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
   ExpectAllFinite();
   ASSERT_FALSE(zeroBefore.empty());
-  EXPECT_EQ(zeroRecord(), zeroBefore);
+  EXPECT_EQ(ZeroElementRecord(), zeroBefore);
 }
 #endif
 

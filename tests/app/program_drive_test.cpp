@@ -46,15 +46,21 @@ void BrakeToAStop(TDriverScript& S) {
   S.Wait(75 * Second);
 }
 
+// The README's first step for the models whose brake pipe is coupled on the plan: the instructor
+// opens the signals and readies the locomotive, the driver opens the end cock at (X, Y) on the plan.
+void ReadyAndCoupled(TDriverScript& S, int X, int Y) {
+  S.Wait(2 * Second);
+  Press(S, "2 6");  // the instructor opens the signals ahead
+  Press(S, "Ctrl Delete");
+  Click(S, 500, 300, "right");  // the plan
+  Click(S, X, Y, "left");       // the end cock
+  Click(S, 500, 300, "right");  // back into the cab
+}
+
 // The ChS4 and the ChS4KVR: steps 1 to 7.
 TDriverScript Chs4FamilyDrive() {
   TDriverScript s;
-  s.Wait(2 * Second);
-  Press(s, "2 6");  // the instructor opens the signals ahead
-  Press(s, "Ctrl Delete");
-  Click(s, 500, 300, "right");  // the plan
-  Click(s, 1010, 494, "left");  // the end cock at the right end of the locomotive
-  Click(s, 500, 300, "right");  // back into the cab
+  ReadyAndCoupled(s, 1010, 494);  // the end cock at the right end of the locomotive
   Press(s, "Shift L");
   Press(s, "Shift N");
   Press(s, "LeftBracket", Second);
@@ -108,12 +114,7 @@ TDriverScript M62Drive() {
 // The ChS8: steps 1 to 8, notching one position every four seconds without watching the ammeter.
 TDriverScript Chs8Drive() {
   TDriverScript s;
-  s.Wait(2 * Second);
-  Press(s, "2 6");  // the instructor opens the signals ahead
-  Press(s, "Ctrl Delete");
-  Click(s, 500, 300, "right");   // the plan
-  Click(s, 1016, 707, "left");   // the end cock at the right end of the lower section
-  Click(s, 500, 300, "right");   // back into the cab
+  ReadyAndCoupled(s, 1016, 707);  // the end cock at the right end of the lower section
   Press(s, "Shift L");
   Press(s, "Shift N");
   Press(s, "LeftBracket", Second);
