@@ -22,6 +22,8 @@ constexpr int32_t Compressor1 = 4181, Compressor2 = 4191;  // position 1: under 
 constexpr int32_t BrakeValveCock = 9841;
 // Elements: the two sections' main switches.
 constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
+// The notching enable relays of the two sections.
+constexpr int32_t EnableRelay1 = 35301, EnableRelay2 = 35302;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
@@ -42,8 +44,6 @@ constexpr int TicksPerSecond = 40;
 constexpr int NotchesToTheTop = 32;
 // Motor 1's current below which the next notch is taken, A.
 constexpr float GentleCurrent = 900.0f;
-// Between two notches the controller stays at 0 this long.
-constexpr int NotchRestTicks = TicksPerSecond * 2;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 auto At(int32_t Control, int32_t P) {
@@ -51,6 +51,10 @@ auto At(int32_t Control, int32_t P) {
 }
 bool MainSwitchesClosed() {
   return ElementById(MainSwitch1).Closed == 1 && ElementById(MainSwitch2).Closed == 1;
+}
+// The notching enable relays of both sections carry current: both drives rest together.
+bool EnableRelaysUp() {
+  return ElementById(EnableRelay1).ReturnState == rsLoad && ElementById(EnableRelay2).ReturnState == rsLoad;
 }
 bool TapChangersAtZero() {
   return Gear.Sections[1].TapPosition == 0.0f && Gear.Sections[2].TapPosition == 0.0f;
@@ -127,7 +131,8 @@ void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
     D.Do([target] { *target = Gear.Sections[1].TapPosition + 1.0f; })
         .HoldUntil({'A'}, [reached, target] { return reached() || Gear.Sections[1].TapPosition >= *target; },
                    TicksPerSecond * 5, "notch taken")
-        .Wait(NotchRestTicks)  // the controller back at 0: the drives rest, the enable relays pick up
+        // The controller back at 0: both drives come to rest and the enable relays pick up again.
+        .WaitUntil([reached] { return reached() || EnableRelaysUp(); }, TicksPerSecond * 5, "enable relays up")
         .WaitUntil([reached] { return reached() || Gear.Wheelsets[1].MotorCurrent < GentleCurrent; }, MaxTicks,
                    "current eased");
   }
