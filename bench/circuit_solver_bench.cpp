@@ -1,6 +1,7 @@
 // Time per circuit solve on random netlists shaped like the ChS4's (658 elements, 169 links) and
 // the ChS8's (1,452 elements, 386 links, 30 jumpers), on the real ChS4 netlist running under
-// the contact wire, with and without 30 jumpers, and on the real VL82 netlist running on a DC
+// the contact wire, with and without 30 jumpers, on the real ChS8 netlist running under the contact
+// wire with 30 jumpers, and on the real VL82 netlist running on a DC
 // line with 30 jumpers. The locomotive-like netlists (about 16 roots, 10
 // sensors, half the elements live, relays that settle) run at the ChS8's size and at halves and
 // doubles of it; the program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size,
@@ -22,6 +23,7 @@
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "locos/chs4/chs4_netlist.h"
+#include "locos/chs8/chs8_netlist.h"
 #include "locos/vl80t/vl80t_circuits.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl82/vl82_netlist.h"
@@ -174,6 +176,38 @@ void BuildVl82Running(int32_t Jumpers) {
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }
 
+// The real ChS8 netlist as a run has it after the ready-to-run preset: the contact wire appended,
+// every control registered, two sections with charged batteries, both pantographs up under an AC
+// wire, both main switches closed with their auxiliary contacts, the tap changers off zero and the
+// line-voltage relays as the apparatus step leaves them, the overload feeds open as the traction
+// step leaves them, the preset's switches, the main-switch toggle, reverser forward and the
+// controller notching up; Jumpers jumpers between random elements.
+void BuildChs8Running(int32_t Jumpers) {
+  ResetForSolving();
+  SetRandSeed(0);
+  Chs8BuildCircuit();
+  Circuit.GroundId = 999;
+  AppendContactWireAndControls();
+  AddSection(2, 60001, 8021, 8211, 5'760'000, 11, 0).BatteryCharge = 5'760'000.0f;
+  AddSection(2, 60002, 8022, 8061, 5'760'000, 12, 0).BatteryCharge = 5'760'000.0f;
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 25.0;
+  for (int32_t id : {11, 12, 60001, 60002, 600178, 6001910, 600278, 6002910, 60021, 60022, 1511178, 1511191,
+                     1511278, 1511291, 85111, 85112}) {
+    ElementById(id).Closed = 1;
+  }
+  for (int32_t id : {600112, 600134, 600156, 600212, 600234, 600256, 1511113, 1511117, 1511119, 1511213, 1511217,
+                     1511256, 25111, 26111, 26121, 25121, 25112, 26112, 26122, 25122}) {
+    ElementById(id).Closed = 0;
+  }
+  const std::pair<int32_t, int8_t> positions[] = {
+      {1503, 1},  {8071, 2}, {8072, 2}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},  {2212, 2},
+      {2011, 1},  {2012, 1}, {3681, 1}, {3961, 1}, {3971, 1},  {1505, 1},  {34031, 0}, {340211, 1}};
+  for (const auto& [id, p] : positions) SwitchById(id).Position = p;
+  AddRandomJumpers(Jumpers);
+  for (int solve = 0; solve < 20; ++solve) StepCircuits();
+}
+
 // A real netlist built running by Build with Jumpers jumpers, checked against the reference
 // solver, then timed.
 void SolveRunning(benchmark::State& State, void (*Build)(int32_t), int32_t Jumpers) {
@@ -228,6 +262,7 @@ void BM_SolveChs4Size(benchmark::State& State) { SolveNetlist(State, 658, 169, 0
 void BM_SolveChs4Running(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 0); }
 void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 30); }
 void BM_SolveChs8Size(benchmark::State& State) { SolveNetlist(State, 1452, 386, 30); }
+void BM_SolveChs8RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildChs8Running, 30); }
 void BM_SolveVl82RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildVl82Running, 30); }
 
 // Locomotive-like at a range of sizes: the first argument is the element count (links in the
@@ -286,6 +321,7 @@ BENCHMARK(BM_SolveChs4Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveChs8RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveVl80tRunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveVl82RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)

@@ -32,6 +32,7 @@
 #include "core/world_state.h"
 #include "world/world_draw.h"
 #include "tests/drivers/chs4_driver.h"
+#include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
 
 namespace {
@@ -147,7 +148,7 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
-// `/Chs4kvr/`, `/M62/`; tools/run-benchmarks does so); a second run in the same process is skipped.
+// `/Chs4kvr/`, `/Chs8/`, `/M62/`; tools/run-benchmarks does so); a second run in the same process is skipped.
 
 constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
 // The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
@@ -188,6 +189,23 @@ const TModelHour M62Hour{
     [](benchmark::State& state) {
       state.counters["diesel_running"] = drivers::M62DieselRunning() ? 1 : 0;
       state.counters["controller"] = static_cast<double>(Gear.Sections[1].TapPosition);
+    },
+    false};
+
+// The ChS8 on the no-op engine: no page pictures, so the end cock and block 850's reset buttons by
+// the same requests as the clicks.
+const TModelHour Chs8Hour{
+    812,
+    [](drivers::TDriver& D) {
+      drivers::Chs8ReadyToRun(D, {.EndCockOnThePlan = false, .Block850OnItsPages = false});
+      drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
+      D.Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+    },
+    [](benchmark::State& state) {
+      state.counters["main_switches"] =
+          static_cast<double>(ElementById(60001).Closed) + static_cast<double>(ElementById(60002).Closed);
+      state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
+      state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
     },
     false};
 
@@ -241,6 +259,7 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
 }
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4, &Chs4Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Chs8, &Chs8Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,15 +46,21 @@ void BrakeToAStop(TDriverScript& S) {
   S.Wait(75 * Second);
 }
 
+// The README's first step for the models whose brake pipe is coupled on the plan: the instructor
+// opens the signals and readies the locomotive, the driver opens the end cock at (X, Y) on the plan.
+void ReadyAndCoupled(TDriverScript& S, int X, int Y) {
+  S.Wait(2 * Second);
+  Press(S, "2 6");  // the instructor opens the signals ahead
+  Press(S, "Ctrl Delete");
+  Click(S, 500, 300, "right");  // the plan
+  Click(S, X, Y, "left");       // the end cock
+  Click(S, 500, 300, "right");  // back into the cab
+}
+
 // The ChS4 and the ChS4KVR: steps 1 to 7.
 TDriverScript Chs4FamilyDrive() {
   TDriverScript s;
-  s.Wait(2 * Second);
-  Press(s, "2 6");  // the instructor opens the signals ahead
-  Press(s, "Ctrl Delete");
-  Click(s, 500, 300, "right");  // the plan
-  Click(s, 1010, 494, "left");  // the end cock at the right end of the locomotive
-  Click(s, 500, 300, "right");  // back into the cab
+  ReadyAndCoupled(s, 1010, 494);  // the end cock at the right end of the locomotive
   Press(s, "Shift L");
   Press(s, "Shift N");
   Press(s, "LeftBracket", Second);
@@ -104,6 +111,38 @@ TDriverScript M62Drive() {
   return s;
 }
 
+// The ChS8: steps 1 to 8, notching one position every four seconds without watching the ammeter.
+TDriverScript Chs8Drive() {
+  TDriverScript s;
+  ReadyAndCoupled(s, 1016, 707);  // the end cock at the right end of the lower section
+  Press(s, "Shift L");
+  Press(s, "Shift N");
+  Press(s, "LeftBracket", Second);
+  Press(s, "Shift I");
+  Press(s, "Shift O");
+  s.Wait(10 * Second);  // the pantographs up, the tap changers at zero
+  // Block 850 reset in both sections' cabinets, each button held half a second.
+  Click(s, 500, 300, "right");
+  for (const auto& [x, y] : {std::pair{770, 165}, std::pair{248, 560}}) {
+    Click(s, x, y, "left");
+    s.Click(272, 307, "left", Second / 2).Wait(15);
+    Click(s, 500, 300, "right");
+  }
+  Click(s, 500, 300, "right");  // into the cab
+  Press(s, "Shift P");
+  Press(s, "K", 6 * Second);  // held until both main switches close
+  Press(s, "Shift R");
+  Press(s, "Shift C");
+  s.Wait(20 * Second);        // the brake pipe charged
+  Press(s, "W");
+  for (int notch = 0; notch < 16; ++notch) Press(s, "A", Second).Wait(3 * Second);
+  s.Wait(20 * Second);
+  Press(s, "E", Second / 2);
+  s.Wait(10 * Second);
+  BrakeToAStop(s);
+  return s;
+}
+
 struct TProgramDrive {
   const char* Name;
   int32_t LocomotiveType;
@@ -140,12 +179,14 @@ TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
 INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},
+                                           TProgramDrive{"Chs8", 812, Chs8Drive},
                                            TProgramDrive{"M62", 1462, M62Drive}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 // About three to five minutes each, on the wall clock.
 INSTANTIATE_TEST_SUITE_P(RealTime, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive, true},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive, true},
+                                           TProgramDrive{"Chs8", 812, Chs8Drive, true},
                                            TProgramDrive{"M62", 1462, M62Drive, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 

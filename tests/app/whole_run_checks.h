@@ -12,11 +12,18 @@
 #include <gtest/gtest.h>
 
 #include "core/air_tables.h"
+#include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "run_fixture.h"
 #include "tests/drivers/driver.h"
 
 namespace run_test {
+
+// The zero element record, the return node, field by field: a run leaves it as the load did.
+inline std::vector<int64_t> ZeroElementRecord() {
+  const TCircuitElement& e = Circuit.Elements[0];
+  return {e.Id, e.Closed, e.Potential, e.ReturnState, e.LoadWeight, e.Parent, e.CloseCoil, e.OpenCoil, e.ControlId};
+}
 
 // The speed field (the second) of every strip row, km/h.
 inline std::vector<int> StripSpeeds(const std::filesystem::path& Root) {

@@ -108,6 +108,15 @@ void DriveM62(drivers::TDriver& D) {
   InstructorEventsUnderWay(D);
   drivers::M62BrakeToAStop(D);
 }
+// Without page pictures there is no plan or page to click: the end cock and block 850's reset
+// buttons by the same requests as the clicks.
+void DriveChs8(drivers::TDriver& D) {
+  D.Vigilance('Z', 400);
+  drivers::Chs8ReadyToRun(D, {.EndCockOnThePlan = false, .Block850OnItsPages = false});
+  drivers::Chs8NotchUpTo(D, 6.0, 40 * 40);
+  InstructorEventsUnderWay(D);
+  drivers::Chs8BrakeToAStop(D);
+}
 
 bool SpeedAbove5() { return Train.SpeedKmh > 5.0; }
 bool TapAbove0() { return Gear.Sections[1].TapPosition > 0.0f; }
@@ -115,6 +124,19 @@ const std::vector<TReached> Chs4FamilyReached = {
     {"reverser set", [] { return SwitchById(3401).Position != 1; }},
     {"tap above 0", TapAbove0},
     {"motor current flowing", [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f; }},
+    {"speed above 5 km/h", SpeedAbove5},
+};
+const std::vector<TReached> Chs8Reached = {
+    {"both sections' reversers set forward",
+     [] {
+       for (int32_t b = 1; b <= 4; ++b)
+         if (Gear.Bogies[b].Direction != 1) return false;
+       return SwitchById(34031).Position == 0;
+     }},
+    {"tap above 0 on both sections",
+     [] { return Gear.Sections[1].TapPosition > 0.0f && Gear.Sections[2].TapPosition > 0.0f; }},
+    {"motor current on both sections' wheelsets",
+     [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f && Gear.Wheelsets[8].MotorCurrent > 100.0f; }},
     {"speed above 5 km/h", SpeedAbove5},
 };
 const std::vector<TReached> M62Reached = {
@@ -135,6 +157,8 @@ const TRealTimeRunCase RealTimeRuns[] = {
     {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
     {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family,
      Chs4FamilyReached, 3000},
+    {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8, Chs8Reached,
+     3600},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
      2400},
 };

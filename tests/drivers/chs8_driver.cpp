@@ -1,6 +1,7 @@
 #include "tests/drivers/chs8_driver.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
@@ -17,15 +18,32 @@ namespace {
 constexpr int32_t Controller = 340211, Reverser = 34031;
 constexpr int32_t MainSwitchToggle = 3681, Pantograph1 = 3961, Pantograph2 = 3971;
 constexpr int32_t SafetyDevice = 1505;
+constexpr int32_t Compressor1 = 4181, Compressor2 = 4191;  // position 1: under the governor
 constexpr int32_t BrakeValveCock = 9841;
 // Elements: the two sections' main switches.
 constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
+// The notching enable relays of the two sections.
+constexpr int32_t EnableRelay1 = 35301, EnableRelay2 = 35302;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
+// Where the plan is clicked into and out of (screen pixels).
+constexpr int32_t PlanX = 500, PlanY = 300;
+// Each section's page of block 850 (its hot spot on the plan) and the block's reset button there
+// (screen pixels, a little inside the button's picture).
+struct TBlock850Page {
+  int32_t PlanX, PlanY, ButtonX, ButtonY, Button;
+};
+constexpr TBlock850Page Block850Pages[] = {{770, 165, 272, 307, 8501}, {248, 560, 272, 307, 8502}};
+// Held long enough for two stage-B steps to see it.
+constexpr int ResetButtonTicks = 12;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
+// The tap changers' positions, one notch each.
+constexpr int NotchesToTheTop = 32;
+// Motor 1's current below which the next notch is taken, A.
+constexpr float GentleCurrent = 900.0f;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 auto At(int32_t Control, int32_t P) {
@@ -34,8 +52,36 @@ auto At(int32_t Control, int32_t P) {
 bool MainSwitchesClosed() {
   return ElementById(MainSwitch1).Closed == 1 && ElementById(MainSwitch2).Closed == 1;
 }
+// The notching enable relays of both sections carry current: both drives rest together.
+bool EnableRelaysUp() {
+  return ElementById(EnableRelay1).ReturnState == rsLoad && ElementById(EnableRelay2).ReturnState == rsLoad;
+}
 bool TapChangersAtZero() {
   return Gear.Sections[1].TapPosition == 0.0f && Gear.Sections[2].TapPosition == 0.0f;
+}
+
+// Block 850 latches the trips its overload feeds showed at the first solve, before the first
+// traction step opened them; its signal relays keep the main switches' switch-on circuits open
+// until the reset button of each section's block is pressed on its page.
+void ResetBlock850(TDriver& D, bool OnItsPages) {
+  D.Mark("block 850 reset");
+  if (!OnItsPages) {
+    for (const TBlock850Page& p : Block850Pages) {
+      const int32_t button = p.Button;
+      D.Do([button] { SwitchById(button).Position = 1; })
+          .Wait(ResetButtonTicks)
+          .Do([button] { SwitchById(button).Position = 0; })
+          .Wait(15);
+    }
+    return;
+  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // onto the plan
+  for (const TBlock850Page& p : Block850Pages) {
+    D.Click(p.PlanX, p.PlanY, TButton::Left).Wait(15)                           // the block's page
+        .Click(p.ButtonX, p.ButtonY, TButton::Left, ResetButtonTicks).Wait(15)  // its reset button
+        .Click(PlanX, PlanY, TButton::Right).Wait(15);                          // back onto the plan
+  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // into the cab
 }
 
 void RunTapChangersToZero(TDriver& D) {
@@ -54,12 +100,21 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
   PantographsUp(D, Pantograph1, Pantograph2, [] {
     return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
   });
-  RunTapChangersToZero(D);
+  // With the reverser handle in neutral the controller keys are idle: the drives run down to
+  // zero on their own.
+  D.WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
+  ResetBlock850(D, Drive.Block850OnItsPages);
   D.Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")
       .Wait(10)
       // The switch-on button held until both main switches close.
       .HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed")
+      .Wait(10)
+      // Both compressors under their governors: a long train's brake pipe takes more air than
+      // the main reservoir holds.
+      .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 under its governor")
+      .Wait(10)
+      .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 under its governor")
       .Wait(10);
   ReadyToMoveOff(D, Reverser);
 }
@@ -67,7 +122,20 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
 
 void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
-  D.Mark("notching up").HoldUntil({'Q'}, [Kmh] { return Train.SpeedKmh > Kmh; }, MaxTicks, "speed reached");
+  // One notch at a time with A, each taken once motor 1's current has eased below the gentle
+  // current: Q held from a standstill overloads the motors and block 850 drops the main switches.
+  const auto reached = [Kmh] { return Train.SpeedKmh > Kmh; };
+  const auto target = std::make_shared<float>(0.0f);
+  D.Mark("notching up");
+  for (int notch = 0; notch < NotchesToTheTop; ++notch) {
+    D.Do([target] { *target = Gear.Sections[1].TapPosition + 1.0f; })
+        .HoldUntil({'A'}, [reached, target] { return reached() || Gear.Sections[1].TapPosition >= *target; },
+                   TicksPerSecond * 5, "notch taken")
+        // The controller back at 0: both drives come to rest and the enable relays pick up again.
+        .WaitUntil([reached] { return reached() || EnableRelaysUp(); }, TicksPerSecond * 5, "enable relays up")
+        .WaitUntil([reached] { return reached() || Gear.Wheelsets[1].MotorCurrent < GentleCurrent; }, MaxTicks,
+                   "current eased");
+  }
 }
 
 void Chs8BrakeToAStop(TDriver& D) {

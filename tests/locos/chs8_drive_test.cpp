@@ -74,15 +74,14 @@ class Chs8Drive : public Chs8StepTest {
       }
       if (Tick % 41 == 0) LocoStepPerSecond();
       if (Tick % 4 == 0) {
-        if (MainSwitchesHeld) MotorGroupsFromTheirValves();
+        if (MotorGroupsFromAir) MotorGroupsFromTheirValves();
         StepCircuits();
       }
       LocoStepPerTick();
     }
   }
   // What the air does for the changeover loop beside the circuits: each bogie's motor group turns
-  // to the side whose valve volume holds more (equal pressures leave it), and the main switches'
-  // cylinders are held full, so both main switches stay closed under the contact wire.
+  // to the side whose valve volume holds more (equal pressures leave it).
   static void MotorGroupsFromTheirValves() {
     const struct {
       int32_t Bogie, Traction, Brake;
@@ -92,16 +91,38 @@ class Chs8Drive : public Chs8StepTest {
       if (traction > brake) Gear.Bogies[g.Bogie].MotorsOff = 0;
       if (traction < brake) Gear.Bogies[g.Bogie].MotorsOff = 1;
     }
-    VolumeById(60001).Pressure = 5.0f;
-    VolumeById(60002).Pressure = 5.0f;
   }
+  // Both main switches on as the driver switches them: the doors closed (their interlocks too), the
+  // overload feeds open as the traction step leaves them below their currents, block 850 reset on
+  // both sections, the toggle on and the switch-on button held until both main switches close.
+  ::testing::AssertionResult MainSwitchesOn() {
+    CloseDoors();
+    Controls(std::string(OverloadFeeds) + " c8501=1 c8502=1");
+    Seconds(1);
+    Controls("c8501=0 c8502=0 c3681=1 c3691=1");
+    for (int32_t k = 0; k < 40 * 10 && !BothMainSwitchesClosed(); ++k) Ticks(1);
+    Controls("c3691=0");
+    Seconds(1);
+    if (BothMainSwitchesClosed()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "main switches " << int{ClosedOf(60001)} << ", " << int{ClosedOf(60002)};
+  }
+  static void CloseDoors() {
+    for (TDoor& d : Cab.Doors) {
+      d.Closed = 1;
+      if (d.InterlockElement > 0) ElementById(d.InterlockElement).Closed = 1;
+    }
+  }
+  static uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
+  static bool BothMainSwitchesClosed() { return ClosedOf(60001) == 1 && ClosedOf(60002) == 1; }
+  // The eight overload feeds of block 850, each opened.
+  static constexpr const char* OverloadFeeds = "-25111 -26111 -26121 -25121 -25112 -26112 -26122 -25122";
   static void Speed(double Kmh) {
     Train.Velocity = Kmh / 3.6;
     Train.VelocityKmh = Kmh;
     Train.SpeedKmh = Kmh < 0 ? -Kmh : Kmh;
     Train.SpeedMs = Train.SpeedKmh / 3.6;
   }
-  bool MainSwitchesHeld = false;
+  bool MotorGroupsFromAir = false;
   bool Bogie1InBrake = false;  // bogie 1's motor-group valves held to the braking side
   float ControlAir = 5.0f;  // the drives' and reversers' supplies
   float BrakeCylinders = 0.0f;  // the sections' brake cylinders, as the train brake leaves them
@@ -216,19 +237,47 @@ TEST_F(Chs8Drive, ReverserChangeTurnsTheContactsAndTheReversersSetWires) {
   EXPECT_TRUE(OracleHolds("!@313112 @313134 !@313234 @313212 @1313234 @1313112 ~320 ~330 30801 30802"));
 }
 
-// At speed with the machines' switch at 2 and the train brake applied, relay 327 turns both
-// sections' motors to braking; the
-// power switches close, relay 303 starts the cascade and the permission wires 3591 and 3592 come
-// live, and the excitation valves feed the bogies' brake excitation. Above 70 km/h the cascade falls
-// back; slow again without the button, the motors go back to traction.
-// Waits on the main switches closing from cold with the real air step: with its cylinders vented
-// while holding coil 60041 is dead, they stay open here, and closing coil 60051 never takes
-// current (contact 60021 may stand in its path). Left off until that is traced.
-TEST_F(Chs8Drive, DISABLED_ElectricBrakingAtSpeedAndBack) {
-  MainSwitchesHeld = true;
+// From cold the overload feeds latch block 850 at the first solve: its signal relays open the
+// switch-on circuits, so the button alone closes nothing until both blocks are reset. Then both
+// main switches close from their reservoirs' air and hold after the button; an open door or the
+// toggle at 0 drops them.
+TEST_F(Chs8Drive, MainSwitchesCloseOnceBlock850IsResetHoldAndDrop) {
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 25.0;
+  CloseDoors();
+  Controls("c3691=1");
+  Seconds(3);
+  EXPECT_TRUE(OracleHolds("85201 85202 ~894 !@852112 !@852212 !~443 !60051 !60052 60041 60042"));
+  EXPECT_FALSE(BothMainSwitchesClosed());
+  Controls("c3691=0");
+  ASSERT_TRUE(MainSwitchesOn());
+  Seconds(5);
+  EXPECT_TRUE(BothMainSwitchesClosed());
+  EXPECT_TRUE(OracleHolds("!85201 !85202 60041 60042 !60051 !60052 ~458 ~460 !~457 !~459 @60021 !60021"));
+  // A door of section 1 opened: both door-interlock relays' chain breaks and both drop.
+  Controls("-5201");
+  Seconds(2);
+  EXPECT_TRUE(OracleHolds("!60041 !60042 !@60001 !@60002 ~457 ~459"));
+  Controls("+5201");
+  ASSERT_TRUE(MainSwitchesOn());
+  // The toggle to 0.
+  Controls("c3681=0");
+  Seconds(2);
+  EXPECT_TRUE(OracleHolds("!60041 !60042 !@60001 !@60002"));
+}
+
+// Main switches on under the contact wire with both sections' air, then at speed with the
+// machines' switch at 2 and the train brake applied, relay 327 turns both sections' motors to
+// braking; the power switches close, relay 303 starts the cascade and the permission wires 3591
+// and 3592 come live, and the excitation valves feed the bogies' brake excitation. Above 70 km/h
+// the cascade falls back; slow again without the button, the motors go back to traction. The main
+// switches hold throughout.
+TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
+  MotorGroupsFromAir = true;
   SetWireUnderTrain(true);
   World.ContactVoltage = 25.0;
   Controls("c2211=2 c2212=2 c2011=1 c2012=1 c22011=1 c22012=1");
+  ASSERT_TRUE(MainSwitchesOn());
   Speed(50.0);
   BrakeCylinders = 1.0f;
   View.Valve254Position = 0;  // the locomotive's own brake released
@@ -249,6 +298,7 @@ TEST_F(Chs8Drive, DISABLED_ElectricBrakingAtSpeedAndBack) {
   for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].MotorsOff, 0) << b;
   EXPECT_TRUE(OracleHolds("!32701 !~3591 !~3592 !@7131123 @7131117 @71011 !@71021"));
   for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].BrakeExcitation, 0.0f) << b;
+  EXPECT_TRUE(BothMainSwitchesClosed());
 }
 
 // The overload feeds close on an overload (the traction step's side, set here by hand); the
@@ -256,7 +306,7 @@ TEST_F(Chs8Drive, DISABLED_ElectricBrakingAtSpeedAndBack) {
 // motor-group valves. Each latches its memory relay until the
 // reset button, and the signal relay lights the section's lamp.
 TEST_F(Chs8Drive, Block850TripsLatchUntilTheResetButton) {
-  const std::string feeds = "-25111 -26111 -26121 -25121 -25112 -26112 -26122 -25122";
+  const std::string feeds = OverloadFeeds;
   // No overload: the memories the closed feeds latched at the first solve are reset.
   Seconds(1);
   Controls(feeds + " c8501=1 c8502=1");
