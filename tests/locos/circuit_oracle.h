@@ -170,8 +170,8 @@ void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Bas
 // On the netlist alone.
 template <class TBuild>
 void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Base) {
-  RunOracleCase(
-      Case, Build, Base, TOracleMode::Fixture, [] { StepCircuits(); }, [](const std::string&) { return false; });
+  const auto noModelWords = [](const std::string&) { return false; };
+  RunOracleCase(Case, Build, Base, TOracleMode::Fixture, [] { StepCircuits(); }, noModelWords);
 }
 
 // The model's own load ready for the same cases: the core's contact wire appended as init does,
