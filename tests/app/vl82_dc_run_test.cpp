@@ -60,6 +60,18 @@ void See(TSupplySeen& S, bool Ac) {
   S.TopSpeed = std::max<double>(S.TopSpeed, Train.SpeedKmh);
 }
 
+// On one system's line: its relays closed and the other's open, its voltage relay carrying
+// current, its voltmeter near the line's voltage (29 kV AC, 3 kV DC) and the other's at 0.
+void ExpectSupplyOf(const TSupplySeen& S, bool Ac) {
+  ASSERT_GT(S.Ticks, 0);
+  EXPECT_TRUE(Ac ? S.AcRelays : S.DcRelays);
+  EXPECT_TRUE(Ac ? S.AcRelayCarries : S.DcRelayCarries);
+  const double line = Ac ? 29.0 : 3.0;
+  EXPECT_GT(Ac ? S.AcVoltmeterLow : S.DcVoltmeterLow, 0.8 * line);
+  EXPECT_LE(Ac ? S.AcVoltmeterHigh : S.DcVoltmeterHigh, line);
+  EXPECT_EQ(Ac ? S.DcVoltmeterHigh : S.AcVoltmeterHigh, 0.0f);
+}
+
 TEST_F(HeadlessRun, Vl82DriverCrossesTheNeutralSectionIntoDcAndTakesPowerAgain) {
   StartOnSample(882, slVl82);  // the fixed seed is the fixture's, 20261215
   std::ofstream(Root / "Settings.ini", std::ios::app) << "StartMeter=" << StartSegment << "\r\n";
@@ -100,28 +112,17 @@ TEST_F(HeadlessRun, Vl82DriverCrossesTheNeutralSectionIntoDcAndTakesPowerAgain) 
   ExpectDrivenThrough(d);
 
   ASSERT_EQ(catenary, (std::vector<int32_t>{25, 0, 0, 3})) << "the sample route's supply";
-  // AC: the AC relays, the AC voltmeter near the line's 29 kV, the DC voltmeter at 0.
-  ASSERT_GT(onAc.Ticks, 0);
-  EXPECT_TRUE(onAc.AcRelays);
-  EXPECT_TRUE(onAc.AcRelayCarries);
-  EXPECT_GT(onAc.AcVoltmeterLow, 20.0f);
-  EXPECT_EQ(onAc.DcVoltmeterHigh, 0.0f);
+  ExpectSupplyOf(onAc, true);
   EXPECT_GT(onAc.TopMotorCurrent, 100.0f);
   // The section: no supply, so the hold of the line contactor group drops and no motor current.
   ASSERT_GT(inSection.Ticks, 0);
   EXPECT_TRUE(inSection.LineGroupDropped);
-  // DC: the DC relays carry current and the DC voltmeter reads the line's 3 kV, the AC side reads 0.
-  ASSERT_GT(onDcBefore.Ticks, 0);
-  EXPECT_TRUE(onDcBefore.DcRelays);
-  EXPECT_TRUE(onDcBefore.DcRelayCarries);
-  EXPECT_GT(onDcBefore.DcVoltmeterLow, 2.5f);
-  EXPECT_LE(onDcBefore.DcVoltmeterHigh, 3.0f);
-  EXPECT_EQ(onDcBefore.AcVoltmeterHigh, 0.0f);
+  // DC: the DC side takes over.
+  ExpectSupplyOf(onDcBefore, false);
   EXPECT_EQ(onDcBefore.TopMotorCurrent, 0.0f) << "no traction before the switch-on";
   // After K the line contactor group holds and the motors draw current again; the train gains
   // speed on the level DC stretch.
-  ASSERT_GT(onDcAfter.Ticks, 0);
-  EXPECT_TRUE(onDcAfter.DcRelays);
+  ExpectSupplyOf(onDcAfter, false);
   EXPECT_GT(onDcAfter.TopMotorCurrent, 100.0f);
   EXPECT_GT(onDcAfter.TopSpeed, speedAtSwitchOn + 5.0);
   EXPECT_GT(Train.TrackPos, FirstDcSegment);
