@@ -21,6 +21,8 @@ constexpr int32_t AuxiliarySupply = 22418;
 // Elements: the main switch, the line contactor group of section 1, the coil of the auxiliary
 // machines' feed contactor.
 constexpr int32_t MainSwitch = 41, LineGroup = 811, AuxiliaryFeed = 8201;
+// Section 1's DC voltage relay: it carries current only under a DC contact wire.
+constexpr int32_t DcRelay = 18331;
 constexpr int32_t ToggleJ = 2238, Toggle5 = 2244, SafetyDevice = 1501;
 constexpr int32_t Reverser = 340, ReverserForward = 2;
 constexpr int32_t BrakeValveCock = 31;
@@ -96,6 +98,21 @@ void Vl82BrakeToAStop(TDriver& D) {
       .Wait(20);
   ServiceReductionThenLap(D, ServiceSeconds);
   WaitStanding(D);
+}
+
+void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position) {
+  D.WaitUntil([NeutralSegment] { return Train.TrackPos >= NeutralSegment - 2; }, TicksPerSecond * 600,
+              "the neutral section ahead")
+      .Mark("neutral section ahead")
+      .HoldUntil({'D'}, [] { return Controller(0); }, TicksPerSecond * 20, "controller at 0 before the section")
+      .WaitUntil([] { return ElementById(DcRelay).ReturnState == rsLoad; }, TicksPerSecond * 120, "DC relays")
+      .Mark("on DC")
+      .Wait(TicksPerSecond)
+      .HoldUntil({'K'}, [] { return ElementById(LineGroup).Closed == 1; }, TicksPerSecond * 5,
+                 "811 closed on DC")
+      .Mark("switched on on DC")
+      .Wait(20);
+  Vl82NotchUpTo(D, Position);
 }
 
 }  // namespace drivers

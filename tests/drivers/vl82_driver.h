@@ -3,8 +3,11 @@
 // phases together.
 //
 // Marks in the script: "ready to run" (the instructor's preset just pressed), "notching up",
-// "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
+// "notching down", "service" (the driver's brake valve just at service), "lap", "standing"; on the
+// way into DC also "neutral section ahead", "on DC" and "switched on on DC".
 #pragma once
+
+#include <cstdint>
 
 #include "tests/drivers/driver.h"
 
@@ -25,5 +28,11 @@ void Vl82NotchUpTo(TDriver& D, int Position);
 // The controller run down to 0, the driver's brake valve to service for a service reduction, then
 // lap, until the train stands.
 void Vl82BrakeToAStop(TDriver& D);
+// From AC across the neutral section that begins at segment NeutralSegment into DC: the controller
+// run down to 0 two segments before it (mark "neutral section ahead"), coasting through the
+// section, where the supply and with it the hold of the latched apparatus drop, until the DC
+// relays carry current (mark "on DC"), the switch-on button held until the line contactor group
+// 811 closes again (mark "switched on on DC"), then notched up to Position.
+void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position);
 
 }  // namespace drivers

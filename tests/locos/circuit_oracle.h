@@ -7,7 +7,14 @@
 // energise or drop the contact wire, "flat" empties the batteries. An expectation is a line of
 // words: "id" carries current (return state 1), "!id" does not; "~id" is live, "!~id" is not;
 // "@id" is closed, "!@id" is open; "^id" is on the return side (return state 2). "clear" in a
-// set-up removes the faults.
+// set-up removes the faults; "p<id>=<bar>" sets an air volume's pressure, "kv=<kV>" the
+// contact-wire voltage alone.
+//
+// A case may also run with the model's stage hooks installed, its steps driving the contacts they
+// own from their inputs (the controller, the wire voltage, the latches they keep). A word may then
+// belong to one way of running: "f:word" stands only without the hooks (a contact the fixture sets
+// by hand that a step owns, or an expectation only those hand-set contacts give), "s:word" only
+// with them (a step's input, which the model's own words handle, or an expectation of the steps).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,9 +70,30 @@ inline std::vector<std::string> OracleWords(std::string_view Text) {
   return out;
 }
 
+// How a case runs: on the netlist alone, contacts set by hand, or with the model's stage hooks.
+enum class TOracleMode : uint8_t { Fixture, Steps };
+
+// The words of Text that stand in Mode, their "f:" or "s:" taken off.
+inline std::string OracleWordsIn(std::string_view Text, TOracleMode Mode) {
+  std::string out;
+  for (const std::string& w : OracleWords(Text)) {
+    const bool fixture = w.starts_with("f:"), steps = w.starts_with("s:");
+    if ((fixture && Mode == TOracleMode::Steps) || (steps && Mode == TOracleMode::Fixture)) continue;
+    out += (fixture || steps ? w.substr(2) : w) + " ";
+  }
+  return out;
+}
+
 inline void ApplyOracleSetUp(std::string_view Text) {
   for (const std::string& w : OracleWords(Text)) {
-    if (w == "wire" || w == "nowire") {
+    if (w[0] == 'p' && w.find('=') != std::string::npos) {
+      const size_t eq = w.find('=');
+      const int32_t id = std::stoi(w.substr(1, eq - 1));
+      ASSERT_GT(Air.VolumeIndex[id], 0) << w;
+      VolumeById(id).Pressure = std::stof(w.substr(eq + 1));
+    } else if (w.starts_with("kv=")) {
+      World.ContactVoltage = std::stod(w.substr(3));
+    } else if (w == "wire" || w == "nowire") {
       SetWireUnderTrain(w == "wire");
       World.ContactVoltage = w == "wire" ? 25.0 : 0.0;
     } else if (w == "clear") {
@@ -119,19 +147,31 @@ inline ::testing::AssertionResult OracleHolds(std::string_view Expect) {
 
 // Runs one case from a freshly built model: Build registers the netlist and whatever the solver
 // needs beside it (controls, sections, the contact wire), Base is the set-up every case starts
-// from.
-template <class TBuild>
-void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Base) {
+// from. In Mode: Solve is one solve as the model's stages make it (its hooks installed in the
+// steps' mode), ModelWord takes the set-up words that are the model's own (true: taken).
+template <class TBuild, class TSolve, class TModelWord>
+void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Base, TOracleMode Mode,
+                   TSolve&& Solve, TModelWord&& ModelWord) {
   SCOPED_TRACE(Case.Name);
   Build();
   ApplyOracleSetUp(Base);
   int32_t phase = 0;
   for (const TOraclePhase& p : Case.Phases) {
     ++phase;
-    ApplyOracleSetUp(p.SetUp);
-    for (int32_t s = 0; s < p.Solves; ++s) StepCircuits();
-    EXPECT_TRUE(OracleHolds(p.Expect)) << "phase " << phase << " (" << p.SetUp << ")";
+    std::string general;
+    for (const std::string& w : OracleWords(OracleWordsIn(p.SetUp, Mode)))
+      if (!ModelWord(w)) general += w + " ";
+    ApplyOracleSetUp(general);
+    for (int32_t s = 0; s < p.Solves; ++s) Solve();
+    EXPECT_TRUE(OracleHolds(OracleWordsIn(p.Expect, Mode))) << "phase " << phase << " (" << p.SetUp << ")";
   }
+}
+
+// On the netlist alone.
+template <class TBuild>
+void RunOracleCase(const TOracleCase& Case, TBuild&& Build, std::string_view Base) {
+  const auto noModelWords = [](const std::string&) { return false; };
+  RunOracleCase(Case, Build, Base, TOracleMode::Fixture, [] { StepCircuits(); }, noModelWords);
 }
 
 // The model's own load ready for the same cases: the core's contact wire appended as init does,

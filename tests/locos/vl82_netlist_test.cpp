@@ -9,12 +9,19 @@
 #include <array>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/load_errors.h"
+#include "base/settings.h"
 #include "circuit_oracle.h"
+#include "core/instructor_event_states.h"
+#include "core/loco_hooks.h"
+#include "core/view_state.h"
+#include "locos/loco_models.h"
+#include "locos/vl82/vl82_state.h"
 #include "netlist_counts.h"
 #include "reference_jumpers.h"
 #include "vl82_circuit_fixture.h"
@@ -442,21 +449,30 @@ TEST_F(Vl82Circuits, TheReturnNodeIsTheZeroRecord) {
 
 // --- The oracle: the real solver on the built circuits ------------------------------------------
 
-// Controller contacts as the apparatus step sets them: position 0, 1, 25 and 26.
-#define RHEOSTAT_OPEN                                                                                \
-  " -76175 -78177 -80179 -82181 -84183 -86185 -88187 -90189 -92191 -94193 -96195 -98197 -100199" \
-  " -1021101 -1041103 -1061105 -1081107 -1101109 -1121111 -1141113 -1161115 -1181117"
-#define CONTROLLER_0 RHEOSTAT_OPEN " -70169 -72171 -74173 -66165 -64163 -68167 -1241123 +1221121 +1201119"
-#define CONTROLLER_1 RHEOSTAT_OPEN " +70169 -72171 -74173 +66165 +64163 +68167 +1241123 -1221121 +1201119"
-#define CONTROLLER_25                                                                             \
-  RHEOSTAT_OPEN " +80179 +82181 +84183 +86185 +88187 +90189 +92191 +94193 +1121111 +1141113"     \
-                " +1161115 +1181117 +70169 -72171 -74173 -66165 -64163 +68167 +1241123 -1221121"
-#define CONTROLLER_26 RHEOSTAT_OPEN " -70169 +72171 -74173 -66165 -64163 +68167 +1241123 -1221121"
-// Both batteries, the pantograph-valve train wire and control 17181 on; 41 closed, so 4112 open.
-#define BATTERIES " c15011=1 c15012=1 c22314=1 c17181=1 c17182=1 -4112 -4212"
+// Controller contacts as the apparatus step sets them at positions 0, 1, 25 and 26: set by hand on
+// the netlist alone; with the steps, the controller stands at the position and the step sets them.
+#define RHEOSTAT_OPEN                                                                                   \
+  " f:-76175 f:-78177 f:-80179 f:-82181 f:-84183 f:-86185 f:-88187 f:-90189 f:-92191 f:-94193"         \
+  " f:-96195 f:-98197 f:-100199 f:-1021101 f:-1041103 f:-1061105 f:-1081107 f:-1101109 f:-1121111"    \
+  " f:-1141113 f:-1161115 f:-1181117"
+#define CONTROLLER_0                                                                              \
+  RHEOSTAT_OPEN " f:-70169 f:-72171 f:-74173 f:-66165 f:-64163 f:-68167 f:-1241123 f:+1221121" \
+                " f:+1201119 s:ctl=0"
+#define CONTROLLER_1                                                                              \
+  RHEOSTAT_OPEN " f:+70169 f:-72171 f:-74173 f:+66165 f:+64163 f:+68167 f:+1241123 f:-1221121" \
+                " f:+1201119 s:ctl=1"
+#define CONTROLLER_25                                                                                  \
+  RHEOSTAT_OPEN " f:+80179 f:+82181 f:+84183 f:+86185 f:+88187 f:+90189 f:+92191 f:+94193 f:+1121111" \
+                " f:+1141113 f:+1161115 f:+1181117 f:+70169 f:-72171 f:-74173 f:-66165 f:-64163 f:+68167"    \
+                " f:+1241123 f:-1221121 s:ctl=25"
+#define CONTROLLER_26 \
+  RHEOSTAT_OPEN " f:-70169 f:+72171 f:-74173 f:-66165 f:-64163 f:+68167 f:+1241123 f:-1221121 s:ctl=26"
+// Both batteries, the pantograph-valve train wire and control 17181 on; on the netlist alone 41
+// closed, so 4112 open (the steps keep 41 open until its closing circuit sets it).
+#define BATTERIES " c15011=1 c15012=1 c22314=1 c17181=1 c17182=1 f:-4112 f:-4212"
 // On a DC line with both pantographs up and the auxiliary machines of both sections started.
-#define DC_RUNNING                                                                                  \
-  "wire +31431 +31432 c21=1 c22=1" BATTERIES " c22416=1 c22418=1 c22412=1 c22714=1 c22724=1" \
+#define DC_RUNNING                                                                                          \
+  "wire kv=3 +31431 +31432 c21=1 c22=1" BATTERIES " c22416=1 c22418=1 c22412=1 c22714=1 c22724=1" \
   " c22410=1 c22716=1 c22726=1"
 // The reverser feed: control 2238 on, the brake interlocks 26701 dead and 27201 fed.
 #define REVERSER_FEED " c2238=1 c1501=1"
@@ -467,33 +483,42 @@ const TOracleCase Vl82SupplyOracle[] = {
       {"c15011=1", 3, "~150101 ~3177 10401 10402 7001 7002"}}},
     {"pantographs lowered: only 10401 and 10402 carry current in the power circuits",
      {{"wire -11 -12" BATTERIES, 3, "10401 10402 !~31 !~32 !~1001 !~1002 !301 !~3131 !18311"}}},
+    // With the steps 41 stays open until its closing circuit sets it: 7001 is then fed through 4112
+    // and the transformer has no main switch. 321 follows the wire's voltage there.
     {"AC: the AC relays, 48021 and 7201 close 7112, the transformer and 3131 are live",
      {{"wire +51521 +321 c21=1 c2244=1" BATTERIES, 5,
-       "18311 18321 !18331 !18341 48021 @48112 7201 !7101 !7001 @7112 !@7113 301 ~3131 ~3161 1319100 !48011"},
-      {"-321", 2, "301 !~3131 !~3161"}}},
+       "18311 18321 !18331 !18341 48021 @48112 7201 !7101 @7112 !@7113 1319100 !48011 @321 @51521 !@31431"
+       " f:!7001 f:301 f:~3131 f:~3161 s:7001 s:!@41 s:!301 s:!~3131"},
+      {"f:-321", 2, "f:301 f:!~3131 f:!~3161"}}},
     {"DC: the DC relays, 48011 and 7101 close 7113 straight onto 3161",
-     {{"wire +31431 c21=1" BATTERIES, 5,
+     {{"wire kv=3 +31431 c21=1" BATTERIES, 5,
        "18331 18341 ~110112 !18311 48011 7101 !7201 !7001 @7113 !@7112 ~3161 !301 !~3131"}}},
     {"no contact wire: 7001 through 1831112 and 1832112, neither 7101 nor 7201",
      {{"nowire" BATTERIES, 4, "!18311 !18331 7001 !7101 !7201 !48021 !48011 7002"}}},
     {"only pantograph 2 up: 7212 and 7213 hang on 31 and stay dead until 1512 joins the roofs",
      {{"wire -11 c21=1 c22=1" BATTERIES, 3, "~32 !~31 !~7212 !~7213 ~1002 !~1001"},
       {"c1512=1", 3, "~31 ~32 ~1001"}}},
+    // The steps set 5212 and 5134 from the pressure switches: 52 closed (section 2's control
+    // reservoir empty) also opens 5234, so 23502 drops and with it both valves.
     {"pantograph valves need the opposite pressure switches and both relays 235",
      {{"c22312=1 c22310=1" BATTERIES, 4, "7001 7002 23501 23502 24501 24502"},
-      {"-5212", 2, "!24501 24502"},
-      {"+5212 -5134", 3, "!23501 !24501 !24502"}}},
+      {"f:-5212 s:+52", 3, "f:!24501 f:24502 s:!@5212 s:!23502 s:!24501 s:!24502"},
+      {"f:+5212 f:-5134 s:-52 s:+51", 4, "!23501 !24501 !24502 s:!@5134"}}},
     {"setting and holding 41 and 811",
      {{"wire +51521 c21=1" BATTERIES, 4, "7201 !20701 ~3177"},
-      {"c22316=1", 3, "8111 26801 4201 !20701 ~3176"},
-      {"-43112", 2, "!4201 8111"},
-      {"+43112 +4156", 3, "20701 @207178 !4201 8111"},
+      // With the steps 7001 is fed through 4112 until 26801 opens 268112, and only then 7921
+      // closes: two solves more. There 4201 sets 41, and its hold coil 4101, on the return side
+      // through 43112, is not dead, so 41 stays closed; 4156 then feeds 20701, which blocks 4201.
+      {"c22316=1", 6, "8111 26801 ~3176 f:4201 f:!20701 s:@41 s:@4156 s:20701 s:!4201"},
+      {"-43112", 2, "!4201 8111 s:!@41"},
+      {"+43112 f:+4156", 3, "20701 @207178 !4201 8111"},
       {"c22318=1", 3, "4101 8301 8101 26401 @264112"},
       {"c22316=0", 3, "!8111 !20701 4101 8301 8101"},
       // Without 20701 the hold of 811 runs through 264112, which the overload elements feed.
       {"-43112 -1817111", 3, "!4101 !26401 !8101"}}},
     {"relay 20701 picks up first with 7201 dead and then blocks 4201",
-     {{"c22316=1" BATTERIES, 3, "20701 !4201 8111"},
+     // Without air the pressure switch 51 is closed: with the steps 5178 follows it.
+     {{"c22316=1 s:+51" BATTERIES, 6, "20701 !4201 8111"},
       {"wire +51521 c21=1", 5, "7201 20701 !4201"}}},
     {"safety device feed",
      {{"c15011=1", 2, "~2001 ~150181"}, {"-2191", 2, "!~2001"}}},
@@ -503,33 +528,36 @@ const TOracleCase Vl82TractionOracle[] = {
     // The reversers as the per-second step leaves them with position 2: section 1 in its 631
     // position, section 2 in its 632 position (its coils take the wires crosswise).
     {"reversers by control 340",
-     {{"c15011=1" REVERSER_FEED CONTROLLER_1 " c340=2 -632112 -631212", 3, "27201 !26701 ~312 !~313 63101 63202 !63201 !63102 26201"},
+     {{"c15011=1" REVERSER_FEED CONTROLLER_1 " c340=2 f:-632112 f:-631212", 3, "27201 !26701 ~312 !~313 63101 63202 !63201 !63102 26201"},
       {"c340=0", 3, "~313 !~312 63201 63102 !63101 !63202 26301"},
       {"c340=1", 3, "!~312 !~313 !63101 !63201 !63102 !63202"},
       {"c340=2 c1501=0", 3, "26701 !~312"},
-      {"c1501=1 -39512", 3, "!27201 !~312"},
-      {"+39512 +258112", 3, "27101 131914 !~312"}}},
+      // The steps set 39512 from the driver's brake valve's handle and 258112 from the air, which
+      // their own air step moves: the brake-pipe relay stays the fixture's.
+      {"c1501=1 f:-39512 s:h395=6", 3, "!27201 !~312 s:!@39512"},
+      {"f:+39512 f:+258112 s:h395=0", 3, "f:27101 f:131914 f:!~312 s:27201 s:~312"}}},
     {"no reverser feed at controller 0",
      {{"c15011=1 c340=2" REVERSER_FEED CONTROLLER_0, 3, "!~312 !63101"}}},
     {"auxiliary machines start and hold",
-     {{DC_RUNNING " c2244=1 -81156 -81256", 8,
+     // With the steps 811 is not set here, so its lamp 131920 is lit.
+     {{DC_RUNNING " c2244=1 f:-81156 f:-81256", 8,
        "7101 7102 @7113 @7213 ~30181 ~30182 20801 8401 8201 @82112 12501 12601 11901 12001 ~142101 "
-       "~142201 20802 8402 8202 12502 12602 11902 12002 !131940 !1319120 !131920"},
+       "~142201 20802 8402 8202 12502 12602 11902 12002 !131940 !1319120 f:!131920 s:131920"},
       {"c22416=0", 3, "!20801 8401 8201 8402 8202 11901"},
       {"c22418=0", 5, "!8401 !8201 !8402 !8202 !@82112 !11901 !11902 131940 131920"},
       {"c22418=1", 3, "!8201 !11901"},
       {"c22416=1", 6, "8201 11901"}}},
     {"compressors only while the governor contact is closed",
-     {{DC_RUNNING " c22414=1 c22712=1", 6, "!12801 !~1412101"},
-      {"+23012", 3, "12801 ~1412101 !12802"},
+     {{DC_RUNNING " c22414=1 c22712=1 s:p8=9.5", 6, "!12801 !~1412101"},
+      {"f:+23012 s:p8=7", 3, "12801 ~1412101 !12802"},
       {"c22722=1", 3, "12802 ~1412102"}}},
     {"line contactors pick up and hold",
-     {{DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 -632112 -631212", 10,
+     {{DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 f:-632112 f:-631212", 10,
        "6501 6901 7301 26501 1312101 1312301 1312601 @1312113 @1312312 @1312612 @1312112 !~3122"},
       {"c341=1", 4, "!6501 !6901 1312101 1312301 26501"},
       {"-269112", 3, "!1312101 1312301 !@1312113"}}},
     {"line contactor 1312101 waits for the fans",
-     {{"wire +31431 c21=1 c22=1" BATTERIES REVERSER_FEED CONTROLLER_1 " c340=2 c341=0", 8,
+     {{"wire kv=3 +31431 c21=1 c22=1" BATTERIES REVERSER_FEED CONTROLLER_1 " c340=2 c341=0", 8,
        "!11901 6501 !1312101 1312301"}}},
     {"group switch changes over between positions 25 and 26",
      {{"c15011=1 c17181=1 c17182=1 c341=1" CONTROLLER_25, 4,
@@ -546,13 +574,14 @@ const TOracleCase Vl82TractionOracle[] = {
       {CONTROLLER_0 " c340=1", 3, "!1751201 !1752101"}}},
     {"EPT wires and event 29",
      {{"c15011=1 c8192=1", 3, "~8240 81901 ~8962 ~8963"},
-      {"-819412", 2, "~8962 !~8963"},
+      {"f:-819412 s:ev29=1", 2, "~8962 !~8963"},
       {"c8192=2", 2, "~8963 !~819412"},
       {"c8192=0", 2, "!~8962 !~8963 ~8240 81901"}}},
     {"cab signal lamps",
      {{"c15011=1 c2244=1", 3,
        "131910 131950 131920 131960 131930 131970 131940 131980 !131990 1319120 !1319100"},
-      {"-4178 -70134 -81156", 2, "!131910 !131930 131920 131950"},
+      // 4178, 70134 and 81156 show 41, the selector and 811, which the steps keep: on the netlist alone.
+      {"f:-4178 f:-70134 f:-81156", 2, "f:!131910 f:!131930 f:131920 f:131950"},
       {"c17181=1", 3, "131990 !26401"},
       {"c2244=0", 2, "!131950 !131990"}}},
     {"headlight, cab light, instruments, horns and reverser loads",
@@ -583,13 +612,67 @@ TEST_F(Vl82LoadedCircuits, CircuitOracle) {
   for (const TOracleCase& c : Vl82TractionOracle) RunOracleCase(c, loaded, "");
 }
 
+// The same cases with the model's stage hooks driving the contacts they own: before every solve
+// the per-second step (so the slow relays follow within a solve), then stage B's apparatus and
+// pneumatics steps and the solve. The contacts the fixture sets by hand ("f:") are the steps' here,
+// and the steps take their inputs ("s:"): the controller by "ctl=<position>", the driver's brake
+// valve's handle by "h395=<handle>", an instructor event's state by "ev<number>=<state>".
+class Vl82SteppedCircuits : public vl82_test::Vl82LoadTest {
+ protected:
+  void SetUp() override {
+    vl82_test::Vl82LoadTest::SetUp();
+    SavedModels = LocoModels;
+  }
+  void TearDown() override {
+    LocoModels = SavedModels;
+    vl82_test::Vl82LoadTest::TearDown();
+  }
+  static void RunStepped(std::span<const TOracleCase> Cases) {
+    const auto build = [] {
+      ResetAll();
+      InstallLocoHooks();
+      Cfg.LocomotiveType = LocoVl82;
+      Load();
+      LoadedForSolving();
+    };
+    const auto solve = [] {
+      LocoStepPerSecond();
+      StepCircuits();
+    };
+    const auto modelWord = [](const std::string& W) {
+      const size_t eq = W.find('=');
+      if (eq == std::string::npos) return false;
+      const std::string name = W.substr(0, eq);
+      const int32_t value = std::stoi(W.substr(eq + 1));
+      if (name == "ctl") {
+        Vl82.ControllerPos = static_cast<uint8_t>(static_cast<int8_t>(value));
+      } else if (name == "h395") {
+        View.Valve395Handle = value;
+      } else if (name.starts_with("ev")) {
+        InstructorEventState(std::stoi(name.substr(2))) = static_cast<int8_t>(value);
+      } else {
+        return false;
+      }
+      return true;
+    };
+    for (const TOracleCase& c : Cases) RunOracleCase(c, build, "", TOracleMode::Steps, solve, modelWord);
+  }
+  decltype(LocoModels) SavedModels{};
+};
+
+TEST_F(Vl82SteppedCircuits, CircuitOracle) {
+  RunStepped(Vl82SupplyOracle);
+  RunStepped(Vl82TractionOracle);
+}
+
 // The real netlist with 30 jumpers, contacts and controls moving: the core's solver and the
 // plain reference leave the same tables, solve after solve.
 TEST_F(Vl82Circuits, SolvesLikeTheReferenceWithJumpers) {
   ExpectSolvesLikeTheReference(
       [] {
         BuildForSolving();
-        ApplyOracleSetUp(DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 c2244=1 c8192=1");
+        ApplyOracleSetUp(OracleWordsIn(DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 c2244=1 c8192=1",
+                                       TOracleMode::Fixture));
       },
       Vl82CircuitControls, -1, 2);
 }
