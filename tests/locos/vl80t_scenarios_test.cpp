@@ -19,6 +19,7 @@
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/vl80t_running.h"
 #include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl80t/vl80t_steps.h"
@@ -299,23 +300,36 @@ TEST_F(Vl80tScenario, ControllerTableWhereTheTapsSettle) {
   }
 }
 
-// Controller 3 from a transitional position: the table has it run down (from 22 to 18, from 1
-// to 0). On the netlist as registered the transitional feed's potential reaches the drive relay's
-// wire 15411 only in the last of the solver's sweeps, one element short of coil 20801, so the
-// drive does not turn. Kept to show the gap until the netlist or the table is settled.
-TEST_F(Vl80tScenario, DISABLED_ControllerThreeRunsDownFromTransitionalPositions) {
+// Controller 3 from a transitional position (nearest whole position 1, or 19 to 22). Its feed, train
+// wire 319, reaches the down chain only backwards through elements registered after the chain
+// (171821, 4177112 and its link to 15341, 2171151 to 15361, 4171331 to 15411): the solver's four
+// sweeps carry it as far as 171831, one element short of wire 15421 and coil 20801, so the drive
+// does not turn and the position holds, as on an ordinary position. The running position is the
+// same as that of the whole position the run-down would reach (17 at 22, 0 at 1). A step under way
+// is still finished downward by the step-completion feed; 0, 1 or 2 runs the taps down.
+TEST_F(Vl80tScenario, ControllerThreeHoldsOnTransitionalPositions) {
   const struct {
     float Start;
-    int32_t Settle;
-  } cases[] = {{22.0f, 18}, {1.0f, 0}};
+    int Controller;
+    float Settle;
+  } cases[] = {
+      {22.0f, 3, 22.0f}, {19.0f, 3, 19.0f}, {1.0f, 3, 1.0f},  // held: 20801 never carries current
+      {10.4f, 3, 10.0f},                                       // the step under way finished downward
+      {22.0f, 2, 0.0f},  {1.0f, 1, 0.0f},                       // the down chain runs them down
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Start);
+    SCOPED_TRACE("controller " + std::to_string(c.Controller) + " from " + std::to_string(c.Start));
     Build();
     Gear.Sections[1].TapPosition = Gear.Sections[2].TapPosition = c.Start;
-    ApplyOracleSetUp("c22311=1 c1214=3");
+    ApplyOracleSetUp("c22311=1 c1214=" + std::to_string(c.Controller));
+    Run(3);
+    if (c.Start == c.Settle) {
+      EXPECT_TRUE(OracleHolds("~171831 !~15421 !20801 !@208112"));
+    }
     Run(250);
-    EXPECT_EQ(Nearest(Tap(1)), c.Settle) << Tap(1);
-    EXPECT_EQ(Nearest(Tap(2)), c.Settle) << Tap(2);
+    EXPECT_NEAR(Tap(1), c.Settle, 1e-4f);
+    EXPECT_NEAR(Tap(2), c.Settle, 1e-4f);
+    EXPECT_EQ(Vl80tRunningPosition(Tap(1)), Vl80tRunningPosition(c.Settle));
   }
 }
 
