@@ -124,11 +124,6 @@ TVl80tSeen WatchVl80t(const drivers::TDriver& D, TVl80tSeen Seen) {
 // every run.
 TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
   StartOnSample(880, slVl80t);
-  const auto zeroRecord = [] {
-    const TCircuitElement& e = Circuit.Elements[0];
-    return std::vector<int64_t>{e.Id,     e.Closed,    e.Potential, e.ReturnState, e.LoadWeight,
-                                e.Parent, e.CloseCoil, e.OpenCoil,  e.ControlId};
-  };
   drivers::TDriver d;
   d.Vigilance('Z', drivers::Vl80tVigilancePeriod);
   drivers::Vl80tReadyToRun(d);
@@ -143,9 +138,9 @@ TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
   // The keys the driver held at each tick, for the program's run below.
   static std::vector<std::vector<uint8_t>> held;
   held.clear();
-  AfterTick = [zeroRecord, &d](int64_t Tick) {
+  AfterTick = [&d](int64_t Tick) {
     // The zero element record, the return node, as the load left it.
-    if (Tick == 1) zeroBefore = zeroRecord();
+    if (Tick == 1) zeroBefore = ZeroElementRecord();
     seen = WatchVl80t(d, seen);
     std::vector<uint8_t> keys;
     for (int k = 1; k < 256; ++k)
@@ -173,7 +168,7 @@ TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
   ExpectAllFinite();
   ASSERT_FALSE(zeroBefore.empty());
-  EXPECT_EQ(zeroRecord(), zeroBefore);
+  EXPECT_EQ(ZeroElementRecord(), zeroBefore);
 
 #ifdef CABSIM_HEADLESS_PROGRAM
   // The same keys, tick for tick, as the headless program's key script, on a world of its own, in

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/air_tables.h"
+#include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "run_fixture.h"
 #include "tests/drivers/driver.h"
@@ -41,6 +42,13 @@ inline void ExpectStripRoseAndFell(const std::filesystem::path& Root, int TopKmh
 inline void ExpectDrivenThrough(const drivers::TDriver& Driver) {
   EXPECT_TRUE(Driver.Finished());
   EXPECT_EQ(Driver.Missed(), std::vector<std::string>{});
+}
+
+// The zero element record, which a model whose netlist returns through it must leave as its load
+// left it.
+inline std::vector<int64_t> ZeroElementRecord() {
+  const TCircuitElement& e = Circuit.Elements[0];
+  return {e.Id, e.Closed, e.Potential, e.ReturnState, e.LoadWeight, e.Parent, e.CloseCoil, e.OpenCoil, e.ControlId};
 }
 
 // Every air volume's pressure and every section, bogie and wheelset quantity is a number.
