@@ -278,7 +278,7 @@ void BuildVl80tNotched(int32_t) {
 void BM_SolveVl80tNotched(benchmark::State& State) {
   SolveRunning(State, BuildVl80tNotched, 0);
   if (State.error_occurred()) return;
-  State.counters["tap_position"] = Gear.Sections[1].TapPosition;
+  State.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
   State.counters["feed_switches"] = ElementById(41).Closed + ElementById(42).Closed;
   State.counters["line_contactors"] = ElementById(5101).ReturnState + ElementById(5402).ReturnState;
 }

@@ -107,8 +107,6 @@ void Vl80tReadyToRun(TDriver& D) {
               TicksPerSecond * 60, "brake pipe charged")
       .HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward")
       .Wait(10)
-      // The line contactors come in at tap 0 once the brakes are off.
-      .WaitUntil(Vl80tLineContactorsIn, TicksPerSecond * 10, "line contactors in")
       .Hold({'Z'}, 4)
       .Wait(30);
 }
@@ -117,6 +115,7 @@ void Vl80tNotchUpToTheTop(TDriver& D) {
   D.Mark("notching up")
       // Up to 6 and held there: the taps run up together while the current stays low. Let go, the
       // controller springs back to 5, where the step under way is finished; then 4 holds.
+      // The line contactors come in at tap 0 as the controller leaves 0.
       .HoldUntil({'A'}, At(Controller, 6), TicksPerSecond * 2, "controller at 6")
       .HoldUntil({'A'}, [] { return AtTheTop() || HighestMotorCurrent() > RunUpCurrent; }, TicksPerSecond * 20,
                  "run up to the current")
