@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -195,26 +194,18 @@ const TModelHour M62Hour{
     },
     false};
 
-// The VL80t: readied by its driver, notched up to a position the speed allows, then kept between
-// the speeds with the controller as a driver does: 5 for one position more (left there until the
-// step is done) and back to 4, which holds; 2 to run the taps down when too fast.
+// The VL80t: readied by its driver, then kept between the speeds with the controller as a driver
+// does: 5 for one position more, left there two seconds while the step runs, and back to 4, which
+// holds; 2 to run the taps down when too fast.
 drivers::TDriver::TPolicy Vl80tKeepSpeed(double Low, double High) {
   auto atFive = std::make_shared<int64_t>(-1);  // the tick the controller came to 5
   return [=](int64_t Tick) -> std::vector<uint8_t> {
     const int controller = drivers::Vl80tController();
-    const auto whole = [](float P) {
-      const float f = P - std::floor(P);
-      return f < 0.01f || f > 0.99f;
-    };
-    const bool wholeBoth = whole(Gear.Sections[1].TapPosition) && whole(Gear.Sections[2].TapPosition);
     if (controller != 5) *atFive = -1;
     else if (*atFive < 0) *atFive = Tick;
-    if (controller == 5) return Tick - *atFive > 40 && wholeBoth ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
+    if (controller == 5) return Tick - *atFive > 80 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
     if (Train.SpeedKmh > High) return controller > 2 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
-    if (Train.SpeedKmh < Low) {
-      if (controller < 4) return {'A'};
-      if (wholeBoth && Gear.Wheelsets[1].MotorCurrent < 700.0f) return {'A'};
-    }
+    if (Train.SpeedKmh < Low && (controller < 4 || Gear.Wheelsets[1].MotorCurrent < 700.0f)) return {'A'};
     return {};
   };
 }
@@ -249,6 +240,8 @@ const TModelHour Vl80tHour{
       StageBClock.PerTick = hooks.StepPerTick;
       hooks.StepApparatus = TimedVl80tApparatus;
       hooks.StepPerTick = TimedVl80tPerTick;
+      // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
+      D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
       drivers::Vl80tReadyToRun(D);
       D.Then(Vl80tKeepSpeed(LowKmh, HighKmh));
     },
