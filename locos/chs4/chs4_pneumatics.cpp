@@ -22,15 +22,14 @@
 #include "core/view_state.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
-#include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 
 namespace {
 
 constexpr int32_t VkSlash = 0xBF;           // the / key: the locomotive's brake released by hand
 constexpr int32_t PanelBrakeRelease = 37;   // the panel's input for the same
-constexpr int32_t SlotSafetyValve = 8;
 
 int32_t Cock(int32_t Id) { return CockById(Id).Position; }
 bool Open(int32_t CockId) { return Cock(CockId) == 1; }
@@ -174,11 +173,7 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   Gear.Sections[1].Sanding = P(4711) > 2.0 ? 1 : 0;
 
   VentVolume(Vol(906), 0.5);
-  VentVolume(mainReservoir, 1);
-  if (mainReservoir.Pressure > 10.0) {
-    PlaySound(SlotSafetyValve);
-    VentVolume(mainReservoir, 5);
-  }
+  VentMainReservoir(mainReservoir, 1, 5);
   if (Open(9991)) VentVolume(mainReservoir, 10);
   if (Open(9993)) VentVolume(mainReservoir, 10);
 }

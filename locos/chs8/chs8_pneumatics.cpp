@@ -23,13 +23,12 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/world_state.h"
-#include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
+#include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 
 namespace {
 
-constexpr int32_t SlotSafetyValve = 8;
 constexpr int32_t MainReservoir = 902;
 constexpr int32_t EndCock = 9854;  // the train end of the brake pipe
 
@@ -238,9 +237,5 @@ void Chs8StepPneumatics() {
       Vent(l.AuxReservoirOf > 0 ? Distributor(l.AuxReservoirOf).AuxReservoir : Vol(l.Volume), l.Factor);
   Vent(Vol(9061), 0.0625);
   Vent(Vol(9062), 0.0625);
-  Vent(mainReservoir, 0.25);
-  if (mainReservoir.Pressure > 10.0f) {
-    PlaySound(SlotSafetyValve);
-    Vent(mainReservoir, 49);
-  }
+  VentMainReservoir(mainReservoir, 0.5, 7);  // k = 0.25 and 49
 }

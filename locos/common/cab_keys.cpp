@@ -6,6 +6,7 @@
 #include "core/air_tables.h"
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
+#include "core/view_state.h"
 #include "devices/lpt_cab.h"
 
 namespace {
@@ -17,10 +18,12 @@ constexpr int32_t PhaseStep = 5, FirstPhase = 10, LastPhase = 45;
 constexpr float PositionStep = 0.25f;
 constexpr float LowestTapPosition = 0.0f, HighestTapPosition = 32.0f;
 
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+bool Held(int32_t Key) { return KeyHeld(Key); }
 bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
 
 }  // namespace
+
+bool KeyHeld(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 
 void ControllerKeys(TSwitch& C, bool ReverserSet) {
   const bool shift = Held(VkShift);
@@ -51,6 +54,21 @@ void CtrlAAndCtrlDButtons(TSwitch& Up, TSwitch& Down) {
 void BrakeValveCockKeys(int32_t CockId) {
   if (!Held('L')) return;
   CockById(CockId).Position = Held(VkShift) ? 1 : 0;
+}
+
+int32_t NotchControllerKeys(int32_t P, bool Up, bool Down, bool DHeld, int32_t Top, int32_t Ticks) {
+  int32_t& delay = View.ControlRepeatDelay;
+  if (Up && P < Top && delay == 0) {
+    ++P;
+    delay = Ticks;
+  }
+  if (Down && P > 0 && delay == 0) {
+    --P;
+    delay = Ticks;
+  }
+  if (DHeld && P == 0 && delay == 0) P = -1;
+  if (!DHeld && P == -1) P = 0;
+  return P;
 }
 
 void ReverserKeys(TSwitch& R, const TSwitch& Controller, int32_t Latch, int8_t& Press) {

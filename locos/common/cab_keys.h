@@ -1,7 +1,8 @@
-// The driving keys and panel rules that the ChS4 family and the ChS8 share, on the engine thread
-// in their controls hooks: the controller's keys (A, Q, D, E, Shift+A, Shift+D), the tap changer's
-// shunting buttons (Ctrl+A, Ctrl+D), the reverser's W and S, the brake-valve cock's L, the panel's
-// controller codes and its controls set from inputs, and one step of a tap changer's hand drive.
+// The driving keys and panel rules that the models' controls hooks share, on the engine thread:
+// the ChS4 family's and the ChS8's controller keys (A, Q, D, E, Shift+A, Shift+D), tap changer's
+// shunting buttons (Ctrl+A, Ctrl+D) and reverser's W and S, the VL82's and the VL80t's notching
+// controller on A and D, the brake-valve cock's L, the panel's controller codes and its controls
+// set from inputs, and one step of a tap changer's hand drive.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 #include "base/shared_value.h"
 #include "core/cab_tables.h"
+
+// Whether the engine reports the key (a virtual-key code) held now.
+bool KeyHeld(int32_t Key);
 
 // A, Q, D hold the controller at 1, 2, -1 and released it returns to 0 except from -2; E leaves it
 // at -2; Shift+A and Shift+D step the field weakening (5..9) every ten ticks. Nothing moves while
@@ -20,6 +24,13 @@ void CtrlAAndCtrlDButtons(TSwitch& Up, TSwitch& Down);
 
 // Shift+L opens the cock, L alone closes it.
 void BrakeValveCockKeys(int32_t CockId);
+
+// A notching controller on the shared control countdown (View.ControlRepeatDelay), its rows in this
+// order, each on what the rows before it left: Up raises it below Top and Down lowers it above 0,
+// each only with the countdown out and restarting it at Ticks; D held at 0 takes it to -1 once the
+// countdown is out, without restarting it; -1 springs back to 0 once D is released. Returns the new
+// position.
+int32_t NotchControllerKeys(int32_t Position, bool Up, bool Down, bool DHeld, int32_t Top, int32_t Ticks);
 
 // W and S move the reverser within 0..2, only with the controller at 0 and the reverser's latch
 // Latch carrying load current, once per eight ticks. Element states are read only while no solve

@@ -251,6 +251,20 @@ void RegisterValves(std::span<const TValveRow> Rows) {
   }
 }
 
+void RegisterGauges(std::span<const TGaugeRow> Rows, std::span<const TGaugeValue> Own) {
+  for (const TGaugeRow& g : Rows) {
+    TGaugeValue value = nullptr;
+    switch (g.Source) {
+      case gsVolume: value = &VolumeById(g.Of).Pressure; break;  // kept as the record, not its address
+      case gsMotorCurrent: value = &Gear.Wheelsets[g.Of].MotorCurrent; break;  // a fixed slot
+      case gsOwn:
+        if (g.Of >= 0 && static_cast<size_t>(g.Of) < Own.size()) value = Own[static_cast<size_t>(g.Of)];
+        break;
+    }
+    AddGauge(value, g.Kind, g.Page, g.X, g.Y, g.Scale, g.Rate);
+  }
+}
+
 void RegisterBreakers(std::span<const TBreakerRow> Rows) {
   for (const TBreakerRow& b : Rows) {
     const uint8_t state = b.Draw > 0 ? static_cast<uint8_t>(Random(b.Draw)) : 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TGaugeValue;
+
 // --- Picture names ----------------------------------------------------------------------------
 
 // A variant that keeps its own copies of a base model's pictures: a picture named in the folder
@@ -289,6 +291,20 @@ struct TValveRow {
   float OnPressure = 0.0f;
 };
 void RegisterValves(std::span<const TValveRow> Rows);
+
+// A gauge and what it shows: an air volume's pressure, a wheelset's motor current, or one of the
+// model's own quantities. Gauges are numbered in registration order; the cabs draw them by number.
+enum TGaugeSource : uint8_t { gsVolume, gsMotorCurrent, gsOwn };
+struct TGaugeRow {
+  TGaugeSource Source;
+  int32_t Of;  // the volume id, the wheelset, or the index into the model's own quantities
+  uint8_t Kind, Page;
+  int16_t X, Y;
+  float Scale;
+  int8_t Rate;
+};
+// Own holds the model's own quantities by index; an index outside it binds a gauge that reads 0.
+void RegisterGauges(std::span<const TGaugeRow> Rows, std::span<const TGaugeValue> Own);
 
 // --- Breakers, terminals, fault candidates ------------------------------------------------------
 

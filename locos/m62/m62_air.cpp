@@ -1,7 +1,6 @@
 // The M62's air system, once per stage B right after the apparatus step (simulation thread): the
 // locomotive brake cylinder behind the feed valve, the coupling of the brake pipes, the vent cock,
 // brake valve No. 395, the safety device, the distributors, the bogie cylinders and the governor.
-#include <algorithm>
 #include <cstdint>
 
 #include "core/air.h"
@@ -12,6 +11,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/world_state.h"
+#include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
@@ -28,9 +28,7 @@ void M62StepPneumatics() {
   TAirVolume& reservoir = VolumeById(8);
   TAirVolume& cylinder = VolumeById(17);
 
-  const float set = std::max(static_cast<float>(View.Valve254Position), static_cast<float>(ad.BrakeCylinder.Pressure));
-  StepFeedValve(1, 1, reservoir, set, cylinder);
-  if (View.Valve254Position == -1) VentVolume(ad.BrakeCylinder, 4);  // release: d x d = 16
+  StepLocomotiveBrake(reservoir, ad, cylinder);
 
   TAirVolume& pipe = ad.BrakePipe;
   CoupleTrainBrakePipe(CockPosition(3) == 1, pipe);

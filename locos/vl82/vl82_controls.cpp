@@ -20,6 +20,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/view_state.h"
+#include "locos/common/cab_keys.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -35,33 +36,17 @@ constexpr int32_t TopPosition = 38, SeriesEnd = 25;
 constexpr int32_t ControllerRepeatTicks = 8, FieldHandleRepeatTicks = 8, ReverserRepeatTicks = 10;
 constexpr int32_t FieldHandleTop = 4, ReverserTop = 2;
 
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+bool Held(int32_t Key) { return KeyHeld(Key); }
 
 int32_t Controller() { return Vl82ControllerPosition(); }
 void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static_cast<int8_t>(P)); }
-
-// Shift+L opens the cab cock, L alone closes it.
-void CabCockKeys() {
-  if (!Held('L')) return;
-  CockById(CabCock).Position = Held(VkShift) ? 1 : 0;
-}
 
 // A and D step the controller every eight ticks; D at 0 holds it at -1 while D stays held;
 // Shift+A and Shift+D jump between 1, 25 and 38. Each row acts on what the rows before it left.
 void ControllerKeys() {
   const bool shift = Held(VkShift), a = Held('A'), d = Held('D');
   int32_t& delay = View.ControlRepeatDelay;
-  int32_t p = Controller();
-  if (a && !shift && p < TopPosition && delay == 0) {
-    ++p;
-    delay = ControllerRepeatTicks;
-  }
-  if (d && !shift && p > 0 && delay == 0) {
-    --p;
-    delay = ControllerRepeatTicks;
-  }
-  if (d && p == 0 && delay == 0) p = -1;
-  if (!d && p == -1) p = 0;
+  int32_t p = NotchControllerKeys(Controller(), a && !shift, d && !shift, d, TopPosition, ControllerRepeatTicks);
   if (a && shift && delay == 0) {
     delay = ControllerRepeatTicks;
     p = p <= SeriesEnd ? SeriesEnd : TopPosition;
@@ -118,7 +103,7 @@ void Vl82ProcessControls() {
   const TConsolePositions fromConsole = console ? DecodeConsolePositions(frame.Bytes) : TConsolePositions{};
 
   Vl82.SlashKeyHeld = Held(VkSlash) ? 1 : 0;
-  CabCockKeys();
+  BrakeValveCockKeys(CabCock);  // Shift+L opens the cab cock, L alone closes it
   ControllerKeys();
   if (console && fromConsole.HasController) SetController(fromConsole.Controller);
   FieldHandleKeys();

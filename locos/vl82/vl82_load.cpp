@@ -21,16 +21,6 @@
 
 namespace {
 
-TGaugeValue GaugeValue(const TVl82GaugeRow& G) {
-  switch (G.Value) {
-    case gvVolume: return &VolumeById(G.Of).Pressure;  // kept as the record, not its address
-    case gvMotorCurrent: return &Gear.Wheelsets[G.Of].MotorCurrent;
-    case gvDcVoltmeter: return &Vl82.DcVoltmeter;
-    case gvAcVoltmeter: return &Vl82.AcVoltmeter;
-  }
-  return nullptr;
-}
-
 void LoadCabFiles() {
   for (const char* file : Vl82CabModelFiles) LoadCheckedCabModel(file[0] != '\0' ? Vl82CabFile(file) : "");
   LoadCheckedCabTexture(Vl82CabFile(Vl82CabTextureFile), -1);
@@ -55,7 +45,8 @@ void Vl82LoadPneumatics() {
   RegisterVolumes(Vl82Volumes);
   RegisterCocks(Vl82Cocks);
   RegisterValves(Vl82Pipes);
-  for (const TVl82GaugeRow& g : Vl82Gauges) AddGauge(GaugeValue(g), g.Kind, g.Page, g.X, g.Y, g.Scale, g.Rate);
+  const TGaugeValue voltmeters[] = {&Vl82.DcVoltmeter, &Vl82.AcVoltmeter};
+  RegisterGauges(Vl82Gauges, voltmeters);
   if (Cfg.NoAir == 1)
     for (TAirVolume& volume : Air.AirVolumes) volume.Pressure = 0.0f;
 }

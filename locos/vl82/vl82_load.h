@@ -261,29 +261,21 @@ inline constexpr std::array<TValveRow, 2> Vl82Pipes{{
     {24502, 44, 812, 0, 0, 0, 0, 1.0f},
 }};
 
-// Gauges in registration order (the cab and the console read them by number).
-enum TVl82GaugeValue : uint8_t { gvVolume, gvMotorCurrent, gvDcVoltmeter, gvAcVoltmeter };
-struct TVl82GaugeRow {
-  TVl82GaugeValue Value;
-  int32_t Of;  // the volume id or the wheelset
-  uint8_t Kind, Page;
-  int16_t X, Y;
-  float Scale;
-  int8_t Rate;
-};
-inline constexpr std::array<TVl82GaugeRow, 12> Vl82Gauges{{
-    {gvVolume, 1, 2, 0, 0, 0, 0.5f, 15},
-    {gvVolume, 2, 2, 0, 0, 0, 0.5f, 15},
-    {gvVolume, 8, 2, 0, 0, 0, 0.5f, 15},
-    {gvVolume, 17, 2, 0, 0, 0, 0.5f, 15},
-    {gvVolume, 5, 2, 10, 276, 257, 0.5f, 15},
-    {gvVolume, 6, 2, 11, 276, 257, 0.5f, 15},
-    {gvMotorCurrent, 1, 1, 0, 0, 0, 0.0f, 3},
-    {gvMotorCurrent, 8, 1, 0, 0, 0, 0.0f, 3},
-    {gvDcVoltmeter, 0, 1, 0, 0, 0, 0.0f, 3},
-    {gvAcVoltmeter, 0, 1, 0, 0, 0, 0.0f, 3},
-    {gvVolume, 71, 2, 12, 621, 603, 0.65f, 15},
-    {gvVolume, 72, 2, 13, 621, 603, 0.65f, 15},
+// Gauges in registration order (the cab and the console read them by number); the model's own
+// quantities are the DC and the AC voltmeter, in this order.
+inline constexpr std::array<TGaugeRow, 12> Vl82Gauges{{
+    {gsVolume, 1, 2, 0, 0, 0, 0.5f, 15},
+    {gsVolume, 2, 2, 0, 0, 0, 0.5f, 15},
+    {gsVolume, 8, 2, 0, 0, 0, 0.5f, 15},
+    {gsVolume, 17, 2, 0, 0, 0, 0.5f, 15},
+    {gsVolume, 5, 2, 10, 276, 257, 0.5f, 15},
+    {gsVolume, 6, 2, 11, 276, 257, 0.5f, 15},
+    {gsMotorCurrent, 1, 1, 0, 0, 0, 0.0f, 3},
+    {gsMotorCurrent, 8, 1, 0, 0, 0, 0.0f, 3},
+    {gsOwn, 0, 1, 0, 0, 0, 0.0f, 3},
+    {gsOwn, 1, 1, 0, 0, 0, 0.0f, 3},
+    {gsVolume, 71, 2, 12, 621, 603, 0.65f, 15},
+    {gsVolume, 72, 2, 13, 621, 603, 0.65f, 15},
 }};
 
 // The air system's tables, registered by the load hook after the breakers and terminals and before

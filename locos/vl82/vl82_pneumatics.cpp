@@ -19,7 +19,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/world_state.h"
-#include "devices/sound.h"
+#include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -36,15 +36,13 @@ constexpr int32_t TrainEptSupply = 819412; // the same for the cars
 constexpr int32_t EpkFeed = 2001;          // the safety device's feed wire ...
 constexpr int32_t EpkBreaker = 21101;      // ... behind this breaker
 constexpr int32_t EpkKey = 1501;
-constexpr int32_t SlotSafetyValve = 8;
 
 // Orifices of the vents (the law's d; its d x d is the vent's figure).
-constexpr double ReleaseVent254 = 4;   // valve No. 254 released: section 1's cylinder
 constexpr double PipeVent21 = 15;      // cock 21: section 1's brake pipe
 constexpr double MainVent = 10;        // cocks 9993 and 9994
 constexpr double MainLeak = 1;
 constexpr double SafetyValve = 8;
-constexpr float GovernorOn = 7.5f, GovernorOff = 9.0f, SafetyValveOpens = 10.0f;
+constexpr float GovernorOn = 7.5f, GovernorOff = 9.0f;
 constexpr float ControlReservoirFull = 5.0f;
 
 // One section's own reservoirs: its control reservoir fed from the main one, the reservoir whose
@@ -82,16 +80,6 @@ void StepGovernor() {
   if (p > GovernorOff) SetElementClosed(Governor, 0);
 }
 
-// The cylinders follow the higher of the valve No. 254 handle and section 1's distributor; the
-// handle's release position also empties the distributor's cylinder.
-void StepLocomotiveBrake(TAirDistributor& S1) {
-  const int32_t valve254 = View.Valve254Position;
-  const float cylinder = S1.BrakeCylinder.Pressure;
-  const float set = static_cast<double>(valve254) > cylinder ? static_cast<float>(valve254) : cylinder;
-  StepFeedValve(1, 1, Vol(MainReservoir), set, Vol(BrakeCylinders));
-  if (valve254 == -1) VentVolume(S1.BrakeCylinder, ReleaseVent254);
-}
-
 void StepSectionReservoirs(const TSectionAirRow& S) {
   TAirVolume& control = Vol(S.ControlReservoir);
   if (Open(S.FeedCock) && P(MainReservoir) > control.Pressure && control.Pressure < ControlReservoirFull)
@@ -113,11 +101,7 @@ void StepMainReservoirVents() {
   TAirVolume& main = Vol(MainReservoir);
   for (int32_t cock : MainVentCocks)
     if (Open(cock)) VentVolume(main, MainVent);
-  VentVolume(main, MainLeak);
-  if (main.Pressure > SafetyValveOpens) {
-    PlaySound(SlotSafetyValve);
-    VentVolume(main, SafetyValve);
-  }
+  VentMainReservoir(main, MainLeak, SafetyValve);
 }
 
 }  // namespace
@@ -128,7 +112,7 @@ void Vl82StepPneumatics() {
   TAirVolume& mainReservoir = Vol(MainReservoir);
 
   StepGovernor();
-  StepLocomotiveBrake(s1);
+  StepLocomotiveBrake(mainReservoir, s1, Vol(BrakeCylinders));
 
   CoupleTrainBrakePipes(Open(22), s1.BrakePipe, s2.BrakePipe);
   if (Open(21)) VentVolume(s1.BrakePipe, PipeVent21);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,34 @@ TEST_F(Vl80tCabTest, LabelsOfControllerReverserAndTapPosition) {
     EXPECT_EQ(Texts(calls), expect({})) << page;
     EXPECT_EQ(Frames(calls, M(Vl80tDeskModel)).size(), 1u);
   }
+}
+
+// The labels show where the keys put the controller and the reverser, on the controls hook run
+// tick by tick as the cab's input step runs it (the countdown first).
+TEST_F(Vl80tCabTest, LabelsFollowTheHandlesTheKeysMove) {
+  IsKeyPressed = [](int32_t Key) -> int32_t { return loco_test::HeldKeys.count(Key) ? 1 : 0; };
+  const struct {
+    std::set<int32_t> Keys;
+    int Ticks;
+    const char *Controller, *Reverser;
+  } rows[] = {
+      {{}, 1, "КМЭ 0", "0"},          {{'D'}, 1, "КМЭ БВ", "0"},         {{}, 1, "КМЭ 0", "0"},
+      {{'W'}, 11, "КМЭ 0", "ВП ОП1"}, {{'A'}, 10, "КМЭ АВ", "ВП ОП1"},   {{'A'}, 40, "КМЭ АП", "ВП ОП1"},
+      {{}, 1, "КМЭ РП", "ВП ОП1"},    {{'S'}, 20, "КМЭ РП", "0"},        {{'S'}, 10, "КМЭ РП", "НЗ ПП"},
+      {{'W'}, 50, "КМЭ РП", "ВП ОП3"}, {{'D'}, 23, "КМЭ РВ", "ВП ОП3"},
+  };
+  for (const auto& r : rows) {
+    loco_test::HeldKeys = r.Keys;
+    for (int t = 0; t < r.Ticks; ++t) {
+      if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+      Vl80tProcessControls();
+    }
+    EXPECT_EQ(Texts(Frame()), (std::vector<std::string>{"Begin2D", std::string("DrawText2D 280 2 ") + r.Controller,
+                                                         std::string("DrawText2D 200 2 ") + r.Reverser,
+                                                         "DrawText2D 370 2 0.000 0", "End2D"}))
+        << r.Controller << " " << r.Reverser;
+  }
+  loco_test::HeldKeys.clear();
 }
 
 // The handles approach their rest angles without reaching them: a level rising to a positive

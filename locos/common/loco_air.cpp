@@ -1,0 +1,31 @@
+#include "locos/common/loco_air.h"
+
+#include <cstdint>
+
+#include "core/air.h"
+#include "core/view_state.h"
+#include "devices/sound.h"
+
+namespace {
+
+constexpr double ReleaseOrifice254 = 4;  // the release position's vent of the distributor's cylinder
+constexpr float SafetyValveOpens = 10.0f;
+constexpr int32_t SlotSafetyValve = 8;
+
+}  // namespace
+
+void StepLocomotiveBrake(TAirVolume& MainReservoir, TAirDistributor& Leading, TAirVolume& Cylinders) {
+  const int32_t handle = View.Valve254Position;  // read once: the engine thread moves it
+  const float automatic = Leading.BrakeCylinder.Pressure;
+  const float set = static_cast<double>(handle) > automatic ? static_cast<float>(handle) : automatic;
+  StepFeedValve(1, 1, MainReservoir, set, Cylinders);
+  if (handle == -1) VentVolume(Leading.BrakeCylinder, ReleaseOrifice254);
+}
+
+void VentMainReservoir(TAirVolume& MainReservoir, double LeakOrifice, double ValveOrifice) {
+  VentVolume(MainReservoir, LeakOrifice);
+  if (MainReservoir.Pressure > SafetyValveOpens) {
+    PlaySound(SlotSafetyValve);
+    VentVolume(MainReservoir, ValveOrifice);
+  }
+}
