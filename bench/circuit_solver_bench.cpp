@@ -25,7 +25,9 @@
 #include "locos/chs4/chs4_netlist.h"
 #include "locos/chs8/chs8_netlist.h"
 #include "locos/vl80t/vl80t_circuits.h"
+#include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
+#include "locos/vl80t/vl80t_steps.h"
 #include "locos/vl82/vl82_netlist.h"
 #include "random_netlist.h"
 
@@ -254,6 +256,67 @@ void BuildVl80tRunning(int32_t Jumpers) {
   for (int solve = 0; solve < 20; ++solve) StepCircuits();
 }
 
+// The real VL80t netlist brought to a running state by its own stage hooks, as a driver's keys
+// would: both batteries in under a live AC wire, after the preset (the machine-room switches on),
+// the control supply, the feed switches' hold and a pantograph switch on, K held until both feed
+// switches close, the phase splitters started, then the compressors and the motor-fan groups one
+// at a time, the controller's supply and the safety device on, the reverser forward, the taps run
+// up at 6 past position 10 and held at 4. Then the hooks are left out: what is timed, and compared
+// with the reference first, is the solve of that state.
+void BuildVl80tNotched(int32_t) {
+  ResetForSolving();
+  ResetVl80tStepState();
+  SetRandSeed(0);
+  Vl80tBuildCircuit();
+  AppendContactWireAndControls();
+  AddSection(1, 41, 1501, 181111, 5'760'000, 11, 0).BatteryCharge = 5'760'000.0f;
+  AddSection(1, 42, 1502, 181112, 5'760'000, 12, 0).BatteryCharge = 5'760'000.0f;
+  AddAirVolume(8, 1800.0f, 8.0f);
+  SetWireUnderTrain(true);
+  World.ContactVoltage = 25.0;
+  InstallLocoHooks();
+  Cfg.LocomotiveType = LocoVl80t;
+  int solves = 0;
+  const auto run = [&solves](int N) {
+    for (int k = 0; k < N; ++k) {
+      StepCircuits();
+      LocoStepPerTick();
+      if (++solves % 10 == 0) LocoStepPerSecond();
+    }
+  };
+  const auto set = [](std::initializer_list<std::pair<int32_t, int8_t>> Positions) {
+    for (const auto& [id, p] : Positions) SwitchById(id).Position = p;
+  };
+  set({{151, 1}, {152, 1}, {22715, 1}, {22725, 1}, {22717, 1}, {22727, 1}, {22719, 1}, {22729, 1},
+       {22611, 1}, {22621, 1}, {22613, 1}, {22623, 1}, {22615, 1}, {22625, 1}});
+  set({{2235, 1}, {2237, 1}, {2231, 1}});
+  run(5);
+  set({{2233, 1}});
+  run(6);
+  set({{2233, 0}, {2241, 1}});
+  run(30);
+  for (int32_t machines : {2243, 2245, 2247, 2249, 22411}) {
+    set({{machines, 1}});
+    run(15);
+  }
+  set({{22311, 1}, {1212, 1}, {1501, 1}, {1214, 1}});
+  run(20);
+  set({{1214, 6}});
+  for (int k = 0; k < 200 && Gear.Sections[2].TapPosition < 10.5f; ++k) run(1);
+  set({{1214, 4}});
+  run(20);
+  Cfg.LocomotiveType = 0;
+}
+
+// The notched state above is what a run solves 10 times a second under way: its own figure.
+void BM_SolveVl80tNotched(benchmark::State& State) {
+  SolveRunning(State, BuildVl80tNotched, 0);
+  if (State.error_occurred()) return;
+  State.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
+  State.counters["feed_switches"] = ElementById(41).Closed + ElementById(42).Closed;
+  State.counters["line_contactors"] = ElementById(5101).ReturnState + ElementById(5402).ReturnState;
+}
+
 void BM_SolveVl80tRunningWith30Jumpers(benchmark::State& State) {
   SolveRunning(State, BuildVl80tRunning, 30);
 }
@@ -323,6 +386,7 @@ BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs8RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveVl80tRunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveVl80tNotched)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveVl82RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveLocomotiveLike)
     ->ArgsProduct({{363, 726, 1452, 2904, 5808}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}})

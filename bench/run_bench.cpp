@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "base/engine_procs.h"
@@ -34,6 +36,7 @@
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/vl80t_driver.h"
 
 namespace {
 
@@ -209,6 +212,65 @@ const TModelHour Chs8Hour{
     },
     false};
 
+// The VL80t: readied by its driver, then kept between the speeds with the controller as a driver
+// does: 5 for one position more, left there two seconds while the step runs, and back to 4, which
+// holds; 2 to run the taps down when too fast.
+drivers::TDriver::TPolicy Vl80tKeepSpeed(double Low, double High) {
+  auto atFive = std::make_shared<int64_t>(-1);  // the tick the controller came to 5
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    const int controller = drivers::Vl80tController();
+    if (controller != 5) *atFive = -1;
+    else if (*atFive < 0) *atFive = Tick;
+    if (controller == 5) return Tick - *atFive > 80 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
+    if (Train.SpeedKmh > High) return controller > 2 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
+    if (Train.SpeedKmh < Low && (controller < 4 || Gear.Wheelsets[1].MotorCurrent < 700.0f)) return {'A'};
+    return {};
+  };
+}
+// Stage B's cost: from the VL80t's apparatus hook, the first work of stage B after its requests,
+// to its per-tick hook, which stage C runs right after it in the same pass.
+struct TStageBClock {
+  std::chrono::steady_clock::time_point Start;
+  bool Open = false;
+  double Nanoseconds = 0.0;
+  int64_t Count = 0;
+  void (*Apparatus)() = nullptr;
+  void (*PerTick)() = nullptr;
+} StageBClock;
+void TimedVl80tApparatus() {
+  StageBClock.Start = std::chrono::steady_clock::now();
+  StageBClock.Open = true;
+  StageBClock.Apparatus();
+}
+void TimedVl80tPerTick() {
+  if (StageBClock.Open) {
+    StageBClock.Nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - StageBClock.Start).count();
+    ++StageBClock.Count;
+    StageBClock.Open = false;
+  }
+  StageBClock.PerTick();
+}
+const TModelHour Vl80tHour{
+    880,
+    [](drivers::TDriver& D) {
+      TLocoHooks& hooks = LocoModels[slVl80t].Hooks;
+      StageBClock.Apparatus = hooks.StepApparatus;
+      StageBClock.PerTick = hooks.StepPerTick;
+      hooks.StepApparatus = TimedVl80tApparatus;
+      hooks.StepPerTick = TimedVl80tPerTick;
+      // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
+      D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
+      drivers::Vl80tReadyToRun(D);
+      D.Then(Vl80tKeepSpeed(LowKmh, HighKmh));
+    },
+    [](benchmark::State& state) {
+      state.counters["feed_switches"] = drivers::Vl80tFeedSwitchesClosed() ? 1 : 0;
+      state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
+      state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
+      state.counters["stage_b_us"] = StageBClock.Count > 0 ? StageBClock.Nanoseconds / StageBClock.Count / 1000.0 : 0.0;
+    },
+    false};
+
 drivers::TDriver ModelDriver;
 int32_t ModelRunType = 0;  // the model whose run the process holds; 0: none
 
@@ -261,6 +323,7 @@ BENCHMARK_CAPTURE(BM_ModelHour, Chs4, &Chs4Hour)->Unit(benchmark::kMillisecond)-
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, Chs8, &Chs8Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Vl80t, &Vl80tHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 
 // ---- The sample world's frame with failed models -------------------------------------------------

@@ -586,10 +586,15 @@ constexpr const char* Vl80tNetlistRows[] = {
     "206112 15351 +20601 s3:1",
     "15371 206112 s3:2",
     "4170321 15371 s3:1",
+    // The drive relay's wire and coil are swept once more after the four sweeps: its feeds reach
+    // wire 15411 backwards over links from elements registered after it (the down chain, the
+    // step completion, the transitional feed), too late for the sweeps to carry on to the coil.
     "15411 4170321 s3:2",
+    "range 1 first",
     "171831 15411 s3:1",
     "15421 171831 s3:2",
     "20801 15421 L1 s3:3 g",
+    "range 1 last",
     "1214171 1521 c1214:0,1,2 s3:1",
     "3111 1214171 s3:2",
     "1214151 3111 c1214:0,1,2 s3:1",
@@ -970,9 +975,11 @@ constexpr const char* Vl80tNetlistRows[] = {
     "15372 206212 n",
     "4170322 15372 n",
     "15412 4170322 n",
+    "range 2 first",
     "171832 15412 n",
     "15422 171832 n",
     "20802 15422 L1 n g",
+    "range 2 last",
     "1522 3111 n",
     "15342 3111 n",
     "51256 15342 -5102 n",

@@ -23,6 +23,7 @@
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/vl80t_driver.h"
 
 namespace run_test {
 namespace {
@@ -145,6 +146,21 @@ const std::vector<TReached> M62Reached = {
     {"speed above 5 km/h", SpeedAbove5},
 };
 
+// The VL80t from cold on the AC wire of the test track, notched until the run's end.
+void DriveVl80t(drivers::TDriver& D) {
+  D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
+  drivers::Vl80tReadyToRun(D);
+  drivers::Vl80tNotchUpToTheTop(D);
+}
+const std::vector<TReached> Vl80tReached = {
+    {"feed switches closed", drivers::Vl80tFeedSwitchesClosed},
+    {"both taps above 0",
+     [] { return Gear.Sections[1].TapPosition > 0.0f && Gear.Sections[2].TapPosition > 0.0f; }},
+    {"motor current on both sections' wheelsets",
+     [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f && Gear.Wheelsets[8].MotorCurrent > 100.0f; }},
+    {"speed above 5 km/h", SpeedAbove5},
+};
+
 const TRealTimeRunCase RealTimeRuns[] = {
     {"TestLocomotive", "Hour=21\r\nMinute=59\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n",
      [](const std::filesystem::path& Root) {
@@ -161,6 +177,8 @@ const TRealTimeRunCase RealTimeRuns[] = {
      3600},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
      2400},
+    {"Vl80t", "LocomotiveType=880\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl80t, Vl80tReached,
+     6000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};

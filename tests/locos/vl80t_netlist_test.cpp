@@ -106,7 +106,12 @@ TEST_F(Vl80tCircuits, CountsAreTheNetlistsFigures) {
   EXPECT_EQ(c.DelayByCoil, (std::map<int32_t, int32_t>{{20401, 10}, {20402, 10}}));
   EXPECT_EQ(Circuit.RelayTable[20401].Supply, 0);
   EXPECT_EQ(Circuit.RelayTable[20402].Supply, 0);
-  EXPECT_EQ(Circuit.Ranges.Count(), 0);
+  // Each section's drive-relay wire and coil, swept once more after the four sweeps.
+  ASSERT_EQ(Circuit.Ranges.Count(), 2);
+  EXPECT_EQ(Circuit.Ranges[1].First, Circuit.ElementIndex[15411]);
+  EXPECT_EQ(Circuit.Ranges[1].Last, Circuit.ElementIndex[20801]);
+  EXPECT_EQ(Circuit.Ranges[2].First, Circuit.ElementIndex[15412]);
+  EXPECT_EQ(Circuit.Ranges[2].Last, Circuit.ElementIndex[20802]);
   // Registered after GroundId was set, every link to 999 is directed.
   for (const TCircuitLink& l : Circuit.Links) {
     if (l.B == 999) {

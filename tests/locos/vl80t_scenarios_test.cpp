@@ -19,6 +19,7 @@
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/vl80t_running.h"
 #include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl80t/vl80t_steps.h"
@@ -299,23 +300,33 @@ TEST_F(Vl80tScenario, ControllerTableWhereTheTapsSettle) {
   }
 }
 
-// Controller 3 from a transitional position: the table has it run down (from 22 to 18, from 1
-// to 0). On the netlist as registered the transitional feed's potential reaches the drive relay's
-// wire 15411 only in the last of the solver's sweeps, one element short of coil 20801, so the
-// drive does not turn. Kept to show the gap until the netlist or the table is settled.
-TEST_F(Vl80tScenario, DISABLED_ControllerThreeRunsDownFromTransitionalPositions) {
+// Controller 3 from a transitional position (nearest whole position 1, or 19 to 22) runs down to
+// 0 or 18; from an ordinary position it holds, and a step under way is finished downward. The feeds
+// reach the drive relay's wire 15411 backwards over links from elements registered after it
+// (4177112 to 15341, 2171151 to 15361, 4171331 and 4178134 to 15411, 4171321 to 15401): the range
+// swept after the four sweeps carries them on to coil 20801. The same range lets the down chain
+// run the taps down through 2171151 when relay 26601 is out, and the step completion finish a
+// step through 4171321 at any position.
+TEST_F(Vl80tScenario, ControllerThreeRunsDownFromTransitionalPositions) {
   const struct {
     float Start;
-    int32_t Settle;
-  } cases[] = {{22.0f, 18}, {1.0f, 0}};
+    int Controller;
+    float Settle;
+  } cases[] = {
+      {22.0f, 3, 18.0f}, {19.0f, 3, 18.0f}, {1.0f, 3, 0.0f},  // the transitional feed, down
+      {10.0f, 3, 10.0f},                                      // an ordinary position holds
+      {20.4f, 3, 18.0f}, {10.4f, 3, 10.0f}, {11.4f, -1, 11.0f},  // a step under way finished
+      {3.2f, 2, 0.0f},                                        // down through 2171151, 26601 out
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Start);
+    SCOPED_TRACE("controller " + std::to_string(c.Controller) + " from " + std::to_string(c.Start));
     Build();
     Gear.Sections[1].TapPosition = Gear.Sections[2].TapPosition = c.Start;
-    ApplyOracleSetUp("c22311=1 c1214=3");
+    ApplyOracleSetUp("c22311=1 c1214=" + std::to_string(c.Controller));
     Run(250);
-    EXPECT_EQ(Nearest(Tap(1)), c.Settle) << Tap(1);
-    EXPECT_EQ(Nearest(Tap(2)), c.Settle) << Tap(2);
+    EXPECT_NEAR(Tap(1), c.Settle, 0.21f);
+    EXPECT_NEAR(Tap(2), c.Settle, 0.21f);
+    EXPECT_EQ(Vl80tRunningPosition(Tap(1)), Vl80tRunningPosition(Tap(2)));
   }
 }
 
