@@ -50,13 +50,6 @@ inline void ExpectDrivenThrough(const drivers::TDriver& Driver) {
   EXPECT_EQ(Driver.Missed(), std::vector<std::string>{});
 }
 
-// The zero element record, which a model whose netlist returns through it must leave as its load
-// left it.
-inline std::vector<int64_t> ZeroElementRecord() {
-  const TCircuitElement& e = Circuit.Elements[0];
-  return {e.Id, e.Closed, e.Potential, e.ReturnState, e.LoadWeight, e.Parent, e.CloseCoil, e.OpenCoil, e.ControlId};
-}
-
 // Every air volume's pressure and every section, bogie and wheelset quantity is a number.
 inline void ExpectAllFinite() {
   const auto finite = [](double V, const std::string& What) { EXPECT_TRUE(std::isfinite(V)) << What; };
