@@ -8,6 +8,8 @@
 // time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,51 +30,22 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
+#include "locos/vl82/vl82_state.h"
 #include "random_netlist.h"
+#include "bench/sample_world.h"
 #include "core/world_state.h"
 #include "world/world_draw.h"
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/vl82_driver.h"
 
 namespace {
 
-template <class F>
-struct TNoOp;
-template <class R, class... A>
-struct TNoOp<R (*)(A...)> {
-  static R Call(A...) { return R(); }
-};
-
-const TSoundBackend NoAudioDevice{
-    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
-    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
+using bench_world::PrepareSampleWorld;
 
 constexpr int TicksPerHour = 3600 * 40;
 
 // One run for the whole program, as in the simulator: init once, then ticks.
-// Writes the sample world into Folder under the temporary directory with Settings (appended, so
-// they win) and binds the no-op engine and the silent sound device, ready for the init procedure.
-bool PrepareSampleWorld(const char* Folder, const std::string& Settings) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / Folder;
-  std::filesystem::remove_all(root);
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  std::ofstream(root / "Settings.ini", std::ios::app) << Settings;
-  SetDataRoot(root);
-  if (!ReadSettings(root / "Settings.ini")) return false;
-#define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
-  TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
-#undef BENCH_BIND_NOOP
-  GetFPS = []() -> int32_t { return 60; };
-  // Models and pictures load as handle 1, as the headless engine gives a handle: with handle 0
-  // every frame would look each object's kind up again by name, which no run does.
-  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  SetSoundBackend(&NoAudioDevice);
-  return true;
-}
-
 bool StandInRunStarted = false;
 // The sample world's frame rows (below) hold the process too.
 bool FrameRunStarted = false;
@@ -147,7 +120,8 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
-// `/Chs4kvr/`, `/M62/`; tools/run-benchmarks does so); a second run in the same process is skipped.
+// `/Chs4kvr/`, `/M62/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the same process is
+// skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
 
 constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
 // The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
@@ -178,6 +152,21 @@ void DriveChs4Family(drivers::TDriver& D) {
 }
 const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
 const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
+const TModelHour Vl82Hour{
+    882,
+    [](drivers::TDriver& D) {
+      // Its safety device vents the brake pipe after a few seconds without an answer.
+      D.Vigilance('Z', drivers::Vl82VigilancePeriod);
+      drivers::Vl82ReadyToRun(D);
+      drivers::Vl82NotchUpTo(D, 3);
+      D.Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+    },
+    [](benchmark::State& state) {
+      state.counters["controller"] = Vl82ControllerPosition();
+      state.counters["rheostat"] = static_cast<double>(Gear.Sections[1].TapPosition);
+      state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
+    },
+    false};
 const TModelHour M62Hour{
     1462,
     [](drivers::TDriver& D) {
@@ -190,6 +179,18 @@ const TModelHour M62Hour{
       state.counters["controller"] = static_cast<double>(Gear.Sections[1].TapPosition);
     },
     false};
+
+// Stage B (the solver with the model's apparatus and air steps, and the traction step) timed on
+// the ticking thread over the hour: the stages are started again with it wrapped.
+TStageProcs RealStages;
+int64_t StageBCalls = 0;
+std::chrono::steady_clock::duration StageBTime{};
+void TimedStageB() {
+  const auto start = std::chrono::steady_clock::now();
+  RealStages.StageB();
+  StageBTime += std::chrono::steady_clock::now() - start;
+  ++StageBCalls;
+}
 
 drivers::TDriver ModelDriver;
 int32_t ModelRunType = 0;  // the model whose run the process holds; 0: none
@@ -224,6 +225,10 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
     state.SkipWithError("the sample world could not be made or read");
     return;
   }
+  RealStages = SimulatorStages();
+  StartSimulationThread(TSimThreadMode::Lockstep, {RealStages.StageA, TimedStageB, RealStages.StageC});
+  StageBCalls = 0;
+  StageBTime = {};
   int trips = 0;
   for (auto _ : state)
     for (int i = 0; i < TicksPerHour; ++i) {
@@ -235,6 +240,8 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
   state.counters["sim_seconds_per_second"] = benchmark::Counter(3600, benchmark::Counter::kIsIterationInvariantRate);
   if (Model->HasMainSwitch) state.counters["main_switch_trips"] = trips;
   Model->Report(state);
+  state.counters["stage_b_us"] =
+      std::chrono::duration<double, std::micro>(StageBTime).count() / static_cast<double>(std::max<int64_t>(StageBCalls, 1));
   state.counters["start_waits_missed"] = static_cast<double>(ModelDriver.Missed().size());
   state.counters["speed_kmh"] = Train.SpeedMs * 3.6;
   state.counters["distance_km"] = Train.Distance / 1000;
@@ -242,6 +249,7 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4, &Chs4Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Vl82, &Vl82Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 
 // ---- The sample world's frame with failed models -------------------------------------------------

@@ -7,6 +7,7 @@
 // A locomotive model adds its own whole run with one row in RealTimeRuns below: its settings, its
 // driver (tests/drivers) and the states the run must reach, which prove that its traction and
 // drives ran beside the frame.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -18,11 +19,13 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
+#include "locos/vl82/vl82_load.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/vl82_driver.h"
 
 namespace run_test {
 namespace {
@@ -109,6 +112,15 @@ void DriveM62(drivers::TDriver& D) {
   drivers::M62BrakeToAStop(D);
 }
 
+void DriveVl82(drivers::TDriver& D) {
+  D.Vigilance('Z', drivers::Vl82VigilancePeriod);
+  drivers::Vl82ReadyToRun(D);
+  drivers::Vl82NotchUpTo(D, 6);
+  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 60, "speed reached");
+  InstructorEventsUnderWay(D);
+  drivers::Vl82BrakeToAStop(D);
+}
+
 bool SpeedAbove5() { return Train.SpeedKmh > 5.0; }
 bool TapAbove0() { return Gear.Sections[1].TapPosition > 0.0f; }
 const std::vector<TReached> Chs4FamilyReached = {
@@ -120,6 +132,15 @@ const std::vector<TReached> Chs4FamilyReached = {
 const std::vector<TReached> M62Reached = {
     {"diesel running", drivers::M62DieselRunning},
     {"a controller position", TapAbove0},
+    {"speed above 5 km/h", SpeedAbove5},
+};
+
+// The VL82's TapPosition is its starting rheostat's resistance, which notching takes out.
+const std::vector<TReached> Vl82Reached = {
+    {"pantographs raised",
+     [] { return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9; }},
+    {"rheostat below its start", [] { return Gear.Sections[1].TapPosition < Vl82StartRheostat; }},
+    {"motor current flowing", [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f; }},
     {"speed above 5 km/h", SpeedAbove5},
 };
 
@@ -137,6 +158,8 @@ const TRealTimeRunCase RealTimeRuns[] = {
      Chs4FamilyReached, 3000},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
      2400},
+    {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl82, Vl82Reached,
+     9000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
