@@ -45,15 +45,22 @@ void BrakeToAStop(TDriverScript& S) {
   S.Wait(75 * Second);
 }
 
+// The first step of the models whose end cock shows on the plan: the instructor opens the signals
+// ahead and readies the locomotive; the plan, the end cock at (EndCockX, EndCockY) clicked, back
+// into the cab.
+void ReadyAndCoupleOnThePlan(TDriverScript& S, int EndCockX, int EndCockY) {
+  S.Wait(2 * Second);
+  Press(S, "2 6");
+  Press(S, "Ctrl Delete");
+  Click(S, 500, 300, "right");
+  Click(S, EndCockX, EndCockY, "left");
+  Click(S, 500, 300, "right");
+}
+
 // The ChS4 and the ChS4KVR: steps 1 to 7.
 TDriverScript Chs4FamilyDrive() {
   TDriverScript s;
-  s.Wait(2 * Second);
-  Press(s, "2 6");  // the instructor opens the signals ahead
-  Press(s, "Ctrl Delete");
-  Click(s, 500, 300, "right");  // the plan
-  Click(s, 1010, 494, "left");  // the end cock at the right end of the locomotive
-  Click(s, 500, 300, "right");  // back into the cab
+  ReadyAndCoupleOnThePlan(s, 1010, 494);  // the end cock at the right end of the locomotive
   Press(s, "Shift L");
   Press(s, "Shift N");
   Press(s, "LeftBracket", Second);
@@ -107,12 +114,7 @@ TDriverScript M62Drive() {
 // The VL82: steps 1 to 7. The end cock is clicked once: with the fixed seed it starts closed.
 TDriverScript Vl82Drive() {
   TDriverScript s;
-  s.Wait(2 * Second);
-  Press(s, "2 6");  // the instructor opens the signals ahead
-  Press(s, "Ctrl Delete");
-  Click(s, 500, 300, "right");  // the plan
-  Click(s, 937, 682, "left");   // the end cock below cab No. 2
-  Click(s, 500, 300, "right");  // back into the cab
+  ReadyAndCoupleOnThePlan(s, 937, 682);  // the end cock below cab No. 2
   Press(s, "Shift L");
   Press(s, "Shift N");
   Press(s, "LeftBracket", Second);
