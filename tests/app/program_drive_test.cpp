@@ -117,6 +117,7 @@ TDriverScript Vl82Drive() {
   ReadyAndCoupleOnThePlan(s, 937, 682);  // the end cock below cab No. 2
   Press(s, "Shift L");
   Press(s, "Shift N");
+  Press(s, "Z");
   Press(s, "LeftBracket", Second);
   Press(s, "Shift U");
   Press(s, "Shift I");
