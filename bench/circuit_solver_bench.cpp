@@ -1,8 +1,8 @@
 // Time per circuit solve on random netlists shaped like the ChS4's (658 elements, 169 links) and
 // the ChS8's (1,452 elements, 386 links, 30 jumpers), on the real ChS4 netlist running under
 // the contact wire, with and without 30 jumpers, on the real ChS8 netlist running under the contact
-// wire with 30 jumpers, and on the real VL82 netlist running on a DC
-// line with 30 jumpers. The locomotive-like netlists (about 16 roots, 10
+// wire with 30 jumpers, on the real VL82 netlist running on a DC line with 30 jumpers, and on the real
+// VL82 as its driver leaves it notched on the AC line. The locomotive-like netlists (about 16 roots, 10
 // sensors, half the elements live, relays that settle) run at the ChS8's size and at halves and
 // doubles of it; the program prints the cost ratio of each doubling (bar: 30 us at the ChS8's size,
 // ratio 2.2 at most). The same netlists with their relays left buzzing run for comparison. Before
@@ -14,18 +14,28 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/sim_thread.h"
+#include "base/engine_procs.h"
+#include "base/pascal.h"
+#include "bench/sample_world.h"
 #include "bench/vl82_running.h"
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
+#include "core/air.h"
+#include "core/brake_valves.h"
+#include "core/loco_hooks.h"
+#include "locos/loco_models.h"
+#include "locos/vl82/vl82_state.h"
+#include "tests/drivers/vl82_driver.h"
 #include "locos/chs4/chs4_netlist.h"
 #include "locos/chs8/chs8_netlist.h"
 #include "locos/vl80t/vl80t_circuits.h"
-#include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
 #include "locos/vl80t/vl80t_steps.h"
 #include "locos/vl82/vl82_netlist.h"
@@ -321,6 +331,113 @@ void BM_SolveVl80tRunningWith30Jumpers(benchmark::State& State) {
   SolveRunning(State, BuildVl80tRunning, 30);
 }
 
+// The real VL82 as its driver leaves it on the sample world (12 cars), in lockstep: the preset,
+// the end cock open, both pantographs up under the contact wire, 41 and 811 closed, the auxiliary
+// machines, fans and compressors running, the reverser forward, notched to position Notch. Each
+// solve runs the VL82's apparatus and air steps with it, as stage B does. It must run first in its
+// process, on tables nothing else has filled; afterwards the model's hooks are left out.
+constexpr int Vl82Notch = 10;
+
+// What the VL82's apparatus and air steps read and write besides the tables a solve changes: the
+// model's own state, the cars' air distributor, the safety device's and the equalising relay's
+// state, copied out and back with the solve's tables (which hold the sections).
+struct TVl82RunSnapshot {
+  TCircuitSnapshot Tables = TCircuitSnapshot::Take();
+  TVl82State Model = Vl82;
+  TAirDistributor Cars = Air.TrainAirDistributor;
+  TSafetyState SafetyState = Safety;
+  TEqualizingRelay Relay = EqualizingRelay;
+  void Restore() const {
+    Vl82 = Model;
+    Air.TrainAirDistributor = Cars;
+    Safety = SafetyState;
+    EqualizingRelay = Relay;
+    Tables.Restore();
+  }
+};
+
+// The driven state, taken once the driver is done; empty: the drive did not get there.
+std::optional<TVl82RunSnapshot> Vl82Driven;
+bool Vl82DrivenBuilt = false;
+void BuildVl82Driven() {
+  if (Vl82DrivenBuilt) return;
+  Vl82DrivenBuilt = true;
+  if (!bench_world::PrepareSampleWorld("cabsim-bench-vl82-solve", "LocomotiveType=882\r\nWagonsAmount=12\r\nIsWriteStrip=0\r\n"))
+    return;
+  InstallLocoHooks();
+  SetRandomizeFixedSeed(true, 20261215);
+  SetRunThreadMode(TSimThreadMode::Lockstep);
+  static drivers::TDriver driver;
+  driver.Vigilance('Z', drivers::Vl82VigilancePeriod);
+  drivers::Vl82ReadyToRun(driver);
+  drivers::Vl82NotchUpTo(driver, Vl82Notch);
+  drivers::BindDriverInput(&driver);
+  InitProc();
+  for (int i = 0; i < 40 * 60 * 5 && !driver.Finished(); ++i) {
+    driver.Tick();
+    ProcessProc();
+    DrawProc();
+  }
+  drivers::BindDriverInput(nullptr);
+  if (driver.Finished() && driver.Missed().empty() && Vl82ControllerPosition() == Vl82Notch) Vl82Driven.emplace();
+}
+
+// One solve by the solver and the same by the reference from the same tables and model state.
+::testing::AssertionResult Vl82SolveLikeTheReference() {
+  const TVl82RunSnapshot before;
+  StepCircuits();
+  const TCircuitSnapshot fast = TCircuitSnapshot::Take();
+  before.Restore();
+  reference::StepCircuits();
+  return SameSolve(fast, TCircuitSnapshot::Take());
+}
+
+// The controller moved by one position to Notch + 1 and back.
+void MoveVl82Controller() {
+  Vl82.ControllerPos = static_cast<uint8_t>(Vl82ControllerPosition() == Vl82Notch ? Vl82Notch + 1 : Vl82Notch);
+}
+
+// Argument 0: the controller held at its position; 1: moved to the next one and back every 10
+// solves, so that the contacts change and a solve sweeps, as while the driver notches.
+void BM_SolveVl82Driven(benchmark::State& State) {
+  BuildVl82Driven();
+  if (!Vl82Driven) {
+    State.SkipWithError("the VL82 was not driven to its running state (run alone, or first in the process)");
+    return;
+  }
+  Vl82Driven->Restore();
+  Cfg.LocomotiveType = LocoVl82;
+  const bool notching = State.range(0) == 1;
+  for (int solve = 0; solve < 5; ++solve) {
+    if (notching) MoveVl82Controller();
+    const auto same = Vl82SolveLikeTheReference();
+    if (!same) {
+      State.SkipWithError(("differs from the reference solver: solve " + std::to_string(solve) + ": " + same.message()).c_str());
+      return;
+    }
+  }
+  // Every 60 solves the tables and the model go back to the driven state, as in a run the
+  // traction and the per-second step move them on.
+  Vl82Driven->Restore();
+  int32_t solves = 0;
+  const int64_t sweepsBefore = CircuitSweepCount();
+  for (auto _ : State) {
+    if (++solves % 60 == 0) Vl82Driven->Restore();
+    if (notching && solves % 10 == 0) MoveVl82Controller();
+    StepCircuits();
+    benchmark::ClobberMemory();
+  }
+  State.counters["elements"] = Circuit.Elements.Count();
+  State.counters["links"] = Circuit.Links.Count();
+  State.counters["sweep_share"] = static_cast<double>(CircuitSweepCount() - sweepsBefore) /
+                                  static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
+  State.counters["pantographs_up"] =
+      std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9 ? 1 : 0;
+  State.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
+  // The benchmarks after it build their own netlists, without the model's hooks.
+  Cfg.LocomotiveType = 0;
+}
+
 void BM_SolveChs4Size(benchmark::State& State) { SolveNetlist(State, 658, 169, 0); }
 void BM_SolveChs4Running(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 0); }
 void BM_SolveChs4RunningWith30Jumpers(benchmark::State& State) { SolveRunning(State, BuildChs4Running, 30); }
@@ -380,6 +497,8 @@ double Mean(const std::vector<double>& Values) {
 
 }  // namespace
 
+// First: it needs tables that nothing else has filled.
+BENCHMARK(BM_SolveVl82Driven)->ArgName("notching")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4Running)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveChs4RunningWith30Jumpers)->Unit(benchmark::kMicrosecond);

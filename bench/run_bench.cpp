@@ -8,6 +8,8 @@
 // time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,53 +32,24 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
+#include "locos/vl82/vl82_state.h"
 #include "random_netlist.h"
+#include "bench/sample_world.h"
 #include "core/world_state.h"
 #include "world/world_draw.h"
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
 #include "tests/drivers/vl80t_driver.h"
+#include "tests/drivers/vl82_driver.h"
 
 namespace {
 
-template <class F>
-struct TNoOp;
-template <class R, class... A>
-struct TNoOp<R (*)(A...)> {
-  static R Call(A...) { return R(); }
-};
-
-const TSoundBackend NoAudioDevice{
-    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
-    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
+using bench_world::PrepareSampleWorld;
 
 constexpr int TicksPerHour = 3600 * 40;
 
 // One run for the whole program, as in the simulator: init once, then ticks.
-// Writes the sample world into Folder under the temporary directory with Settings (appended, so
-// they win) and binds the no-op engine and the silent sound device, ready for the init procedure.
-bool PrepareSampleWorld(const char* Folder, const std::string& Settings) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / Folder;
-  std::filesystem::remove_all(root);
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + root.string() + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  std::ofstream(root / "Settings.ini", std::ios::app) << Settings;
-  SetDataRoot(root);
-  if (!ReadSettings(root / "Settings.ini")) return false;
-#define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
-  TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
-#undef BENCH_BIND_NOOP
-  GetFPS = []() -> int32_t { return 60; };
-  // Models and pictures load as handle 1, as the headless engine gives a handle: with handle 0
-  // every frame would look each object's kind up again by name, which no run does.
-  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  SetSoundBackend(&NoAudioDevice);
-  return true;
-}
-
 bool StandInRunStarted = false;
 // The sample world's frame rows (below) hold the process too.
 bool FrameRunStarted = false;
@@ -151,7 +124,8 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
-// `/Chs4kvr/`, `/Chs8/`, `/M62/`; tools/run-benchmarks does so); a second run in the same process is skipped.
+// `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
+// same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
 
 constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
 // The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
@@ -182,6 +156,21 @@ void DriveChs4Family(drivers::TDriver& D) {
 }
 const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
 const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
+const TModelHour Vl82Hour{
+    882,
+    [](drivers::TDriver& D) {
+      // Its safety device vents the brake pipe after a few seconds without an answer.
+      D.Vigilance('Z', drivers::Vl82VigilancePeriod);
+      drivers::Vl82ReadyToRun(D);
+      drivers::Vl82NotchUpTo(D, 3);
+      D.Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+    },
+    [](benchmark::State& state) {
+      state.counters["controller"] = Vl82ControllerPosition();
+      state.counters["rheostat"] = static_cast<double>(Gear.Sections[1].TapPosition);
+      state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
+    },
+    false};
 const TModelHour M62Hour{
     1462,
     [](drivers::TDriver& D) {
@@ -227,37 +216,9 @@ drivers::TDriver::TPolicy Vl80tKeepSpeed(double Low, double High) {
     return {};
   };
 }
-// Stage B's cost: from the VL80t's apparatus hook, the first work of stage B after its requests,
-// to its per-tick hook, which stage C runs right after it in the same pass.
-struct TStageBClock {
-  std::chrono::steady_clock::time_point Start;
-  bool Open = false;
-  double Nanoseconds = 0.0;
-  int64_t Count = 0;
-  void (*Apparatus)() = nullptr;
-  void (*PerTick)() = nullptr;
-} StageBClock;
-void TimedVl80tApparatus() {
-  StageBClock.Start = std::chrono::steady_clock::now();
-  StageBClock.Open = true;
-  StageBClock.Apparatus();
-}
-void TimedVl80tPerTick() {
-  if (StageBClock.Open) {
-    StageBClock.Nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - StageBClock.Start).count();
-    ++StageBClock.Count;
-    StageBClock.Open = false;
-  }
-  StageBClock.PerTick();
-}
 const TModelHour Vl80tHour{
     880,
     [](drivers::TDriver& D) {
-      TLocoHooks& hooks = LocoModels[slVl80t].Hooks;
-      StageBClock.Apparatus = hooks.StepApparatus;
-      StageBClock.PerTick = hooks.StepPerTick;
-      hooks.StepApparatus = TimedVl80tApparatus;
-      hooks.StepPerTick = TimedVl80tPerTick;
       // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
       drivers::Vl80tReadyToRun(D);
@@ -267,9 +228,20 @@ const TModelHour Vl80tHour{
       state.counters["feed_switches"] = drivers::Vl80tFeedSwitchesClosed() ? 1 : 0;
       state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
       state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
-      state.counters["stage_b_us"] = StageBClock.Count > 0 ? StageBClock.Nanoseconds / StageBClock.Count / 1000.0 : 0.0;
     },
     false};
+
+// Stage B (the solver with the model's apparatus and air steps, and the traction step) timed on
+// the ticking thread over the hour: the stages are started again with it wrapped.
+TStageProcs RealStages;
+int64_t StageBCalls = 0;
+std::chrono::steady_clock::duration StageBTime{};
+void TimedStageB() {
+  const auto start = std::chrono::steady_clock::now();
+  RealStages.StageB();
+  StageBTime += std::chrono::steady_clock::now() - start;
+  ++StageBCalls;
+}
 
 drivers::TDriver ModelDriver;
 int32_t ModelRunType = 0;  // the model whose run the process holds; 0: none
@@ -304,6 +276,10 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
     state.SkipWithError("the sample world could not be made or read");
     return;
   }
+  RealStages = SimulatorStages();
+  StartSimulationThread(TSimThreadMode::Lockstep, {RealStages.StageA, TimedStageB, RealStages.StageC});
+  StageBCalls = 0;
+  StageBTime = {};
   int trips = 0;
   for (auto _ : state)
     for (int i = 0; i < TicksPerHour; ++i) {
@@ -315,6 +291,8 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
   state.counters["sim_seconds_per_second"] = benchmark::Counter(3600, benchmark::Counter::kIsIterationInvariantRate);
   if (Model->HasMainSwitch) state.counters["main_switch_trips"] = trips;
   Model->Report(state);
+  state.counters["stage_b_us"] =
+      std::chrono::duration<double, std::micro>(StageBTime).count() / static_cast<double>(std::max<int64_t>(StageBCalls, 1));
   state.counters["start_waits_missed"] = static_cast<double>(ModelDriver.Missed().size());
   state.counters["speed_kmh"] = Train.SpeedMs * 3.6;
   state.counters["distance_km"] = Train.Distance / 1000;
@@ -324,6 +302,7 @@ BENCHMARK_CAPTURE(BM_ModelHour, Chs4kvr, &Chs4kvrHour)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_ModelHour, Chs8, &Chs8Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, M62, &M62Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ModelHour, Vl80t, &Vl80tHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ModelHour, Vl82, &Vl82Hour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 
 // ---- The sample world's frame with failed models -------------------------------------------------

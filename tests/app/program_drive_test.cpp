@@ -143,6 +143,38 @@ TDriverScript Chs8Drive() {
   return s;
 }
 
+// The VL82: steps 1 to 7. The end cock is clicked once: with the fixed seed it starts closed.
+TDriverScript Vl82Drive() {
+  TDriverScript s;
+  ReadyAndCoupled(s, 937, 682);  // the end cock below cab No. 2
+  Press(s, "Shift L");
+  Press(s, "Shift N");
+  Press(s, "Z");
+  Press(s, "LeftBracket", Second);
+  Press(s, "Shift U");
+  Press(s, "Shift I");
+  Press(s, "Shift O");
+  s.Wait(5 * Second);
+  Press(s, "Shift P");
+  Press(s, "W");
+  Press(s, "K", 2 * Second);
+  Press(s, "Shift T");
+  Press(s, "Y", 2 * Second);
+  Press(s, "Shift F");
+  Press(s, "Shift R");
+  Press(s, "Shift C");
+  Press(s, "Shift J");
+  Press(s, "Shift 5");
+  s.Wait(5 * Second);
+  // A tapped once a position: a second apart to 12, then three seconds apart to 28, as the
+  // ammeter falls below 450 A.
+  for (int position = 1; position <= 28; ++position) Press(s, "A").Wait(position <= 12 ? Second - Tap - 10 : 3 * Second);
+  s.Wait(10 * Second);
+  Press(s, "D", 8 * Second);  // controller to 0
+  BrakeToAStop(s);
+  return s;
+}
+
 struct TProgramDrive {
   const char* Name;
   int32_t LocomotiveType;
@@ -180,14 +212,16 @@ INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},
                                            TProgramDrive{"Chs8", 812, Chs8Drive},
-                                           TProgramDrive{"M62", 1462, M62Drive}),
+                                           TProgramDrive{"M62", 1462, M62Drive},
+                                           TProgramDrive{"Vl82", 882, Vl82Drive}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 // About three to five minutes each, on the wall clock.
 INSTANTIATE_TEST_SUITE_P(RealTime, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive, true},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive, true},
                                            TProgramDrive{"Chs8", 812, Chs8Drive, true},
-                                           TProgramDrive{"M62", 1462, M62Drive, true}),
+                                           TProgramDrive{"M62", 1462, M62Drive, true},
+                                           TProgramDrive{"Vl82", 882, Vl82Drive, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

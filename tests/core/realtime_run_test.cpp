@@ -7,6 +7,7 @@
 // A locomotive model adds its own whole run with one row in RealTimeRuns below: its settings, its
 // driver (tests/drivers) and the states the run must reach, which prove that its traction and
 // drives ran beside the frame.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
+#include "locos/vl82/vl82_load.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
 #include "tests/drivers/vl80t_driver.h"
+#include "tests/drivers/vl82_driver.h"
 
 namespace run_test {
 namespace {
@@ -119,6 +122,15 @@ void DriveChs8(drivers::TDriver& D) {
   drivers::Chs8BrakeToAStop(D);
 }
 
+void DriveVl82(drivers::TDriver& D) {
+  D.Vigilance('Z', drivers::Vl82VigilancePeriod);
+  drivers::Vl82ReadyToRun(D);
+  drivers::Vl82NotchUpTo(D, 6);
+  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 60, "speed reached");
+  InstructorEventsUnderWay(D);
+  drivers::Vl82BrakeToAStop(D);
+}
+
 bool SpeedAbove5() { return Train.SpeedKmh > 5.0; }
 bool TapAbove0() { return Gear.Sections[1].TapPosition > 0.0f; }
 const std::vector<TReached> Chs4FamilyReached = {
@@ -161,6 +173,15 @@ const std::vector<TReached> Vl80tReached = {
     {"speed above 5 km/h", SpeedAbove5},
 };
 
+// The VL82's TapPosition is its starting rheostat's resistance, which notching takes out.
+const std::vector<TReached> Vl82Reached = {
+    {"pantographs raised",
+     [] { return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9; }},
+    {"rheostat below its start", [] { return Gear.Sections[1].TapPosition < Vl82StartRheostat; }},
+    {"motor current flowing", [] { return Gear.Wheelsets[1].MotorCurrent > 100.0f; }},
+    {"speed above 5 km/h", SpeedAbove5},
+};
+
 const TRealTimeRunCase RealTimeRuns[] = {
     {"TestLocomotive", "Hour=21\r\nMinute=59\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n",
      [](const std::filesystem::path& Root) {
@@ -179,6 +200,8 @@ const TRealTimeRunCase RealTimeRuns[] = {
      2400},
     {"Vl80t", "LocomotiveType=880\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl80t, Vl80tReached,
      6000},
+    {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl82, Vl82Reached,
+     9000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};

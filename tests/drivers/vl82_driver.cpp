@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
@@ -26,12 +27,15 @@ constexpr int32_t DcRelay = 18331;
 constexpr int32_t ToggleJ = 2238, Toggle5 = 2244, SafetyDevice = 1501;
 constexpr int32_t Reverser = 340, ReverserForward = 2;
 constexpr int32_t BrakeValveCock = 31;
+// The end cock on the plan, screen pixels.
+constexpr int32_t EndCockX = 937, EndCockY = 682;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 8;
 constexpr int TicksPerSecond = 40;
 constexpr float ChargedBrakePipe = 4.5f;
 // The motor current below which the driver takes the next position, A.
 constexpr float NotchingCurrent = 450.0f;
+constexpr int32_t TopPosition = 38;
 
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 auto At(int32_t Control, int32_t P) {
@@ -49,10 +53,12 @@ bool Controller(int P) { return Vl82ControllerPosition() == P; }
 
 }  // namespace
 
-void Vl82ReadyToRun(TDriver& D) {
+void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, false, 0, 0);
+  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  // The click turns it on the engine thread, where the wait reads it.
+  if (Drive.EndCockOnThePlan) D.WaitUntil([] { return TrainEndCock().Position == 1; }, 1, "end cock open");
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   ToggleOn(D, 'U', PantographWire, "pantograph train wire");
@@ -113,6 +119,18 @@ void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position) {
       .Mark("switched on on DC")
       .Wait(20);
   Vl82NotchUpTo(D, Position);
+}
+
+TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
+  constexpr int PressTicks = 4;  // one step: the controller's repeat is longer
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    if (Tick % TicksPerSecond >= PressTicks) return {};
+    const double speed = Train.SpeedKmh;
+    const int32_t p = Vl82ControllerPosition();
+    if (speed < LowKmh && Gear.Wheelsets[1].MotorCurrent < NotchingCurrent && p < TopPosition) return {'A'};
+    if (speed > HighKmh && p > 0) return {'D'};
+    return {};
+  };
 }
 
 }  // namespace drivers
