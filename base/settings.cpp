@@ -7,6 +7,7 @@
 #include "base/load_errors.h"
 #include "base/paths.h"
 #include "base/run_state.h"
+#include "base/run_values.h"
 #include "base/text_utils.h"
 
 TConfig Cfg;
@@ -69,16 +70,6 @@ void CopyKeys() {
 }
 
 }  // namespace
-
-void LimitTrainSize() {
-  if (Cfg.WagonsAmount > MaxWagons) {
-    AddLoadError("WagonsAmount: больше 50 вагонов, принято 50");
-    Cfg.WagonsAmount = MaxWagons;
-  }
-  if (Cfg.WagonsAmount < 0) Cfg.WagonsAmount = 0;
-  if (Cfg.WagonsWithCondition > Cfg.WagonsAmount) Cfg.WagonsWithCondition = Cfg.WagonsAmount;
-  if (Cfg.WagonsWithCondition < 0) Cfg.WagonsWithCondition = 0;
-}
 
 bool ReadSettings() {
   const auto file = ResolvePath("Settings.ini");

@@ -1,5 +1,7 @@
 // Settings.ini: the whole configuration of a run, read once at start. Every line is kept as a
-// record so that keys needed later can be looked up; the keys below are copied into `Cfg`.
+// record so that keys needed later can be looked up; the keys below are copied into `Cfg`, and the
+// ones the run later changes (the clock, the network game, the train's length) into `RunValues`
+// (base/run_values.h). Written at start on the engine thread; read everywhere after.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/shared_value.h"
 #include "base/table.h"
 
 struct TSettingRec {
@@ -17,10 +18,8 @@ struct TSettingRec {
   double FloatValue = 0.0;
 };
 
-// The settings' own globals, named as the keys that fill them.
+// The settings' own globals, named as the keys that fill them; they stay as read.
 struct TConfig {
-  int32_t WagonsAmount = 0;
-  int32_t WagonsWithCondition = 0;
   int32_t BrakePressureOn100 = 0;
   double Adhesion = 0.0;
   double CompoundPercent = 0.0;
@@ -28,8 +27,6 @@ struct TConfig {
   int32_t WheelDiametr = 0;  // mm
   double WheelRatio = 0.0;   // 1200 / WheelDiametr
   int32_t SpeedometerWearFactor = 0;
-  TShared<int32_t> ClockHour = 0;  // set by the process tick, read by stage A
-  TShared<int32_t> ClockMinute = 0;  // likewise
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;
   int32_t ScreenFrequency = 0;
@@ -45,13 +42,10 @@ struct TConfig {
   uint8_t FullScreen = 0;
   uint8_t NoAir = 0;
   std::string SceneryName;
-  uint8_t MultiPlayer = 0;
 };
 
 extern TConfig Cfg;
 extern TTable<TSettingRec> Settings;
-
-inline constexpr int32_t MaxWagons = 50;
 
 // Reads Settings.ini from the data root (or the given file). False when the file cannot be read;
 // the program cannot start without it.
@@ -61,9 +55,5 @@ bool ReadSettings(const std::filesystem::path& FileName);
 // The record of Key (exact, case-sensitive; the last line with the key wins), or the zero record.
 void GetSetting(std::string_view Key, TSettingRec& Rec);
 TSettingRec GetSetting(std::string_view Key);
-
-// Keeps the train within the car table: at most 50 cars, and no more air-conditioned cars than
-// cars. Whoever sets the two values (the settings, a scenario) calls it.
-void LimitTrainSize();
 
 uint16_t SettingCount();

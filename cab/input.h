@@ -4,9 +4,10 @@
 // quit dialog. `ProcessInput` is the first thing of every process tick; it calls the cab mouse, the
 // cab buttons and the locomotive's controls hook.
 //
-// The view, page, dialog and handle fields it shares with the frame live in `View`
-// (core/view_state.h); the rest of the cab-input state is here. Fields a stage reads on the
-// simulation thread are `TShared`.
+// What it moves lives where its readers find it: the eye, the angles and the display modes (F1,
+// F9) in `View` (core/view_state.h); the page, the dialog, the key countdown, the handles and the
+// vigilance keys in `CabControls` (core/cab_controls.h). The state only the cab input itself keeps,
+// all on the engine thread, is here.
 #pragma once
 
 #include <array>
@@ -18,7 +19,6 @@
 
 struct TCabInputState {
   int32_t FunctionKeyDelay = 0;    // countdown of F1, F2 and F9
-  uint8_t InfoMode = 0;            // F9: the information lines
   // The jumper tool: 0 idle, 1 armed, 2 dragging a new jumper, -1 remove.
   int32_t JumperMode = 0;
   int32_t TerminalUnderCursor = 0;  // terminal found under the cursor this tick, 0 none
@@ -28,7 +28,7 @@ struct TCabInputState {
 
 extern TCabInputState CabInput;
 
-// Start-of-run state (called by the view's reset).
+// Start-of-run state.
 void ResetCabInput();
 
 // The hardware behind F6 and F7, one replaceable seam so tests can put a ready panel or a

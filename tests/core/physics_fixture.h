@@ -81,6 +81,7 @@ class PhysicsTest : public ModelTablesTest {
     IsLeftMouseButtonPressed = &TFakeMouse::Left;
     TFakeMouse::X = TFakeMouse::Y = TFakeMouse::Pressed = 0;
     SavedCfg = Cfg;
+    SavedRunValues = RunValues;
     ResetPhysicsState();
     SetSoundBackend(&TFakeSoundDevice::Backend);
     InitSound();
@@ -92,6 +93,7 @@ class PhysicsTest : public ModelTablesTest {
     GetMousePos = SavedMousePos;
     IsLeftMouseButtonPressed = SavedLeft;
     Cfg = SavedCfg;
+    RunValues = SavedRunValues;
     DoneSound();
     SetSoundBackend(nullptr);
     ResetPhysicsState();
@@ -117,6 +119,7 @@ class PhysicsTest : public ModelTablesTest {
   decltype(GetMousePos) SavedMousePos = nullptr;
   decltype(IsLeftMouseButtonPressed) SavedLeft = nullptr;
   TConfig SavedCfg;
+  TRunValues SavedRunValues;
 };
 
 inline TAirVolume Vol(float Volume, float Pressure) {
