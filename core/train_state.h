@@ -4,7 +4,8 @@
 //
 // The two threads share these values without locks: the ones the other thread reads are `TShared`
 // (base/shared_value.h), so each is read and written whole. The clock itself
-// (`TimeOfDay`) lives in base/run_state.h and the settings' `ClockHour`/`ClockMinute` in `Cfg`.
+// (`TimeOfDay`) lives in base/run_state.h and the hour and minute shown (`ClockHour`,
+// `ClockMinute`) in `RunValues` (base/run_values.h).
 #pragma once
 
 #include <cstdint>
