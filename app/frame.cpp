@@ -21,10 +21,12 @@
 #include "base/run_state.h"
 #include "cab/scheme_sheets.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/message_log.h"
 #include "devices/network.h"
 #include "world/scenario.h"
@@ -64,7 +66,7 @@ void DrawSky() {
   RotateX(View.ViewAngleY - Train.CameraPitch * 180 / Pi);
   RotateZ(45 - View.ViewAngleX);
   RotateZ(Run.TimeOfDay * 15 / 3600 - 180 + Train.CameraYaw);  // 15 degrees an hour
-  const int32_t hour = Cfg.ClockHour, minutes = Cfg.ClockHour * 60 + Cfg.ClockMinute;
+  const int32_t hour = RunValues.ClockHour, minutes = RunValues.ClockHour * 60 + RunValues.ClockMinute;
   for (const TSkyLayer& layer : SkyLayers) {
     if (hour < layer.From || hour > layer.To) continue;
     SetTexture(CommonTexture(layer.Texture));
@@ -154,13 +156,13 @@ void DrawFires() {
 
 void DrawPageLayer() {
   DrawCabView();
-  if (View.CurrentPage == 1 && FireState.SmokeLevel > 10) DrawFires();
+  if (CabControls.CurrentPage == 1 && FireState.SmokeLevel > 10) DrawFires();
   LocoDrawPageOverlays();
   if (World.Night == 1) {
     int32_t x = 0, y = 0;
     GetMousePos(&x, &y);
     const double w = Cfg.ScreenWidth;
-    DrawPicture(CommonTexture(TexPageDark), x - w, y - w, 2 * w, 2 * w, 255 - 80 * View.CabLightOn);
+    DrawPicture(CommonTexture(TexPageDark), x - w, y - w, 2 * w, 2 * w, 255 - 80 * CabIndications.CabLightOn);
   }
 }
 
@@ -189,7 +191,7 @@ void DrawQuitDialog() {
   const int32_t w = info.Width, h = info.Height;
   const double l = static_cast<double>(Round(Cfg.ScreenWidth / 2.0 - w / 2.0));
   const double t = static_cast<double>(Round(Cfg.ScreenHeight / 2.0 - h / 2.0));
-  const int32_t fade = 10 - View.KeyRepeatDelay;  // fades in over the ten ticks after Esc
+  const int32_t fade = 10 - CabControls.KeyRepeatDelay;  // fades in over the ten ticks after Esc
   DrawRectangle2D(0, 0, Cfg.ScreenWidth, Cfg.ScreenHeight, Black, Alpha(fade * 8), 1);
   DrawRectangle2D(l + 10, t + 10, w, h, Black, Alpha(fade * 8), 1);
   DrawPicture(CommonTexture(TexQuitDialog), l, t, w, h, Alpha(fade * 25));
@@ -219,16 +221,16 @@ void Draw2D() {
   Begin2D();
   DrawOverlay();
   DrawConsole();
-  if (View.CurrentPage > 0) DrawPageLayer();
+  if (CabControls.CurrentPage > 0) DrawPageLayer();
   if (FireState.SmokeLevel > 10) DrawSmoke();
   DrawSchemeSheet();
-  if (View.BriefingShown && !Scenario.BriefingLines.empty()) DrawBriefing();
-  if (View.QuitDialogState == 1) DrawQuitDialog();
-  if (View.CurrentSheet > 0 || View.CurrentPage > 0 || (View.CursorMode == 1 && View.CurrentPage == 0) ||
-      View.QuitDialogState == 1)
+  if (CabControls.BriefingShown && !Scenario.BriefingLines.empty()) DrawBriefing();
+  if (CabControls.QuitDialogState == 1) DrawQuitDialog();
+  if (CabControls.CurrentSheet > 0 || CabControls.CurrentPage > 0 || (CabControls.CursorMode == 1 && CabControls.CurrentPage == 0) ||
+      CabControls.QuitDialogState == 1)
     DrawCursor();
   const double left = Cfg.ScreenWidth - 300;
-  if (Cfg.MultiPlayer) {
+  if (RunValues.MultiPlayer) {
     const std::string own = "Игра по сети, поезд №" + std::to_string(NetOwnTrainNumber());
     DrawText2D(Res.Font2D, left, 2, own.c_str(), White, 192, 0.75);
     DrawText2D(Res.Font2D, left, 20, NetOtherTrainText().c_str(), White, 192, 0.75);
@@ -256,6 +258,6 @@ void DrawProc() {
   TSection& s1 = Gear.Sections[1];
   SmoothTowards(s1.DrawX, s1.X, 10);
   SmoothTowards(s1.DrawY, s1.Y, 10);
-  if (!(View.CurrentPage > 0 && View.DrawWorldBehindPages == 0)) Draw3D();
+  if (!(CabControls.CurrentPage > 0 && View.DrawWorldBehindPages == 0)) Draw3D();
   Draw2D();
 }

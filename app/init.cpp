@@ -16,12 +16,14 @@
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "app/sim_thread.h"
 #include "app/strip_writer.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "devices/message_log.h"
 #include "devices/network.h"
@@ -127,8 +129,8 @@ void InitProc() {
   // 1-2: draw distance, masses and the cars' brake tables; the recorder's needle at rest.
   ResetRecorderState();
   Sim.DrawDistance = Cfg.WeakComputer ? 500 : 750;
-  Sim.WagonsMass = Cfg.WagonsAmount * WagonInertiaMass;
-  Sim.TrainPipeVolume = Cfg.WagonsAmount * 10.0;
+  Sim.WagonsMass = RunValues.WagonsAmount * WagonInertiaMass;
+  Sim.TrainPipeVolume = RunValues.WagonsAmount * 10.0;
   const TLocoModel* model = FindLocoModel(Cfg.LocomotiveType);
   Sim.LocoMassPerSection = model != nullptr ? model->MassPerSection : 0;
 
@@ -160,8 +162,8 @@ void InitProc() {
   RegisterCommandValue("goto", &Sim.ConsoleGoto, 10000, 0);
 
   // 10: the cars' models, air-conditioned cars first.
-  for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w) {
-    const char* kind = w <= Cfg.WagonsWithCondition ? "cup_wagon" : "plac_wagon";
+  for (int32_t w = 1; w <= RunValues.WagonsAmount; ++w) {
+    const char* kind = w <= RunValues.WagonsWithCondition ? "cup_wagon" : "plac_wagon";
     TWagon& car = Traffic.Wagons[w];
     car.Texture = KindTexture(kind);
     car.NightTexture = KindNightTexture(kind);
@@ -169,7 +171,7 @@ void InitProc() {
   }
 
   // 11-12: couplers, signals, sounds, fog, the cars' air distributor.
-  Train.CouplerSlackMax = static_cast<float>((Cfg.WagonsAmount + 1) * 0.1);
+  Train.CouplerSlackMax = static_cast<float>((RunValues.WagonsAmount + 1) * 0.1);
   Train.CouplerTension = 0.0f;
   Train.TrackPos = 1;
   LoadSignals(route);
@@ -209,9 +211,9 @@ void InitProc() {
   s1.DrawY = s1.Y;
 
   // 16-19: traffic, batteries, the train diagram, the contact wire.
-  if (!Cfg.MultiPlayer) PlaceTrafficTrain();
+  if (!RunValues.MultiPlayer) PlaceTrafficTrain();
   for (TSection& s : Gear.Sections) s.BatteryCharge = 0.98f * s.BatteryCapacity;
-  const int32_t cell = Cfg.ScreenWidth / (Cfg.WagonsAmount + Gear.Sections.Count() + 3);
+  const int32_t cell = Cfg.ScreenWidth / (RunValues.WagonsAmount + Gear.Sections.Count() + 3);
   Sim.TrainDiagramCellWidth = std::min(cell, Cfg.ScreenWidth / 12);
   Cab.Jumpers.Reset();
   AddCircuitElement(CatenaryElement, CatenaryElement, 0, 1, 0, 0, 0, 0);
@@ -224,16 +226,16 @@ void InitProc() {
   View.EyeX = wide ? View.DefaultEyeXWide : View.DefaultEyeX;
   View.ViewAngleX = 495;
   View.ViewAngleY = View.DefaultViewYaw;
-  if (Cfg.Scenery > 3 && !Cfg.MultiPlayer) {
+  if (Cfg.Scenery > 3 && !RunValues.MultiPlayer) {
     LoadScenario();
-    View.BriefingShown = 1;
+    CabControls.BriefingShown = 1;
   }
 
   ShowLoadErrors();
 
   // 23-24: the simulation thread, then the network.
   StartSimulationThread();
-  if (Cfg.MultiPlayer) NetConnect();
+  if (RunValues.MultiPlayer) NetConnect();
 }
 
 void FreeProc() {
@@ -248,5 +250,5 @@ void FreeProc() {
   }
   if (Run.StripEnabled) WriteStripTrailer();
   if (const auto file = ResolvePath("errors.log")) WriteLoadErrors(file->string());
-  if (Cfg.MultiPlayer) NetDisconnect();
+  if (RunValues.MultiPlayer) NetDisconnect();
 }

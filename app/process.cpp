@@ -16,6 +16,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "app/sim_thread.h"
 #include "app/strip_writer.h"
@@ -24,6 +25,7 @@
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "devices/network.h"
 #include "devices/sound.h"
@@ -56,10 +58,10 @@ void AdvanceClock() {
     Run.TimeOfDay = Sim.ConsoleHour * 3600.0;
     Sim.ConsoleHour = 0;
   }
-  Cfg.ClockHour = static_cast<int32_t>(Trunc(Run.TimeOfDay / 3600));
-  Cfg.ClockMinute = static_cast<int32_t>(Trunc(Run.TimeOfDay / 60) - 60 * Cfg.ClockHour);
+  RunValues.ClockHour = static_cast<int32_t>(Trunc(Run.TimeOfDay / 3600));
+  RunValues.ClockMinute = static_cast<int32_t>(Trunc(Run.TimeOfDay / 60) - 60 * RunValues.ClockHour);
   Sim.ClockSecond =
-      static_cast<int32_t>(Trunc(Run.TimeOfDay) - 3600 * Cfg.ClockHour - 60 * Cfg.ClockMinute);
+      static_cast<int32_t>(Trunc(Run.TimeOfDay) - 3600 * RunValues.ClockHour - 60 * RunValues.ClockMinute);
   if (Run.TimeOfDay > 86400) Run.TimeOfDay = 1.0;
 }
 
@@ -67,7 +69,7 @@ void TenthSecondBlock() {
   for (int32_t e : {EventPitchUp, EventPitchDown, EventTurn})
     if (InstructorEventState(e) > 0) InstructorEventState(e) = 0;
   Train.BlinkCounter = Train.BlinkCounter < 8 ? Train.BlinkCounter + 1 : 0;
-  if (View.LptCabActive == 1) ScanLptCab();
+  if (CabControls.LptCabActive == 1) ScanLptCab();
   AdvanceClock();
   if (Run.StripEnabled) WriteStripRecord();
   UpdateRunningSounds();
@@ -97,14 +99,14 @@ void MovePantographs() {
 
 void CarBrakes() {
   double force = 0.0;
-  for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w) {
+  for (int32_t w = 1; w <= RunValues.WagonsAmount; ++w) {
     const float pressure = CircuitState.WagonBrakePressures[static_cast<size_t>(w)];
-    force += BrakeForce(Sim.WagonBrakeMass / Cfg.WagonsAmount, pressure, Train.SpeedKmh,
+    force += BrakeForce(Sim.WagonBrakeMass / RunValues.WagonsAmount, pressure, Train.SpeedKmh,
                         Cfg.CompoundRest, Cfg.CompoundPercent);
   }
   Train.WagonBrakeForce = force;
-  if (Train.Crashed && Train.SpeedMs > 0.1) Train.TickLocoBrakeForce = 400.0 * (Cfg.WagonsAmount + 1);
-  if (Train.Derailed && Train.SpeedMs > 0.1) Train.WagonBrakeForce = 50.0 * (Cfg.WagonsAmount + 1);
+  if (Train.Crashed && Train.SpeedMs > 0.1) Train.TickLocoBrakeForce = 400.0 * (RunValues.WagonsAmount + 1);
+  if (Train.Derailed && Train.SpeedMs > 0.1) Train.WagonBrakeForce = 50.0 * (RunValues.WagonsAmount + 1);
 }
 
 void MoveHead() {
@@ -135,7 +137,7 @@ void DetectCollisions() {
 }
 
 void SecondBlock() {
-  if (Cfg.MultiPlayer) NetSendStatus();
+  if (RunValues.MultiPlayer) NetSendStatus();
   RearmStage(Stages.StageStateA);
   const int32_t fps = GetFPS();
   Train.LampFadeRate = fps > 20 ? 750.0f / (fps + 1) : 20.0f;
@@ -143,7 +145,7 @@ void SecondBlock() {
 
 void SignalBlock() {
   Train.StripMark = 0;
-  if (Cfg.MultiPlayer) {
+  if (RunValues.MultiPlayer) {
     UpdateSignalLamps();
   } else {
     UpdateSignalAspects();
@@ -234,7 +236,7 @@ void PlaceTrain() {
   }
   Train.WagonGravityForce = 0;
   const double firstGap = twoSections ? 21 : Cfg.LocomotiveType == LocoM62 ? 28 : 30;
-  for (int32_t w = 1; w <= Cfg.WagonsAmount; ++w) {
+  for (int32_t w = 1; w <= RunValues.WagonsAmount; ++w) {
     move((w == 1 ? -firstGap : -25.0) * d);
     if (w <= 4) move(0.0);
     Train.WagonGravityForce += -std::sin(pitch) * WagonWeight * Gravity;
@@ -259,11 +261,11 @@ void StepTrainDynamics() {
   t.WagonResistance = t.LocoResistance;
   if (v > 35) {
     // Car generators: weight 2 per ordinary car, 11 per air-conditioned one, doubled at night.
-    const double g = ((Cfg.WagonsAmount + 1 - Cfg.WagonsWithCondition) * 2.0 + Cfg.WagonsWithCondition * 11.0) /
-                     (Cfg.WagonsAmount + 1);
+    const double g = ((RunValues.WagonsAmount + 1 - RunValues.WagonsWithCondition) * 2.0 + RunValues.WagonsWithCondition * 11.0) /
+                     (RunValues.WagonsAmount + 1);
     t.WagonResistance += g * 136 / (15 * v) * (0.5 + 0.5 * World.Night);
   }
-  t.WagonResistance = Cfg.WagonsAmount * t.WagonResistance * WagonWeight * Gravity / 1000;
+  t.WagonResistance = RunValues.WagonsAmount * t.WagonResistance * WagonWeight * Gravity / 1000;
 
   const double drive = t.LocoGravityForce + t.WagonGravityForce + t.TickTractionForce;
   const double hold = t.LocoResistance + t.WagonResistance + t.TickLocoBrakeForce + t.WagonBrakeForce;
@@ -277,7 +279,7 @@ void StepTrainDynamics() {
     t.WagonResultForce = t.WagonGravityForce - (t.WagonResistance + t.WagonBrakeForce) * s;
   }
 
-  if (Cfg.WagonsAmount > 0) {
+  if (RunValues.WagonsAmount > 0) {
     const float a = static_cast<float>(std::fabs(t.Acceleration) / 10);
     if (t.WagonResultForce > t.LocoResultForce && t.CouplerTension > 0) {
       t.CouplerTension = std::max(0.0f, t.CouplerTension - a);
@@ -316,12 +318,12 @@ void ProcessProc() {
 
   FollowHeading(Train.CameraYaw, s1.Heading, Train.SpeedKmh / 30);
   SmoothTowards(Train.CameraPitch, s1.Pitch, 1);
-  SmoothTowards(Train.Valve254HandleAngle, View.Valve254Position, 8);
-  const int32_t handle395 = View.Valve395Handle;
+  SmoothTowards(Train.Valve254HandleAngle, CabControls.Valve254Position, 8);
+  const int32_t handle395 = CabControls.Valve395Handle;
   const double valve395 = handle395 == 0 ? -1.2 : handle395 == 6 ? 7.3 : handle395;
   SmoothTowards(Train.Valve395HandleAngle, valve395, 15);
   for (TGauge& g : Cab.Gauges) SmoothTowards(g.Shown, g.Value.Read(), g.Rate);
-  SmoothTowards(Train.HeadlightLevel, View.HeadlightTarget, 3);
+  SmoothTowards(Train.HeadlightLevel, CabIndications.HeadlightTarget, 3);
 
   if (++Train.TenthTickCounter == static_cast<int32_t>(Run.TicksPerSecond / 10)) {
     Train.TenthTickCounter = 0;
@@ -345,7 +347,7 @@ void ProcessProc() {
   PlaceTrain();
   // The newest signal states and other train from the server, before the steps that read them.
   ApplyNetUpdate();
-  if (Cfg.MultiPlayer) {
+  if (RunValues.MultiPlayer) {
     UpdateNetworkTrain();
   } else {
     MoveTrafficTrain();
@@ -367,9 +369,9 @@ void ProcessProc() {
 
   StepTrainDynamics();
 
-  const double ept = Cfg.WagonsAmount - (Cfg.WagonsAmount - 1) * InstructorEventState(EventEptDown);
-  SmoothTowards(Train.EptCurrent, EptCurrentTarget(View.EptCommand, static_cast<int32_t>(ept)), 3);
-  SmoothTowards(Train.ControlVoltmeter, 1.15 * s1.BatteryVoltage * View.VoltmeterOn - 2.0 * Train.EptCurrent, 3);
+  const double ept = RunValues.WagonsAmount - (RunValues.WagonsAmount - 1) * InstructorEventState(EventEptDown);
+  SmoothTowards(Train.EptCurrent, EptCurrentTarget(CabIndications.EptCommand, static_cast<int32_t>(ept)), 3);
+  SmoothTowards(Train.ControlVoltmeter, 1.15 * s1.BatteryVoltage * CabIndications.VoltmeterOn - 2.0 * Train.EptCurrent, 3);
 
   ProcessConsole();
   ApplyConsoleGoto();

@@ -11,6 +11,7 @@
 #include "base/pascal.h"
 #include "app/process.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "app/sim_thread.h"
 #include "core/stage_requests.h"
@@ -83,7 +84,7 @@ void StepPerSecond() {
   FireState.AlarmCount = 0;
   StepFires();
   LocoStepPerSecond();
-  World.Night = (Cfg.ClockHour >= 22 && Cfg.ClockHour <= 24) || (Cfg.ClockHour >= 0 && Cfg.ClockHour <= 5) ? 1 : 0;
+  World.Night = (RunValues.ClockHour >= 22 && RunValues.ClockHour <= 24) || (RunValues.ClockHour >= 0 && RunValues.ClockHour <= 5) ? 1 : 0;
   Sim.WagonBrakeMass = Cfg.BrakePressureOn100 * static_cast<double>(Sim.WagonsMass) /
                        (InstructorEventState(EventLowBrakePressure) == 1 ? 300 : 100);
   CountDownTroubles();
@@ -91,7 +92,7 @@ void StepPerSecond() {
   if (cars.Mode == 2 && cars.AuxReservoir.Pressure > 0)
     cars.AuxReservoir.Pressure = std::max(0.0f, cars.AuxReservoir.Pressure - Cfg.TMdensity / 60);
   StepScenarioTraffic();
-  if (Cfg.MultiPlayer) RandomNetworkFault();
+  if (RunValues.MultiPlayer) RandomNetworkFault();
   FollowCatenary();
   StepWheelSlip();
   Sim.CurrentCoordinate = World.Track1[Train.TrackPos].Coordinate;

@@ -15,9 +15,10 @@
 #include "base/paths.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 
 namespace {
@@ -188,7 +189,7 @@ void WriteStripHeader() {
   h.Time = StripTimeText(now);
   h.StudentName = Cfg.StudentName;
   h.LocomotiveType = Cfg.LocomotiveType;
-  h.WagonsAmount = Cfg.WagonsAmount;
+  h.WagonsAmount = RunValues.WagonsAmount;
   h.RoutePath = Cfg.RoutePath;
   h.Route = Cfg.Route;
   h.StartCoordinate = World.Track1[Sim.StartSegment].Coordinate;
@@ -206,11 +207,11 @@ void WriteStripRecord() {
   if (ReadFinishedMotors([&] { wheel = Gear.Wheelsets[1].WheelSpeedKmh; })) Strip.WheelSpeedKmh = wheel;
   now.Speed = k * Strip.WheelSpeedKmh;
   now.EpkHold = Safety.EpkHold;
-  now.AlsnLamp = static_cast<uint8_t>(View.AlsnLamp);
+  now.AlsnLamp = static_cast<uint8_t>(CabIndications.AlsnLamp);
   now.Pressure = Gear.Sections[1].AirDistributor.BrakePipe.Pressure;
   now.Mark = Train.StripMark;
   now.SpeedLimit = World.Track1[Train.TrackPos].SpeedLimit;
-  if (!StripRowDue(now, Strip.LastStripRow, Strip.StripForceRow != 0, Cfg.WheelRatio, Cfg.ClockMinute)) return;
+  if (!StripRowDue(now, Strip.LastStripRow, Strip.StripForceRow != 0, Cfg.WheelRatio, RunValues.ClockMinute)) return;
   Strip.StripForceRow = 0;
   Strip.LastStripRow = MakeStripRow(now, Train.Distance, Strip.StripDistanceOffset, Run.TimeOfDay);
   WriteStripLine(FormatStripRow(Strip.LastStripRow));

@@ -30,18 +30,18 @@ TSettingRec ParseLine(std::string_view line) {
 
 void CopyKeys() {
   auto get = [](std::string_view key) { return GetSetting(key); };
-  Cfg.WagonsAmount = get("WagonsAmount").IntValue;
-  Cfg.WagonsWithCondition = get("WagonsWithCondition").IntValue;
+  RunValues.WagonsAmount = get("WagonsAmount").IntValue;
+  RunValues.WagonsWithCondition = get("WagonsWithCondition").IntValue;
   Cfg.BrakePressureOn100 = get("BrakePressureOn100").IntValue;
   Cfg.Adhesion = get("Adhesion").FloatValue;
   Cfg.CompoundPercent = get("CompoundPercent").FloatValue;
   Cfg.WheelDiametr = get("WheelDiametr").IntValue;
   Cfg.SpeedometerWearFactor = get("SpeedometerWearFactor").IntValue;
   Run.TimeOfDay = 0.0;
-  Cfg.ClockHour = get("Hour").IntValue;
-  Run.TimeOfDay += Cfg.ClockHour * 3600.0;
-  Cfg.ClockMinute = get("Minute").IntValue;
-  Run.TimeOfDay += Cfg.ClockMinute * 60.0;
+  RunValues.ClockHour = get("Hour").IntValue;
+  Run.TimeOfDay += RunValues.ClockHour * 3600.0;
+  RunValues.ClockMinute = get("Minute").IntValue;
+  Run.TimeOfDay += RunValues.ClockMinute * 60.0;
   Cfg.ScreenWidth = get("ScreenWidth").IntValue;
   Cfg.ScreenHeight = get("ScreenHeight").IntValue;
   Cfg.ScreenFrequency = get("ScreenFrequency").IntValue;
@@ -57,7 +57,7 @@ void CopyKeys() {
   Cfg.FullScreen = static_cast<uint8_t>(get("FullScreen").IntValue & 0xFF);
   Cfg.NoAir = static_cast<uint8_t>(get("NoAir").IntValue & 0xFF);
   Cfg.SceneryName = get("SceneryName").Value;
-  Cfg.MultiPlayer = get("MultiPlayer").IntValue != 0 ? 1 : 0;
+  RunValues.MultiPlayer = get("MultiPlayer").IntValue != 0 ? 1 : 0;
 
   Cfg.CompoundRest = 1.0 - Cfg.CompoundPercent;
   // Without a usable diameter the wheel speeds would become infinite and poison the dynamics.

@@ -15,8 +15,10 @@
 #include "base/paths.h"
 #include "cab/scheme_sheets.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "debug_sheet.h"
 #include "tests/core/test_locomotive.h"
 
@@ -34,15 +36,17 @@ bool SetUpCab() {
   if (!LoadEngineFile(HEADLESS_ENGINE)) return false;
   Cfg.ScreenWidth = 1024;
   Cfg.ScreenHeight = 768;
-  Cfg.WagonsAmount = 20;
+  RunValues.WagonsAmount = 20;
   ResetModelTables();
   ResetViewState();
+  ResetCabControls();
+  ResetCabIndications();
   ResetCabInput();  // the cab's own input and overlay state
   ResetOverlayState();
   test_loco::LoadTestLocomotive();
   AddDebugSheetLines();
-  View.CurrentPage = 2;
-  View.CurrentSheet = 1;
+  CabControls.CurrentPage = 2;
+  CabControls.CurrentSheet = 1;
   View.DebugMode = 1;
   return true;
 }

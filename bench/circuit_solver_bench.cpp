@@ -23,6 +23,7 @@
 #include "app/sim_thread.h"
 #include "base/engine_procs.h"
 #include "base/pascal.h"
+#include "base/run_values.h"
 #include "bench/sample_world.h"
 #include "bench/vl82_running.h"
 #include "circuit_reference.h"
@@ -49,7 +50,7 @@ void ResetForSolving() {
   ResetCircuitState();
   ResetTrainState();
   ResetWorldState();
-  Cfg.WagonsAmount = 12;
+  RunValues.WagonsAmount = 12;
 }
 
 void BuildNet(TRandomNetlist& Net, int32_t Elements, int32_t Links, int32_t Jumpers) {

@@ -17,6 +17,7 @@
 
 #include "base/paths.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/tessaroth_header.h"
 #include "cab/cab_pages.h"
 #include "cab/input.h"
@@ -30,6 +31,7 @@
 #include "core/resources.h"
 #include "core/stage_states.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "bench/vl82_running.h"
 #include "debug_sheet.h"
 #include "locos/vl82/vl82_hooks.h"
@@ -52,6 +54,8 @@ TScene Shown = NoScene;
 void ResetScene() {
   ResetModelTables();
   ResetViewState();
+  ResetCabControls();
+  ResetCabIndications();
   ResetCabInput();
   ResetOverlayState();
   ResetVl82State();
@@ -71,13 +75,13 @@ void Show(TScene Scene) {
   if (Scene == DebugSheetScene) {
     test_loco::LoadTestLocomotive();
     AddDebugSheetLines();
-    View.CurrentPage = 2;
-    View.CurrentSheet = 1;
+    CabControls.CurrentPage = 2;
+    CabControls.CurrentSheet = 1;
   } else {
     Vl82Load();
     ReadyVl82Circuits();
-    View.CurrentPage = 2;
-    View.CurrentSheet = 3;
+    CabControls.CurrentPage = 2;
+    CabControls.CurrentSheet = 3;
   }
   Res.Font2D = LoadFontFromFile("font.dft");
   Shown = Scene;
@@ -86,7 +90,7 @@ void Show(TScene Scene) {
 void DrawPart(TPart Part) {
   glViewport(0, 0, Width, Height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  TSchemePage& sheet = Circuit.SchemePages[View.CurrentSheet];
+  TSchemePage& sheet = Circuit.SchemePages[CabControls.CurrentSheet];
   const int32_t w = sheet.Width, h = sheet.Height;
   View.DebugMode = Part == SheetPicture ? 0 : 1;
   if (Part == SheetLines) sheet.Width = sheet.Height = 0;  // the picture covers no pixel
@@ -113,7 +117,7 @@ void DrawFrames(benchmark::State& State, TScene Scene) {
   // The shapes of the sheet shown, and how many of them the solver left fed.
   int32_t lines = 0, live = 0;
   for (const TSchemeLine& l : Circuit.SchemeLines) {
-    if (l.Sheet != View.CurrentSheet) continue;
+    if (l.Sheet != CabControls.CurrentSheet) continue;
     ++lines;
     live += ElementById(l.ElementId).Potential == 1 ? 1 : 0;
   }
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
   SetDataRoot(".");
   Cfg.ScreenWidth = Width;
   Cfg.ScreenHeight = Height;
-  Cfg.WagonsAmount = 20;
+  RunValues.WagonsAmount = 20;
   if (!LoadEngineFile(REAL_ENGINE)) return 1;
   RegProcedure(2, RunInsideEngine);
   SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);

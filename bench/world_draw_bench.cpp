@@ -13,6 +13,7 @@
 #include "core/model_tables.h"
 #include "core/resources.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
@@ -34,7 +35,7 @@ void BuildRoute(bool FailedModels) {
   ResetObstacles();
   RegisterInstructorEvents();
   Cfg.Route = 1;
-  Cfg.WagonsAmount = Cars;
+  RunValues.WagonsAmount = Cars;
   Sim.DrawDistance = 750;
   Res.Font3D = 1;
   for (int i = 1; i <= Segments; ++i) {

@@ -5,7 +5,7 @@
 #include "core/cab_boxes.h"
 #include "cab/input.h"
 #include "base/tessaroth_header.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ void ProcessCabButtons() {
   if (GetMousePos) GetMousePos(&x, &y);
   const bool left = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
   const bool shift = Held(VkShift);
-  const TOffsets o = PageOffsets(View.CurrentPage);
+  const TOffsets o = PageOffsets(CabControls.CurrentPage);
   for (TSwitch& s : Cab.Switches) {
-    if (s.Page == View.CurrentPage && s.MaxPosition == 0 && Inside(SwitchBox(s, o), x, y))
+    if (s.Page == CabControls.CurrentPage && s.MaxPosition == 0 && Inside(SwitchBox(s, o), x, y))
       s.Position = left ? 1 : 0;
     if (s.HotKey > 0 && s.MaxPosition != 0) StepByKey(s, shift);
     // With the panel active the panel drives the push buttons through the locomotive's hook.
-    if (s.HotKey > 0 && s.MaxPosition == 0 && View.LptCabActive == 0) s.Position = Held(s.HotKey) ? 1 : 0;
+    if (s.HotKey > 0 && s.MaxPosition == 0 && CabControls.LptCabActive == 0) s.Position = Held(s.HotKey) ? 1 : 0;
     if (s.RepeatDelay > 0) --s.RepeatDelay;
   }
 }

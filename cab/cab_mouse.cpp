@@ -12,6 +12,7 @@
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 
 namespace {
 
@@ -21,15 +22,15 @@ struct TClickInput {
 };
 
 // A click: the left button held while the shared countdown is 0 at the start of a step.
-bool Click(const TClickInput& In) { return In.Left && View.KeyRepeatDelay == 0; }
+bool Click(const TClickInput& In) { return In.Left && CabControls.KeyRepeatDelay == 0; }
 
 void ExtinguishFires(const TClickInput& In) {
   if (!Click(In)) return;
   const TOffsets plan = PageOffsets(1);
   for (int32_t i = 1; i <= Cab.Machines.Count(); ++i) {
     const TMachine& m = Cab.Machines[i];
-    if (m.FireState != 1 || m.Page != View.CurrentPage || !Inside(MachineBox(m, plan), In.X, In.Y)) continue;
-    View.KeyRepeatDelay = 10;
+    if (m.FireState != 1 || m.Page != CabControls.CurrentPage || !Inside(MachineBox(m, plan), In.X, In.Y)) continue;
+    CabControls.KeyRepeatDelay = 10;
     // The fire step of stage A owns the fire state.
     PostStageRequest(TStageQueue::A, [i] {
       if (Cab.Machines[i].FireState == 1) Cab.Machines[i].FireState = 2;
@@ -40,27 +41,27 @@ void ExtinguishFires(const TClickInput& In) {
 void EnterPages(const TClickInput& In) {
   for (int32_t i = 1; i <= Cab.WalkPages.Count(); ++i) {
     const TWalkPage& p = Cab.WalkPages[i];
-    if (p.ParentPage != View.CurrentPage || !Inside(HotSpotBox(p, PageOffsets(View.CurrentPage)), In.X, In.Y))
+    if (p.ParentPage != CabControls.CurrentPage || !Inside(HotSpotBox(p, PageOffsets(CabControls.CurrentPage)), In.X, In.Y))
       continue;
-    View.CurrentPage = i;
-    View.KeyRepeatDelay = 10;
+    CabControls.CurrentPage = i;
+    CabControls.KeyRepeatDelay = 10;
   }
 }
 
 void PlanHotSpots(const TClickInput& In) {
-  if (View.CurrentPage == 1 && Inside(AreaBox(View.ReturnToCabArea, PageOffsets(1)), In.X, In.Y))
-    View.CurrentPage = 0;
-  if (View.CurrentPage == 1 && Inside(AreaBox(View.StepOutArea, PageOffsets(1)), In.X, In.Y) &&
+  if (CabControls.CurrentPage == 1 && Inside(AreaBox(CabControls.ReturnToCabArea, PageOffsets(1)), In.X, In.Y))
+    CabControls.CurrentPage = 0;
+  if (CabControls.CurrentPage == 1 && Inside(AreaBox(CabControls.StepOutArea, PageOffsets(1)), In.X, In.Y) &&
       Train.SpeedKmh < 10.0)
-    View.CurrentPage = -1;
+    CabControls.CurrentPage = -1;
 }
 
 void ToggleDoors(const TClickInput& In) {
   if (!Click(In)) return;
-  const TOffsets o = PageOffsets(View.CurrentPage);
+  const TOffsets o = PageOffsets(CabControls.CurrentPage);
   for (TDoor& d : Cab.Doors) {
-    if (d.Page != View.CurrentPage || !Inside(DoorBox(d, o), In.X, In.Y)) continue;
-    View.KeyRepeatDelay = 10;
+    if (d.Page != CabControls.CurrentPage || !Inside(DoorBox(d, o), In.X, In.Y)) continue;
+    CabControls.KeyRepeatDelay = 10;
     d.Closed = d.Closed == 1 ? 0 : 1;
     if (d.InterlockElement > 0) {
       const int32_t id = d.InterlockElement;
@@ -96,9 +97,9 @@ void ClickIndicator(TIndicator& Ind) {
 
 void ClickControls(const TClickInput& In) {
   if (!Click(In)) return;
-  View.KeyRepeatDelay = 10;
+  CabControls.KeyRepeatDelay = 10;
   JumperButtons(In);
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   const TOffsets o = PageOffsets(page);
   for (TSwitch& s : Cab.Switches) {
     if (s.Page != page || !Inside(SwitchBox(s, o), In.X, In.Y)) continue;
@@ -117,37 +118,37 @@ void ClickControls(const TClickInput& In) {
 }
 
 void HoldAirValves(const TClickInput& In) {
-  if (View.CurrentPage <= 0) return;
-  const TOffsets o = PageOffsets(View.CurrentPage);
+  if (CabControls.CurrentPage <= 0) return;
+  const TOffsets o = PageOffsets(CabControls.CurrentPage);
   for (TAirPipe& v : Air.AirPipes) {
     v.Manual = 0;
-    if (In.Left && v.Page == View.CurrentPage && Inside(AirValveBox(v, o), In.X, In.Y)) v.Manual = 1;
+    if (In.Left && v.Page == CabControls.CurrentPage && Inside(AirValveBox(v, o), In.X, In.Y)) v.Manual = 1;
   }
 }
 
 void RightClick(const TClickInput& In) {
-  if (!In.Right || View.KeyRepeatDelay != 0) return;
-  View.KeyRepeatDelay = 10;
-  if (View.CurrentPage <= 0) {
+  if (!In.Right || CabControls.KeyRepeatDelay != 0) return;
+  CabControls.KeyRepeatDelay = 10;
+  if (CabControls.CurrentPage <= 0) {
     View.DrawWorldBehindPages = GetFPS && GetFPS() > 60 ? 1 : 0;
     View.EyeY = 0;
     View.EyeZ = 0;
-    if (View.CurrentPage == -1) View.EyeX = 0;
-    View.CurrentPage = 1;
+    if (CabControls.CurrentPage == -1) View.EyeX = 0;
+    CabControls.CurrentPage = 1;
   } else {
-    View.CurrentPage = Cab.WalkPages[View.CurrentPage].ParentPage;
+    CabControls.CurrentPage = Cab.WalkPages[CabControls.CurrentPage].ParentPage;
   }
-  View.CurrentSheet = 0;
-  View.BriefingShown = 0;
+  CabControls.CurrentSheet = 0;
+  CabControls.BriefingShown = 0;
 }
 
 // The last terminal of the current page under the cursor, 0 none.
 int32_t FindTerminal(const TClickInput& In) {
-  const TOffsets o = PageOffsets(View.CurrentPage);
+  const TOffsets o = PageOffsets(CabControls.CurrentPage);
   int32_t found = 0;
   for (int32_t i = 1; i <= Cab.Terminals.Count(); ++i) {
     const TTerminal& t = Cab.Terminals[i];
-    if (t.Page == View.CurrentPage && OnTerminal(t, o, In.X, In.Y)) found = i;
+    if (t.Page == CabControls.CurrentPage && OnTerminal(t, o, In.X, In.Y)) found = i;
   }
   return found;
 }
@@ -161,7 +162,7 @@ void JumperTool(const TClickInput& In) {
     CabInput.TerminalUnderCursor = FindTerminal(In);
     // A 31st jumper is refused: the tool stays armed and the 30 placed ones stay as they are.
     if (CabInput.TerminalUnderCursor > 0 &&
-        RequestAddJumper(CabInput.TerminalUnderCursor, 0, static_cast<uint8_t>(View.CurrentPage)))
+        RequestAddJumper(CabInput.TerminalUnderCursor, 0, static_cast<uint8_t>(CabControls.CurrentPage)))
       mode = 2;
   } else if (!In.Left && mode == 2) {
     CabInput.TerminalUnderCursor = FindTerminal(In);
@@ -175,10 +176,10 @@ void JumperTool(const TClickInput& In) {
     const int32_t n = Cab.Jumpers.Count();
     if (n > 0) {
       const TJumper& last = Cab.Jumpers[n];
-      if (last.Page == View.CurrentPage) {
+      if (last.Page == CabControls.CurrentPage) {
         RequestRemoveLastJumper();
       } else if (last.Page > 0) {
-        View.CurrentPage = last.Page;
+        CabControls.CurrentPage = last.Page;
       }
     }
     mode = 0;
@@ -202,5 +203,5 @@ void ProcessCabMouse() {
   ClickControls(in);
   HoldAirValves(in);
   RightClick(in);
-  if (View.CurrentPage > 0) JumperTool(in);
+  if (CabControls.CurrentPage > 0) JumperTool(in);
 }

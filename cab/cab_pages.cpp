@@ -18,6 +18,7 @@
 #include "core/stage_states.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void HoverRectangle(const TBox& Box, const std::string& Label, TCursor C) {
 }  // namespace
 
 void DrawCabView() {
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   if (page <= 0 || !DrawTexture2D) return;
   const TCursor c = CursorPosition();
   const TOffsets plan = PageOffsets(1);
@@ -212,13 +213,13 @@ void DrawCabView() {
   for (const TWalkPage& child : Cab.WalkPages)
     if (child.ParentPage == page) HoverRectangle(HotSpotBox(child, o), child.Title, c);
   if (page == 1) {
-    HoverRectangle(AreaBox(View.ReturnToCabArea, plan), "Вернуться в кабину", c);
-    HoverRectangle(AreaBox(View.StepOutArea, plan), "Выйти из локомотива", c);
+    HoverRectangle(AreaBox(CabControls.ReturnToCabArea, plan), "Вернуться в кабину", c);
+    HoverRectangle(AreaBox(CabControls.StepOutArea, plan), "Выйти из локомотива", c);
   }
 }
 
 void DrawRunningGear2D(int16_t OX, int16_t OY) {
-  if (View.CurrentPage <= 0 || !DrawTexture2D) return;
+  if (CabControls.CurrentPage <= 0 || !DrawTexture2D) return;
   const uint16_t shoe = Common(14);
   const TPictureSize s = Size(shoe);
   for (int32_t k = 1; k <= Gear.Wheelsets.Count(); ++k) {
@@ -246,7 +247,7 @@ void DrawRunningGear2D(int16_t OX, int16_t OY) {
     const TCursor c = CursorPosition();
     const TPictureSize es = Size(Common(13));
     for (const TMachine& m : Cab.Machines) {
-      if (m.Page != View.CurrentPage || !Inside(MachineBox(m, {OX, OY}), c.X, c.Y)) continue;
+      if (m.Page != CabControls.CurrentPage || !Inside(MachineBox(m, {OX, OY}), c.X, c.Y)) continue;
       Picture(Common(13), {static_cast<double>(c.X), static_cast<double>(c.Y), static_cast<double>(es.Width),
                            static_cast<double>(es.Height)},
               White);
@@ -278,7 +279,7 @@ void DrawBreakers(int16_t OX, int16_t OY) {
   if (!DrawTexture2D) return;
   const TCursor c = CursorPosition();
   for (const TBreaker& b : Cab.Breakers) {
-    if (b.Page != View.CurrentPage) continue;
+    if (b.Page != CabControls.CurrentPage) continue;
     const TBox hit = BreakerBox(b, {OX, OY});
     const TBox shown{hit.X, hit.Y, static_cast<double>(Round(64.0 * b.Scale)),
                      static_cast<double>(Round(159.0 * b.Scale))};

@@ -11,11 +11,13 @@
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/stage_requests.h"
 #include "core/strip_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "devices/message_log.h"
 #include "devices/network.h"
@@ -39,10 +41,10 @@ constexpr int32_t ScrollStep = 20;
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 
 // The shared key countdown has run out: a key may act this tick.
-bool KeyCountdownOver() { return View.KeyRepeatDelay == 0; }
+bool KeyCountdownOver() { return CabControls.KeyRepeatDelay == 0; }
 
 void RandomFault(bool Now) {
-  View.KeyRepeatDelay = 10;
+  CabControls.KeyRepeatDelay = 10;
   const int32_t count = Faults.FaultCandidates.Count();
   // The last candidate is picked only when it is the only one.
   const int32_t i = 1 + Random(count - 1);
@@ -103,12 +105,12 @@ void RecoverFromAccident() {
 // is reused by the start; a panel that is not ready leaves LptCabActive at 0 and says so in the
 // message log.
 void SwitchDevicesOn() {
-  bool ready = View.LptCabActive == 1;
+  bool ready = CabControls.LptCabActive == 1;
   if (!ready) ready = CabDevices.StartPanel && CabDevices.StartPanel();
   if (Cfg.LocomotiveType == LocoVl82) {
     if (Vl82Console.ConsoleActive == 0 && CabDevices.ConsoleOn) CabDevices.ConsoleOn();
   } else if (ready) {
-    View.LptCabActive = 1;
+    CabControls.LptCabActive = 1;
   } else {
     AddMessage(LptCab.LptReadyError);
   }
@@ -117,7 +119,7 @@ void SwitchDevicesOn() {
 
 // F7: both off; the panel's connection is kept until the exit, the console's port is freed.
 void SwitchDevicesOff() {
-  View.LptCabActive = 0;
+  CabControls.LptCabActive = 0;
   if (Cfg.LocomotiveType == LocoVl82 && Vl82Console.ConsoleActive != 0 && CabDevices.ConsoleOff)
     CabDevices.ConsoleOff();
   Vl82Console.ConsoleActive = 0;
@@ -129,10 +131,10 @@ void FunctionKeys() {
     View.DebugMode = 1 - View.DebugMode;
   } else if (Held(VkF(2)) && CabInput.FunctionKeyDelay == 0) {
     CabInput.FunctionKeyDelay = 10;
-    View.BriefingShown = View.BriefingShown ? 0 : 1;
+    CabControls.BriefingShown = CabControls.BriefingShown ? 0 : 1;
   } else if (Held(VkF(9)) && CabInput.FunctionKeyDelay == 0) {
     CabInput.FunctionKeyDelay = 10;
-    CabInput.InfoMode = CabInput.InfoMode ? 0 : 1;
+    View.InfoMode = View.InfoMode ? 0 : 1;
   } else if (CabInput.FunctionKeyDelay > 0) {
     --CabInput.FunctionKeyDelay;
   }
@@ -146,7 +148,7 @@ double DefaultEye() {
 void CabCamera() {
   const bool shift = Held(VkShift);
   if (Held(VkLeft) && KeyCountdownOver() && View.EyeX < 12.2) {
-    View.KeyRepeatDelay = 2;
+    CabControls.KeyRepeatDelay = 2;
     if (shift) {
       View.ViewAngleX -= 2;
     } else {
@@ -154,7 +156,7 @@ void CabCamera() {
     }
   }
   if (Held(VkRight) && KeyCountdownOver() && View.EyeX > -11.1) {
-    View.KeyRepeatDelay = 2;
+    CabControls.KeyRepeatDelay = 2;
     if (shift) {
       View.ViewAngleX += 2;
     } else {
@@ -194,17 +196,17 @@ void FreeCursorCamera(TCursor M) {
 
 void OutsideView() {
   if (Held(VkLeft) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 2;
+    CabControls.KeyRepeatDelay = 2;
     View.EyeY += 0.05;
   }
   if (Held(VkRight) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 2;
+    CabControls.KeyRepeatDelay = 2;
     View.EyeY -= 0.05;
   }
   View.EyeX = -2.5;
   View.EyeZ = 2.25;
   if (Train.SpeedKmh > 10) {
-    View.CurrentPage = 0;
+    CabControls.CurrentPage = 0;
     View.EyeX = 0;
     View.EyeY = 0;
     View.EyeZ = 0;
@@ -212,30 +214,30 @@ void OutsideView() {
 }
 
 void Valve254() {
-  if (View.LptCabActive == 1) {
-    View.Valve254Position = 0;
+  if (CabControls.LptCabActive == 1) {
+    CabControls.Valve254Position = 0;
     return;
   }
   // The console drives the valve from its first frame since F6; the keys do until then.
   const TConsoleValves console = DecodeConsoleValves();
   if (console.Live) {
-    if (console.Has254) View.Valve254Position = console.Valve254Position;
+    if (console.Has254) CabControls.Valve254Position = console.Valve254Position;
     return;
   }
-  const int32_t p = View.Valve254Position;
+  const int32_t p = CabControls.Valve254Position;
   if (Held(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
-    View.Valve254Position = p + 1;
-    View.KeyRepeatDelay = 6;
+    CabControls.Valve254Position = p + 1;
+    CabControls.KeyRepeatDelay = 6;
   } else if (Held(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
-    View.Valve254Position = p - 1;
-    View.KeyRepeatDelay = 6;
+    CabControls.Valve254Position = p - 1;
+    CabControls.KeyRepeatDelay = 6;
   }
   // -1 is a position the handle springs back from.
-  if (!Held(VkOpenBracket) && View.Valve254Position == -1) View.Valve254Position = 0;
+  if (!Held(VkOpenBracket) && CabControls.Valve254Position == -1) CabControls.Valve254Position = 0;
   if (Held(VkApps)) {
     const int32_t keys[] = {'0', VkMinus, VkEquals, VkBackslash, VkBackspace};
     for (int32_t k = 0; k < 5; ++k)
-      if (Held(keys[k])) View.Valve254Position = k;
+      if (Held(keys[k])) CabControls.Valve254Position = k;
   }
 }
 
@@ -248,47 +250,47 @@ int32_t PanelHandle() {
 }
 
 void Valve395() {
-  if (View.LptCabActive == 1) {
+  if (CabControls.LptCabActive == 1) {
     const int32_t h = PanelHandle();
-    if (h >= 0) View.Valve395Handle = h;
+    if (h >= 0) CabControls.Valve395Handle = h;
   } else if (const TConsoleValves console = DecodeConsoleValves(); console.Live) {
-    if (console.Has395) View.Valve395Handle = console.Valve395Handle;
+    if (console.Has395) CabControls.Valve395Handle = console.Valve395Handle;
   } else {
-    const int32_t h = View.Valve395Handle;
+    const int32_t h = CabControls.Valve395Handle;
     if (Held(VkQuote) && h < 6 && KeyCountdownOver()) {
-      View.Valve395Handle = h + 1;
-      View.KeyRepeatDelay = 7;
+      CabControls.Valve395Handle = h + 1;
+      CabControls.KeyRepeatDelay = 7;
     } else if (Held(VkSemicolon) && h > 0 && KeyCountdownOver()) {
-      View.Valve395Handle = h - 1;
-      View.KeyRepeatDelay = 7;
+      CabControls.Valve395Handle = h - 1;
+      CabControls.KeyRepeatDelay = 7;
     }
     if (Held(VkApps)) {
       const int32_t keys[] = {'1', '2', '3', '4', '7', '8', '9'};
       for (int32_t k = 0; k < 7; ++k)
-        if (Held(keys[k])) View.Valve395Handle = k;
+        if (Held(keys[k])) CabControls.Valve395Handle = k;
     }
   }
   constexpr int32_t positions[7] = {1, 2, 3, 4, 50, 5, 6};
-  const int32_t h = View.Valve395Handle;
-  if (h >= 0 && h <= 6) View.Valve395Position = positions[h];
+  const int32_t h = CabControls.Valve395Handle;
+  if (h >= 0 && h <= 6) CabControls.Valve395Position = positions[h];
 }
 
 void QuitDialog(TCursor M) {
   if (Held(VkEscape) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 10;
-    View.QuitDialogState = View.QuitDialogState >= 1 ? 0 : 1;
+    CabControls.KeyRepeatDelay = 10;
+    CabControls.QuitDialogState = CabControls.QuitDialogState >= 1 ? 0 : 1;
   }
-  if (View.QuitDialogState != 1) return;
-  if (Held(VkEnter)) View.QuitDialogState = 2;
-  if (IsRightMouseButtonPressed && IsRightMouseButtonPressed()) View.QuitDialogState = 0;
-  if (View.QuitDialogState == 1 && IsLeftMouseButtonPressed && IsLeftMouseButtonPressed()) {
+  if (CabControls.QuitDialogState != 1) return;
+  if (Held(VkEnter)) CabControls.QuitDialogState = 2;
+  if (IsRightMouseButtonPressed && IsRightMouseButtonPressed()) CabControls.QuitDialogState = 0;
+  if (CabControls.QuitDialogState == 1 && IsLeftMouseButtonPressed && IsLeftMouseButtonPressed()) {
     TTextureInfo info{};
     if (GetTextureInfo) GetTextureInfo(&info, Res.CommonTextures[TexQuitDialog]);
     const double w = info.Width, h = info.Height;
     const double l = Cfg.ScreenWidth / 2.0 - w / 2, t = Cfg.ScreenHeight / 2.0 - h / 2;
     const bool lower = M.Y > t + h / 2 && M.Y < t + h;
-    if (lower && M.X > l && M.X < l + w / 2) View.QuitDialogState = 2;  // "Да"
-    if (lower && M.X > l + w / 2 && M.X < l + w) View.QuitDialogState = 0;  // "Нет"
+    if (lower && M.X > l && M.X < l + w / 2) CabControls.QuitDialogState = 2;  // "Да"
+    if (lower && M.X > l + w / 2 && M.X < l + w) CabControls.QuitDialogState = 0;  // "Нет"
   }
 }
 
@@ -297,24 +299,24 @@ void QuitDialog(TCursor M) {
 void ProcessInput() {
   const TCursor m = CursorPosition();
   if (Held(VkCtrl) && Held(VkUp)) Run.TimeOfDay += 10.0;
-  if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
-  if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+  if (CabControls.KeyRepeatDelay > 0) --CabControls.KeyRepeatDelay;
+  if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
 
   if (Held(VkCtrl) && Held(VkInsert) && KeyCountdownOver()) RandomFault(true);
   if (Held(VkInsert) && KeyCountdownOver()) RandomFault(false);
 
   const int32_t sheets = Circuit.SchemePages.Count();
   if (Held(VkF(3)) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 10;
-    View.CurrentSheet = View.CurrentSheet + 1 > sheets ? 0 : View.CurrentSheet + 1;
+    CabControls.KeyRepeatDelay = 10;
+    CabControls.CurrentSheet = CabControls.CurrentSheet + 1 > sheets ? 0 : CabControls.CurrentSheet + 1;
   }
   if (Held(VkF(4)) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 10;
-    View.CurrentSheet = View.CurrentSheet - 1 < 0 ? sheets : View.CurrentSheet - 1;
+    CabControls.KeyRepeatDelay = 10;
+    CabControls.CurrentSheet = CabControls.CurrentSheet - 1 < 0 ? sheets : CabControls.CurrentSheet - 1;
   }
-  if (View.CurrentSheet > 0 && Circuit.SchemePages.Contains(View.CurrentSheet))
-    Scroll(Circuit.SchemePages[View.CurrentSheet], m);
-  if (View.CurrentPage > 0 && Cab.WalkPages.Contains(View.CurrentPage)) Scroll(Cab.WalkPages[View.CurrentPage], m);
+  if (CabControls.CurrentSheet > 0 && Circuit.SchemePages.Contains(CabControls.CurrentSheet))
+    Scroll(Circuit.SchemePages[CabControls.CurrentSheet], m);
+  if (CabControls.CurrentPage > 0 && Cab.WalkPages.Contains(CabControls.CurrentPage)) Scroll(Cab.WalkPages[CabControls.CurrentPage], m);
 
   if (Held(VkF(5)) && CabInput.FunctionKeyDelay == 0) RecoverFromAccident();
 
@@ -327,50 +329,50 @@ void ProcessInput() {
 
   FunctionKeys();
 
-  if (IsMouseMoveing && IsMouseMoveing() && (View.CursorMode == 0 || View.CurrentPage == -1) &&
-      View.CurrentPage <= 0 && View.CurrentSheet == 0 && View.QuitDialogState == 0) {
+  if (IsMouseMoveing && IsMouseMoveing() && (CabControls.CursorMode == 0 || CabControls.CurrentPage == -1) &&
+      CabControls.CurrentPage <= 0 && CabControls.CurrentSheet == 0 && CabControls.QuitDialogState == 0) {
     View.ViewAngleX = m.X + 90;
     View.ViewAngleY = 80 - m.Y / 2;
   }
 
   if (Held(VkF(8)) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 10;
-    View.CursorMode = 1 - View.CursorMode;
+    CabControls.KeyRepeatDelay = 10;
+    CabControls.CursorMode = 1 - CabControls.CursorMode;
     View.ViewAngleX = 495;
     View.ViewAngleY = View.DefaultViewYaw;
-    View.CurrentPage = 0;
+    CabControls.CurrentPage = 0;
   }
 
-  if (View.LptCabActive == 1) {
-    View.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
-    View.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
+  if (CabControls.LptCabActive == 1) {
+    CabControls.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
+    CabControls.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
   } else {
-    View.VigilanceKeyZ = Held('Z') ? 1 : 0;
-    View.VigilanceKeyM = Held('M') ? 1 : 0;
+    CabControls.VigilanceKeyZ = Held('Z') ? 1 : 0;
+    CabControls.VigilanceKeyM = Held('M') ? 1 : 0;
   }
 
   ProcessCabMouse();
   ProcessCabButtons();
   LocoProcessControls();
 
-  if (View.CurrentPage == 0 && View.CurrentSheet == 0) {
+  if (CabControls.CurrentPage == 0 && CabControls.CurrentSheet == 0) {
     CabCamera();
-    if (View.CursorMode == 1) FreeCursorCamera(m);
+    if (CabControls.CursorMode == 1) FreeCursorCamera(m);
   }
-  if (View.CurrentPage == -1 && View.QuitDialogState == 0) OutsideView();
+  if (CabControls.CurrentPage == -1 && CabControls.QuitDialogState == 0) OutsideView();
 
   Valve254();
   Valve395();
   QuitDialog(m);
 
   if (Held(VkTab) && KeyCountdownOver()) {
-    View.KeyRepeatDelay = 10;
+    CabControls.KeyRepeatDelay = 10;
     Strip.StripDistanceOffset += 500;
     Strip.StripForceRow = 1;
   }
-  if (Held(VkF(11)) && KeyCountdownOver() && Cfg.MultiPlayer) {
-    View.KeyRepeatDelay = 10;
+  if (Held(VkF(11)) && KeyCountdownOver() && RunValues.MultiPlayer) {
+    CabControls.KeyRepeatDelay = 10;
     NetConnect();
   }
-  if (View.QuitDialogState == 2 && QuitEngine) QuitEngine();
+  if (CabControls.QuitDialogState == 2 && QuitEngine) QuitEngine();
 }

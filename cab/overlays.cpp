@@ -11,10 +11,12 @@
 #include "base/pascal.h"
 #include "core/resources.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "world/scenario.h"
 #include "world/traffic.h"
 
@@ -50,7 +52,7 @@ void DrawTrainDiagram() {
     DrawTexture2D(0, X, Overlay.TrainDiagramY + 10, w, w / 6, static_cast<double>(-Round(Pitch * 180 / Pi * 20)), 150,
                   Colour, 0, 0, 0);
   };
-  const int32_t wagons = Cfg.WagonsAmount;
+  const int32_t wagons = RunValues.WagonsAmount;
   for (int32_t k = 1; k <= wagons; ++k)
     bar((w + 2) * k + 10, Traffic.Wagons[static_cast<size_t>(wagons - k + 1)].Pitch, 0xFF00);
   const int32_t sections = Gear.Sections.Count();
@@ -144,7 +146,7 @@ std::string OncomingLine(int32_t Index) {
 void InfoBlock() {
   const TAirDistributor& d = Air.TrainAirDistributor;
   const std::string lines[] = {
-      "Точное время " + std::to_string(Cfg.ClockHour) + ":" + std::to_string(Cfg.ClockMinute) + ":" +
+      "Точное время " + std::to_string(RunValues.ClockHour) + ":" + std::to_string(RunValues.ClockMinute) + ":" +
           std::to_string(Sim.ClockSecond),
       "Траффик " + RoundedText(Traffic.TrafficTrain.Speed * 3.6) + "  " + std::to_string(Traffic.TrafficTrain.Segment),
       "Данные ВР поезда:",
@@ -167,7 +169,7 @@ void InfoBlock() {
   const int32_t oncoming = Scenario.OncomingTrafficIndex;
   if (oncoming > 0 && Scenario.OncomingTraffic.Contains(oncoming))
     Text(5, 280, OncomingLine(oncoming), White, 255, 1.0);
-  for (int32_t k = 1; k <= Cfg.WagonsAmount; ++k)
+  for (int32_t k = 1; k <= RunValues.WagonsAmount; ++k)
     Text(5, 280 + 20 * k, DecimalsText(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
 }
 
@@ -175,10 +177,10 @@ void InfoBlock() {
 
 void DrawOverlay() {
   if (!DrawText2D) return;
-  if (View.DebugMode == 1 && View.CurrentPage == 0 && View.CurrentSheet == 0) {
+  if (View.DebugMode == 1 && CabControls.CurrentPage == 0 && CabControls.CurrentSheet == 0) {
     DebugBlock();
-  } else if (View.CurrentPage == 0 && CabInput.InfoMode == 0) {
+  } else if (CabControls.CurrentPage == 0 && View.InfoMode == 0) {
     StatusBlock();
   }
-  if (CabInput.InfoMode != 0) InfoBlock();
+  if (View.InfoMode != 0) InfoBlock();
 }

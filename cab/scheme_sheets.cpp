@@ -13,6 +13,7 @@
 #include "core/stage_states.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void DrawShape(const TSchemeLine& L, const TCircuitElement& E, int32_t OX, int32
 }  // namespace
 
 void DrawSchemeSheet() {
-  const int32_t sheet = View.CurrentSheet;
+  const int32_t sheet = CabControls.CurrentSheet;
   if (sheet == 0 || !Circuit.SchemePages.Contains(sheet) || !DrawTexture2D_Simple) return;
   const TSchemePage& s = Circuit.SchemePages[sheet];
   DrawTexture2D_Simple(s.Picture, s.OffsetX, s.OffsetY, s.Width, s.Height, 0, 0);

@@ -10,7 +10,7 @@
 #include "core/registry_support.h"
 #include "core/resources.h"
 #include "base/tessaroth_header.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 
 TEqualizingRelay EqualizingRelay;
 int32_t CockClickDelay = 0;
@@ -163,7 +163,7 @@ TCursor ReadCursor() {
 }  // namespace
 
 void ClickCocks() {
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   const TWalkPage& shown = Cab.WalkPages[page];
   const TPictureSize picture = TablePictureSize(Res.CommonTextures[TexCock]);
   const TCursor cursor = ReadCursor();
@@ -181,7 +181,7 @@ void ClickCocks() {
 
 void DrawCocks(int16_t OffsetX, int16_t OffsetY) {
   if (!DrawTexture2D) return;
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   const uint16_t texture = Res.CommonTextures[TexCock];
   const TPictureSize picture = TablePictureSize(texture);
   const TCursor cursor = ReadCursor();

@@ -5,6 +5,7 @@
 #include "core/air.h"
 #include "core/circuit_solver.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/sound_slots.h"
 #include "core/instructor_event_states.h"
 
@@ -52,7 +53,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
       double target = S.Pressure < charging && SupplyCock == 1 ? S.Pressure.Load() : charging;
       if (ER.Pressure > target) target = ER.Pressure;
       if (ER.Pressure < charging) target += charging - ER.Pressure;
-      if (PipeCock == 1) StepEqualizingRelay(target + Cfg.WagonsAmount * 0.004);
+      if (PipeCock == 1) StepEqualizingRelay(target + RunValues.WagonsAmount * 0.004);
       EptCommand = 0;
       LeakEqualizing(ER);
       SetBrakeValveSound(1, 1.0);

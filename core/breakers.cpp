@@ -6,7 +6,7 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "base/tessaroth_header.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 
 TFireState FireState;
 
@@ -17,7 +17,7 @@ void StepBreakers() {
   int32_t y = 0;
   if (GetMousePos) GetMousePos(&x, &y);
   const bool pressed = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   const TOffsets offsets = PageOffsets(page);
 
   for (TBreaker& b : Cab.Breakers) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/cab_controls.h"
 #include "core/circuit_tables.h"
 #include "base/pascal.h"
 #include "core/registry_support.h"

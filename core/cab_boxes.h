@@ -13,6 +13,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 
 // The cursor in screen pixels (0, 0 without an engine).
 struct TCursor {

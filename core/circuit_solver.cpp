@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/run_values.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/breakers.h"
@@ -441,9 +442,9 @@ void SweepElementsAndRanges() {
 void PropagateBrakeWave() {
   TCircuitState& c = CircuitState;
   const float cylinder = Air.TrainAirDistributor.BrakeCylinder.Pressure;
-  const int32_t cars = std::min(Cfg.WagonsAmount, MaxWagons);
-  if (Cfg.WagonsAmount > 2) {
-    if (c.BrakeWave > Cfg.WagonsAmount) c.BrakeWave = 2.0f;
+  const int32_t cars = std::min(RunValues.WagonsAmount, MaxWagons);
+  if (RunValues.WagonsAmount > 2) {
+    if (c.BrakeWave > RunValues.WagonsAmount) c.BrakeWave = 2.0f;
     c.WagonBrakePressures[1] = cylinder;
     const int64_t to = Trunc(c.BrakeWave);
     const int64_t from = Trunc(c.BrakeWave - 1.0);

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/shared_value.h"
 
 struct TCircuitState {

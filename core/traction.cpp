@@ -12,6 +12,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "base/sound_slots.h"
 #include "core/vl80t_running.h"
@@ -353,7 +354,7 @@ double BrakeForce(double BrakeMass, double Pressure, double SpeedKmh, double Cas
   if (v < 10.0 || p == 0.0) {
     if (t.ShoeHeat > 0.0f) t.ShoeHeat -= 0.05f;
   }
-  if (F > CurrentAdhesion(Cfg.Adhesion) * 150.0 * 4.0 * Cfg.WagonsAmount) {
+  if (F > CurrentAdhesion(Cfg.Adhesion) * 150.0 * 4.0 * RunValues.WagonsAmount) {
     t.WagonSkid = 1;
   } else if (t.WagonSkid != 2) {
     t.WagonSkid = 0;

@@ -15,7 +15,7 @@
 #include "core/loco_hooks.h"
 #include "base/settings.h"
 #include "base/load_errors.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/message_log.h"
 
 TLptCabState LptCab;
@@ -172,7 +172,7 @@ std::unique_ptr<TLptPortConnection> OpenLptConnection() {
 
 bool InitLptCab() {
   LptCab.LptReadyError.clear();
-  View.LptCabActive = 0;
+  CabControls.LptCabActive = 0;
   // A panel started before (and switched off since) keeps its connection and its lamps.
   if (LptCab.LptConnection) return true;
   const std::string path = GetSetting("LPT2").Value;
@@ -223,7 +223,7 @@ void LoseLptPanel() {
   ++LptCab.LptReadFailures;
   for (TShared<uint8_t>& in : LptCab.LptInputs) in = 0;
   LptCab.LptLineState = {};
-  View.LptCabActive = 0;
+  CabControls.LptCabActive = 0;
   if (LptCab.LptReadFailures == 1) AddMessage(ReadFailedText);
 }
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "base/settings.h"
+#include "base/run_values.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void AddMessage(std::string_view Text) {
   auto& lines = Log.Messages;
   for (int i = 1; i <= MessageLineCount; ++i) {
     if (!lines[i].empty()) continue;
-    lines[i] = std::to_string(Cfg.ClockHour) + "." + std::to_string(Cfg.ClockMinute) + " " +
+    lines[i] = std::to_string(RunValues.ClockHour) + "." + std::to_string(RunValues.ClockMinute) + " " +
                std::string(Text);
     return;
   }

@@ -21,6 +21,7 @@
 
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "devices/message_log.h"
 #include "world/signals.h"
@@ -333,7 +334,7 @@ void NetConnect() {
   NetLogin.Route = static_cast<uint8_t>(Cfg.Route);
   NetLogin.SignalCount = static_cast<uint16_t>(link->SignalCount);
   NetLogin.LocomotiveType = static_cast<uint16_t>(Cfg.LocomotiveType);
-  NetLogin.WagonsAmount = static_cast<uint8_t>(Cfg.WagonsAmount);
+  NetLogin.WagonsAmount = static_cast<uint8_t>(RunValues.WagonsAmount);
   link->Login = EncodeNetLogin(NetLogin);
 
   Client.Link = link;
@@ -369,12 +370,12 @@ bool ApplyReply(uint8_t Reply) {
   switch (Reply) {
     case nrWrongSignals:
       AddMessage("2 WRONG_SVETOFOR_NUMBERS");
-      Cfg.MultiPlayer = 0;
+      RunValues.MultiPlayer = 0;
       NetClose();
       return false;
     case nrWrongTrain:
       AddMessage("3 WRONG_TRAIN_NUMBER");
-      Cfg.MultiPlayer = 0;
+      RunValues.MultiPlayer = 0;
       NetClose();
       return false;
     case nrConnected:
@@ -414,8 +415,8 @@ void ApplyNetUpdate() {
   for (const std::string& line : lines) AddMessage(line);
   if (replyFresh && !ApplyReply(reply)) return;
   if (clockFresh) {
-    Cfg.ClockHour = hour;
-    Cfg.ClockMinute = minute;
+    RunValues.ClockHour = hour;
+    RunValues.ClockMinute = minute;
     Run.TimeOfDay = hour * 3600.0 + minute * 60.0;
   }
   if (!update.empty()) ApplyNetUpdateBytes(update, link->SignalCount);

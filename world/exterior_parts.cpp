@@ -11,10 +11,11 @@
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "world/instructor_events.h"
 #include "core/world_state.h"
 
@@ -269,7 +270,7 @@ void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, flo
   Model(ModelRecorderNeedle);
   EndObj3D();
 
-  const double hour = Cfg.ClockHour, minute = Cfg.ClockMinute, second = Sim.ClockSecond;
+  const double hour = RunValues.ClockHour, minute = RunValues.ClockMinute, second = Sim.ClockSecond;
   const struct {
     double Scale, Turn;
   } hands[] = {{0.9, -(minute + second / 60) * 6}, {0.7, -(hour + minute / 60) * 15}};
@@ -283,8 +284,8 @@ void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, flo
     EndObj3D();
   }
 
-  const int16_t lamp = View.AlsnLamp;
-  const int32_t clockMinute = Cfg.ClockMinute;
+  const int16_t lamp = CabIndications.AlsnLamp;
+  const int32_t clockMinute = RunValues.ClockMinute;
   const int32_t m = clockMinute < 30 ? clockMinute : clockMinute - 30;
   Pen(ModelPen, 0.004, 0.039 * needle / fullScale + 0.089);
   if (Gear.Sections.Count() > 0)

@@ -11,6 +11,7 @@
 #include "core/loco_hooks.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/tessaroth_header.h"
 #include "core/stage_requests.h"
 #include "core/train_state.h"
@@ -332,7 +333,7 @@ void StepResetKeys() {
   if (Held(VkDelete) && Held(VkCtrl)) {
     State(EventEptDown) = 0;
     LocoPrepareToRun();
-  } else if (Held(VkDelete) && Cfg.MultiPlayer == 0 && World.NoTroubleReset == 0) {
+  } else if (Held(VkDelete) && RunValues.MultiPlayer == 0 && World.NoTroubleReset == 0) {
     // The solver applies and clears faults on the same elements: cleared at the next solve.
     PostStageRequest(TStageQueue::B, ClearTroubles);
   }
@@ -400,7 +401,7 @@ void ProcessInstructorKeys() {
   StepCrossover();
   // The instructor's keys are locked in a network game (the ready-to-run preset and the fault
   // entry still work).
-  if (Cfg.MultiPlayer) k.InstructorKeyDelay = NetworkKeyDelay;
+  if (RunValues.MultiPlayer) k.InstructorKeyDelay = NetworkKeyDelay;
   StepToggles();
   if (k.InstructorKeyDelay > 0) --k.InstructorKeyDelay;
   StepContactVoltage();

@@ -13,6 +13,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/text_utils.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
@@ -125,13 +126,13 @@ void ReadHeader1(TScenarioLine& L) {
   if (v[1] && toInt(*v[1]) != Cfg.LocomotiveType)
     AddLineError(L.File, L.LineNo, "поле 1: тип локомотива не совпадает с настройками, не принят");
   if (v[2]) {
-    if (toInt(*v[2]) > Cfg.WagonsAmount || *v[2] < 0)
+    if (toInt(*v[2]) > RunValues.WagonsAmount || *v[2] < 0)
       AddLineError(L.File, L.LineNo, "поле 2: вагонов больше, чем в настройках, оставлено " +
-                                         std::to_string(Cfg.WagonsAmount));
+                                         std::to_string(RunValues.WagonsAmount));
     else
-      Cfg.WagonsAmount = toInt(*v[2]);
+      RunValues.WagonsAmount = toInt(*v[2]);
   }
-  if (v[3]) Cfg.WagonsWithCondition = toInt(*v[3]);
+  if (v[3]) RunValues.WagonsWithCondition = toInt(*v[3]);
   LimitTrainSize();
   if (v[4]) Cfg.BrakePressureOn100 = toInt(*v[4]);
   if (v[5]) Cfg.Adhesion = *v[5];
@@ -142,9 +143,9 @@ void ReadHeader1(TScenarioLine& L) {
   if (v[10]) Cfg.ChargingPressure = static_cast<float>(*v[10]);
   if (v[11]) Cfg.TMdensity = static_cast<float>(*v[11]);
   if (v[12]) Cfg.NoAir = static_cast<uint8_t>(toInt(*v[12]));
-  if (v[13]) Cfg.ClockHour = toInt(*v[13]);
-  if (v[14]) Cfg.ClockMinute = toInt(*v[14]);
-  Run.TimeOfDay = Cfg.ClockHour * 3600.0 + Cfg.ClockMinute * 60.0;
+  if (v[13]) RunValues.ClockHour = toInt(*v[13]);
+  if (v[14]) RunValues.ClockMinute = toInt(*v[14]);
+  Run.TimeOfDay = RunValues.ClockHour * 3600.0 + RunValues.ClockMinute * 60.0;
 }
 
 // Header line 2: departure, the ten levels, the no-reset flag; it holds the exit signal closed.

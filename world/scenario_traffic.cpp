@@ -9,6 +9,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
 #include "world/scenario.h"
@@ -159,7 +160,7 @@ void StepTrainKind() {
 }
 
 // The clock as a time of day, seconds dropped.
-double ClockDay() { return (Cfg.ClockHour * 3600.0 + Cfg.ClockMinute * 60.0) / 86400.0; }
+double ClockDay() { return (RunValues.ClockHour * 3600.0 + RunValues.ClockMinute * 60.0) / 86400.0; }
 
 void RecordTimetable() {
   const int32_t index = Scenario.TimetableIndex;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/shared_value.h"
 #include "core/instructor_event_states.h"
 

@@ -11,6 +11,7 @@
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
@@ -238,7 +239,7 @@ void PlaceEventObjects(const TPlacingEvent& E) {
     if (p.Kind.empty()) break;
     std::string kind(p.Kind);
     if (kind == "s_board") kind += std::to_string(Cfg.Route);
-    AddStaticObject(kind, Train.TravelDirection * (Cfg.WagonsAmount * 25.0 + p.Ahead), p.Side);
+    AddStaticObject(kind, Train.TravelDirection * (RunValues.WagonsAmount * 25.0 + p.Ahead), p.Side);
     if (first && E.Effect == TPlacingEffect::Obstacle) {
       Obstacles.ObstacleX = World.LastPlacedX;
       Obstacles.ObstacleY = World.LastPlacedY;
@@ -493,7 +494,7 @@ void DrawTrains() {
     EndObj3D();
   }
 
-  const int32_t cars = std::clamp(Cfg.WagonsAmount, 0, MaxWagons);
+  const int32_t cars = std::clamp(RunValues.WagonsAmount, 0, MaxWagons);
   const bool sparks = On(EventTrainSparks);
   for (int32_t w = 1; w <= cars; ++w) {
     const TWagon& car = Traffic.Wagons[w];

@@ -15,6 +15,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
@@ -49,7 +50,7 @@ void MoveLampLevel(int32_t K, double Rate) {
   if (K == 2) {
     if (ready)
       StepEptLampLevels(Level(2), Level(3), Level(4), ElementById(8963).Potential == 1,
-                        View.EptCommand, Rate);
+                        CabIndications.EptCommand, Rate);
     return;
   }
   if (K == 7) {
@@ -124,7 +125,7 @@ void DrawCabBody(const TChs4CabFigures& F, const TChs4CabModels& h, int32_t View
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(SwitchById(1505).Position, CockById(10011).Position, CockById(9771).Position, -0.07f,
           -0.75f, -0.9f, 0, 1.0f);
-  DrawLocoSignal(View.AlsnLamp, F.SignalX, F.SignalY, F.SignalZ, 90, F.SignalTilt, F.SignalScale);
+  DrawLocoSignal(CabIndications.AlsnLamp, F.SignalX, F.SignalY, F.SignalZ, 90, F.SignalTilt, F.SignalScale);
   Color3D(0xFFFFFFFF, 254, 0, 0);
   SetTexture(h.ConsoleTexture);
   if (F.LightOffBeforeConsole) DeactiveLight(-1);

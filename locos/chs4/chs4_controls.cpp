@@ -20,7 +20,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/common/cab_keys.h"
@@ -58,7 +58,7 @@ constexpr int32_t HandDriveRepeatTicks = 10;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
-bool PanelActive() { return View.LptCabActive == 1; }
+bool PanelActive() { return CabControls.LptCabActive == 1; }
 
 // Sanding, whistle (and the variant's typhon right after it), headlight, four-position switch.
 constexpr TPanelControl PanelButtonsBeforeTyphon[] = {
@@ -131,10 +131,10 @@ void PanelPacketSwitch() {
 
 // The hand drive of the tap changer: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
-  if (View.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
+  if (CabControls.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
   const auto turn = [&M](int32_t Direction) {
-    if (View.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
-    View.ControlRepeatDelay = HandDriveRepeatTicks;
+    if (CabControls.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+    CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
     PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, Direction);
   };
   if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);

@@ -15,6 +15,7 @@
 #include "core/resources.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_netlist.h"
 #include "locos/chs4/chs4_state.h"
@@ -602,8 +603,8 @@ void Chs4LoadModel(const TChs4Model& M) {
   RegisterControls(rows(0, end1), Folder(V), raAfterRows);
   Randomize();
   RegisterControls(rows(end1, end2), Folder(V), raAfterRows);
-  View.ReturnToCabArea = {V.ReturnToCab[0], V.ReturnToCab[1], V.ReturnToCab[2], V.ReturnToCab[3]};
-  View.StepOutArea = {V.StepOut[0], V.StepOut[1], V.StepOut[2], V.StepOut[3]};
+  CabControls.ReturnToCabArea = {V.ReturnToCab[0], V.ReturnToCab[1], V.ReturnToCab[2], V.ReturnToCab[3]};
+  CabControls.StepOutArea = {V.StepOut[0], V.StepOut[1], V.StepOut[2], V.StepOut[3]};
   RegisterWalkPages(V.Pages, Folder(V));
   RegisterAuxMachines(V.AuxMachines, Folder(V));
   RegisterIndicators(T.Indicators, T.IndicatorGroups, Folder(V));

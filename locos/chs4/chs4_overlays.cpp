@@ -11,7 +11,7 @@
 #include "core/draw_label.h"
 #include "core/gear_tables.h"
 #include "core/resources.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
@@ -55,7 +55,7 @@ void DrawThermometer() {
 }  // namespace
 
 void Chs4FamilyDrawPageOverlays(const TChs4Model& M) {
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   if (page == 9) DrawTapChanger(M.State);
   if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
   if (page == 9) DrawThermometer();

@@ -16,7 +16,7 @@
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
 
@@ -161,7 +161,7 @@ void Chs4FamilyStepPerSecond(const TChs4Model& M) {
   for (const TEarthRelayRow& r : EarthRelays)
     if (ElementById(r.Coil).ReturnState == rsLoad) SetElementClosed(r.Latch, 1);
   SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptDown)));
-  View.VoltmeterOn = Potential(896);
+  CabIndications.VoltmeterOn = Potential(896);
 
   const int8_t direction = Gear.Bogies[1].Direction;
   SetElementClosed(31156, direction == 1 ? 1 : 0);

@@ -19,7 +19,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
@@ -69,7 +69,7 @@ constexpr TDrumRow Disconnectors[] = {{1, 7121, 7122}, {2, 17121, 17122}};
 // Held brake release: the / key, or the panel's input 37 while the panel is in use.
 bool BrakeReleaseHeld() {
   if (IsKeyPressed && IsKeyPressed(VkSlash) != 0) return true;
-  return View.LptCabActive != 0 && LptCab.LptInputs[PanelBrakeRelease] == 1;
+  return CabControls.LptCabActive != 0 && LptCab.LptInputs[PanelBrakeRelease] == 1;
 }
 
 void StepCylinder(const TCylinderRow& C) {
@@ -107,21 +107,21 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   TAirVolume& pipe = ad.BrakePipe;
   TAirVolume& mainReservoir = Vol(902);
 
-  StepFeedValve(Cock(9811), Cock(9812), mainReservoir, static_cast<float>(View.Valve254Position),
+  StepFeedValve(Cock(9811), Cock(9812), mainReservoir, static_cast<float>(CabControls.Valve254Position),
                 Vol(9381));
   CoupleTrainBrakePipe(Open(9712), pipe);
   if (Open(9713)) VentVolume(pipe, 15);
 
-  int8_t ept = View.EptCommand;
-  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(Cock(9721)),
+  int8_t ept = CabIndications.EptCommand;
+  StepBrakeValve395(static_cast<uint8_t>(CabControls.Valve395Position), static_cast<uint8_t>(Cock(9721)),
                     static_cast<uint8_t>(Cock(9781)), ept, ad, mainReservoir, Vol(9091));
-  View.EptCommand = static_cast<int8_t>(ept * Potential(8963));  // no supply, no command
+  CabIndications.EptCommand = static_cast<int8_t>(ept * Potential(8963));  // no supply, no command
 
   StepSafetyDevice(static_cast<uint8_t>(SwitchById(1505).Position), Potential(150),
                    static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
                    static_cast<uint8_t>(SwitchById(3401).Position),
-                   static_cast<uint8_t>(View.VigilanceKeyZ), static_cast<uint8_t>(View.VigilanceKeyM),
-                   Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, ad, mainReservoir,
+                   static_cast<uint8_t>(CabControls.VigilanceKeyZ), static_cast<uint8_t>(CabControls.VigilanceKeyM),
+                   Safety.VigilanceAlarm, Safety.VigilanceLatch, CabIndications.AlsnLamp, ad, mainReservoir,
                    static_cast<uint8_t>(Cock(9771)), static_cast<uint8_t>(Cock(10011)));
   Vol(377).Pressure = pipe.Pressure;
 
@@ -131,7 +131,7 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   if (Open(9881)) TransferAir(mainReservoir, Vol(9041), 5);
   if (Open(9882)) TransferAir(mainReservoir, Vol(9042), 5);
 
-  if (Open(983)) StepAirDistributor(BrakeReleaseHeld() ? 0 : Potential(8963), View.EptCommand, ad);
+  if (Open(983)) StepAirDistributor(BrakeReleaseHeld() ? 0 : Potential(8963), CabIndications.EptCommand, ad);
   FeedToPressure(0, ad.AuxReservoir, Vol(915), 0.75 * ad.BrakeCylinder.Pressure, 10);
 
   // The speed governor: above 80 km/h the relays give a stronger brake.
@@ -150,7 +150,7 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   if (Open(982) && P(903) < 5.0) TransferAir(mainReservoir, Vol(903), 15);
   if (Open(985) && mainReservoir.Pressure > P(9171)) TransferAir(mainReservoir, Vol(9171), 15);
   if (Open(998)) Vol(808).Pressure = static_cast<float>(P(9171));
-  StepAirDistributor(Potential(819412), View.EptCommand, Air.TrainAirDistributor);
+  StepAirDistributor(Potential(819412), CabIndications.EptCommand, Air.TrainAirDistributor);
   if (Open(986)) TransferAir(Vol(9171), Vol(906), 20);
   StepMainSwitchDrive();
 

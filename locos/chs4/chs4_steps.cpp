@@ -19,7 +19,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/common/tap_drive.h"
@@ -182,7 +182,7 @@ void StepHeadlight() {
   double target = 0.0;
   if (Fed(651)) target = level;
   if (Fed(652)) target = level * 0.25;  // the dimmed feed wins
-  View.HeadlightTarget = target * PotentialOf(6130);
+  CabIndications.HeadlightTarget = target * PotentialOf(6130);
 }
 
 // The unequal-current relay of the two bogies, under the four motor-cutout switches all at run.
@@ -231,7 +231,7 @@ void Chs4FamilyStepApparatus(const TChs4Model& M) {
   StepCompressors(M);
   SetClosed(8511, s.LineVoltage > 19.0);
   SetClosed(27012, UnequalCurrents());
-  View.CabLightOn = ElementById(667).Potential;
+  CabIndications.CabLightOn = ElementById(667).Potential;
   M.State.KilovoltmeterValue = static_cast<float>(ClosedOf(20112) * s.LineVoltage);
 }
 

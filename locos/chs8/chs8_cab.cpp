@@ -18,6 +18,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_part.h"
@@ -199,7 +200,7 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(Position(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
           1.0f);
-  DrawLocoSignal(View.AlsnLamp, 1.31f, 0.595f, -0.1f, 90, 30.5f, 1.1f);
+  DrawLocoSignal(CabIndications.AlsnLamp, 1.31f, 0.595f, -0.1f, 90, 30.5f, 1.1f);
   EndObj3D();
 }
 
@@ -341,7 +342,7 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
       case lsEpt:
         if (ready && !eptMoved)
           StepEptLampLevels(Slot(slEptFed), Slot(slEptLap), Slot(slEptBrake), Potential(l.Element) == 1,
-                            View.EptCommand, fade);
+                            CabIndications.EptCommand, fade);
         eptMoved = true;
         break;
       case lsBrakeCylinder: {

@@ -19,7 +19,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
@@ -49,7 +49,7 @@ constexpr int32_t DownLeft = 102, DownRight = 143, UpLeft = 145, UpRight = 186;
 constexpr int32_t HandDriveRepeatTicks = 10;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
-bool PanelActive() { return View.LptCabActive == 1; }
+bool PanelActive() { return CabControls.LptCabActive == 1; }
 
 // The reverser from inputs 3 (0) and 6 (2); input 3 wins.
 constexpr TPanelControl PanelReverser = {ReverserId, 1, {{6, 2}, {3, 0}, {-1, 0}}};
@@ -91,14 +91,14 @@ void ThreePositionSwitchKeys() {
 // shared key countdown is set by the cab mouse on every click before this hook runs, so a drive
 // waiting for it would never turn.
 void HandDrive(int32_t X, int32_t Y) {
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   if (page != HandDrivePage1 && page != HandDrivePage2) return;
   if (Y < HandDriveTop || Y > HandDriveBottom) return;
   int32_t direction = 0;
   if (X >= DownLeft && X <= DownRight) direction = -1;
   if (X >= UpLeft && X <= UpRight) direction = 1;
-  if (direction == 0 || View.ControlRepeatDelay != 0) return;
-  View.ControlRepeatDelay = HandDriveRepeatTicks;
+  if (direction == 0 || CabControls.ControlRepeatDelay != 0) return;
+  CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
   const int32_t section = page == HandDrivePage1 ? 1 : 2;
   PostTapChangerStep(Gear.Sections[section].TapPosition,
                      Chs8State.DrivePhase[static_cast<size_t>(section)], direction);

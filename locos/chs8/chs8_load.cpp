@@ -10,6 +10,7 @@
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_netlist.h"
@@ -616,8 +617,8 @@ void Chs8Load() {
   RegisterBogies(Bogies, BogiePicture);
   RegisterWheelsets(Wheelsets, WheelsetKind, Folder());
   RegisterHandBrakes(HandBrakes, Folder());
-  View.ReturnToCabArea = ReturnToCab;
-  View.StepOutArea = StepOut;
+  CabControls.ReturnToCabArea = ReturnToCab;
+  CabControls.StepOutArea = StepOut;
   RegisterWalkPages(Pages, Folder());
   RegisterAuxMachines(AuxMachines, Folder());
   RegisterDoors(Doors, Folder());

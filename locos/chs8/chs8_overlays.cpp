@@ -11,7 +11,7 @@
 #include "core/draw_label.h"
 #include "core/gear_tables.h"
 #include "core/resources.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_load.h"
 #include "locos/chs8/chs8_state.h"
@@ -72,7 +72,7 @@ void DrawRotarySwitch(int32_t Control) {
 }  // namespace
 
 void Chs8DrawPageOverlays() {
-  const int32_t page = View.CurrentPage;
+  const int32_t page = CabControls.CurrentPage;
   if (page == 7) {
     DrawBlock850(std::to_string(Round(100000.0 + Gear.Sections[1].Energy)), 485, 377, 0xFFFFFF, 8602112,
                  8612112);

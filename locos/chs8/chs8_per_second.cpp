@@ -15,7 +15,7 @@
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
@@ -245,7 +245,7 @@ void Chs8StepPerSecond() {
   SetElementClosed(37134, ClosedOf(37112));
   SetElementClosed(37234, ClosedOf(37212));
   SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptDown)));
-  View.VoltmeterOn = PotentialOf(896);
+  CabIndications.VoltmeterOn = PotentialOf(896);
   SetClosed(285, !(Fed(26001) && Fed(26101)));
   SetClosed(284, !(Fed(26002) && Fed(26102)));
   const int32_t supply[2] = {FanSupply(FanSupplies[0]), FanSupply(FanSupplies[1])};

@@ -21,7 +21,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/common/loco_air.h"
@@ -157,21 +157,21 @@ void Chs8StepPneumatics() {
   TAirDistributor& ad2 = Distributor(2);
   TAirVolume& mainReservoir = Vol(MainReservoir);
 
-  StepFeedValve(Cock(9921), Cock(9922), mainReservoir, static_cast<float>(View.Valve254Position),
+  StepFeedValve(Cock(9921), Cock(9922), mainReservoir, static_cast<float>(CabControls.Valve254Position),
                 Vol(950));
   CoupleTrainBrakePipes(Open(EndCock), ad1.BrakePipe, ad2.BrakePipe);
   if (Open(9851)) Vent(ad1.BrakePipe, 225);
 
-  int8_t ept = View.EptCommand;
-  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(Cock(9841)),
+  int8_t ept = CabIndications.EptCommand;
+  StepBrakeValve395(static_cast<uint8_t>(CabControls.Valve395Position), static_cast<uint8_t>(Cock(9841)),
                     static_cast<uint8_t>(Cock(9881)), ept, ad1, mainReservoir, Vol(9091));
-  View.EptCommand = Potential(8963) == 1 ? ept : int8_t{0};  // no supply, no command
+  CabIndications.EptCommand = Potential(8963) == 1 ? ept : int8_t{0};  // no supply, no command
 
   StepSafetyDevice(static_cast<uint8_t>(SwitchById(1505).Position), Potential(150156),
                    static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
                    static_cast<uint8_t>(SwitchById(34031).Position),
-                   static_cast<uint8_t>(View.VigilanceKeyZ), static_cast<uint8_t>(View.VigilanceKeyM),
-                   Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, ad1, mainReservoir,
+                   static_cast<uint8_t>(CabControls.VigilanceKeyZ), static_cast<uint8_t>(CabControls.VigilanceKeyM),
+                   Safety.VigilanceAlarm, Safety.VigilanceLatch, CabIndications.AlsnLamp, ad1, mainReservoir,
                    static_cast<uint8_t>(Cock(9891)), static_cast<uint8_t>(Cock(10091)));
 
   // The brake-pipe pressure switches and their opposite contacts.
@@ -188,7 +188,7 @@ void Chs8StepPneumatics() {
 
   if (Open(9901)) StepAirDistributor(1, EptMode(381, 380), ad1);
   if (Open(9902)) StepAirDistributor(1, EptMode(379, 378), ad2);
-  StepAirDistributor(Potential(819412), View.EptCommand, Air.TrainAirDistributor);
+  StepAirDistributor(Potential(819412), CabIndications.EptCommand, Air.TrainAirDistributor);
 
   Vol(9381).Pressure = ad1.BrakeCylinder.Pressure;
   Vol(9382).Pressure = ad2.BrakeCylinder.Pressure;

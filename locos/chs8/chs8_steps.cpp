@@ -19,7 +19,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
@@ -255,7 +255,7 @@ void SetHeadlight() {
   double target = 0.0;
   if (Fed(62501)) target = full;
   if (Fed(6011)) target = full * 0.25;  // the dimmed feed wins
-  View.HeadlightTarget = target;
+  CabIndications.HeadlightTarget = target;
 }
 
 // --- The drives' cam contacts by phase ------------------------------------------------------
@@ -298,7 +298,7 @@ void Chs8StepApparatus() {
   SetClosed(22012, Fed(22082) && Fed(1952));
   StepHorns();
   StepCompressors();
-  const int32_t ept = View.EptCommand * PotentialOf(8963);
+  const int32_t ept = CabIndications.EptCommand * PotentialOf(8963);
   SetClosed(332112, ept > 0);
   SetClosed(332134, ept > 0);
   SetClosed(2049, ept == 2);
@@ -308,7 +308,7 @@ void Chs8StepApparatus() {
   SetMotorGroupContacts();
   SetBrakeExcitation();
   SetHeadlight();
-  View.CabLightOn = PotentialOf(6131);
+  CabIndications.CabLightOn = PotentialOf(6131);
   Chs8LineVoltmeter = static_cast<float>(PotentialOf(8800) * Gear.Sections[1].LineVoltage);
 }
 

@@ -6,7 +6,7 @@
 #include "core/air_tables.h"
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 
 namespace {
@@ -57,7 +57,7 @@ void BrakeValveCockKeys(int32_t CockId) {
 }
 
 int32_t NotchControllerKeys(int32_t P, bool Up, bool Down, bool DHeld, int32_t Top, int32_t Ticks) {
-  int32_t& delay = View.ControlRepeatDelay;
+  int32_t& delay = CabControls.ControlRepeatDelay;
   if (Up && P < Top && delay == 0) {
     ++P;
     delay = Ticks;

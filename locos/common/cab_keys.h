@@ -25,7 +25,7 @@ void CtrlAAndCtrlDButtons(TSwitch& Up, TSwitch& Down);
 // Shift+L opens the cock, L alone closes it.
 void BrakeValveCockKeys(int32_t CockId);
 
-// A notching controller on the shared control countdown (View.ControlRepeatDelay), its rows in this
+// A notching controller on the shared control countdown (CabControls.ControlRepeatDelay), its rows in this
 // order, each on what the rows before it left: Up raises it below Top and Down lowers it above 0,
 // each only with the countdown out and restarting it at Ticks; D held at 0 takes it to -1 once the
 // countdown is out, without restarting it; -1 springs back to 0 once D is released. Returns the new

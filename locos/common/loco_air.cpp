@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/air.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr int32_t SlotSafetyValve = 8;
 }  // namespace
 
 void StepLocomotiveBrake(TAirVolume& MainReservoir, TAirDistributor& Leading, TAirVolume& Cylinders) {
-  const int32_t handle = View.Valve254Position;  // read once: the engine thread moves it
+  const int32_t handle = CabControls.Valve254Position;  // read once: the engine thread moves it
   const float automatic = Leading.BrakeCylinder.Pressure;
   const float set = static_cast<double>(handle) > automatic ? static_cast<float>(handle) : automatic;
   StepFeedValve(1, 1, MainReservoir, set, Cylinders);

@@ -1,6 +1,6 @@
 #include "locos/common/train_pipe.h"
 
-#include "base/settings.h"
+#include "base/run_values.h"
 #include "core/air.h"
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
@@ -19,7 +19,7 @@ void Couple(bool EndCockOpen, TAirVolume& Pipe1, TAirVolume* Pipe2, double EndVe
     return;
   }
   const double locomotive = Pipe2 != nullptr ? 2 * SectionPipeVolume : SectionPipeVolume;
-  Sim.TrainPipeVolume = CarPipeVolume * Cfg.WagonsAmount;
+  Sim.TrainPipeVolume = CarPipeVolume * RunValues.WagonsAmount;
   if (Sim.TrainPipeVolume > locomotive) {
     double sum = (Sim.TrainPipeVolume - locomotive) * trainPipe.Pressure +
                  SectionPipeVolume * Pipe1.Pressure;
@@ -31,7 +31,7 @@ void Couple(bool EndCockOpen, TAirVolume& Pipe1, TAirVolume* Pipe2, double EndVe
   } else {
     trainPipe.Pressure = Pipe1.Pressure;
     if (Pipe2 != nullptr) Pipe2->Pressure = Pipe1.Pressure;
-    if (Cfg.WagonsAmount == 0) VentVolume(Pipe1, EndVent);  // an open end cock with no train behind it
+    if (RunValues.WagonsAmount == 0) VentVolume(Pipe1, EndVent);  // an open end cock with no train behind it
   }
 }
 

@@ -9,7 +9,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
@@ -23,7 +23,7 @@ int32_t CockPosition(int32_t Id) { return CockById(Id).Position; }
 }  // namespace
 
 void M62StepPneumatics() {
-  if (View.LptCabActive != 0) return;
+  if (CabControls.LptCabActive != 0) return;
   TAirDistributor& ad = Gear.Sections[1].AirDistributor;
   TAirVolume& reservoir = VolumeById(8);
   TAirVolume& cylinder = VolumeById(17);
@@ -34,20 +34,20 @@ void M62StepPneumatics() {
   CoupleTrainBrakePipe(CockPosition(3) == 1, pipe);
   if (CockPosition(2) == 1) VentVolume(pipe, 15);
 
-  int8_t ept = View.EptCommand;
-  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(CockPosition(1)), 1,
+  int8_t ept = CabIndications.EptCommand;
+  StepBrakeValve395(static_cast<uint8_t>(CabControls.Valve395Position), static_cast<uint8_t>(CockPosition(1)), 1,
                     ept, ad, reservoir, VolumeById(1));
-  View.EptCommand = ept;
+  CabIndications.EptCommand = ept;
   VolumeById(2).Pressure = pipe.Pressure;
 
   const int32_t reverser = Gear.Bogies[1].Direction;
   StepSafetyDevice(static_cast<uint8_t>(SwitchById(1505).Position), 1,
                    static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
-                   static_cast<uint8_t>(reverser + 1), View.VigilanceKeyZ, View.VigilanceKeyM,
-                   Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, ad, reservoir, 1, 1);
+                   static_cast<uint8_t>(reverser + 1), CabControls.VigilanceKeyZ, CabControls.VigilanceKeyM,
+                   Safety.VigilanceAlarm, Safety.VigilanceLatch, CabIndications.AlsnLamp, ad, reservoir, 1, 1);
 
   StepAirDistributor(0, 0, ad);
-  StepAirDistributor(0, View.EptCommand, Air.TrainAirDistributor);
+  StepAirDistributor(0, CabIndications.EptCommand, Air.TrainAirDistributor);
 
   VolumeById(91).Pressure = cylinder.Pressure;
   VolumeById(92).Pressure = cylinder.Pressure;

@@ -15,7 +15,7 @@
 #include "core/resources.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/cab_part.h"
 #include "locos/m62/m62_cab.h"
 #include "locos/m62/m62_hooks.h"
@@ -82,7 +82,7 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
   DrawBrakeValve254(1, 1.25f, 7.771f, 3.1f, 235, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, CockById(1).Position, 1.193f, 7.55f, 2.95f, 260,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawLocoSignal(View.AlsnLamp, 0, 7.988f, 3.419f, 0, 16, 1.1f);
+  DrawLocoSignal(CabIndications.AlsnLamp, 0, 7.988f, 3.419f, 0, 16, 1.1f);
 
   Smooth(1, 20.3 * Gear.Sections[1].TapPosition);
   Smooth(2, 30.0 * Gear.Bogies[1].Direction);
@@ -116,7 +116,7 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
 
 void M62DrawPageOverlays() {
   // Kept as the model has it: drawn only on the cab view, which the frame never asks it for.
-  if (View.CurrentPage != 0) return;
+  if (CabControls.CurrentPage != 0) return;
   const std::string text = "Позиция=" + std::to_string(Round(Gear.Sections[1].TapPosition));
   DrawText2D(Res.Font2D, 10, 10, text.c_str(), 0xFFFFFF, 255, 0.5);
 }

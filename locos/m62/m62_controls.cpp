@@ -12,7 +12,7 @@
 #include "core/air_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
 #include "locos/m62/m62_controls.h"
@@ -46,7 +46,7 @@ constexpr TStepKey ReverserKeys[] = {{'W', +1, true}, {'S', -1, true}};
 constexpr TStepKey ControllerKeys[] = {{'A', +1, true}, {'Q', +1, false}, {'D', -1, true}, {'E', -1, false}};
 
 bool StepAllowed(const TStepKey& K, double Value, double Low, double High) {
-  if (!Key(K.VirtualKey) || (K.Once && View.KeyRepeatDelay != 0)) return false;
+  if (!Key(K.VirtualKey) || (K.Once && CabControls.KeyRepeatDelay != 0)) return false;
   return K.Step > 0 ? Value < High : Value > Low;
 }
 
@@ -55,18 +55,18 @@ void KeyboardControls() {
   TCock& cock1 = CockById(1);
   if (shift && Key('L')) cock1.Position = 1;
   if (!shift && Key('L')) cock1.Position = 0;
-  if (shift && Key('H')) View.HeadlightTarget = 0.25;
-  if (!shift && Key('H')) View.HeadlightTarget = 0;
+  if (shift && Key('H')) CabIndications.HeadlightTarget = 0.25;
+  if (!shift && Key('H')) CabIndications.HeadlightTarget = 0;
   for (const TStepKey& k : ReverserKeys)
     if (StepAllowed(k, Reverser(), -1, 1)) {
       Gear.Bogies[1].Direction = static_cast<int8_t>(Reverser() + k.Step);
-      View.KeyRepeatDelay = RepeatTicks;
+      CabControls.KeyRepeatDelay = RepeatTicks;
     }
   Gear.Bogies[2].Direction = Reverser();
   for (const TStepKey& k : ControllerKeys)
     if (StepAllowed(k, Controller(), 0, 15)) {
       SetController(Controller() + k.Step);
-      View.KeyRepeatDelay = RepeatTicks;
+      CabControls.KeyRepeatDelay = RepeatTicks;
     }
 }
 
@@ -161,6 +161,6 @@ void PanelControls() {
 }  // namespace
 
 void M62ProcessControls() {
-  if (View.LptCabActive == 0) KeyboardControls();
-  else if (View.LptCabActive == 1) PanelControls();
+  if (CabControls.LptCabActive == 0) KeyboardControls();
+  else if (CabControls.LptCabActive == 1) PanelControls();
 }

@@ -11,6 +11,7 @@
 #include "core/resources.h"
 #include "core/stage_requests.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/common/load_files.h"
 #include "locos/common/load_rows.h"
@@ -43,9 +44,9 @@ void M62Load() {
   Gear.Bogies[1].Direction = 0;  // the reverser starts in neutral
   RegisterWheelsets(M62Wheelsets, M62WheelsetKind, {});
   RegisterHandBrakes(M62HandBrakes, {});
-  View.ReturnToCabArea = {M62ReturnToCabArea[0], M62ReturnToCabArea[1], M62ReturnToCabArea[2],
+  CabControls.ReturnToCabArea = {M62ReturnToCabArea[0], M62ReturnToCabArea[1], M62ReturnToCabArea[2],
                           M62ReturnToCabArea[3]};
-  View.StepOutArea = {M62StepOutArea[0], M62StepOutArea[1], M62StepOutArea[2], M62StepOutArea[3]};
+  CabControls.StepOutArea = {M62StepOutArea[0], M62StepOutArea[1], M62StepOutArea[2], M62StepOutArea[3]};
   const TPageRow machineRoom[] = {{0, 0, 0, 0, M62MachineRoomPicture, ""}};
   RegisterWalkPages(machineRoom, {});
   RegisterControls(M62Switches, {}, raEachRow);

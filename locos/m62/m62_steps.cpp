@@ -9,7 +9,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
@@ -28,7 +28,7 @@ constexpr TRunningSound RunningSounds[] = {{0, 17}, {5, 18}, {10, 19}, {15, 24}}
 }  // namespace
 
 void M62StepPerSecond() {
-  if (View.LptCabActive != 0) return;
+  if (CabControls.LptCabActive != 0) return;
   float d = M62.DieselState;
   if (M62.M62FuelPressure > 9 && ControlPosition(2) == 1) {
     if (d == 0) PlaySound(22);
@@ -45,7 +45,7 @@ void M62StepPerSecond() {
 void M62StepApparatus() {
   const float d = M62.DieselState;
   const int32_t running = static_cast<int32_t>(Trunc(d));
-  if (View.LptCabActive == 1) {
+  if (CabControls.LptCabActive == 1) {
     for (int32_t slot : {18, 19, 24}) SetSound(running, slot, 1.0);
     return;
   }

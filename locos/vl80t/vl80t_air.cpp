@@ -18,7 +18,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
@@ -61,22 +61,22 @@ void Vl80tStepPneumatics() {
   CoupleTrainBrakePipes(Open(Vl80tTrainEndCock), s1.BrakePipe, s2.BrakePipe);
   if (Open(Vl80tFreeEndCock)) VentVolume(s1.BrakePipe, FreeEndVent);
 
-  int8_t ept = View.EptCommand;
-  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position),
+  int8_t ept = CabIndications.EptCommand;
+  StepBrakeValve395(static_cast<uint8_t>(CabControls.Valve395Position),
                     static_cast<uint8_t>(CockById(Vl80tBrakeValveCock).Position), 1, ept, s1, mainReservoir,
                     VolumeById(Vl80tEqualizingReservoir));
-  View.EptCommand = ept;
+  CabIndications.EptCommand = ept;
   VolumeById(Vl80tBrakePipeGauge).Pressure = s1.BrakePipe.Pressure;
 
   StepSafetyDevice2(static_cast<uint8_t>(SwitchById(EpkKey).Position), 1, static_cast<uint8_t>(World.AlsnCode),
                     static_cast<float>(Train.SpeedKmh), Vl80tControllerByte(SwitchById(Controller).Position),
-                    static_cast<uint8_t>(View.VigilanceKeyZ), static_cast<uint8_t>(View.VigilanceKeyM),
-                    Safety.VigilanceAlarm, Safety.VigilanceLatch, View.AlsnLamp, s1, mainReservoir,
+                    static_cast<uint8_t>(CabControls.VigilanceKeyZ), static_cast<uint8_t>(CabControls.VigilanceKeyM),
+                    Safety.VigilanceAlarm, Safety.VigilanceLatch, CabIndications.AlsnLamp, s1, mainReservoir,
                     CockById(Vl80tEpkPipeCock), CockById(Vl80tEpkChamberCock));
 
-  StepAirDistributor(EptOff, View.EptCommand, s1);
-  StepAirDistributor(EptOff, View.EptCommand, s2);
-  StepAirDistributor(EptOff, View.EptCommand, Air.TrainAirDistributor);
+  StepAirDistributor(EptOff, CabIndications.EptCommand, s1);
+  StepAirDistributor(EptOff, CabIndications.EptCommand, s2);
+  StepAirDistributor(EptOff, CabIndications.EptCommand, Air.TrainAirDistributor);
 
   VentMainReservoir(mainReservoir, MainLeak, SafetyValve);
 }

@@ -22,6 +22,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/vl80t_running.h"
 #include "locos/common/cab_part.h"
 #include "locos/common/cab_sway.h"
@@ -78,7 +79,7 @@ void DrawBodyAndDesk(int32_t ViewYaw, int32_t ViewPitch) {
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, 1, 0.626f, 0.605f, -0.423f, -90, static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(Position(1501), 1, 1, 0.55f, -0.15f, -0.78f, 0, 1.0f);
-  DrawLocoSignal(View.AlsnLamp, -0.6f, 1.15f, -0.25f, 0, 16, 1.1f);
+  DrawLocoSignal(CabIndications.AlsnLamp, -0.6f, 1.15f, -0.25f, 0, 16, 1.1f);
   Color3D(0xFFFFFFFF, 254, 0, 0);
   SetCabLight(CabLight(), CabLightX, CabLightY, CabLightZ);
   SetTexture(CabTexture(Vl80tWindowsTexture));
@@ -140,7 +141,7 @@ std::string TapLabel(float Tap) {
 
 void DrawLabels() {
   Begin2D();
-  if (View.CurrentPage == 0) {
+  if (CabControls.CurrentPage == 0) {
     constexpr uint32_t White = 0xFFFFFF;
     if (const char* text = ControllerLabel(Position(Vl80tControllerId)))
       DrawText2D(Res.Font2D, 280, 2, text, White, 250, 0.75);

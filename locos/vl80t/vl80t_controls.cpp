@@ -2,7 +2,7 @@
 //
 // It moves what has no hot key of its own: the brake-valve cock 31 on L, the driver's controller
 // 1214 on A and D and the reverser and field handle 1212 on W and S, both paced by the cab's one
-// control countdown (View.ControlRepeatDelay, lowered by the input step before this hook), so a move
+// control countdown (CabControls.ControlRepeatDelay, lowered by the input step before this hook), so a move
 // of either holds the other back. Then the reverser's position goes to the direction byte of all
 // four bogies, which the traction takes its sign and field factor from. Each row acts on what the
 // rows before it left.
@@ -13,7 +13,7 @@
 
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/cab_keys.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
@@ -42,7 +42,7 @@ void ControllerKeys() {
 // W and S step the reverser within -1..4 whatever the controller; S sees the countdown W restarted.
 void ReverserKeys() {
   TSwitch& reverser = SwitchById(ReverserId);
-  int32_t& delay = View.ControlRepeatDelay;
+  int32_t& delay = CabControls.ControlRepeatDelay;
   const auto step = [&](int32_t By) {
     reverser.Position = static_cast<int8_t>(reverser.Position + By);
     delay = ReverserRepeatTicks;

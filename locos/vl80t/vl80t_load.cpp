@@ -17,6 +17,7 @@
 #include "core/resources.h"
 #include "core/stage_requests.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/load_files.h"
 #include "locos/common/load_rows.h"
 #include "locos/vl80t/vl80t_air.h"
@@ -81,8 +82,8 @@ void Vl80tLoad() {
   // relied on by whoever trains on it; the random controls below are seeded from the clock.
   RegisterWheelsets(Vl80tWheelsets, Vl80tWheelsetKind, {});
   RegisterHandBrakes(Vl80tHandBrakes, {});
-  View.ReturnToCabArea = Area(Vl80tReturnToCabArea);
-  View.StepOutArea = Area(Vl80tStepOutArea);
+  CabControls.ReturnToCabArea = Area(Vl80tReturnToCabArea);
+  CabControls.StepOutArea = Area(Vl80tStepOutArea);
   RegisterWalkPages(Vl80tPages, {});
   Vl80tRegisterSheets();
   RegisterAuxMachines(Vl80tAuxMachines, {});

@@ -11,7 +11,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
@@ -59,7 +59,7 @@ void StepCharging() {
 }
 
 void StepBrakeContacts() {
-  SetClosed(395112, View.Valve395Handle < 6);
+  SetClosed(395112, CabControls.Valve395Handle < 6);
   const TAirDistributor& d = Gear.Sections[1].AirDistributor;
   SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
   SetClosed(258134, d.BrakeCylinder.Pressure < 0.6);
@@ -93,7 +93,7 @@ void Vl80tStepPerSecond() {
   StepBrakeContacts();
   SetSound(1, MotorSlot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
   SetSound(ReturnOf(131), TransformerSlot, 0.5);
-  View.CabLightOn = PotentialOf(15521);
+  CabIndications.CabLightOn = PotentialOf(15521);
   StepRandomTrip();
 }
 

@@ -16,7 +16,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
@@ -249,7 +249,7 @@ void StepHeadlight() {
     target = level * 0.25;
     if (Fed(151521)) target = level * 1.0;
   }
-  View.HeadlightTarget = target;
+  CabIndications.HeadlightTarget = target;
 }
 
 constexpr int32_t CompressorSlot = 18, FanSlot = 19, WhistleSlot = 22, TyphonSlot = 23, PhaseSplitterSlot = 24;

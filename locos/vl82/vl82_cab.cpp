@@ -18,6 +18,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/cab_part.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -149,7 +150,7 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
   DrawBrakeValve395(1, CockById(31).Position, 0.626f, 0.605f, -0.423f, -90,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(Position(1501), 1, 1, -1.882f, 0.526f, -0.78f, 90, 1.0f);
-  DrawLocoSignal(View.AlsnLamp, -0.6f, 1.1f, -0.25f, 0, 16, 1.1f);
+  DrawLocoSignal(CabIndications.AlsnLamp, -0.6f, 1.1f, -0.25f, 0, 16, 1.1f);
   DeactiveLight(-1);
   EndObj3D();
 }
@@ -157,7 +158,7 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
 // The controller and field-weakening positions, on the cab view only.
 void DrawTexts() {
   Begin2D();
-  if (View.CurrentPage == 0) {
+  if (CabControls.CurrentPage == 0) {
     const std::string controller = "КМЭ " + std::to_string(Vl82ControllerPosition());
     DrawText2D(Res.Font2D, 190, 2, controller.c_str(), 0xFFFFFF, 250, 0.75);
     const int32_t field = Position(341);
@@ -213,7 +214,7 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   const bool ready = CircuitsReady();
   if (ready)
     StepEptLampLevels(Slot(SlotEptFed), Slot(SlotEptLap), Slot(SlotEptBrake), ElementById(8963).Potential == 1,
-                      View.EptCommand, fade);
+                      CabIndications.EptCommand, fade);
   const auto lamp = [&](double X, double Y, double Z, double RotX, uint8_t Alpha, uint32_t Colour) {
     draw(Part(cmLamp, 0, X, Y, Z, RotX, 0, 90, 1.0, Alpha, Colour));
   };

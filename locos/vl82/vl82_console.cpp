@@ -10,7 +10,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/message_log.h"
 #include "locos/vl82/vl82_hooks.h"
 
@@ -234,7 +234,7 @@ double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gau
 TConsoleReadings Readings() {
   TConsoleReadings r;
   r.SpeedKmh = Gear.Wheelsets[1].WheelSpeedKmh;
-  r.AlsnLamp = View.AlsnLamp;
+  r.AlsnLamp = CabIndications.AlsnLamp;
   r.AcVoltmeter = Shown(AcVoltmeterGauge);
   r.DcVoltmeter = Shown(DcVoltmeterGauge);
   r.MotorCurrent8 = Shown(MotorCurrent8Gauge);
@@ -252,7 +252,7 @@ TConsoleLampInputs LampInputs() {
   for (size_t i = 0; i < ConsoleLampElementIds.size(); ++i)
     in.Carries[i] = ElementById(ConsoleLampElementIds[i]).ReturnState == 1;
   in.EptLive = ElementById(EptFeed).Potential == 1;
-  in.EptCommand = View.EptCommand;
+  in.EptCommand = CabIndications.EptCommand;
   in.VigilanceLatch = Safety.VigilanceLatch == 1;
   in.VigilanceAlarm = Safety.VigilanceAlarm == 1;
   return in;

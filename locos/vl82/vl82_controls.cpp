@@ -19,7 +19,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/cab_keys.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
@@ -45,7 +45,7 @@ void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static
 // Shift+A and Shift+D jump between 1, 25 and 38. Each row acts on what the rows before it left.
 void ControllerKeys() {
   const bool shift = Held(VkShift), a = Held('A'), d = Held('D');
-  int32_t& delay = View.ControlRepeatDelay;
+  int32_t& delay = CabControls.ControlRepeatDelay;
   int32_t p = NotchControllerKeys(Controller(), a && !shift, d && !shift, d, TopPosition, ControllerRepeatTicks);
   if (a && shift && delay == 0) {
     delay = ControllerRepeatTicks;
@@ -80,8 +80,8 @@ void FieldHandleKeys() {
 // W and S move the reverser handle only with the controller at 0.
 void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserHandleId);
-  if (Controller() != 0 || View.ControlRepeatDelay != 0) return;
-  int32_t& delay = View.ControlRepeatDelay;
+  if (Controller() != 0 || CabControls.ControlRepeatDelay != 0) return;
+  int32_t& delay = CabControls.ControlRepeatDelay;
   if (Held('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
   if (Held('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
 }
@@ -113,8 +113,8 @@ void Vl82ProcessControls() {
   if (!console) return;
   SetToggles(fromConsole, 0, TogglesBeforeKeys);
   Vl82.SlashKeyHeld = fromConsole.SlashKey;
-  View.VigilanceKeyZ = fromConsole.VigilanceZ;
-  View.VigilanceKeyM = fromConsole.VigilanceM;
+  CabControls.VigilanceKeyZ = fromConsole.VigilanceZ;
+  CabControls.VigilanceKeyM = fromConsole.VigilanceM;
   SetToggles(fromConsole, TogglesBeforeKeys, ConsoleToggleCount);
 }
 

@@ -12,6 +12,7 @@
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/load_files.h"
 #include "locos/common/load_rows.h"
 #include "locos/vl82/vl82_breakers.h"
@@ -64,9 +65,9 @@ void Vl82Load() {
   RegisterBogies(Vl82Bogies, Vl82BogiePicture);
   RegisterWheelsets(Vl82Wheelsets, Vl82WheelsetKind, {});
   RegisterHandBrakes(Vl82HandBrakes, {});
-  View.ReturnToCabArea = {Vl82ReturnToCabArea[0], Vl82ReturnToCabArea[1], Vl82ReturnToCabArea[2],
+  CabControls.ReturnToCabArea = {Vl82ReturnToCabArea[0], Vl82ReturnToCabArea[1], Vl82ReturnToCabArea[2],
                           Vl82ReturnToCabArea[3]};
-  View.StepOutArea = {Vl82StepOutArea[0], Vl82StepOutArea[1], Vl82StepOutArea[2], Vl82StepOutArea[3]};
+  CabControls.StepOutArea = {Vl82StepOutArea[0], Vl82StepOutArea[1], Vl82StepOutArea[2], Vl82StepOutArea[3]};
   RegisterWalkPages(Vl82Pages, {});
   if (Cfg.WeakComputer == 0) Vl82AddSchemePages();
   RegisterAuxMachines(Vl82AuxMachines, {});

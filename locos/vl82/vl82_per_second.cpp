@@ -16,7 +16,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
 #include "locos/vl82/vl82_hooks.h"
@@ -81,7 +81,7 @@ void StepCompressorAir(double U) {
 }
 
 void StepBrakeRelays() {
-  SetClosed(39512, View.Valve395Handle < 6);
+  SetClosed(39512, CabControls.Valve395Handle < 6);
   const TAirDistributor& d = Gear.Sections[1].AirDistributor;
   SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
   SetClosed(258134, d.BrakeCylinder.Pressure < 0.6f);
@@ -187,7 +187,7 @@ void StepHeadlight() {
     const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
     target = Live(151861) ? level : level * 0.25;
   }
-  View.HeadlightTarget = target;
+  CabIndications.HeadlightTarget = target;
 }
 
 // One second in a thousand a breaker drawn from all of them trips.

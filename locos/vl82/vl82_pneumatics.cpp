@@ -17,7 +17,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
@@ -117,25 +117,25 @@ void Vl82StepPneumatics() {
   CoupleTrainBrakePipes(Open(22), s1.BrakePipe, s2.BrakePipe);
   if (Open(21)) VentVolume(s1.BrakePipe, PipeVent21);
 
-  int8_t ept = View.EptCommand;
-  StepBrakeValve395(static_cast<uint8_t>(View.Valve395Position), static_cast<uint8_t>(Cock(31)), 1, ept,
+  int8_t ept = CabIndications.EptCommand;
+  StepBrakeValve395(static_cast<uint8_t>(CabControls.Valve395Position), static_cast<uint8_t>(Cock(31)), 1, ept,
                     s1, mainReservoir, Vol(Equalizing));
-  View.EptCommand = static_cast<int8_t>(ept * Potential(EptSupply));  // no supply, no command
+  CabIndications.EptCommand = static_cast<int8_t>(ept * Potential(EptSupply));  // no supply, no command
   Vol(BrakePipeGauge).Pressure = s1.BrakePipe.Pressure;
 
   const uint8_t epkSupply = static_cast<uint8_t>(Potential(EpkFeed) * BreakerById(EpkBreaker).On);
   StepSafetyDevice2(static_cast<uint8_t>(SwitchById(EpkKey).Position), epkSupply,
                     static_cast<uint8_t>(World.AlsnCode), static_cast<float>(Train.SpeedKmh),
-                    Vl82.ControllerPos, static_cast<uint8_t>(View.VigilanceKeyZ),
-                    static_cast<uint8_t>(View.VigilanceKeyM), Safety.VigilanceAlarm,
-                    Safety.VigilanceLatch, View.AlsnLamp, s1, mainReservoir, CockById(41), CockById(51));
+                    Vl82.ControllerPos, static_cast<uint8_t>(CabControls.VigilanceKeyZ),
+                    static_cast<uint8_t>(CabControls.VigilanceKeyM), Safety.VigilanceAlarm,
+                    Safety.VigilanceLatch, CabIndications.AlsnLamp, s1, mainReservoir, CockById(41), CockById(51));
 
   // The slash key releases the locomotive's distributors by hand; the cars' follow their own wire.
   for (const TDistributorRow& d : Distributors)
     if (Open(d.Cock))
-      StepAirDistributor(Vl82.SlashKeyHeld != 0 ? 0 : Potential(EptSupply), View.EptCommand,
+      StepAirDistributor(Vl82.SlashKeyHeld != 0 ? 0 : Potential(EptSupply), CabIndications.EptCommand,
                          Gear.Sections[d.Section].AirDistributor);
-  StepAirDistributor(Potential(TrainEptSupply), View.EptCommand, Air.TrainAirDistributor);
+  StepAirDistributor(Potential(TrainEptSupply), CabIndications.EptCommand, Air.TrainAirDistributor);
 
   for (const TSectionAirRow& s : SectionAir) StepSectionReservoirs(s);
   for (const TSectionAirRow& s : SectionAir) StepSupplyReservoir(s);

@@ -15,7 +15,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
@@ -308,7 +308,7 @@ void Vl82StepApparatus() {
   for (int32_t s = 1; s <= 2; ++s) StepConnection(s);
   StepOnceLatches();
   StepReverserGroups();
-  View.CabLightOn = ElementById(150401).Potential;
+  CabIndications.CabLightOn = ElementById(150401).Potential;
   StepVoltageFactor();
   Vl82ConsoleReceive();
 }

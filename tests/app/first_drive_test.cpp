@@ -22,6 +22,7 @@
 #include "base/cp1251.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
+#include "core/cab_controls.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
@@ -264,7 +265,7 @@ TEST_P(Chs4FirstDrive, QHeldOnAtAStandstillTripsTheOverloadProtectionWithItsLamp
   const bool kvr = GetParam().LocomotiveType == 524;
   Click(500, 300, false);  // the plan
   Click(kvr ? 114 : 92, kvr ? 380 : 400, true);
-  ASSERT_EQ(View.CurrentPage, kvr ? 4 : 3);
+  ASSERT_EQ(CabControls.CurrentPage, kvr ? 4 : 3);
   Click(290, 155, true, 10);     // button 850 pressed and let go
   Click(500, 300, false);        // the plan
   Click(500, 300, false);        // the cab
@@ -303,7 +304,7 @@ TEST_P(M62FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
   Press({Shift, 'L'}, 1);
   Click(500, 300, false);  // the machine room
   Press({0x27}, TicksPerSecond * 2);  // scrolled to its right end
-  const int32_t offset = Cab.WalkPages[View.CurrentPage].OffsetX;
+  const int32_t offset = Cab.WalkPages[CabControls.CurrentPage].OffsetX;
   Click(1555 + offset, 376, true);  // the end cock
   EXPECT_EQ(CockById(3).Position, 1);
   Click(500, 300, false);           // back into the cab

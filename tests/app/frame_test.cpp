@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_values.h"
+#include "core/cab_controls.h"
 #include "run_fixture.h"
 #include "world/traffic.h"
 
@@ -43,9 +45,9 @@ class Frame : public WholeRun {
 
   // The sky's texture and colour calls of one frame.
   std::vector<std::string> SkyAt(int Hour, int Minute) {
-    Cfg.ClockHour = Hour;
-    Cfg.ClockMinute = Minute;
-    Cfg.WagonsAmount = 0;  // the cars' and the traffic train's textures belong to the world
+    RunValues.ClockHour = Hour;
+    RunValues.ClockMinute = Minute;
+    RunValues.WagonsAmount = 0;  // the cars' and the traffic train's textures belong to the world
     Traffic.TrafficTrain.VehicleCount = 0;
     Calls.clear();
     DrawProc();
@@ -83,21 +85,21 @@ TEST_F(Frame, CabSwaysWithAccelerationUnlessCrashed) {
 }
 
 TEST_F(Frame, QuitDialogFadesInAndShowsTheCursor) {
-  View.QuitDialogState = 1;
+  CabControls.QuitDialogState = 1;
   const struct {
     int32_t Delay;
     int32_t Alpha;
   } steps[] = {{10, 0}, {6, 100}, {0, 250}};
   for (const auto& s : steps) {
-    View.KeyRepeatDelay = s.Delay;
+    CabControls.KeyRepeatDelay = s.Delay;
     Calls.clear();
     DrawProc();
     EXPECT_NE(std::find(Calls.begin(), Calls.end(), "Picture 22 " + std::to_string(s.Alpha)), Calls.end()) << s.Delay;
     EXPECT_NE(std::find(Calls.begin(), Calls.end(), "Cursor"), Calls.end());
   }
   // In the cab with mouse look, no cursor.
-  View.QuitDialogState = 0;
-  View.CursorMode = 0;
+  CabControls.QuitDialogState = 0;
+  CabControls.CursorMode = 0;
   Calls.clear();
   DrawProc();
   EXPECT_EQ(std::find(Calls.begin(), Calls.end(), "Cursor"), Calls.end());

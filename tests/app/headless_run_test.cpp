@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_values.h"
 #include "headless_fixture.h"
 
 namespace run_test {
@@ -34,7 +35,7 @@ TEST_F(HeadlessRun, ConsoleCommandsDriveTheRunAndQuitEndsIt) {
       1000);
   EXPECT_EQ(ticks, 200);  // quit ends the loop at the tick it was typed
   EXPECT_EQ(Train.TrackPos, 20);
-  EXPECT_EQ(Cfg.ClockHour, 7);
+  EXPECT_EQ(RunValues.ClockHour, 7);
   // 10 m/s from tick 3 on, slowing by about 0.02 m/s² (the jump moves the train, not the odometer).
   EXPECT_GT(Train.Distance, 48.0);
   EXPECT_LT(Train.Distance, 49.5);

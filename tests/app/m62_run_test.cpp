@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cab/input.h"
+#include "core/cab_controls.h"
 #include "core/stage_requests.h"
 #include "devices/lpt_cab.h"
 #include "locos/m62/m62_state.h"
@@ -128,13 +129,13 @@ TEST_F(M62Run, DriversValveBrakesAndReleasesTheCarsThroughTheEndCock) {
   }
   EXPECT_GT(cars.BrakePipe.Pressure, 4.0f);
   EXPECT_EQ(most, 0.0f);
-  View.Valve395Handle = 5;  // service
+  CabControls.Valve395Handle = 5;  // service
   Drive({}, 40 * 3);
-  View.Valve395Handle = 3;  // lap
+  CabControls.Valve395Handle = 3;  // lap
   Drive({}, 40 * 10);
   EXPECT_EQ(cars.Mode, 3);
   EXPECT_GT(cars.BrakeCylinder.Pressure, 0.5f);
-  View.Valve395Handle = 1;  // release
+  CabControls.Valve395Handle = 1;  // release
   Drive({}, 40 * 20);
   EXPECT_LE(cars.Mode, 2);
   EXPECT_EQ(cars.BrakeCylinder.Pressure, 0.0f);
@@ -201,7 +202,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
   // the panel.
   Closed = {18, 2, 0, 1, 3, 4, 5, 19};
   Panel(1, 3, {VkF(6)});
-  EXPECT_EQ(View.LptCabActive, 1);
+  EXPECT_EQ(CabControls.LptCabActive, 1);
   ASSERT_EQ(Board.Created, 1);
   ASSERT_GE(Board.Ops.size(), 2u);
   EXPECT_EQ(Board.Ops[0], (TLptOp{'w', 0x20, 0}));
@@ -290,7 +291,7 @@ TEST_F(M62PanelRun, F6PanelDrivesDieselReverserControllerAndBrakeWithBlinkingLam
 
   // F7: the keys go on from the panel's state; the port is no longer scanned.
   Panel(1, 3, {VkF(7)});
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   const size_t reads = Count('r', 0x21);
   Closed = {};
   Panel(15);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cab_controls.h"
 #include "core/stage_requests.h"
 #include "core/circuit_tables.h"
 #include "core/fault_tables.h"
@@ -189,8 +190,8 @@ TEST_F(ProcessTick, EptCurrentAndControlVoltmeterFollowTheirTargets) {
     SCOPED_TRACE(testing::Message() << c.Command << " " << int(c.EptDown) << " " << int(c.VoltmeterOn));
     Train.EptCurrent = 0;
     Train.ControlVoltmeter = 0;
-    View.EptCommand = static_cast<int8_t>(c.Command);
-    View.VoltmeterOn = c.VoltmeterOn;
+    CabIndications.EptCommand = static_cast<int8_t>(c.Command);
+    CabIndications.VoltmeterOn = c.VoltmeterOn;
     InstructorEventState(EventEptDown) = c.EptDown;
     Head().BatteryVoltage = 50.0;
     Ticks(1);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/pascal.h"
+#include "core/cab_controls.h"
 #include "headless_fixture.h"
 #include "world/scenario.h"
 #include "world/signals.h"
@@ -69,7 +70,7 @@ class RailwayRun : public HeadlessRun {
 TEST_F(RailwayRun, SampleScenarioHoldsTheExitUntilDeparture) {
   UseSampleSettings("4", "sample1.scn");
   RunEngine("4000 console quit\n", 5000);
-  EXPECT_EQ(View.BriefingShown, 1);
+  EXPECT_EQ(CabControls.BriefingShown, 1);
   EXPECT_EQ(Scenario.BriefingLines.size(), 4u);
   EXPECT_EQ(InstructorEventState(58), 1);
   EXPECT_EQ(Signalling.Signals[1].Kind, "ab_exit");

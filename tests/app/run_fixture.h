@@ -31,12 +31,14 @@
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "app/sim_thread.h"
 #include "app/strip_writer.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/air.h"
 #include "core/brake_valves.h"
 #include "core/breakers.h"
@@ -112,6 +114,7 @@ const TSoundBackend NoAudioDevice{
 inline void ResetEverything() {
   ResetRunState();
   Cfg = TConfig{};
+  ResetRunValues();
   Settings.Reset();
   ClearLoadErrors();
   ResetTrainState();
@@ -119,6 +122,8 @@ inline void ResetEverything() {
   ResetModelTables();
   ResetSimState();
   ResetViewState();
+  ResetCabControls();
+  ResetCabIndications();
   ResetCabInput();  // the cab's own input and overlay state
   ResetOverlayState();
   ResetResources();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_values.h"
 #include "run_fixture.h"
 
 namespace run_test {
@@ -33,8 +34,8 @@ TEST_F(WholeRun, TrainRollsDownAFallingGradient) {
   // The head runs what the previous ticks integrated, on the ground plane.
   EXPECT_NEAR(Gear.Sections[1].X - x0, Train.Distance - Train.StepDistance, 1e-4);
   EXPECT_NEAR(::Run.TimeOfDay, 36001.0, 1e-6);
-  EXPECT_EQ(Cfg.ClockHour, 10);
-  EXPECT_EQ(Cfg.ClockMinute, 0);
+  EXPECT_EQ(RunValues.ClockHour, 10);
+  EXPECT_EQ(RunValues.ClockMinute, 0);
 
   Ticks(360);
   EXPECT_NEAR(::Run.TimeOfDay, 36010.0, 1e-6);
@@ -124,12 +125,12 @@ TEST_F(WholeRun, ClockWrapsPastMidnightToOneSecond) {
   Start(TenCars);
   ::Run.TimeOfDay = 86399.95;
   Ticks(4);  // the 0.1-s step takes it past 86400
-  EXPECT_EQ(Cfg.ClockHour, 24);
+  EXPECT_EQ(RunValues.ClockHour, 24);
   EXPECT_EQ(::Run.TimeOfDay, 1.0);
   Sim.ConsoleHour = 7;
   Ticks(4);
   EXPECT_EQ(::Run.TimeOfDay, 7 * 3600.0);
-  EXPECT_EQ(Cfg.ClockHour, 7);
+  EXPECT_EQ(RunValues.ClockHour, 7);
 }
 
 TEST_F(WholeRun, StagesRunOnTheTickCounters) {

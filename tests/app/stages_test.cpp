@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/run_values.h"
 #include "core/cab_tables.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
@@ -25,7 +26,7 @@ class StageA : public PhysicsTest {
     ResetSimState();
     ResetFaultTables();
     Cfg.LocomotiveType = 0;  // no model: its hook does nothing
-    Cfg.ClockHour = 12;
+    RunValues.ClockHour = 12;
     // One segment under the head, of the catenary type stage A last saw.
     World.Track1.Append() = TTrackSegment{};
     Train.TrackPos = 1;
@@ -61,7 +62,7 @@ TEST_F(StageA, NightFromTenInTheEveningToFiveInTheMorning) {
     int32_t Hour, Night;
   } cases[] = {{21, 0}, {22, 1}, {24, 1}, {0, 1}, {5, 1}, {6, 0}};
   for (const auto& c : cases) {
-    Cfg.ClockHour = c.Hour;
+    RunValues.ClockHour = c.Hour;
     StepPerSecond();
     EXPECT_EQ(World.Night, c.Night) << c.Hour;
   }
@@ -233,7 +234,7 @@ TEST_F(StageA, TheRandomNetworkFaultComesOnADrawOf13AndNeverPicksTheLastOfSevera
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.MultiPlayer) << " " << c.Candidates << " " << c.Draw4000);
     ResetFaultTables();
-    Cfg.MultiPlayer = c.MultiPlayer;
+    RunValues.MultiPlayer = c.MultiPlayer;
     for (int32_t i = 1; i <= c.Candidates; ++i) AddFaultCandidate(100 + i, static_cast<uint8_t>(i % 4));
     const uint32_t seed = SeedBeforeDraw(4000, c.Draw4000);
     SetRandSeed(seed);

@@ -20,7 +20,7 @@
 #include "core/stage_states.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "headless_fixture.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_state.h"
@@ -67,8 +67,8 @@ TConsoleBytes FrameLikeTheCab() {
   for (const TBit& t : toggles) f[t.Byte] |= bit(Position(t.Control) == 1, t.Bit);
   f[3] |= bit(Position(2234) == 1, 7);
   f[4] |= bit(Position(2248) == 0, 5);  // inverted
-  f[5] = static_cast<uint8_t>((View.Valve254Position + 2) | bit(Position(2234) == 2, 7));
-  f[6] = static_cast<uint8_t>(View.Valve395Handle + 1);
+  f[5] = static_cast<uint8_t>((CabControls.Valve254Position + 2) | bit(Position(2234) == 2, 7));
+  f[6] = static_cast<uint8_t>(CabControls.Valve395Handle + 1);
   f[8] = static_cast<uint8_t>(bit(Position(8192) >= 1, 4) | bit(Position(8192) == 2, 1));
   f[10] = ConsoleMarker;
   return f;
@@ -145,7 +145,7 @@ void ConsoleController(drivers::TDriver& D, TFakeConsole& C, int P) {
 // The console's handle of the driver's brake valve to Handle.
 void ConsoleValve395(drivers::TDriver& D, TFakeConsole& C, int Handle, const char* Mark) {
   D.Do([&C, Handle] { C.Handles[6] = static_cast<uint8_t>(Handle + 1); })
-      .WaitUntil([Handle] { return View.Valve395Handle == Handle; }, TicksPerSecond, Mark)
+      .WaitUntil([Handle] { return CabControls.Valve395Handle == Handle; }, TicksPerSecond, Mark)
       .Mark(Mark);
 }
 

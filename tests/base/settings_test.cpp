@@ -1,5 +1,6 @@
 // Settings.ini: how lines become records and records become the run's configuration.
 #include "base/settings.h"
+#include "base/run_values.h"
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ TEST(Settings, LinesBecomeRecords) {
 TEST(Settings, LastLineOfAKeyWinsAndBlankLinesAreRecords) {
   ReadText("WagonsAmount=5\r\n\r\nWagonsAmount=7\r\nLocNum=0042");
   EXPECT_EQ(SettingCount(), 4);
-  EXPECT_EQ(Cfg.WagonsAmount, 7);
+  EXPECT_EQ(RunValues.WagonsAmount, 7);
   EXPECT_EQ(GetSetting("LocNum").Value, "0042");  // a last line without CR LF still counts
   EXPECT_EQ(GetSetting("Missing").IntValue, 0);
 }
@@ -75,13 +76,13 @@ TEST(Settings, KeysFillTheConfiguration) {
       "ChargingPressure=5.2\r\nLocomotiveType=66059\r\nRoute=2\r\nRoutePath=test\r\n"
       "WeakComputer=5\r\nscenery=260\r\nstudent=Petrov\r\nFullScreen=1\r\nNoAir=1\r\n"
       "SceneryName=s1.txt\r\nMultiPlayer=3\r\n");
-  EXPECT_EQ(Cfg.WagonsAmount, 10);
-  EXPECT_EQ(Cfg.WagonsWithCondition, 3);
+  EXPECT_EQ(RunValues.WagonsAmount, 10);
+  EXPECT_EQ(RunValues.WagonsWithCondition, 3);
   EXPECT_EQ(Cfg.BrakePressureOn100, 33);
   EXPECT_DOUBLE_EQ(Cfg.Adhesion, 0.3);
   EXPECT_DOUBLE_EQ(Cfg.CompoundRest, 0.75);
   EXPECT_DOUBLE_EQ(Cfg.WheelRatio, 1.0);
-  EXPECT_EQ(Cfg.ClockHour, 25);
+  EXPECT_EQ(RunValues.ClockHour, 25);
   EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 25 * 3600 + 30 * 60);  // 91800: the clock wraps later
   EXPECT_EQ(Cfg.StartMeter, 17);
   EXPECT_FLOAT_EQ(Cfg.ChargingPressure, 5.2f);
@@ -94,14 +95,14 @@ TEST(Settings, KeysFillTheConfiguration) {
   EXPECT_EQ(Cfg.FullScreen, 1);
   EXPECT_EQ(Cfg.NoAir, 1);
   EXPECT_EQ(Cfg.SceneryName, "s1.txt");
-  EXPECT_EQ(Cfg.MultiPlayer, 1);
+  EXPECT_EQ(RunValues.MultiPlayer, 1);
   EXPECT_TRUE(LoadErrorList().empty());
 }
 
 TEST(Settings, MissingKeysReadAsZeroWhateverTheyHeldBefore) {
   ReadText("WagonsAmount=10\r\nRoutePath=a\r\nHour=3\r\n");
   ReadText("WheelDiametr=1000\r\n");
-  EXPECT_EQ(Cfg.WagonsAmount, 0);
+  EXPECT_EQ(RunValues.WagonsAmount, 0);
   EXPECT_EQ(Cfg.RoutePath, "");
   EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 0.0);
   EXPECT_DOUBLE_EQ(Cfg.WheelRatio, 1.2);
@@ -125,8 +126,8 @@ TEST(Settings, UnusableValuesAreMendedWithALoadError) {
     ReadText(c.Text);
     EXPECT_EQ(Cfg.WheelDiametr, c.Wheel);
     EXPECT_DOUBLE_EQ(Cfg.WheelRatio, 1200.0 / c.Wheel);  // always finite
-    EXPECT_EQ(Cfg.WagonsAmount, c.Wagons);
-    EXPECT_EQ(Cfg.WagonsWithCondition, c.Conditioned);
+    EXPECT_EQ(RunValues.WagonsAmount, c.Wagons);
+    EXPECT_EQ(RunValues.WagonsWithCondition, c.Conditioned);
     EXPECT_EQ(LoadErrorList().size(), c.Errors);
   }
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "cab/input.h"
+#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "tests/app/headless_fixture.h"
 #include "tests/core/test_locomotive.h"
 
@@ -64,8 +66,8 @@ TEST_F(HeadlessCab, QuitDialog) {
     TearDown();
     SetUp();
     EXPECT_EQ(RunEngine(c.Script, 60), c.Ticks);
-    EXPECT_EQ(View.QuitDialogState, c.Dialog);
-    EXPECT_EQ(View.CurrentPage, c.Page);
+    EXPECT_EQ(CabControls.QuitDialogState, c.Dialog);
+    EXPECT_EQ(CabControls.CurrentPage, c.Page);
     // Every run ends through the normal exit: the strip's trailer and errors.log.
     EXPECT_TRUE(StripHasTrailer());
     EXPECT_TRUE(std::filesystem::exists(Root / "errors.log"));
@@ -75,7 +77,7 @@ TEST_F(HeadlessCab, QuitDialog) {
 TEST_F(HeadlessCab, FunctionKeysAndTabOnTheEngine) {
   EXPECT_EQ(RunEngine("1 mouse 512 300\n5 key F1\n30 key F9\n50 key Tab\n", 60), 60);
   EXPECT_EQ(View.DebugMode, 1);
-  EXPECT_EQ(CabInput.InfoMode, 1);
+  EXPECT_EQ(View.InfoMode, 1);
   EXPECT_EQ(Strip.StripDistanceOffset, 500);
 }
 

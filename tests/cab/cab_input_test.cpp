@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "cab_fixture.h"
+#include "core/cab_controls.h"
 #include "core/fault_tables.h"
 #include "core/circuit_tables.h"
+#include "core/view_state.h"
 #include "devices/lpt_cab.h"
 #include "devices/message_log.h"
 #include "locos/vl82/vl82_console.h"
@@ -43,12 +45,12 @@ class CabKeys : public CabRun {
 
 TEST_F(CabKeys, StartState) {
   // A free cursor at start, the 395 handle in train position (index 1 = position 2), valve 254 at 4.
-  EXPECT_EQ(View.CursorMode, 1);
-  EXPECT_EQ(View.Valve395Handle, 1);
-  EXPECT_EQ(View.Valve254Position, 4);
+  EXPECT_EQ(CabControls.CursorMode, 1);
+  EXPECT_EQ(CabControls.Valve395Handle, 1);
+  EXPECT_EQ(CabControls.Valve254Position, 4);
   EXPECT_EQ(View.ShowCabInterior, 1);
   Tick();
-  EXPECT_EQ(View.Valve395Position, 2);
+  EXPECT_EQ(CabControls.Valve395Position, 2);
   EXPECT_FALSE(Drawn("Poly c0000FF").empty());  // the cursor is drawn in the cab
   // The status line: frame rate and energy.
   EXPECT_FALSE(Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS: 60  Эн.0кВт").empty());
@@ -59,22 +61,22 @@ TEST_F(CabKeys, FunctionKeysAndCountdowns) {
       {"F1 toggles debug once per countdown: held 11 ticks acts once, the 12th acts again", nullptr,
        {{{VkF(1)}, 11}}, [] { EXPECT_EQ(View.DebugMode, 1); }},
       {"F1 held 12 ticks", nullptr, {{{VkF(1)}, 12}}, [] { EXPECT_EQ(View.DebugMode, 0); }},
-      {"F9 info", nullptr, {{{VkF(9)}, 1}}, [] { EXPECT_EQ(CabInput.InfoMode, 1); }},
-      {"F2 briefing", nullptr, {{{VkF(2)}, 1}}, [] { EXPECT_EQ(View.BriefingShown, 1); }},
+      {"F9 info", nullptr, {{{VkF(9)}, 1}}, [] { EXPECT_EQ(View.InfoMode, 1); }},
+      {"F2 briefing", nullptr, {{{VkF(2)}, 1}}, [] { EXPECT_EQ(CabControls.BriefingShown, 1); }},
       {"F5 right after F1 does nothing", [] { Train.Crashed = 1; },
        {{{VkF(1)}, 1}, {{VkF(5)}, 9}}, [] { EXPECT_EQ(Train.Crashed, 1); }},
       {"F5 once the countdown has run out", [] { Train.Crashed = 1; },
        {{{VkF(1)}, 1}, {None, 10}, {{VkF(5)}, 1}}, [] { EXPECT_EQ(Train.Crashed, 0); }},
       {"F3 from the last sheet goes to none", nullptr, {{{VkF(3)}, 1}, {None, 10}, {{VkF(3)}, 1}},
-       [] { EXPECT_EQ(View.CurrentSheet, 0); }},
-      {"F4 from none goes to the last sheet", nullptr, {{{VkF(4)}, 1}}, [] { EXPECT_EQ(View.CurrentSheet, 1); }},
-      {"F8: mouse look, view reset, back to the cab", [] { View.CurrentPage = 2; },
+       [] { EXPECT_EQ(CabControls.CurrentSheet, 0); }},
+      {"F4 from none goes to the last sheet", nullptr, {{{VkF(4)}, 1}}, [] { EXPECT_EQ(CabControls.CurrentSheet, 1); }},
+      {"F8: mouse look, view reset, back to the cab", [] { CabControls.CurrentPage = 2; },
        {{{VkF(8)}, 1}},
        [] {
-         EXPECT_EQ(View.CursorMode, 0);
+         EXPECT_EQ(CabControls.CursorMode, 0);
          EXPECT_EQ(View.ViewAngleX, 495);
          EXPECT_EQ(View.ViewAngleY, -10);  // the test locomotive's default yaw
-         EXPECT_EQ(View.CurrentPage, 0);
+         EXPECT_EQ(CabControls.CurrentPage, 0);
        }},
       {"Tab: strip distance +500 and a forced row", nullptr, {{{VkTab}, 11}},
        [] {
@@ -82,16 +84,16 @@ TEST_F(CabKeys, FunctionKeysAndCountdowns) {
          EXPECT_EQ(Strip.StripForceRow, 1);
        }},
       {"Esc held toggles the dialog every 10 ticks", nullptr, {{{VkEscape}, 11}},
-       [] { EXPECT_EQ(View.QuitDialogState, 0); }},
-      {"Esc once opens it", nullptr, {{{VkEscape}, 1}}, [] { EXPECT_EQ(View.QuitDialogState, 1); }},
+       [] { EXPECT_EQ(CabControls.QuitDialogState, 0); }},
+      {"Esc once opens it", nullptr, {{{VkEscape}, 1}}, [] { EXPECT_EQ(CabControls.QuitDialogState, 1); }},
       {"Enter without the dialog does nothing", nullptr, {{{VkEnter}, 3}},
        [] {
-         EXPECT_EQ(View.QuitDialogState, 0);
+         EXPECT_EQ(CabControls.QuitDialogState, 0);
          EXPECT_EQ(Input.Quits, 0);
        }},
       {"Esc then Enter quits", nullptr, {{{VkEscape}, 1}, {{VkEnter}, 1}},
        [] {
-         EXPECT_EQ(View.QuitDialogState, 2);
+         EXPECT_EQ(CabControls.QuitDialogState, 2);
          EXPECT_EQ(Input.Quits, 1);
        }},
   };
@@ -176,35 +178,35 @@ TEST_F(CabKeys, RandomFaultsByCandidateCount) {
 
 TEST_F(CabKeys, BrakeValveKeys) {
   const std::vector<TKeyCase> cases = {
-      {"] at 4 stays", nullptr, {{{VkCloseBracket}, 3}}, [] { EXPECT_EQ(View.Valve254Position, 4); }},
+      {"] at 4 stays", nullptr, {{{VkCloseBracket}, 3}}, [] { EXPECT_EQ(CabControls.Valve254Position, 4); }},
       // '[' acts at ticks 1, 7, 13, 19, 25: 3, 2, 1, 0, -1; let go, -1 springs back to 0.
-      {"[ held to -1", nullptr, {{{VkOpenBracket}, 25}}, [] { EXPECT_EQ(View.Valve254Position, -1); }},
-      {"[ released at -1", nullptr, {{{VkOpenBracket}, 25}, {None, 1}}, [] { EXPECT_EQ(View.Valve254Position, 0); }},
-      {"[ for 7 ticks", nullptr, {{{VkOpenBracket}, 7}}, [] { EXPECT_EQ(View.Valve254Position, 2); }},
-      {"Apps+- sets 1", nullptr, {{{VkApps, VkMinus}, 1}}, [] { EXPECT_EQ(View.Valve254Position, 1); }},
+      {"[ held to -1", nullptr, {{{VkOpenBracket}, 25}}, [] { EXPECT_EQ(CabControls.Valve254Position, -1); }},
+      {"[ released at -1", nullptr, {{{VkOpenBracket}, 25}, {None, 1}}, [] { EXPECT_EQ(CabControls.Valve254Position, 0); }},
+      {"[ for 7 ticks", nullptr, {{{VkOpenBracket}, 7}}, [] { EXPECT_EQ(CabControls.Valve254Position, 2); }},
+      {"Apps+- sets 1", nullptr, {{{VkApps, VkMinus}, 1}}, [] { EXPECT_EQ(CabControls.Valve254Position, 1); }},
       {"Apps+0 and Backspace: the later wins", nullptr, {{{VkApps, '0', VkBackspace}, 1}},
-       [] { EXPECT_EQ(View.Valve254Position, 4); }},
+       [] { EXPECT_EQ(CabControls.Valve254Position, 4); }},
       // quote acts at ticks 1 and 8 (countdown 7): handle 1 -> 2 -> 3, position 4.
       {"quote held 8 ticks", nullptr, {{{VkQuote}, 8}},
        [] {
-         EXPECT_EQ(View.Valve395Handle, 3);
-         EXPECT_EQ(View.Valve395Position, 4);
+         EXPECT_EQ(CabControls.Valve395Handle, 3);
+         EXPECT_EQ(CabControls.Valve395Position, 4);
        }},
       {"; to release", nullptr, {{{VkSemicolon}, 20}},
        [] {
-         EXPECT_EQ(View.Valve395Handle, 0);
-         EXPECT_EQ(View.Valve395Position, 1);
+         EXPECT_EQ(CabControls.Valve395Handle, 0);
+         EXPECT_EQ(CabControls.Valve395Position, 1);
        }},
-      {"Apps+7 is 5A", nullptr, {{{VkApps, '7'}, 1}}, [] { EXPECT_EQ(View.Valve395Position, 50); }},
+      {"Apps+7 is 5A", nullptr, {{{VkApps, '7'}, 1}}, [] { EXPECT_EQ(CabControls.Valve395Position, 50); }},
       {"Apps+9 is emergency", nullptr, {{{VkApps, '9'}, 1}},
        [] {
-         EXPECT_EQ(View.Valve395Handle, 6);
-         EXPECT_EQ(View.Valve395Position, 6);
+         EXPECT_EQ(CabControls.Valve395Handle, 6);
+         EXPECT_EQ(CabControls.Valve395Position, 6);
        }},
       {"Z and M", nullptr, {{{'Z', 'M'}, 1}},
        [] {
-         EXPECT_EQ(View.VigilanceKeyZ, 1);
-         EXPECT_EQ(View.VigilanceKeyM, 1);
+         EXPECT_EQ(CabControls.VigilanceKeyZ, 1);
+         EXPECT_EQ(CabControls.VigilanceKeyM, 1);
        }},
   };
   for (const TKeyCase& c : cases) {
@@ -233,8 +235,8 @@ TEST_F(CabKeys, ScrollingStopsAtItsLimits) {
   for (const TCase& c : cases) {
     TearDown();
     SetUp();
-    View.CurrentPage = c.Page;
-    View.CurrentSheet = c.Sheet;
+    CabControls.CurrentPage = c.Page;
+    CabControls.CurrentSheet = c.Sheet;
     Input.X = c.X;
     Input.Y = c.Y;
     Input.Keys = c.Keys;
@@ -283,17 +285,17 @@ TEST_F(CabKeys, CameraInTheCabAndOutside) {
   const int32_t pitch = View.ViewAngleY;
   Tick();
   EXPECT_EQ(View.ViewAngleY, pitch);
-  View.CursorMode = 0;
+  CabControls.CursorMode = 0;
   Tick();
   EXPECT_EQ(View.ViewAngleX, 190);
   EXPECT_EQ(View.ViewAngleY, -20);
-  View.CurrentPage = 2;
+  CabControls.CurrentPage = 2;
   Input.X = 300;
   Tick();
   EXPECT_EQ(View.ViewAngleX, 190);
   // The outside view: eye out at (-2.5, y, 2.25); above 10 km/h back to the cab.
   Input.Moving = false;
-  View.CurrentPage = -1;
+  CabControls.CurrentPage = -1;
   Input.Keys = {VkLeft};
   Tick(3);  // ticks 1 and 3
   EXPECT_DOUBLE_EQ(View.EyeX, -2.5);
@@ -301,7 +303,7 @@ TEST_F(CabKeys, CameraInTheCabAndOutside) {
   Input.Keys.clear();
   Sim.ConsoleSpeed = 18;  // km/h, as the console sets it
   Tick(3);
-  EXPECT_EQ(View.CurrentPage, 0);
+  EXPECT_EQ(CabControls.CurrentPage, 0);
   EXPECT_EQ(View.EyeX, 0.0);
 }
 
@@ -336,11 +338,11 @@ class CabDevicesRun : public CabKeys {
 TEST_F(CabDevicesRun, F6HeldStartsThePanelOnce) {
   Press(VkF(6), 100);
   EXPECT_EQ(PanelStarts, 1);
-  EXPECT_EQ(View.LptCabActive, 1);
+  EXPECT_EQ(CabControls.LptCabActive, 1);
   Press(VkF(6));  // a second press reuses the running panel
   EXPECT_EQ(PanelStarts, 1);
   Press(VkF(7));
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   Input.Keys = {VkCtrl};
   Press(VkF(6));
   EXPECT_EQ(View.ShowCabInterior, 0);  // Ctrl+F6 hides the cab interior
@@ -356,20 +358,20 @@ TEST_F(CabDevicesRun, F6WithoutAPanelSaysSoOncePerPress) {
   Press(VkF(6), 50);
   Tick();
   Press(VkF(6), 50);
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   EXPECT_EQ(PanelStarts, 2);
   int logged = 0;
   for (const std::string& l : MessageLines())
     if (l.find("Error! LPT port isn't ready!") != std::string::npos) ++logged;
   EXPECT_EQ(logged, 2);
   // The keys still drive the valves: nothing was thrown to release.
-  EXPECT_EQ(View.Valve254Position, 4);
-  EXPECT_EQ(View.Valve395Handle, 1);
+  EXPECT_EQ(CabControls.Valve254Position, 4);
+  EXPECT_EQ(CabControls.Valve395Handle, 1);
 }
 
 TEST_F(CabDevicesRun, PanelInputsSelectThe395Handle) {
   Press(VkF(6));
-  ASSERT_EQ(View.LptCabActive, 1);
+  ASSERT_EQ(CabControls.LptCabActive, 1);
   struct TCase {
     int In17, In21, In19, Handle;
   };
@@ -377,36 +379,36 @@ TEST_F(CabDevicesRun, PanelInputsSelectThe395Handle) {
   const TCase cases[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 6}, {0, 1, 1, 5}, {1, 0, 0, 3},
                          {1, 0, 1, 2}, {1, 1, 1, 4}, {1, 1, 0, 5}, {2, 0, 0, 5}};
   for (const TCase& c : cases) {
-    View.Valve395Handle = 5;
+    CabControls.Valve395Handle = 5;
     LptCab.LptInputs[17] = static_cast<uint8_t>(c.In17);
     LptCab.LptInputs[21] = static_cast<uint8_t>(c.In21);
     LptCab.LptInputs[19] = static_cast<uint8_t>(c.In19);
     Tick();
-    EXPECT_EQ(View.Valve395Handle, c.Handle) << c.In17 << c.In21 << c.In19;
+    EXPECT_EQ(CabControls.Valve395Handle, c.Handle) << c.In17 << c.In21 << c.In19;
   }
   // The panel holds valve 254 at 0 whatever the keys do, and drives the vigilance keys.
   Input.Keys = {VkCloseBracket, 'Z'};
   LptCab.LptInputs[33] = 1;
   Tick(3);
-  EXPECT_EQ(View.Valve254Position, 0);
-  EXPECT_EQ(View.VigilanceKeyZ, 0);
-  EXPECT_EQ(View.VigilanceKeyM, 1);
+  EXPECT_EQ(CabControls.Valve254Position, 0);
+  EXPECT_EQ(CabControls.VigilanceKeyZ, 0);
+  EXPECT_EQ(CabControls.VigilanceKeyM, 1);
 }
 
 TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {
   Cfg.LocomotiveType = LocoVl82;
   Press(VkF(6), 20);
   EXPECT_EQ(ConsoleOns, 1);
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   Tick();
   // Before the first frame all bytes are 0: the handles stay where they were, and the keys still
   // move them.
-  EXPECT_EQ(View.Valve254Position, 4);
-  EXPECT_EQ(View.Valve395Handle, 1);
+  EXPECT_EQ(CabControls.Valve254Position, 4);
+  EXPECT_EQ(CabControls.Valve395Handle, 1);
   Input.Keys = {VkQuote};
   Tick();
   Input.Keys.clear();
-  EXPECT_EQ(View.Valve395Handle, 2);
+  EXPECT_EQ(CabControls.Valve395Handle, 2);
   struct TCase {
     uint8_t B5, B6;
     int V254, Handle;
@@ -425,8 +427,8 @@ TEST_F(CabDevicesRun, ConsoleDrivesTheValvesFromItsFirstValidFrame) {
     frame[10] = ConsoleMarker;
     AcceptConsoleFrame(frame);
     Tick();
-    EXPECT_EQ(View.Valve254Position, c.V254);
-    EXPECT_EQ(View.Valve395Handle, c.Handle);
+    EXPECT_EQ(CabControls.Valve254Position, c.V254);
+    EXPECT_EQ(CabControls.Valve395Handle, c.Handle);
   }
   Press(VkF(7), 5);
   EXPECT_EQ(ConsoleOffs, 1);

@@ -11,6 +11,7 @@
 #include "core/breakers.h"
 #include "core/cab_boxes.h"
 #include "cab/cab_pages.h"
+#include "core/cab_controls.h"
 #include "core/circuit_tables.h"
 
 namespace cab_test {
@@ -19,7 +20,7 @@ namespace {
 class CabMouse : public CabRun {
  protected:
   void OnRoom() {
-    View.CurrentPage = 2;
+    CabControls.CurrentPage = 2;
     Settle();
   }
 };
@@ -27,21 +28,21 @@ class CabMouse : public CabRun {
 TEST_F(CabMouse, PagesAndHotSpots) {
   // From the cab into the plan through its hot spot (100, 100)-(200, 200), then into the room.
   ClickAt(150, 150);
-  EXPECT_EQ(View.CurrentPage, 1);
+  EXPECT_EQ(CabControls.CurrentPage, 1);
   Settle();
   ClickAt(350, 150);
-  EXPECT_EQ(View.CurrentPage, 2);
+  EXPECT_EQ(CabControls.CurrentPage, 2);
   // A right click goes up a page, then back to the cab.
   Settle();
   Input.Right = true;
   Tick();
   Input.Right = false;
-  EXPECT_EQ(View.CurrentPage, 1);
+  EXPECT_EQ(CabControls.CurrentPage, 1);
   Settle();
   Input.Right = true;
   Tick();
   Input.Right = false;
-  EXPECT_EQ(View.CurrentPage, 0);
+  EXPECT_EQ(CabControls.CurrentPage, 0);
 
   // The cascade: a page whose parent was just entered and whose hot spot holds the cursor is
   // entered in the same tick.
@@ -51,50 +52,50 @@ TEST_F(CabMouse, PagesAndHotSpots) {
   Cab.WalkPages[2].HotX2 = 180;
   Cab.WalkPages[2].HotY2 = 180;
   ClickAt(150, 150);
-  EXPECT_EQ(View.CurrentPage, 2);
+  EXPECT_EQ(CabControls.CurrentPage, 2);
 
   // Entering the plan with a click that also lies in the return area goes straight back.
-  View.CurrentPage = 0;
+  CabControls.CurrentPage = 0;
   Settle();
-  View.ReturnToCabArea = {100, 100, 200, 200};
+  CabControls.ReturnToCabArea = {100, 100, 200, 200};
   Cab.WalkPages[2].HotX1 = 300;
   ClickAt(110, 110);
-  EXPECT_EQ(View.CurrentPage, 0);
+  EXPECT_EQ(CabControls.CurrentPage, 0);
 }
 
 TEST_F(CabMouse, StepOutOnlyBelowTenKmh) {
-  View.CurrentPage = 1;
+  CabControls.CurrentPage = 1;
   Settle();
   Sim.ConsoleSpeed = 11;  // km/h
   Tick(2);
   ClickAt(200, 540);
-  EXPECT_EQ(View.CurrentPage, 1);
+  EXPECT_EQ(CabControls.CurrentPage, 1);
   Train.Velocity = 0.0;
   Train.SpeedKmh = 0.0;
   Settle();
   ClickAt(200, 540);
-  EXPECT_EQ(View.CurrentPage, -1);
+  EXPECT_EQ(CabControls.CurrentPage, -1);
   // The right click comes back to the plan with the eye inside.
   Settle();
   Input.Right = true;
   Tick();
-  EXPECT_EQ(View.CurrentPage, 1);
+  EXPECT_EQ(CabControls.CurrentPage, 1);
   EXPECT_EQ(View.EyeX, 0.0);
 }
 
 TEST_F(CabMouse, RightClickOpensThePlanAndDecidesTheWorldBehind) {
   for (int fps : {60, 61}) {
-    View.CurrentPage = 0;
-    View.CurrentSheet = 1;
-    View.BriefingShown = 1;
+    CabControls.CurrentPage = 0;
+    CabControls.CurrentSheet = 1;
+    CabControls.BriefingShown = 1;
     Input.Fps = fps;
     Settle();
     Input.Right = true;
     Tick();
     Input.Right = false;
-    EXPECT_EQ(View.CurrentPage, 1);
-    EXPECT_EQ(View.CurrentSheet, 0);
-    EXPECT_EQ(View.BriefingShown, 0);
+    EXPECT_EQ(CabControls.CurrentPage, 1);
+    EXPECT_EQ(CabControls.CurrentSheet, 0);
+    EXPECT_EQ(CabControls.BriefingShown, 0);
     EXPECT_EQ(View.DrawWorldBehindPages, fps > 60 ? 1 : 0);
   }
 }
@@ -170,7 +171,7 @@ TEST_F(CabMouse, ControlsHandBrakeIndicatorAndValve) {
 }
 
 TEST_F(CabMouse, FireIsPutOutOnThePlan) {
-  View.CurrentPage = 1;
+  CabControls.CurrentPage = 1;
   Cab.Machines[1].FireState = 1;
   Settle();
   Input.X = 750, Input.Y = 350, Input.Left = true;
@@ -221,9 +222,9 @@ TEST_F(CabMouse, JumperToolStateMachine) {
 
   // The last jumper on another page: the button shows that page, a second use removes it.
   AddJumper(1, 2, 2);
-  View.CurrentPage = 1;
+  CabControls.CurrentPage = 1;
   ClickAt(40, 10);
-  EXPECT_EQ(View.CurrentPage, 2);
+  EXPECT_EQ(CabControls.CurrentPage, 2);
   EXPECT_EQ(Cab.Jumpers.Count(), 1);
   Settle();
   ClickAt(40, 10);
@@ -260,8 +261,8 @@ TEST_F(CabMouse, ButtonsByMouseKeyAndPanel) {
   };
   for (const TCase& c : cases) {
     SwitchById(c.Id).Position = 0;
-    View.LptCabActive = c.Panel ? 1 : 0;
-    View.KeyRepeatDelay = 5;  // no click of the cab mouse in between
+    CabControls.LptCabActive = c.Panel ? 1 : 0;
+    CabControls.KeyRepeatDelay = 5;  // no click of the cab mouse in between
     const TSwitch& s = SwitchById(c.Id);
     Input.X = c.MouseOver ? s.X + 20 : 900;
     Input.Y = c.MouseOver ? s.Y + 20 : 700;
@@ -271,7 +272,7 @@ TEST_F(CabMouse, ButtonsByMouseKeyAndPanel) {
     ProcessCabButtons();
     EXPECT_EQ(SwitchById(c.Id).Position, c.Position) << c.Id << c.MouseOver << c.Left << c.Key << c.Panel;
   }
-  View.LptCabActive = 0;
+  CabControls.LptCabActive = 0;
   Input.Left = false;
   Input.X = 900;
 
@@ -283,12 +284,12 @@ TEST_F(CabMouse, ButtonsByMouseKeyAndPanel) {
   Tick(50);
   EXPECT_EQ(SwitchById(Stepping).Position, 0);
   // The panel does not take the stepping keys: Shift+key still steps up.
-  View.LptCabActive = 1;
+  CabControls.LptCabActive = 1;
   SwitchById(Stepping).RepeatDelay = 0;
   Input.Keys = {VkShift, HotKeyStep};
   Tick();
   EXPECT_EQ(SwitchById(Stepping).Position, 1);
-  View.LptCabActive = 0;
+  CabControls.LptCabActive = 0;
   // A mouse click sends a rotary control to 0 (its keys step it).
   SwitchById(Rotary).Position = 2;
   Input.Keys.clear();
@@ -330,7 +331,7 @@ TAtPoint YellowAndOperated(int x, int y) {
   const auto breakers = Cab.Breakers;
   const auto brakes = Gear.HandBrakes[1].Applied;
   Input.Left = true;
-  View.KeyRepeatDelay = 0;
+  CabControls.KeyRepeatDelay = 0;
   ProcessCabMouse();
   ProcessCabButtons();
   StepBreakers();
@@ -351,7 +352,7 @@ TAtPoint YellowAndOperated(int x, int y) {
   Cab.Doors = doors;
   Cab.Breakers = breakers;
   Gear.HandBrakes[1].Applied = brakes;
-  View.CurrentPage = 2;
+  CabControls.CurrentPage = 2;
   CabInput.JumperMode = 0;
   for (TAirPipe& v : Air.AirPipes) v.Manual = 0;
   Input.Left = false;
@@ -363,7 +364,7 @@ class CabBoxes : public CabMouse {
   void SetUp() override {
     CabMouse::SetUp();
     OnRoom();
-    View.LptCabActive = 1;  // so that the mouse also holds the push button that has a hot key
+    CabControls.LptCabActive = 1;  // so that the mouse also holds the push button that has a hot key
     SwitchById(Rotary).Position = 2;  // a click sends a rotary control to 0
   }
 };

@@ -1,9 +1,12 @@
 // What the pages, the sheet, the overlays and the sway hand the engine, read from the draw log.
 #include <gtest/gtest.h>
 
+#include "base/run_values.h"
 #include "cab_fixture.h"
 #include "core/breakers.h"
 #include "cab/cab_pages.h"
+#include "core/cab_controls.h"
+#include "core/view_state.h"
 #include "locos/common/cab_sway.h"
 #include "core/circuit_tables.h"
 #include "cab/overlays.h"
@@ -18,7 +21,7 @@ namespace {
 class CabDraw : public CabRun {
  protected:
   void DrawPage(int Page) {
-    View.CurrentPage = Page;
+    CabControls.CurrentPage = Page;
     DrawLog.clear();
     DrawCabView();
   }
@@ -164,7 +167,7 @@ TEST_F(CabDraw, HoverHintsOfButtonsAndHotSpots) {
 }
 
 TEST_F(CabDraw, SchemeSheetColoursShapesTitleAndHover) {
-  View.CurrentSheet = 1;
+  CabControls.CurrentSheet = 1;
   TCircuitElement& door = ElementById(ElementDoor);
   TCircuitElement& source = ElementById(ElementSource);
   TCircuitElement& lamp = ElementById(ElementLamp);
@@ -239,12 +242,12 @@ TEST_F(CabDraw, OverlayBlocks) {
       {1, 1, 0, 0, true, false, true},  {1, 1, 0, 1, false, false, true},  {1, 1, 2, 0, false, false, true},
       {1, 1, 2, 1, false, false, true},
   };
-  Cfg.WagonsAmount = 2;
+  RunValues.WagonsAmount = 2;
   for (const TCase& c : cases) {
     View.DebugMode = c.Debug;
-    CabInput.InfoMode = static_cast<uint8_t>(c.Info);
-    View.CurrentPage = c.Page;
-    View.CurrentSheet = c.Sheet;
+    View.InfoMode = static_cast<uint8_t>(c.Info);
+    CabControls.CurrentPage = c.Page;
+    CabControls.CurrentSheet = c.Sheet;
     DrawLog.clear();
     DrawOverlay();
     SCOPED_TRACE(Fmt("debug %d info %d page %d sheet %d", c.Debug, c.Info, c.Page, c.Sheet));
@@ -255,7 +258,7 @@ TEST_F(CabDraw, OverlayBlocks) {
     EXPECT_EQ(!Drawn("Text 5 320 cFFFFFF al255 s1 0.000").empty(), c.InfoLines);
   }
   // The force table's rows: the tractive force of 123.4 kN is written whole, its bar to the right.
-  View.DebugMode = 1, CabInput.InfoMode = 0, View.CurrentPage = 0, View.CurrentSheet = 0;
+  View.DebugMode = 1, View.InfoMode = 0, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
   Train.TractionForce = 123.4;
   DrawLog.clear();
   DrawOverlay();
@@ -277,7 +280,7 @@ TEST_F(CabDraw, OverlayTimetable) {
   b.ActualArrival = at(10, 31, 0);
   b.Departure = at(23, 59, 59);
   Scenario.TimetableIndex = 2;
-  View.DebugMode = 0, CabInput.InfoMode = 0, View.CurrentPage = 0, View.CurrentSheet = 0;
+  View.DebugMode = 0, View.InfoMode = 0, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
   Cfg.Scenery = 4;
   DrawLog.clear();
   DrawOverlay();
@@ -298,7 +301,7 @@ TEST_F(CabDraw, OverlayTimetable) {
   DrawLog.clear();
   DrawOverlay();
   EXPECT_EQ(Drawn("Text ").size(), 1u);
-  Cfg.Scenery = 4, CabInput.InfoMode = 1;
+  Cfg.Scenery = 4, View.InfoMode = 1;
   DrawLog.clear();
   DrawOverlay();
   EXPECT_FALSE(WasDrawn(expected.front()));
@@ -311,7 +314,7 @@ TEST_F(CabDraw, OverlayOncomingTrafficLine) {
   Traffic.OncomingTrain.Segment = 57;
   Train.Distance = 1234.6;
   PublishOncomingState(OncomingReleased);
-  View.DebugMode = 0, CabInput.InfoMode = 1, View.CurrentPage = 0, View.CurrentSheet = 0;
+  View.DebugMode = 0, View.InfoMode = 1, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
   struct TCase {
     int8_t Index;
     bool Shown;
@@ -337,8 +340,8 @@ TEST_F(CabDraw, TrainDiagram) {
   // Two cars and one section on a 1024-pixel screen: cells of min(1024 div 6, 1024 div 12) = 85
   // pixels, bars 85 x 14 at x = 87 k + 10; the cars green, the section red.
   View.DebugMode = 1;
-  View.CurrentPage = 0;
-  View.CurrentSheet = 0;
+  CabControls.CurrentPage = 0;
+  CabControls.CurrentSheet = 0;
   DrawLog.clear();
   DrawOverlay();
   EXPECT_EQ(Drawn("Tex 0 "), (std::vector<std::string>{"Tex 0 97 10 85 14 a0 al150 c00FF00 f0",

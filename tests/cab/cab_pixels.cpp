@@ -23,6 +23,7 @@
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "tests/engine/frame_pixels.h"
 #include "tests/core/test_locomotive.h"
@@ -63,16 +64,16 @@ void EnterPhase() {
       MoveMouse(500, 400);
       break;
     case 1:  // the quit dialog, the cursor on "Да"
-      View.QuitDialogState = 1;
+      CabControls.QuitDialogState = 1;
       MoveMouse(412, 434);
       break;
     case 2:  // the machine room, the cursor on the plain push button
-      View.QuitDialogState = 0;
-      View.CurrentPage = 2;
+      CabControls.QuitDialogState = 0;
+      CabControls.CurrentPage = 2;
       MoveMouse(220, 115);
       break;
     case 3:  // the debug sheet over it
-      View.CurrentSheet = 1;
+      CabControls.CurrentSheet = 1;
       View.DebugMode = 1;
       MoveMouse(900, 700);
       break;

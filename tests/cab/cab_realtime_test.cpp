@@ -11,6 +11,7 @@
 
 #include "cab_fixture.h"
 #include "core/air_tables.h"
+#include "core/cab_controls.h"
 #include "core/circuit_tables.h"
 #include "core/stage_requests.h"
 
@@ -65,7 +66,7 @@ TEST_F(CabRealTime, InputAndStagesShareTheTables) {
       {"and into the cab", 1, {}, 512, 384, false, true, nullptr},
       {"let go", 20, {}, 512, 384, false, false, nullptr},
   };
-  View.CurrentPage = 2;
+  CabControls.CurrentPage = 2;
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.What);
     Input.Keys = s.Keys;
@@ -96,9 +97,9 @@ TEST_F(CabRealTime, InputAndStagesShareTheTables) {
   EXPECT_EQ(Air.AirPipes[1].Manual, 0);
   EXPECT_TRUE(jumperSeen);
   EXPECT_EQ(Cab.Jumpers.Count(), 0);
-  EXPECT_EQ(View.Valve254Position, 0);  // down to -1 while held, back to 0 once let go
-  EXPECT_EQ(View.Valve395Handle, 6);
-  EXPECT_EQ(View.CurrentPage, 0);
+  EXPECT_EQ(CabControls.Valve254Position, 0);  // down to -1 while held, back to 0 once let go
+  EXPECT_EQ(CabControls.Valve395Handle, 6);
+  EXPECT_EQ(CabControls.CurrentPage, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cab_controls.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -168,7 +169,7 @@ class Cocks : public PhysicsTest {
     while (Res.CommonTextures.Count() < TexCock) Res.CommonTextures.Append();
     Res.CommonTextures[TexCock] =
         static_cast<uint16_t>(LoadTextureFromFile("data\\loc\\kran.jpg", 0, -1));  // 64 x 32
-    View.CurrentPage = 1;
+    CabControls.CurrentPage = 1;
   }
   static void ClickAt(int32_t x, int32_t y) {
     TFakeMouse::X = x;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/run_values.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class BrakeValve : public PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     Cfg.ChargingPressure = 5.0f;
-    Cfg.WagonsAmount = 10;
+    RunValues.WagonsAmount = 10;
   }
   void Step(uint8_t Position, uint8_t PipeCock = 1, uint8_t SupplyCock = 1) {
     StepBrakeValve395(Position, PipeCock, SupplyCock, Ept, Pipe, Supply, Equalizing);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cab_controls.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -11,7 +12,7 @@ class Breakers : public PhysicsTest {
   void SetUp() override {
     PhysicsTest::SetUp();
     AddCircuitElement(35, 35, 0, 1, 0, 0, 0, 0);
-    View.CurrentPage = 1;
+    CabControls.CurrentPage = 1;
   }
   // One solve's breaker step with the breaker element carrying load current or not.
   static void Step(bool Loaded) {
@@ -87,11 +88,11 @@ TEST_F(Breakers, HoldingTheButtonTogglesEveryThirdSolveOnlyOnTheShownPage) {
     states += char('0' + b.On);
   }
   EXPECT_EQ(states, "0001110");
-  View.CurrentPage = 2;
+  CabControls.CurrentPage = 2;
   for (int solve = 0; solve < 7; ++solve) Step(false);
   EXPECT_EQ(b.On, 0);
   // The box is strict: its border misses.
-  View.CurrentPage = 1;
+  CabControls.CurrentPage = 1;
   TFakeMouse::X = 100;
   for (int solve = 0; solve < 4; ++solve) Step(false);
   EXPECT_EQ(b.On, 0);

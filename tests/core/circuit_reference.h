@@ -14,6 +14,7 @@
 #include "core/model_tables.h"
 #include "base/pascal.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "app/sim_thread.h"
 #include "core/train_state.h"
 #include "devices/sound.h"
@@ -114,13 +115,13 @@ inline void StepCircuits() {
 
   // Brake wave.
   const float cylinder = Air.TrainAirDistributor.BrakeCylinder.Pressure;
-  if (Cfg.WagonsAmount > 2) {
-    if (c.BrakeWave > Cfg.WagonsAmount) c.BrakeWave = 2.0f;
+  if (RunValues.WagonsAmount > 2) {
+    if (c.BrakeWave > RunValues.WagonsAmount) c.BrakeWave = 2.0f;
     c.WagonBrakePressures[1] = cylinder;
     c.WagonBrakePressures[Trunc(c.BrakeWave)] = c.WagonBrakePressures[Trunc(c.BrakeWave - 1)];
     c.BrakeWave += c.BrakeWaveRate;
   } else {
-    for (int32_t i = 1; i <= Cfg.WagonsAmount; ++i) c.WagonBrakePressures[i] = cylinder;
+    for (int32_t i = 1; i <= RunValues.WagonsAmount; ++i) c.WagonBrakePressures[i] = cylinder;
   }
 
   // Troubles.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_values.h"
 #include "circuit_reference.h"
 #include "circuit_snapshot.h"
 #include "physics_fixture.h"
@@ -255,7 +256,7 @@ TEST_F(Chain, TheBrakeWaveRunsAlongTheCars) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Cars);
     ResetCircuitState();
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     CircuitState.BrakeWaveRate = c.Rate;
     Air.TrainAirDistributor.BrakeCylinder.Pressure = 3.0f;
     int32_t car2 = -1, last = -1;
@@ -307,7 +308,7 @@ TEST_F(RandomNetlists, SolveLikeTheReferenceSolveAfterSolve) {
       SCOPED_TRACE("seed " + std::to_string(seed));
       ResetModelTables();
       ResetPhysicsState();
-      Cfg.WagonsAmount = 12;
+      RunValues.WagonsAmount = 12;
       TRandomNetlist net(seed);
       net.Build(size.Elements, size.Links, size.Jumpers);
       for (int32_t solve = 0; solve < 20; ++solve) {
@@ -332,7 +333,7 @@ TEST_F(RandomNetlists, LocomotiveLikeSolveLikeTheReferenceSolveAfterSolve) {
       SCOPED_TRACE("size " + std::to_string(size.Elements) + ", seed " + std::to_string(seed));
       ResetModelTables();
       ResetPhysicsState();
-      Cfg.WagonsAmount = 12;
+      RunValues.WagonsAmount = 12;
       const bool settled = variant < 3;
       TRandomNetlist net(seed, settled ? LocomotiveShape : BuzzingLocomotiveShape);
       net.Build(size.Elements, size.Links, size.Jumpers);
@@ -357,7 +358,7 @@ TEST_F(RandomNetlists, LocomotiveLikePresetSettles) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ResetModelTables();
     ResetPhysicsState();
-    Cfg.WagonsAmount = 12;
+    RunValues.WagonsAmount = 12;
     TRandomNetlist net(seed, LocomotiveShape);
     net.Build(726, 193, 30);
     StepCircuits();

@@ -14,10 +14,12 @@
 #include "base/pascal.h"
 #include "core/resources.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "app/sim_thread.h"
 #include "core/traction.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "tests/core/model_tables_fixture.h"
 #include "random_netlist.h"
@@ -105,6 +107,8 @@ class PhysicsTest : public ModelTablesTest {
     ResetWorldState();
     RegisterInstructorEvents();
     ResetViewState();
+    ResetCabControls();
+    ResetCabIndications();
     ResetResources();
     ResetStageStates();
     ResetSoundSlots();

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/tessaroth_header.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/loco_models.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"
@@ -97,7 +97,7 @@ TEST_P(RealTimeOverlays, DebugAndInformationLinesAndPageOverlaysDrawWhileTheStag
     ProcessProc();
     const int shown = (i - PagesFrom) / TicksPerPage;
     const bool onPage = i >= PagesFrom && shown < static_cast<int>(c.Pages.size());
-    View.CurrentPage = onPage ? c.Pages[static_cast<size_t>(shown)].Page : 0;
+    CabControls.CurrentPage = onPage ? c.Pages[static_cast<size_t>(shown)].Page : 0;
     TextsDrawn.clear();
     DrawProc();
     debugSeen = debugSeen || Drawn("5 115 Ускорение= ");

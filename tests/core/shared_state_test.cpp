@@ -18,6 +18,7 @@
 #include "core/model_tables.h"
 #include "app/process.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "app/sim_thread.h"
 #include "app/stages.h"
 #include "base/tessaroth_header.h"
@@ -55,6 +56,7 @@ class SolveInProgress : public ::testing::Test {
     ResetWorldState();
     ResetInstructorKeys();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.LocomotiveType = LocoChs4;
     SavedModels = LocoModels;
     LocoModels[slChs4].Hooks = TLocoHooks{};

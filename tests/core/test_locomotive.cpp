@@ -18,6 +18,7 @@
 #include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/common/cab_sway.h"
 #include "tools/sample/media.h"
@@ -129,8 +130,8 @@ void BuildRunningGear() {
 void BuildPages() {
   AddWalkPage(0, 100, 100, 200, 200, "Data\\test\\plan.bmp", "План");
   AddWalkPage(1, 300, 100, 400, 200, "Data\\test\\room.bmp", "Машинное отделение");
-  View.ReturnToCabArea = {10, 500, 110, 580};
-  View.StepOutArea = {150, 500, 250, 580};
+  CabControls.ReturnToCabArea = {10, 500, 110, 580};
+  CabControls.StepOutArea = {150, 500, 250, 580};
 }
 
 // The room's items, each kind once, at the positions the cab's tests work their boxes out from.
@@ -215,8 +216,8 @@ void StepPneumatics() {
   if (TrainEndCock().Position == 1) TransferAir(reservoir, Air.TrainAirDistributor.BrakePipe, 1.0);
   TransferAir(reservoir, VolumeById(BrakeCylinder), 0.5);
   VentVolume(VolumeById(BrakeCylinder), 1.0);
-  StepAirDistributor(0, View.EptCommand, Air.TrainAirDistributor);
-  for (TSection& s : Gear.Sections) StepAirDistributor(0, View.EptCommand, s.AirDistributor);
+  StepAirDistributor(0, CabIndications.EptCommand, Air.TrainAirDistributor);
+  for (TSection& s : Gear.Sections) StepAirDistributor(0, CabIndications.EptCommand, s.AirDistributor);
 }
 
 // Stage C: the cab lamp's level, only while the circuits are ready.
@@ -239,7 +240,7 @@ void ProcessControls() {
   if (Pressed(KeyJumperPlace, Seen.JumperPlace)) RequestAddJumper(TerminalNear, 0, 1);
   if (Pressed(KeyJumperFinish, Seen.JumperFinish)) RequestLastJumperEnd(TerminalFar);
   if (Pressed(KeyJumperRemove, Seen.JumperRemove)) RequestRemoveLastJumper();
-  if (Pressed(KeyPage, Seen.Page)) View.CurrentPage = View.CurrentPage == 1 ? 0 : 1;
+  if (Pressed(KeyPage, Seen.Page)) CabControls.CurrentPage = CabControls.CurrentPage == 1 ? 0 : 1;
   Air.AirPipes[2].Manual = Held(KeyValve) ? 1 : 0;
 }
 
@@ -273,7 +274,7 @@ void DrawCab(int32_t, int32_t) {
   for (const TJumper& j : Cab.Jumpers) sum += j.FromTerminal + j.ToTerminal;
   for (const auto& level : Cab.CabLampLevels) sum += level;
   for (const TGauge& g : Cab.Gauges) sum += g.Shown;
-  sum += CircuitState.LoadSum + FireState.SmokeLevel + View.AlsnLamp + Safety.EpkHold + World.AlsnCode;
+  sum += CircuitState.LoadSum + FireState.SmokeLevel + CabIndications.AlsnLamp + Safety.EpkHold + World.AlsnCode;
   ReadSum += sum;
 }
 

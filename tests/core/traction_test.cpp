@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/run_values.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST_F(Wheelset, SlippingWheelsRaceAndPantographsFollowTheirDrives) {
 }
 
 TEST_F(TractionTest, CarBrakeForce) {
-  Cfg.WagonsAmount = 10;
+  RunValues.WagonsAmount = 10;
   Cfg.Adhesion = 0.25;
   // 40 t braked at 3.8 bar, 60 km/h, cast-iron shoes only: (3.5 / 4) x 40 x 2.7 x 160 / 400.
   EXPECT_NEAR(BrakeForce(40, 3.8, 60, 1.0, 0.0), 37.8, 1e-9);

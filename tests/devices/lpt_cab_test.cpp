@@ -24,6 +24,7 @@
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/message_log.h"
 #include "tests/devices/fake_lpt.h"
 
@@ -35,6 +36,8 @@ class LptPanel : public ::testing::Test {
     ResetLptCab();
     ResetMessageLog();
     ResetViewState();
+    ResetCabControls();
+    ResetCabIndications();
     ResetCircuitTables();
     Settings.Reset();
     Cfg.LocomotiveType = 0;
@@ -86,11 +89,11 @@ TEST(LptStatus, DecodeTakesOnlyBytesWithTheLowThreeBitsSet) {
 }
 
 TEST_F(LptPanel, ReadyStartWritesZeroToDataThenControl) {
-  View.LptCabActive = 1;
+  CabControls.LptCabActive = 1;
   LptCab.LptLatch = 0x1F;
   LptCab.LptControl = 4;
   EXPECT_TRUE(InitLptCab());
-  EXPECT_EQ(View.LptCabActive, 0);  // the caller switches the panel on
+  EXPECT_EQ(CabControls.LptCabActive, 0);  // the caller switches the panel on
   EXPECT_TRUE(LptCab.LptReadyError.empty());
   EXPECT_EQ(LptCab.LptFailed, 0);
   EXPECT_EQ(LptCab.LptLatch, 0);
@@ -123,10 +126,10 @@ TEST_F(LptPanel, SecondStartReusesTheHeldConnectionAndFreeReleasesIt) {
   ASSERT_TRUE(InitLptCab());
   SetLptOutput(4, 1);
   Board.Ops.clear();
-  View.LptCabActive = 1;
+  CabControls.LptCabActive = 1;
   EXPECT_TRUE(InitLptCab());  // F6 after F7: same connection, lamps as they were
   EXPECT_EQ(Board.Created, 1);
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   EXPECT_TRUE(Board.Ops.empty());
   EXPECT_EQ(LptCab.LptLatch, 0x08);
 
@@ -200,7 +203,7 @@ TEST_F(LptPanel, FailedReadsAfterTheStartClearTheInputsAndSwitchThePanelOff) {
   std::set<int> on = {0, 17, 39};
   Board.Status = PanelStatus(on);
   ASSERT_TRUE(InitLptCab());
-  View.LptCabActive = 1;
+  CabControls.LptCabActive = 1;
   ScanLptCab();
   ASSERT_EQ(Inputs()[17], 1);
   EXPECT_EQ(LptCab.LptReadFailures, 0);
@@ -211,7 +214,7 @@ TEST_F(LptPanel, FailedReadsAfterTheStartClearTheInputsAndSwitchThePanelOff) {
     ScanLptCab();
     EXPECT_EQ(LptCab.LptReadFailures, failure);
     EXPECT_EQ(Inputs(), std::vector<uint8_t>(LptInputCount, 0));
-    EXPECT_EQ(View.LptCabActive, 0);
+    EXPECT_EQ(CabControls.LptCabActive, 0);
     const std::vector<std::string> lines = MessageLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("LPT port read failed") != std::string::npos; }),
@@ -220,7 +223,7 @@ TEST_F(LptPanel, FailedReadsAfterTheStartClearTheInputsAndSwitchThePanelOff) {
     // F6 again: the held connection is reused, and the panel reads again while it answers.
     Board.FailReads = false;
     ASSERT_TRUE(InitLptCab());
-    View.LptCabActive = 1;
+    CabControls.LptCabActive = 1;
     ScanLptCab();
     EXPECT_EQ(Inputs()[39], 1);
   }

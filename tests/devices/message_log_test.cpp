@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "base/run_values.h"
 
 TEST(MessageLog, LinesCarryTheClockWithoutLeadingZerosUntilTheLogIsFull) {
   ResetMessageLog();
-  Cfg.ClockHour = 14, Cfg.ClockMinute = 3;
+  RunValues.ClockHour = 14, RunValues.ClockMinute = 3;
   AddMessage("x");
-  Cfg.ClockHour = 7, Cfg.ClockMinute = 5;
+  RunValues.ClockHour = 7, RunValues.ClockMinute = 5;
   AddMessage("y");
-  Cfg.ClockHour = 0, Cfg.ClockMinute = 0;
+  RunValues.ClockHour = 0, RunValues.ClockMinute = 0;
   AddMessage("z");
   auto lines = MessageLines();
   ASSERT_EQ(lines.size(), 10u);
@@ -32,6 +33,7 @@ TEST(MessageLog, LinesCarryTheClockWithoutLeadingZerosUntilTheLogIsFull) {
   EXPECT_EQ(lines[9], "twelfth");
   ResetMessageLog();
   Cfg = TConfig{};
+  ResetRunValues();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/run_values.h"
 #include "devices/message_log.h"
 #include "cab/input.h"
 #include "devices/network.h"
@@ -105,8 +106,8 @@ TEST_F(NetworkRun, LoginStatusEverySecondAspectsCodesTheOtherTrainAndLogout) {
   EXPECT_EQ(TBytes(login.begin(), login.begin() + 9), (TBytes{1, 12, 0, 1, 0, 4, 0, 0, 0}));
   EXPECT_EQ(TBytes(login.begin() + 9, login.end()), (TBytes{0x0B, 0x02, 5, 0}));
   EXPECT_EQ(MessageLines()[0], "10.0 200 Подключение успешно");
-  EXPECT_EQ(Cfg.ClockHour, 10);
-  EXPECT_EQ(Cfg.ClockMinute, 15);
+  EXPECT_EQ(RunValues.ClockHour, 10);
+  EXPECT_EQ(RunValues.ClockMinute, 15);
 
   // The once-a-second block runs every 41 ticks: twice in 100.
   Ticks(100);
@@ -122,7 +123,7 @@ TEST_F(NetworkRun, LoginStatusEverySecondAspectsCodesTheOtherTrainAndLogout) {
     return NetTrain.TrainNum == 34;
   }));
   EXPECT_EQ(NetOtherTrainText(), "34 882 17 20 12.500");
-  EXPECT_EQ(Cfg.MultiPlayer, 1);
+  EXPECT_EQ(RunValues.MultiPlayer, 1);
 
   // The signal block runs every 201 ticks; after it, with the first update's aspects:
   // Н1 green (4) gives code 3 (green); the "p" signal keeps its two yellows (20) but gives no
@@ -177,7 +178,7 @@ TEST_F(NetworkRun, NoServerIsOneClearMessageAndTheRunGoesOn) {
   EXPECT_EQ(lines[0], "8.5 WSA ERROR_CONNECT");
   EXPECT_EQ(lines[1], "8.5 0 Сервер не отвечает");
   EXPECT_TRUE(lines[2].empty());
-  EXPECT_EQ(Cfg.MultiPlayer, 1);  // the reconnect key may try again
+  EXPECT_EQ(RunValues.MultiPlayer, 1);  // the reconnect key may try again
   EXPECT_GT(::Run.TimeOfDay, 8 * 3600.0 + 5 * 60.0);
   FreeProc();
 }
@@ -207,7 +208,7 @@ TEST_F(NetworkRun, ASilentServerHoldsNeitherTicksNorFramesAtTheStartOrOnF11) {
     NetSendStatus();  // no link: nothing is sent
   }
   served.get();
-  EXPECT_EQ(Cfg.MultiPlayer, 1);  // the reconnect key may try again
+  EXPECT_EQ(RunValues.MultiPlayer, 1);  // the reconnect key may try again
   FreeProc();
 }
 

@@ -22,6 +22,7 @@
 
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "devices/message_log.h"
 #include "world/signals.h"
@@ -46,12 +47,13 @@ class NetworkClient : public ::testing::Test {
     ResetMessageLog();
     Settings.Reset();
     Cfg = TConfig{};
-    Cfg.MultiPlayer = 1;
-    Cfg.ClockHour = 10;
-    Cfg.ClockMinute = 0;
+    ResetRunValues();
+    RunValues.MultiPlayer = 1;
+    RunValues.ClockHour = 10;
+    RunValues.ClockMinute = 0;
     Cfg.Route = 2;
     Cfg.LocomotiveType = 882;
-    Cfg.WagonsAmount = 20;
+    RunValues.WagonsAmount = 20;
     ::Run.TimeOfDay = 36000.0;
     Signalling.SignalCount = 3;
     for (auto& s : Signalling.Signals) s.State = 1;
@@ -69,6 +71,7 @@ class NetworkClient : public ::testing::Test {
     ResetMessageLog();
     Settings.Reset();
     Cfg = TConfig{};
+    ResetRunValues();
     Signalling.SignalCount = 0;
     NetTrain = TNetTrain{};
     NetOptions = TNetOptions{};
@@ -129,8 +132,8 @@ TEST_F(NetworkClient, LoginStatusAndLogoutBytes) {
   // Command 1, then train 12, route 2, 3 signals, locomotive 882 (0x372), 20 cars; little-endian.
   EXPECT_EQ(login.Bytes, (TBytes{1, 12, 0, 2, 0, 3, 0, 0, 0, 0x72, 0x03, 20, 0}));
   EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 200 Подключение успешно"}));
-  EXPECT_EQ(Cfg.ClockHour, 9);
-  EXPECT_EQ(Cfg.ClockMinute, 30);
+  EXPECT_EQ(RunValues.ClockHour, 9);
+  EXPECT_EQ(RunValues.ClockMinute, 30);
   EXPECT_EQ(::Run.TimeOfDay, 34200.0);  // 9 x 3600 + 30 x 60
   EXPECT_EQ(NetOwnTrainNumber(), 12);
 
@@ -152,7 +155,7 @@ TEST_F(NetworkClient, TrainNumberRouteAndCarsGoAsTheirLowBytes) {
   AddSetting("IP", "127.0.0.1");
   AddSetting("TrainNum", "70001");  // 0x11171
   Cfg.Route = 257;
-  Cfg.WagonsAmount = 300;
+  RunValues.WagonsAmount = 300;
   Cfg.LocomotiveType = 523;
   const TLogin login = Connect({200, 0, 0});
   EXPECT_EQ(login.Bytes, (TBytes{1, 0x71, 0x11, 1, 0, 3, 0, 0, 0, 0x0B, 0x02, 0x2C, 0}));
@@ -203,9 +206,9 @@ TEST_F(NetworkClient, RepliesToTheLogin) {
       connection = Connect(c.Reply, c.Reply.empty()).Connection;
     }
     EXPECT_EQ(Log(), c.Log);
-    EXPECT_EQ(Cfg.MultiPlayer, c.MultiPlayer);
-    EXPECT_EQ(Cfg.ClockHour, c.Hour);
-    EXPECT_EQ(Cfg.ClockMinute, c.Minute);
+    EXPECT_EQ(RunValues.MultiPlayer, c.MultiPlayer);
+    EXPECT_EQ(RunValues.ClockHour, c.Hour);
+    EXPECT_EQ(RunValues.ClockMinute, c.Minute);
     NetSendStatus();
     if (c.Open) {
       EXPECT_EQ(TFakeServer::Read(connection, 1), TBytes{3});
@@ -238,7 +241,7 @@ TEST_F(NetworkClient, ConnectGivesUpOnAServerThatTakesNoMoreConnections) {
   NetConnect();
   Settle();
   EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 WSA ERROR_CONNECT", "10.0 0 Сервер не отвечает"}));
-  EXPECT_EQ(Cfg.MultiPlayer, 1);
+  EXPECT_EQ(RunValues.MultiPlayer, 1);
   for (int c : waiting) close(c);
 }
 
@@ -267,7 +270,7 @@ TEST_F(NetworkClient, AStalledLoginNeverHoldsTheCaller) {
   const std::vector<int> connections = served.get();
   Settle();
   EXPECT_EQ(Log(), (std::vector<std::string>{"10.0 200 Подключение успешно"}));
-  EXPECT_EQ(Cfg.ClockHour, 11);
+  EXPECT_EQ(RunValues.ClockHour, 11);
   EXPECT_TRUE(TFakeServer::ClosedByClient(connections[0]));
   EXPECT_TRUE(ThreadsNamedAre("net receive", 1));
   NetSendStatus();

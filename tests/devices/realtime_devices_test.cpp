@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_values.h"
 #include "cab/input.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "devices/message_log.h"
 #include "devices/network.h"
@@ -92,8 +94,8 @@ TEST_F(RealTimeDevices, NetworkGameTakesUpdatesDuringTheRunAndConnectsAgainOnF11
   EXPECT_TRUE(duringRun);
   EXPECT_TRUE(afterF11);
   EXPECT_EQ(LinesWith("200 Подключение успешно"), 2u);
-  EXPECT_EQ(Cfg.ClockHour, 10);
-  EXPECT_GE(Cfg.ClockMinute, 15);
+  EXPECT_EQ(RunValues.ClockHour, 10);
+  EXPECT_GE(RunValues.ClockMinute, 15);
 }
 
 // The M62 with the panel: F6 at tick 50 switches it on, its reverser input closed; the cab-signal
@@ -113,15 +115,15 @@ TEST_F(RealTimeDevices, PanelThroughItsFakeConnectionWithF6AndF7) {
   };
   bool on = false, input = false, lampLit = false;
   WatchedTicks(keys, 800, [&](int Tick) {
-    on = on || View.LptCabActive == 1;
-    input = input || (View.LptCabActive == 1 && LptCab.LptInputs[2] == 1);
+    on = on || CabControls.LptCabActive == 1;
+    input = input || (CabControls.LptCabActive == 1 && LptCab.LptInputs[2] == 1);
     lampLit = lampLit || (Tick < 600 && (board.Registers[LptPort2 | LptDataRegister] & 0x08) != 0);
   });
   FreeProc();
   EXPECT_TRUE(on);
   EXPECT_TRUE(input);
   EXPECT_TRUE(lampLit);
-  EXPECT_EQ(View.LptCabActive, 0);
+  EXPECT_EQ(CabControls.LptCabActive, 0);
   EXPECT_EQ(board.Created, 1);
   EXPECT_EQ(LptCab.LptReadFailures, 0);
 }

@@ -9,7 +9,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 
 namespace drivers {
 
@@ -186,16 +186,16 @@ void OpenSignalsAndReadyToRun(TDriver& D) {
 }
 
 void LocomotiveBrakeReleased(TDriver& D) {
-  D.HoldUntil({VkLeftBracket}, [] { return View.Valve254Position == Valve254Release; }, TicksPerSecond * 2,
+  D.HoldUntil({VkLeftBracket}, [] { return CabControls.Valve254Position == Valve254Release; }, TicksPerSecond * 2,
               "locomotive's brake valve at release");
 }
 
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
-  D.HoldUntil({VkQuote}, [] { return View.Valve395Handle == Valve395Service; }, TicksPerSecond * 2,
+  D.HoldUntil({VkQuote}, [] { return CabControls.Valve395Handle == Valve395Service; }, TicksPerSecond * 2,
               "driver's brake valve at service")
       .Mark("service")
       .Wait(TicksPerSecond * ServiceSeconds)
-      .HoldUntil({VkSemicolon}, [] { return View.Valve395Handle == Valve395Lap; }, TicksPerSecond, "lap")
+      .HoldUntil({VkSemicolon}, [] { return CabControls.Valve395Handle == Valve395Lap; }, TicksPerSecond, "lap")
       .Mark("lap");
 }
 

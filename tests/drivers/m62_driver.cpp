@@ -4,7 +4,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/m62/m62_state.h"
 
 namespace drivers {
@@ -57,7 +57,7 @@ void M62NotchUpTo(TDriver& D, int Position) {
 void M62BrakeToAStop(TDriver& D) {
   D.Mark("notching down").HoldUntil({'E'}, [] { return Controller() == 0.0f; }, TicksPerSecond, "controller at 0");
   ServiceReductionThenLap(D, ServiceSeconds);
-  D.HoldUntil({VkRightBracket}, [] { return View.Valve254Position == Valve254Applied; }, TicksPerSecond * 2,
+  D.HoldUntil({VkRightBracket}, [] { return CabControls.Valve254Position == Valve254Applied; }, TicksPerSecond * 2,
               "locomotive's brake applied");
   WaitStanding(D);
 }

@@ -5,6 +5,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
@@ -26,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   ClearLoadErrors();
   RegisterInstructorEvents();
   Cfg = TConfig{};
+  ResetRunValues();
   Cfg.Route = 1;
   Cfg.Scenery = 4;
   Cfg.RoutePath = "f";
   Cfg.SceneryName = "s.scn";
   Cfg.LocomotiveType = 523;
-  Cfg.WagonsAmount = 10;
+  RunValues.WagonsAmount = 10;
   Train.TravelDirection = 1;
   Train.TrackPos = 5;
   Gear.Sections.Append({})->X = 410;

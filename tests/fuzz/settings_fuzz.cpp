@@ -1,5 +1,6 @@
 // Settings.ini as any bytes: read, every key looked up, the train size limited.
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "tests/fuzz/fuzz_data_root.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

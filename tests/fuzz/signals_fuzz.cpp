@@ -3,6 +3,7 @@
 #include "tests/fuzz/fuzz_route.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "core/world_state.h"
 #include "world/signals.h"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   ResetSignalState();
   ClearLoadErrors();
   Cfg = TConfig{};
+  ResetRunValues();
   LoadFuzzRoute();
   for (const char* kind : {"signal_enter", "signal_exit", "signal_line", "signal_pred"}) {
     TObjectType& t = World.ObjectTypes.Append();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/tessaroth_header.h"
+#include "core/cab_controls.h"
 #include "tests/locos/model_fixture.h"
 #include "tests/world/draw_recorder.h"
 
@@ -119,7 +120,7 @@ inline std::vector<std::string> RunningGear(void (*Hook)(uint8_t), uint8_t Secti
 inline std::vector<int32_t> PagesDrawnOn(void (*Hook)(), std::initializer_list<int32_t> Pages) {
   std::vector<int32_t> drawn;
   for (int32_t page : Pages) {
-    View.CurrentPage = page;
+    CabControls.CurrentPage = page;
     draw_recorder::Calls.clear();
     Hook();
     if (!draw_recorder::Calls.empty()) drawn.push_back(page);

@@ -19,7 +19,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "chs4_fixture.h"
 #include "tests/locos/preset_checks.h"
 #include "locos/loco_models.h"
@@ -49,7 +49,7 @@ class Chs4Controls : public Chs4Test {
 
   // One process tick without the stage: countdown, cab buttons, the hook.
   void TickOnly() const {
-    if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+    if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
     ProcessCabButtons();
     Chs4FamilyProcessControls(Model());
   }
@@ -76,7 +76,7 @@ class Chs4Controls : public Chs4Test {
   static void Hold(std::initializer_list<int32_t> Keys) { HeldKeys = Keys; }
   // The panel in use with these inputs set, every other clear.
   static void Panel(const std::vector<int>& Set) {
-    View.LptCabActive = 1;
+    CabControls.LptCabActive = 1;
     for (TShared<uint8_t>& in : LptCab.LptInputs) in = 0;
     for (int k : Set) LptCab.LptInputs[static_cast<size_t>(k)] = 1;
   }
@@ -328,7 +328,7 @@ TEST_F(Chs4Controls, TheCabInputStepRunsTheHookWithItsCountdowns) {
   InstallLocoHooks();
   Cfg.LocomotiveType = 523;
   SetPosition(Reverser, 2);
-  View.CurrentPage = 9;
+  CabControls.CurrentPage = 9;
   CockById(996).Position = 0;
   Gear.Sections[1].TapPosition = 4.0f;
   Chs4DrivePhase = 15;
@@ -503,7 +503,7 @@ class Chs4HandDrive : public Chs4Controls {
  protected:
   void SetUp() override {
     Chs4Controls::SetUp();
-    View.CurrentPage = 9;
+    CabControls.CurrentPage = 9;
     CockById(996).Position = 0;
     LeftButton = true;
   }
@@ -512,7 +512,7 @@ class Chs4HandDrive : public Chs4Controls {
   static void Start(float Tap, int Phase) {
     Gear.Sections[1].TapPosition = Tap;
     Chs4DrivePhase = Phase;
-    View.ControlRepeatDelay = 0;
+    CabControls.ControlRepeatDelay = 0;
   }
 };
 
@@ -536,7 +536,7 @@ TEST_F(Chs4HandDrive, BothZonesAndTheirBorders) {
     // One step: 0.25 of position and 5 of phase.
     EXPECT_EQ(Tap(), 8.0f + 0.25f * r.Direction) << r.X << ", " << r.Y;
     EXPECT_EQ(Phase(), 25 + 5 * r.Direction) << r.X << ", " << r.Y;
-    EXPECT_EQ(View.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
+    EXPECT_EQ(CabControls.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
   }
 }
 
@@ -550,13 +550,13 @@ TEST_F(Chs4HandDrive, NothingOffPage9WithTheButtonUpOrWithTheDrivesAirOn) {
   } rows[] = {{8, true, 0}, {0, true, 0}, {9, false, 0}, {9, true, 1}};
   for (const auto& r : rows) {
     Start(8.0f, 25);
-    View.CurrentPage = r.Page;
+    CabControls.CurrentPage = r.Page;
     LeftButton = r.Button;
     CockById(996).Position = static_cast<int8_t>(r.Cock996);
     Tick(3);
     EXPECT_EQ(Tap(), 8.0f);
     EXPECT_EQ(Phase(), 25);
-    EXPECT_EQ(View.ControlRepeatDelay, 0);
+    EXPECT_EQ(CabControls.ControlRepeatDelay, 0);
   }
 }
 
@@ -623,7 +623,7 @@ TEST_F(Chs4HandDrive, EndStopsRefuseTheStepWholeInsideTheStage) {
     Tick();
     EXPECT_EQ(Tap(), r.After);
     EXPECT_EQ(Phase(), r.PhaseAfter);
-    EXPECT_EQ(View.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
+    EXPECT_EQ(CabControls.ControlRepeatDelay, 10) << "the turn is taken, the end stop holds it";
   }
   // The bound is judged when the stage applies the step: the pneumatic drive may have reached 32
   // since the click.
@@ -650,7 +650,7 @@ TEST_F(Chs4HandDrive, Button860OpensBothRelaysWhileTheLeftButtonIsHeld) {
   } rows[] = {{3, true, 1, 0}, {0, true, 1, 0}, {3, false, 1, 1}, {3, true, 0, 1}};
   MouseX = MouseY = 0;
   for (const auto& r : rows) {
-    View.CurrentPage = r.Page;
+    CabControls.CurrentPage = r.Page;
     LeftButton = r.Button;
     SetPosition(860, r.Position860);
     ElementById(860212).Closed = 1;
@@ -677,7 +677,7 @@ struct TUntouched {
   float Tap;
   int32_t Phase, Valve395, Valve254;
   static TUntouched Take() {
-    return {Gear.Sections[1].TapPosition, Chs4DrivePhase, View.Valve395Handle, View.Valve254Position};
+    return {Gear.Sections[1].TapPosition, Chs4DrivePhase, CabControls.Valve395Handle, CabControls.Valve254Position};
   }
 };
 
@@ -688,8 +688,8 @@ class Chs4Preset : public Chs4Controls {
     preset_test::Scramble(Rng);
     Gear.Sections[1].TapPosition = static_cast<float>(preset_test::Pick(Rng, 0, 128)) / 4.0f;
     Chs4DrivePhase = 10 + 5 * preset_test::Pick(Rng, 0, 7);
-    View.Valve395Handle = preset_test::Pick(Rng, 0, 6);
-    View.Valve254Position = preset_test::Pick(Rng, -1, 4);
+    CabControls.Valve395Handle = preset_test::Pick(Rng, 0, 6);
+    CabControls.Valve254Position = preset_test::Pick(Rng, -1, 4);
   }
 };
 

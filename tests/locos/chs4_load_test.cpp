@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/pascal.h"
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
@@ -67,10 +68,10 @@ TEST_F(Chs4LoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
   EXPECT_DOUBLE_EQ(Train.ControlVoltmeter, 50.0);
   EXPECT_EQ(View.DefaultViewYaw, -280);
   EXPECT_DOUBLE_EQ(View.DefaultEyeXWide, 0.15);
-  EXPECT_EQ(View.ReturnToCabArea.Top, 310);
-  EXPECT_EQ(View.ReturnToCabArea.Right, 82);
-  EXPECT_EQ(View.StepOutArea.Left, 127);
-  EXPECT_EQ(View.StepOutArea.Bottom, 453);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Top, 310);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Right, 82);
+  EXPECT_EQ(CabControls.StepOutArea.Left, 127);
+  EXPECT_EQ(CabControls.StepOutArea.Bottom, 453);
   EXPECT_EQ(Sounds.SoundState[21], 1);
 
   // The section and the running gear.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4/chs4_state.h"
 #include "tests/app/run_fixture.h"
@@ -68,7 +69,7 @@ class Chs4OverlaysTest : public ::testing::Test {
     ResetChs4State();
   }
   static std::vector<std::string> Draw(int Page, const std::string& Prefix) {
-    View.CurrentPage = Page;
+    CabControls.CurrentPage = Page;
     Calls.clear();
     Chs4DrawPageOverlays();
     std::vector<std::string> out;

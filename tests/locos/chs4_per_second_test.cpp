@@ -14,7 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
@@ -338,7 +338,7 @@ TEST_F(Chs4PerSecond, ValuesForTheCoreAndTheEptAndReverserContacts) {
     ElementById(31256).Closed = 1;
     Step();
     EXPECT_EQ(Closed(819412), c.Ept);
-    EXPECT_EQ(View.VoltmeterOn, c.Voltmeter);
+    EXPECT_EQ(CabIndications.VoltmeterOn, c.Voltmeter);
     EXPECT_EQ(Closed(31156), c.Forward);
     EXPECT_EQ(Closed(31256), c.Backward);
     EXPECT_FLOAT_EQ(CircuitState.VoltageFactor, c.VoltageFactor);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_values.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -16,7 +16,7 @@
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
 #include "tests/locos/chs4_fixture.h"
@@ -39,7 +39,7 @@ class Chs4Pneumatics : public Chs4Test {
     Chs4Test::SetUp();
     Load(Model);
     for (TCock& c : Air.Cocks) c.Position = 0;
-    View.Valve395Position = Valve395LapNoFeed;
+    CabControls.Valve395Position = Valve395LapNoFeed;
     SwitchById(1505).Position = 0;
     Loco().Mode = 3;
     TrainAd().Mode = 3;
@@ -79,7 +79,7 @@ TEST_F(Chs4Pneumatics, BrakePipeCouplesToTheTrainByTheNumberOfCars) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     SetCock(9712, c.EndCock);
     SetCock(9713, c.OtherEndCock);
     InstructorEventState(70) = c.Plug;
@@ -409,7 +409,7 @@ TEST_F(Chs4Pneumatics, SlashKeyAndPanelInput37StepTheDistributorWithoutTheEpt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    View.Valve395Position = Valve395Service;
+    CabControls.Valve395Position = Valve395Service;
     ElementById(8963).Potential = 1;
     SetCock(983, c.Cock983);
     Loco().EptMode = 0;
@@ -418,17 +418,17 @@ TEST_F(Chs4Pneumatics, SlashKeyAndPanelInput37StepTheDistributorWithoutTheEpt) {
     if (c.Panel == 1 && !c.Input37) SetPanelInputs({});
     if (c.Panel == -1 && c.Input37) LptCab.LptInputs[37] = 1;
     Step();
-    EXPECT_EQ(View.EptCommand, 2);
+    EXPECT_EQ(CabIndications.EptCommand, 2);
     EXPECT_EQ(Loco().EptMode, c.EptMode);
   }
 }
 
 TEST_F(Chs4Pneumatics, NoEptSupplyNoEptCommand) {
-  View.Valve395Position = Valve395Service;
+  CabControls.Valve395Position = Valve395Service;
   SetCock(983, 1);
   ElementById(8963).Potential = 0;
   Step();
-  EXPECT_EQ(View.EptCommand, 0);
+  EXPECT_EQ(CabIndications.EptCommand, 0);
   EXPECT_EQ(Loco().EptMode, 1);
 }
 
@@ -437,7 +437,7 @@ TEST_F(Chs4Pneumatics, Valve254FillsItsLineFromTheMainReservoir) {
   // 0 + sqrt(9 x 6e-6) x 16 x 20 / 10 = 0.23515
   SetCock(9811, 1);
   SetCock(9812, 1);
-  View.Valve254Position = 3;
+  CabControls.Valve254Position = 3;
   SetP(902, 9.0f);
   Step();
   EXPECT_NEAR(P(9381), 0.23515f, Tol);
@@ -458,11 +458,11 @@ namespace {
 TEST_F(Chs4Test, LongRunFromTheLoadKeepsEveryPressureFinite) {
   Load();
   while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
-  Cfg.WagonsAmount = 10;
+  RunValues.WagonsAmount = 10;
   const int32_t positions[] = {1, 2, 3, 4, 50, 5, 6, 2};
   for (int32_t i = 0; i < 4000; ++i) {
-    View.Valve395Position = positions[(i / 500) % 8];
-    View.Valve254Position = (i / 300) % 6 - 1;
+    CabControls.Valve395Position = positions[(i / 500) % 8];
+    CabControls.Valve254Position = (i / 300) % 6 - 1;
     Gear.Wheelsets[1].WheelSpeedKmh = static_cast<float>(i % 1000) / 8;
     ElementById(62).ReturnState = i % 700 < 20 ? rsLoad : rsNone;
     Chs4FamilyStepPneumatics(Chs4Model());

@@ -20,7 +20,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_hooks.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
@@ -453,12 +453,12 @@ TEST_P(Chs4Steps, HeadlightLevelFromItsFeeds) {
                {1, 0, 0, 0.0},         {0, 1, 0, 0.0},         {0, 0, 1, 0.0}};
   Gear.Sections[1].BatteryVoltage = 50.0;
   for (const auto& c : cases) {
-    View.HeadlightTarget = 5.0;
+    CabIndications.HeadlightTarget = 5.0;
     Feed(651, c.F651);
     Feed(652, c.F652);
     Feed(6130, c.F6130);
     Step();
-    EXPECT_NEAR(View.HeadlightTarget, c.Target, 1e-9) << int(c.F651) << int(c.F652) << int(c.F6130);
+    EXPECT_NEAR(CabIndications.HeadlightTarget, c.Target, 1e-9) << int(c.F651) << int(c.F652) << int(c.F6130);
   }
 }
 
@@ -485,7 +485,7 @@ TEST_P(Chs4Steps, DialFrameCabLightAndKilovoltmeter) {
     Feed(667, c.F667);
     Step();
     EXPECT_EQ(State().KilovoltmeterValue, c.Kilovolts);
-    EXPECT_EQ(View.CabLightOn, c.Light);
+    EXPECT_EQ(CabIndications.CabLightOn, c.Light);
   }
 }
 

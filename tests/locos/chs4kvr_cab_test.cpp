@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/pascal.h"
+#include "core/cab_controls.h"
 #include "locos/chs4kvr/chs4kvr_hooks.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
 #include "tests/locos/chs4_fixture.h"
@@ -121,7 +122,7 @@ class Chs4kvrOverlaysTest : public ::testing::Test {
     ResetChs4State(Chs4kvrState);
   }
   static std::vector<std::string> Draw(int Page) {
-    View.CurrentPage = Page;
+    CabControls.CurrentPage = Page;
     Calls2D.clear();
     Chs4kvrDrawPageOverlays();
     return Calls2D;

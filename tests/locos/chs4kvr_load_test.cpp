@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/pascal.h"
+#include "core/cab_controls.h"
 #include "locos/chs4/chs4_family.h"
 #include "locos/chs4kvr/chs4kvr_hooks.h"
 #include "locos/chs4kvr/chs4kvr_state.h"
@@ -110,10 +111,10 @@ TEST_F(Chs4kvrLoadTest, RegistriesHoldTheModelsCountsAndFixedStarts) {
   EXPECT_EQ(Faults.FaultCandidates[102].Id, 484);
   EXPECT_EQ(Faults.FaultCandidates[104].Id, 22);
 
-  EXPECT_EQ(View.ReturnToCabArea.Top, 316);
-  EXPECT_EQ(View.ReturnToCabArea.Right, 80);
-  EXPECT_EQ(View.ReturnToCabArea.Bottom, 382);
-  EXPECT_EQ(View.StepOutArea.Left, 127);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Top, 316);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Right, 80);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Bottom, 382);
+  EXPECT_EQ(CabControls.StepOutArea.Left, 127);
   for (int b = 1; b <= 2; ++b) {
     EXPECT_GE(Gear.Bogies[b].Threshold, 720);
     EXPECT_LE(Gear.Bogies[b].Threshold, 819);

@@ -18,6 +18,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/cab_sway.h"
 #include "tests/locos/chs8_fixture.h"
 #include "tests/world/draw_recorder.h"
@@ -158,7 +159,7 @@ TEST_F(Chs8CabTest, EptLampsFollowTheCommandWhileFedAndHoldWhileASolveRuns) {
   for (const auto& s : steps) {
     Stages.CircuitsReady = s.Ready;
     ElementById(8963).Potential = s.Fed;
-    View.EptCommand = s.Command;
+    CabIndications.EptCommand = s.Command;
     const std::vector<std::string> calls = Frame();
     EXPECT_EQ(LampAlphas(calls, "0x33FF33"), s.Green) << +s.Ready << +s.Fed << +s.Command;
     EXPECT_EQ(LampAlphas(calls, "0x5555FF"), s.Red) << +s.Ready << +s.Fed << +s.Command;

@@ -21,7 +21,7 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "locos/loco_models.h"
 #include "tests/locos/chs8_fixture.h"
@@ -54,7 +54,7 @@ class Chs8Controls : public loco_test::TModelStepTest<TChs8> {
     Stages.CircuitsReady = 1;
   }
   static void TickOnly() {
-    if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+    if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
     ProcessCabButtons();
     Chs8ProcessControls();
   }
@@ -257,7 +257,7 @@ TEST_F(Chs8Controls, LAndShiftLSetTheBrakeValveCockAtOnce) {
     int8_t Start, After;
   } rows[] = {{{Shift, 'L'}, 0, 1}, {{'L'}, 1, 0}, {{}, 1, 1}, {{}, 0, 0}, {{Shift}, 0, 0}};
   for (bool panel : {false, true}) {
-    View.LptCabActive = panel ? 1 : 0;
+    CabControls.LptCabActive = panel ? 1 : 0;
     for (const auto& r : rows) {
       CockById(9841).Position = r.Start;
       HeldKeys = r.Keys;
@@ -272,7 +272,7 @@ TEST_F(Chs8Controls, TheCabInputStepRunsTheHookWithItsCountdowns) {
   InstallLocoHooks();
   Cfg.LocomotiveType = 812;
   SetPosition(Reverser, 2);
-  View.CurrentPage = 16;
+  CabControls.CurrentPage = 16;
   Gear.Sections[2].TapPosition = 4.0f;
   Chs8DrivePhase[2] = 15;
   LeftButton = true;
@@ -301,7 +301,7 @@ class Chs8HandDrive : public Chs8Controls {
  protected:
   void SetUp() override {
     Chs8Controls::SetUp();
-    View.CurrentPage = 15;
+    CabControls.CurrentPage = 15;
     LeftButton = true;
   }
   static float Tap(int S = 1) { return Gear.Sections[S].TapPosition; }
@@ -311,7 +311,7 @@ class Chs8HandDrive : public Chs8Controls {
       Gear.Sections[s].TapPosition = Tap;
       Chs8DrivePhase[static_cast<size_t>(s)] = Phase;
     }
-    View.ControlRepeatDelay = 0;
+    CabControls.ControlRepeatDelay = 0;
   }
 };
 
@@ -328,7 +328,7 @@ TEST_F(Chs8HandDrive, BothZonesTheGapAndTheBordersOnEitherPage) {
   };
   for (int page : {15, 16}) {
     const int section = page - 14, other = 3 - section;
-    View.CurrentPage = page;
+    CabControls.CurrentPage = page;
     for (const auto& r : rows) {
       Start(8.0f, 25);
       MouseX = r.X;
@@ -338,7 +338,7 @@ TEST_F(Chs8HandDrive, BothZonesTheGapAndTheBordersOnEitherPage) {
       EXPECT_EQ(Phase(section), 25 + 5 * r.Direction) << page << ": " << r.X << ", " << r.Y;
       EXPECT_EQ(Tap(other), 8.0f);
       EXPECT_EQ(Phase(other), 25);
-      EXPECT_EQ(View.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
+      EXPECT_EQ(CabControls.ControlRepeatDelay, r.Direction != 0 ? 10 : 0);
     }
   }
 }
@@ -354,7 +354,7 @@ TEST_F(Chs8HandDrive, NothingOffTheTwoPagesOrWithTheButtonUpWhateverTheAir) {
   for (const auto& r : rows) {
     Start(8.0f, 25);
     for (TCock& c : Air.Cocks) c.Position = 0;  // no valve or cock condition applies
-    View.CurrentPage = r.Page;
+    CabControls.CurrentPage = r.Page;
     LeftButton = r.Button;
     Tick();
     EXPECT_EQ(Tap(), r.After) << "page " << r.Page;
@@ -408,7 +408,7 @@ TEST_F(Chs8HandDrive, AStepPastEitherEndIsRefusedWholeInsideTheStage) {
       {160, 32.0f, 45, 32.0f, 45},  // above 32: refused, the phase stays (no wrap to 10)
   };
   for (int page : {15, 16}) {
-    View.CurrentPage = page;
+    CabControls.CurrentPage = page;
     for (const auto& r : rows) {
       Start(r.Tap, r.Phase);
       MouseX = r.X;
@@ -419,7 +419,7 @@ TEST_F(Chs8HandDrive, AStepPastEitherEndIsRefusedWholeInsideTheStage) {
   }
   // The bound is judged when the stage applies the step: the pneumatic drive may have reached the
   // end since the click.
-  View.CurrentPage = 15;
+  CabControls.CurrentPage = 15;
   Start(0.25f, 15);
   MouseX = 120;
   TickOnly();

@@ -15,7 +15,7 @@
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/loco_models.h"
 #include "tests/core/random_netlist.h"
@@ -280,7 +280,7 @@ TEST_F(Chs8Drive, ElectricBrakingAtSpeedAndBack) {
   ASSERT_TRUE(MainSwitchesOn());
   Speed(50.0);
   BrakeCylinders = 1.0f;
-  View.Valve254Position = 0;  // the locomotive's own brake released
+  CabControls.Valve254Position = 0;  // the locomotive's own brake released
   VolumeById(950).Pressure = 0.0f;
   Seconds(10);
   for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(Gear.Bogies[b].MotorsOff, 1) << b;

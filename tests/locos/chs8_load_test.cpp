@@ -14,6 +14,7 @@
 #include "base/load_errors.h"
 #include "base/pascal.h"
 #include "core/air_tables.h"
+#include "core/cab_controls.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/fault_tables.h"
@@ -164,8 +165,8 @@ TEST_F(Chs8LoadTest, RegistriesHoldTheTablesInOrder) {
   EXPECT_EQ(Gear.WheelsetHandBrake[1], 1);
   EXPECT_EQ(Gear.WheelsetHandBrake[8], 2);
   EXPECT_EQ(MachineById(541).CoolingElement, 22401);
-  EXPECT_EQ(View.ReturnToCabArea.Right, 120);
-  EXPECT_EQ(View.StepOutArea.Bottom, 276);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Right, 120);
+  EXPECT_EQ(CabControls.StepOutArea.Bottom, 276);
   EXPECT_DOUBLE_EQ(View.DefaultEyeX, -0.025);
   EXPECT_DOUBLE_EQ(View.DefaultEyeXWide, 0.1);
   EXPECT_EQ(View.DefaultViewYaw, -280);

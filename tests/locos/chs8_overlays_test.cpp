@@ -13,7 +13,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/resources.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "tests/app/run_fixture.h"
@@ -80,7 +80,7 @@ class Chs8OverlaysTest : public ::testing::Test {
     ResetChs8State();
   }
   static std::vector<std::string> Draw(int Page, const std::string& Prefix) {
-    View.CurrentPage = Page;
+    CabControls.CurrentPage = Page;
     Calls.clear();
     Chs8DrawPageOverlays();
     std::vector<std::string> out;

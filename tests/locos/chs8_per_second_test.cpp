@@ -15,7 +15,7 @@
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
 #include "tests/locos/chs8_fixture.h"
@@ -474,7 +474,7 @@ TEST_F(Chs8PerSecond, ValuesForTheCoreAndTheRemainingContacts) {
     for (int32_t b = 1; b <= 4; ++b) Gear.Bogies[b].MotorVoltage = c.MotorVoltage[b - 1];
     Step();
     EXPECT_EQ(Closed(819412), c.Ept);
-    EXPECT_EQ(View.VoltmeterOn, c.Voltmeter);
+    EXPECT_EQ(CabIndications.VoltmeterOn, c.Voltmeter);
     EXPECT_EQ(CircuitState.LoadSumDivisor, c.Divisor);
     EXPECT_EQ(Closed(27112), c.C27112);
     EXPECT_EQ(Closed(285), c.C285);

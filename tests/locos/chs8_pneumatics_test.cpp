@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_values.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -16,7 +16,7 @@
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "tests/locos/chs8_fixture.h"
 
@@ -38,7 +38,7 @@ class Chs8Pneumatics : public loco_test::TModelStepTest<TChs8> {
     loco_test::TModelStepTest<TChs8>::SetUp();
     Load();
     for (TCock& c : Air.Cocks) c.Position = 0;
-    View.Valve395Position = Valve395LapNoFeed;
+    CabControls.Valve395Position = Valve395LapNoFeed;
     SwitchById(1505).Position = 0;
     for (int32_t s = 1; s <= 2; ++s) Section(s).Mode = 3;
     TrainAd().Mode = 3;
@@ -77,7 +77,7 @@ TEST_F(Chs8Pneumatics, BrakePipesCoupleToTheTrainByEndCockPlugAndWagons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    Cfg.WagonsAmount = c.Wagons;
+    RunValues.WagonsAmount = c.Wagons;
     SetCock(9854, c.EndCock);
     InstructorEventState(70) = c.Plug;
     Section(1).BrakePipe.Pressure = 5.0f;
@@ -113,12 +113,12 @@ TEST_F(Chs8Pneumatics, EptCommandNeedsItsSupply) {
   } cases[] = {{Valve395Service, 1, 2}, {Valve395Service, 0, 0}, {Valve395Lap, 1, 1},
                {Valve395Lap, 0, 0},     {Valve395Train, 1, 0},   {Valve395Emergency, 1, 2}};
   for (const auto& c : cases) {
-    View.Valve395Position = c.Valve395;
+    CabControls.Valve395Position = c.Valve395;
     ElementById(8963).Potential = c.Supply;
     ElementById(819412).Potential = 1;
     TrainAd().EptMode = 0;
     Step();
-    EXPECT_EQ(View.EptCommand, c.Command) << c.Valve395 << " supply " << int{c.Supply};
+    EXPECT_EQ(CabIndications.EptCommand, c.Command) << c.Valve395 << " supply " << int{c.Supply};
     // The train's distributor takes the gated command: 0 release, 1 lap, 2 brake give 1, 2, 3.
     EXPECT_EQ(TrainAd().EptMode, c.Command + 1);
   }

@@ -22,7 +22,7 @@
 #include "core/loco_hooks.h"
 #include "core/stage_states.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/loco_models.h"
 #include "tests/locos/chs8_fixture.h"
@@ -465,7 +465,7 @@ TEST_F(Chs8Steps, EptContactsFromTheCommandWhileTheBrakeFeedIsLive) {
   } cases[] = {{0, 1, 0, 0}, {1, 1, 1, 0}, {2, 1, 1, 1}, {2, 0, 0, 0}, {1, 0, 0, 0}, {-1, 1, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.Command) << " " << int(c.Fed8963));
-    View.EptCommand = c.Command;
+    CabIndications.EptCommand = c.Command;
     Feed(8963, c.Fed8963);
     Step();
     EXPECT_EQ(Closed(332112), c.C332);
@@ -674,22 +674,22 @@ TEST_F(Chs8Steps, HeadlightCabLightAndLineVoltmeter) {
   } cases[] = {{1, 0, 0.797193878}, {0, 1, 0.199298469}, {1, 1, 0.199298469}, {0, 0, 0.0}};
   Gear.Sections[1].BatteryVoltage = 50.0;
   for (const auto& c : cases) {
-    View.HeadlightTarget = 5.0;
+    CabIndications.HeadlightTarget = 5.0;
     Feed(62501, c.F62501);
     Feed(6011, c.F6011);
     Step();
-    EXPECT_NEAR(View.HeadlightTarget, c.Target, 1e-9) << int(c.F62501) << int(c.F6011);
+    EXPECT_NEAR(CabIndications.HeadlightTarget, c.Target, 1e-9) << int(c.F62501) << int(c.F6011);
   }
   Gear.Sections[1].LineVoltage = 25.5;
   Feed(6131);
   Feed(8800);
   Step();
-  EXPECT_EQ(View.CabLightOn, 1);
+  EXPECT_EQ(CabIndications.CabLightOn, 1);
   EXPECT_EQ(Chs8LineVoltmeter, 25.5f);
   Feed(6131, 0);
   Feed(8800, 0);
   Step();
-  EXPECT_EQ(View.CabLightOn, 0);
+  EXPECT_EQ(CabIndications.CabLightOn, 0);
   EXPECT_EQ(Chs8LineVoltmeter, 0.0f);
 }
 

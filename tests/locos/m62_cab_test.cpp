@@ -2,6 +2,7 @@
 // place, turns, alpha and light, the handles' smoothing, the needles and the vigilance lamps.
 #include <algorithm>
 
+#include "core/cab_controls.h"
 #include "locos/common/cab_sway.h"
 #include "locos/m62/m62_cab.h"
 #include "m62_fixture.h"
@@ -163,10 +164,10 @@ TEST_F(M62Cab, PageOverlayDrawsOnlyOnTheCabView) {
                     std::to_string(Alpha) + " " + draw_recorder::Num(Scale));
   };
   Gear.Sections[1].TapPosition = 12.5f;  // halves to even: 12
-  View.CurrentPage = 1;
+  CabControls.CurrentPage = 1;
   M62DrawPageOverlays();
   EXPECT_TRUE(texts.empty());
-  View.CurrentPage = 0;
+  CabControls.CurrentPage = 0;
   M62DrawPageOverlays();
   EXPECT_EQ(texts, std::vector<std::string>{"Позиция=12 10 10 16777215 255 0.5"});
   DrawText2D = nullptr;

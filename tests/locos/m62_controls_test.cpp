@@ -2,6 +2,7 @@
 // lamps.
 #include <cmath>
 
+#include "core/cab_controls.h"
 #include "m62_fixture.h"
 
 namespace m62_test {
@@ -16,7 +17,7 @@ class M62Controls : public M62Test {
   // One process tick as the core's input step runs it: the shared countdown first, then the hook.
   static void Tick(int N = 1) {
     for (int i = 0; i < N; ++i) {
-      if (View.KeyRepeatDelay > 0) --View.KeyRepeatDelay;
+      if (CabControls.KeyRepeatDelay > 0) --CabControls.KeyRepeatDelay;
       M62ProcessControls();
     }
   }
@@ -39,7 +40,7 @@ TEST_F(M62Controls, QStepsEveryTickUpTo15AndEDownTo0) {
   EXPECT_EQ(Controller(), 15.0f);
   Tick(5);
   EXPECT_EQ(Controller(), 15.0f);
-  EXPECT_EQ(View.KeyRepeatDelay, 5);  // not handled at 15: the countdown runs down from 10
+  EXPECT_EQ(CabControls.KeyRepeatDelay, 5);  // not handled at 15: the countdown runs down from 10
   Hold({'E'});
   Tick(15);
   EXPECT_EQ(Controller(), 0.0f);
@@ -63,7 +64,7 @@ TEST_F(M62Controls, ReverserKeysAndBogie2Following) {
   Hold({'S'});
   Tick();
   EXPECT_EQ(Reverser(), -1);
-  EXPECT_EQ(View.KeyRepeatDelay, 0);  // nothing to do: not handled
+  EXPECT_EQ(CabControls.KeyRepeatDelay, 0);  // nothing to do: not handled
   Hold({'W'});
   Tick();
   EXPECT_EQ(Reverser(), 0);
@@ -89,10 +90,10 @@ TEST_F(M62Controls, ShiftLOpensCock1AndLAloneClosesIt) {
 TEST_F(M62Controls, ShiftHAndHSetTheHeadlight) {
   Hold({0x10, 'H'});
   Tick();
-  EXPECT_EQ(View.HeadlightTarget, 0.25);
+  EXPECT_EQ(CabIndications.HeadlightTarget, 0.25);
   Hold({'H'});
   Tick();
-  EXPECT_EQ(View.HeadlightTarget, 0.0);
+  EXPECT_EQ(CabIndications.HeadlightTarget, 0.0);
 }
 
 TEST_F(M62Controls, AHandledKeyBlocksTheOthersButNotQ) {
@@ -117,7 +118,7 @@ class M62Panel : public M62Controls {
  protected:
   void SetUp() override {
     M62Controls::SetUp();
-    View.LptCabActive = 1;
+    CabControls.LptCabActive = 1;
   }
   static void Set(std::initializer_list<int> On) {
     for (auto& in : LptCab.LptInputs) in = 0;
@@ -258,7 +259,7 @@ TEST_F(M62Panel, LampBByWheelSpeedAndController) {
 }
 
 TEST_F(M62Panel, OtherPanelValuesDoNeither) {
-  View.LptCabActive = 2;
+  CabControls.LptCabActive = 2;
   Set({18, 2});
   Hold({'Q'});
   M62ProcessControls();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/paths.h"
+#include "core/cab_controls.h"
 #include "m62_fixture.h"
 
 namespace m62_test {
@@ -169,14 +170,14 @@ TEST_F(M62Test, RunningGearPagesAndControls) {
     EXPECT_EQ(h.Scale, 1.0f);
   }
 
-  EXPECT_EQ(View.ReturnToCabArea.Left, 97);
-  EXPECT_EQ(View.ReturnToCabArea.Top, 163);
-  EXPECT_EQ(View.ReturnToCabArea.Right, 205);
-  EXPECT_EQ(View.ReturnToCabArea.Bottom, 208);
-  EXPECT_EQ(View.StepOutArea.Left, 224);
-  EXPECT_EQ(View.StepOutArea.Top, 164);
-  EXPECT_EQ(View.StepOutArea.Right, 273);
-  EXPECT_EQ(View.StepOutArea.Bottom, 308);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Left, 97);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Top, 163);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Right, 205);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Bottom, 208);
+  EXPECT_EQ(CabControls.StepOutArea.Left, 224);
+  EXPECT_EQ(CabControls.StepOutArea.Top, 164);
+  EXPECT_EQ(CabControls.StepOutArea.Right, 273);
+  EXPECT_EQ(CabControls.StepOutArea.Bottom, 308);
   ASSERT_EQ(Cab.WalkPages.Count(), 1);
   EXPECT_EQ(Cab.WalkPages[1].Title, "");
   EXPECT_EQ(Cab.WalkPages[1].ParentPage, 0);

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/run_values.h"
+#include "core/cab_controls.h"
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
 #include "m62_fixture.h"
@@ -210,7 +212,7 @@ TEST_F(M62Diesel, CabLampLevelByDieselStateWhileCircuitsReady) {
 }
 
 TEST_F(M62Diesel, PanelModeOnlyKeepsThreeRunningSounds) {
-  View.LptCabActive = 1;
+  CabControls.LptCabActive = 1;
   M62.DieselState = 1.0f;
   M62.M62FuelPressure = 9.5f;
   SetControl(1, 0);
@@ -248,7 +250,7 @@ class M62Air : public M62Test {
 };
 
 TEST_F(M62Air, FeedValveWorksTheCylinderTowardTheAuxiliaryBrake) {
-  View.Valve254Position = 2;
+  CabControls.Valve254Position = 2;
   Ad().BrakeCylinder.Pressure = 0.5f;  // below the handle: the handle's 2 is the set pressure
   struct {
     float Start;
@@ -271,16 +273,16 @@ TEST_F(M62Air, FeedValveWorksTheCylinderTowardTheAuxiliaryBrake) {
 }
 
 TEST_F(M62Air, ReleasePositionVentsBothCylinders) {
-  View.Valve254Position = -1;  // set pressure max(-1, 0) = 0: d = 6
+  CabControls.Valve254Position = -1;  // set pressure max(-1, 0) = 0: d = 6
   VolumeById(17).Pressure = 1.0f;
   M62StepPneumatics();
   EXPECT_FLOAT_EQ(VolumeById(17).Pressure, Vented(1.0f, 36, 40));
   // The distributor's cylinder vents too (d x d = 16), beyond what the handle at 0 leaves it.
-  View.Valve254Position = 0;
+  CabControls.Valve254Position = 0;
   Ad().BrakeCylinder.Pressure = 1.0f;
   M62StepPneumatics();
   const float held = Ad().BrakeCylinder.Pressure;
-  View.Valve254Position = -1;
+  CabControls.Valve254Position = -1;
   Ad().BrakeCylinder.Pressure = 1.0f;
   M62StepPneumatics();
   EXPECT_LT(Ad().BrakeCylinder.Pressure, held - 0.01f);
@@ -296,7 +298,7 @@ TEST_F(M62Air, CouplingOfThePipesByCarsCockAndPlug) {
   } cases[] = {{0, 1, 0, 0}, {1, 1, 0, 10}, {3, 1, 0, 30}, {3, 0, 0, 10}, {3, 1, 1, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Cars);
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     Air.Cocks[3].Position = c.Cock3;
     InstructorEventState(70) = c.Plug;
     Ad().BrakePipe.Pressure = 5.0f;
@@ -347,8 +349,8 @@ TEST_F(M62Air, GaugeCopyFollowsTheBrakePipe) {
 }
 
 TEST_F(M62Air, PanelModeChangesNothing) {
-  View.LptCabActive = 1;
-  View.Valve254Position = 3;
+  CabControls.LptCabActive = 1;
+  CabControls.Valve254Position = 3;
   Air.Cocks[2].Position = 1;
   Air.Cocks[3].Position = 1;
   VolumeById(8).Pressure = 6.0f;

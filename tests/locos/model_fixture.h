@@ -26,6 +26,7 @@
 #include "core/cab_tables.h"
 #include "core/stage_requests.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "devices/sound.h"
 #include "tests/app/run_fixture.h"
@@ -165,7 +166,7 @@ class TModelStepTest : public TModelLoadTest<TModel> {
   static void ApplyRequests() { ApplyStageRequests(TStageQueue::B); }
   // The panel in use with the given inputs set, every other input clear.
   static void SetPanelInputs(std::initializer_list<int> Set) {
-    View.LptCabActive = 1;
+    CabControls.LptCabActive = 1;
     for (TShared<uint8_t>& in : LptCab.LptInputs) in = 0;
     for (int k : Set) LptCab.LptInputs[static_cast<size_t>(k)] = 1;
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_values.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -19,7 +19,7 @@
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/vl80t/vl80t_air.h"
 #include "locos/vl80t/vl80t_steps.h"
@@ -43,9 +43,9 @@ class Vl80tAir : public Vl80tStepTest {
   }
   static void Quiet() {
     for (TCock& c : Air.Cocks) c.Position = 0;
-    View.Valve395Position = Valve395LapNoFeed;
-    View.Valve254Position = 0;
-    View.EptCommand = 0;
+    CabControls.Valve395Position = Valve395LapNoFeed;
+    CabControls.Valve254Position = 0;
+    CabIndications.EptCommand = 0;
     for (int32_t id : {1501, 1214}) SwitchById(id).Position = 0;
     for (TAirDistributor* ad : {&Section(1), &Section(2), &TrainAd()}) {
       ad->Mode = 3;
@@ -57,7 +57,7 @@ class Vl80tAir : public Vl80tStepTest {
     TrainAd().ReferenceChamber.Pressure = 4.0f;
     CircuitState.BrakeWaveRate = 0.0f;
     Train.SpeedKmh = 0.0;
-    Cfg.WagonsAmount = 0;
+    RunValues.WagonsAmount = 0;
     SetP(MainReservoir, 8.0f);
     SetP(Vl80tBrakeCylinders, 0.0f);
     while (World.InstructorEvents.Count() < EventBrakePipePlug) World.InstructorEvents.Append();
@@ -188,7 +188,7 @@ double Read(TProbe Probe, int32_t Plays) {
     case pSafetyValvePlays: return Plays;
     case pEpkChamber: return Safety.EpkChamberPressure;
     case pLatch: return Safety.VigilanceLatch;
-    case pEptCommand: return View.EptCommand;
+    case pEptCommand: return CabIndications.EptCommand;
     case pEptModes: {
       const int32_t m = Section(1).EptMode;
       return m == Section(2).EptMode && m == TrainAd().EptMode ? m : -1;
@@ -222,39 +222,39 @@ const TAirCase AirCases[] = {
     {"no cars, cock 22 open, two steps", [] { SetCock(22, 1); }, 2, {{pPipe1, 0.17215}}},
     {"no cars, cock 22 closed", [] {}, 3,
      {{pPipeVolume, 10}, {pTrainPipe, 4.0}, {pPipe1, 5.0}, {pPipe2, 5.0}}},
-    {"one car follows section 1", [] { Cfg.WagonsAmount = 1; SetCock(22, 1); }, 1,
+    {"one car follows section 1", [] { RunValues.WagonsAmount = 1; SetCock(22, 1); }, 1,
      {{pPipeVolume, 10}, {pTrainPipe, 5.0}, {pPipe1, 5.0}, {pPipe2, 5.0}}},
-    {"three cars follow section 1", [] { Cfg.WagonsAmount = 3; SetCock(22, 1); Section(2).BrakePipe.Pressure = 3.0f; },
+    {"three cars follow section 1", [] { RunValues.WagonsAmount = 3; SetCock(22, 1); Section(2).BrakePipe.Pressure = 3.0f; },
      1, {{pPipeVolume, 30}, {pTrainPipe, 5.0}, {pPipe1, 5.0}, {pPipe2, 5.0}}},
     // (10 x 4.0 + 15 x 5.0 + 15 x 4.0) / 40
-    {"four cars mix by volume", [] { Cfg.WagonsAmount = 4; SetCock(22, 1); Section(2).BrakePipe.Pressure = 4.0f; },
+    {"four cars mix by volume", [] { RunValues.WagonsAmount = 4; SetCock(22, 1); Section(2).BrakePipe.Pressure = 4.0f; },
      1, {{pPipeVolume, 40}, {pTrainPipe, 4.375}, {pPipe1, 4.375}, {pPipe2, 4.375}, {pGauge2, 4.375}}},
     // (70 x 4.0 + 15 x 5.0 + 15 x 4.0) / 100
-    {"ten cars", [] { Cfg.WagonsAmount = 10; SetCock(22, 1); Section(2).BrakePipe.Pressure = 4.0f; }, 1,
+    {"ten cars", [] { RunValues.WagonsAmount = 10; SetCock(22, 1); Section(2).BrakePipe.Pressure = 4.0f; }, 1,
      {{pPipeVolume, 100}, {pTrainPipe, 4.15}, {pPipe1, 4.15}, {pPipe2, 4.15}}},
-    {"ten cars, cock 22 closed", [] { Cfg.WagonsAmount = 10; Section(2).BrakePipe.Pressure = 3.0f; }, 1,
+    {"ten cars, cock 22 closed", [] { RunValues.WagonsAmount = 10; Section(2).BrakePipe.Pressure = 3.0f; }, 1,
      {{pPipeVolume, 10}, {pTrainPipe, 4.0}, {pPipe1, 5.0}, {pPipe2, 5.0}}},
     {"ten cars, plug in the pipe",
-     [] { Cfg.WagonsAmount = 10; SetCock(22, 1); InstructorEventState(EventBrakePipePlug) = 1; Section(2).BrakePipe.Pressure = 3.0f; },
+     [] { RunValues.WagonsAmount = 10; SetCock(22, 1); InstructorEventState(EventBrakePipePlug) = 1; Section(2).BrakePipe.Pressure = 3.0f; },
      1, {{pPipeVolume, 10}, {pTrainPipe, 4.0}, {pPipe1, 5.0}, {pPipe2, 5.0}}},
     // after the coupling, factor 225: 5.0 - sqrt(5 x 6e-6) x 225 x 20 / 15
-    {"cock 21 vents section 1 at the free end", [] { Cfg.WagonsAmount = 3; SetCock(22, 1); SetCock(21, 1); }, 1,
+    {"cock 21 vents section 1 at the free end", [] { RunValues.WagonsAmount = 3; SetCock(22, 1); SetCock(21, 1); }, 1,
      {{pTrainPipe, 5.0}, {pPipe1, 3.35683}, {pPipe2, 5.0}, {pGauge2, 3.35683}}},
 
     // --- valve No. 254 against section 1's cylinder
     // set 3 over the distributor's 1.2: 17 (40 l) fills from 8 at 8.0 through 4
-    {"handle 3 over section 1's cylinder", [] { View.Valve254Position = 3; Section(1).BrakeCylinder.Pressure = 1.2f; },
+    {"handle 3 over section 1's cylinder", [] { CabControls.Valve254Position = 3; Section(1).BrakeCylinder.Pressure = 1.2f; },
      1, {{pCylinders, 0.05543}, {pCylinder1, 1.2}}},
-    {"handle 2 fills towards 2", [] { View.Valve254Position = 2; Section(1).BrakeCylinder.Pressure = 0.5f; }, 200,
+    {"handle 2 fills towards 2", [] { CabControls.Valve254Position = 2; Section(1).BrakeCylinder.Pressure = 0.5f; }, 200,
      {{pCylinders, 1.9, 0.1}, {pCylinder1, 0.5}}},
-    {"section 1's cylinder at 3 over handle 2", [] { View.Valve254Position = 2; Section(1).BrakeCylinder.Pressure = 3.0f; },
+    {"section 1's cylinder at 3 over handle 2", [] { CabControls.Valve254Position = 2; Section(1).BrakeCylinder.Pressure = 3.0f; },
      200, {{pCylinders, 2.9, 0.1}, {pCylinder1, 3.0}}},
-    {"handle 2 under the cylinders vents them", [] { View.Valve254Position = 2; SetP(17, 3.0f); }, 1,
+    {"handle 2 under the cylinders vents them", [] { CabControls.Valve254Position = 2; SetP(17, 3.0f); }, 1,
      {{pCylinders, 2.96606}}},
     // release: section 1's cylinder (23 l) vents with factor 16 every step, 17 follows it down
-    {"release, one step", [] { View.Valve254Position = -1; Section(1).BrakeCylinder.Pressure = 2.0f; SetP(17, 2.0f); },
+    {"release, one step", [] { CabControls.Valve254Position = -1; Section(1).BrakeCylinder.Pressure = 2.0f; SetP(17, 2.0f); },
      1, {{pCylinder1, 1.95180}, {pCylinders, 2.0}}},
-    {"release empties both", [] { View.Valve254Position = -1; Section(1).BrakeCylinder.Pressure = 2.0f; SetP(17, 2.0f); },
+    {"release empties both", [] { CabControls.Valve254Position = -1; Section(1).BrakeCylinder.Pressure = 2.0f; SetP(17, 2.0f); },
      200, {{pCylinder1, 0.0, 0.01}, {pCylinders, 0.0, 0.01}}},
 
     // --- the main reservoir: the leak (factor 1), then the safety valve (factor 64) above 10.0
@@ -265,11 +265,11 @@ const TAirCase AirCases[] = {
      {{pMain, 9.99532, 1e-5}, {pSafetyValvePlays, 1}}},
 
     // --- the driver's brake valve behind cock 31; the distributors' EPT part stays released
-    {"cock 31 closed keeps the valve off the pipe", [] { View.Valve395Position = Valve395Release; Section(1).BrakePipe.Pressure = 4.0f; },
+    {"cock 31 closed keeps the valve off the pipe", [] { CabControls.Valve395Position = Valve395Release; Section(1).BrakePipe.Pressure = 4.0f; },
      1, {{pPipe1, 4.0}}},
-    {"cock 31 open joins it", [] { View.Valve395Position = Valve395Release; SetCock(31, 1); Section(1).BrakePipe.Pressure = 4.0f; },
+    {"cock 31 open joins it", [] { CabControls.Valve395Position = Valve395Release; SetCock(31, 1); Section(1).BrakePipe.Pressure = 4.0f; },
      1, {{pPipe1, 5.10390}}},
-    {"service braking commands the EPT, which no distributor takes", [] { View.Valve395Position = Valve395Service; }, 1,
+    {"service braking commands the EPT, which no distributor takes", [] { CabControls.Valve395Position = Valve395Service; }, 1,
      {{pEptCommand, 2}, {pEptModes, 1}, {pWaveRate, 0.5}}},
 
     // --- the safety device: EPK cocks 41 (pipe) and 51 (chamber), the controller's byte

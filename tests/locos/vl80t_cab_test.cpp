@@ -24,6 +24,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "locos/common/cab_sway.h"
 #include "locos/common/load_files.h"
@@ -315,7 +316,7 @@ TEST_F(Vl80tCabTest, LabelsOfControllerReverserAndTapPosition) {
         << t.Tap;
   // On a walk page and outside: the 2D bracket only, while the cab is still drawn.
   for (int32_t page : {-1, 3}) {
-    View.CurrentPage = page;
+    CabControls.CurrentPage = page;
     const std::vector<std::string> calls = Frame();
     EXPECT_EQ(Texts(calls), expect({})) << page;
     EXPECT_EQ(Frames(calls, M(Vl80tDeskModel)).size(), 1u);
@@ -339,7 +340,7 @@ TEST_F(Vl80tCabTest, LabelsFollowTheHandlesTheKeysMove) {
   for (const auto& r : rows) {
     loco_test::HeldKeys = r.Keys;
     for (int t = 0; t < r.Ticks; ++t) {
-      if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+      if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
       Vl80tProcessControls();
     }
     EXPECT_EQ(Texts(Frame()), (std::vector<std::string>{"Begin2D", std::string("DrawText2D 280 2 ") + r.Controller,

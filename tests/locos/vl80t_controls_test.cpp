@@ -17,7 +17,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/loco_models.h"
 #include "tests/locos/key_script.h"
 #include "tests/locos/vl80t_fixture.h"
@@ -47,7 +47,7 @@ class Vl80tControls : public Vl80tStepTest {
   }
   static void Tick(int N = 1) {
     for (int i = 0; i < N; ++i) {
-      if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+      if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
       ProcessCabButtons();
       Vl80tProcessControls();
     }
@@ -56,7 +56,7 @@ class Vl80tControls : public Vl80tStepTest {
   static void Start(int C, int R) {
     SwitchById(Controller).Position = static_cast<int8_t>(C);
     SwitchById(Reverser).Position = static_cast<int8_t>(R);
-    View.ControlRepeatDelay = 0;
+    CabControls.ControlRepeatDelay = 0;
   }
   // Every bogie's direction byte is the reverser's position after every tick.
   static void Run(const std::vector<TKeyRow>& Rows) {
@@ -169,7 +169,7 @@ TEST_F(Vl80tControls, OneCountdownPacesBothHandles) {
       {6, {'S'}, 4, 2},
       {1, {'S'}, 4, 1},
   });
-  EXPECT_EQ(View.ControlRepeatDelay, 10);
+  EXPECT_EQ(CabControls.ControlRepeatDelay, 10);
   // D at 0 waits for the reverser's countdown as well, and leaves it at 0.
   Start(0, 1);
   Run({
@@ -178,7 +178,7 @@ TEST_F(Vl80tControls, OneCountdownPacesBothHandles) {
       {1, {'D'}, -1, 2},
       {3, {'D'}, -1, 2},
   });
-  EXPECT_EQ(View.ControlRepeatDelay, 0) << "-1 does not restart the countdown";
+  EXPECT_EQ(CabControls.ControlRepeatDelay, 0) << "-1 does not restart the countdown";
 }
 
 // --- Cock 31 -----------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "core/registry_support.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/common/load_files.h"
 #include "locos/vl80t/vl80t_hooks.h"
@@ -148,7 +149,7 @@ TEST_F(Vl80tLoadTest, RecordsTheOtherPartsRelyOn) {
   EXPECT_EQ(View.DefaultEyeX, -0.075);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
   EXPECT_EQ(View.DefaultViewYaw, -287);
-  const TPageArea cab = View.ReturnToCabArea, out = View.StepOutArea;
+  const TPageArea cab = CabControls.ReturnToCabArea, out = CabControls.StepOutArea;
   EXPECT_EQ((std::array<int, 4>{cab.Left, cab.Top, cab.Right, cab.Bottom}), (std::array<int, 4>{36, 141, 120, 196}));
   EXPECT_EQ((std::array<int, 4>{out.Left, out.Top, out.Right, out.Bottom}), (std::array<int, 4>{190, 190, 207, 297}));
 

@@ -14,7 +14,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "tests/devices/sound_recorder.h"
 #include "tests/locos/step_draws.h"
 #include "tests/locos/vl80t_fixture.h"
@@ -119,7 +119,7 @@ TEST_F(Vl80tPerSecond, EachRunningCompressorCharges) {
 
 TEST_F(Vl80tPerSecond, BrakeValveAndAirDistributorContacts) {
   for (int32_t handle = 0; handle <= 6; ++handle) {
-    View.Valve395Handle = handle;
+    CabControls.Valve395Handle = handle;
     Vl80tStepPerSecond();
     EXPECT_EQ(Closed(395112), handle < 6 ? 1 : 0) << handle;
   }
@@ -165,7 +165,7 @@ TEST_F(Vl80tPerSecond, CabLightFollows15521) {
   for (uint8_t p : {1, 0}) {
     SetPotential(15521, p);
     Vl80tStepPerSecond();
-    EXPECT_EQ(View.CabLightOn, p);
+    EXPECT_EQ(CabIndications.CabLightOn, p);
   }
 }
 

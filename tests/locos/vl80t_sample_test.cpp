@@ -15,7 +15,7 @@
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/model_tables.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/vl80t/vl80t_hooks.h"
 #include "locos/vl80t/vl80t_load.h"
 #include "tests/locos/page_labels.h"
@@ -114,7 +114,7 @@ TEST_F(Vl80tSample, EveryHitBoxLiesOnItsDrawnItemInsideItsPicture) {
     const TWalkPage& page = Cab.WalkPages[p];
     items.push_back({1, page.HotX1, page.HotY1, page.HotX2, page.HotY2, "spot of page " + std::to_string(p)});
   }
-  for (const TPageArea& a : {View.ReturnToCabArea, View.StepOutArea})
+  for (const TPageArea& a : {CabControls.ReturnToCabArea, CabControls.StepOutArea})
     items.push_back({1, a.Left, a.Top, a.Right, a.Bottom, "cab spot"});
   const int terminals = Cab.Terminals.Count();
   ResetModelTables();

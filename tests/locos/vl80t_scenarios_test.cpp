@@ -18,7 +18,7 @@
 #include "core/loco_hooks.h"
 #include "core/traction.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/vl80t_running.h"
 #include "locos/loco_models.h"
 #include "locos/vl80t/vl80t_netlist.h"
@@ -364,7 +364,7 @@ TEST_F(Vl80tScenario, HeadlightSwitchAndHorns) {
     Run(3);
     const double u = Gear.Sections[1].BatteryVoltage;  // moved a little by the solve since the step
     ASSERT_GT(u, 40.0);
-    EXPECT_NEAR(View.HeadlightTarget.Load(), (u / 56) * (u / 56) * r.Share, 1e-4) << r.Position;
+    EXPECT_NEAR(CabIndications.HeadlightTarget.Load(), (u / 56) * (u / 56) * r.Share, 1e-4) << r.Position;
   }
   ApplyOracleSetUp("c2281=1 c2283=1");
   Run(3);

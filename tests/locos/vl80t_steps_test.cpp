@@ -16,7 +16,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/vl80t_running.h"
 #include "locos/vl80t/vl80t_steps.h"
 #include "tests/devices/sound_recorder.h"
@@ -318,7 +318,7 @@ TEST_F(Vl80tStepTest, HeadlightBySwitchPosition) {
     SetReturn(30001, r.Lamp);
     SetPotential(151521, r.Full);
     Vl80tStepApparatus();
-    EXPECT_DOUBLE_EQ(View.HeadlightTarget.Load(), r.Target);
+    EXPECT_DOUBLE_EQ(CabIndications.HeadlightTarget.Load(), r.Target);
   }
 }
 

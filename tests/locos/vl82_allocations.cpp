@@ -12,7 +12,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "tests/locos/allocation_counter.h"
 #include "tests/locos/vl82_fixture.h"
@@ -62,8 +62,8 @@ class Vl82Allocations : public loco_test::TModelStepTest<TVl82>,
     VolumeById(8).Pressure = 10.5f;
     for (TBreaker& b : Cab.Breakers) b.On = 1;
     for (TSwitch& s : Cab.Switches) s.Position = 1;
-    View.Valve395Position = 5;
-    View.Valve254Position = -1;
+    CabControls.Valve395Position = 5;
+    CabControls.Valve254Position = -1;
     Vl82.SlashKeyHeld = 1;
     Vl82.ControllerPos = 20;
     Train.Velocity = 70 / 3.6;

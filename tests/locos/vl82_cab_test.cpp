@@ -19,6 +19,7 @@
 #include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "tests/locos/vl82_fixture.h"
 #include "tests/world/draw_recorder.h"
@@ -134,7 +135,7 @@ TEST_F(Vl82CabTest, TextsOnTheCabViewOnly) {
   Vl82.ControllerPos = 12;
   EXPECT_EQ(Texts(Frame()), (std::vector<std::string>{"Begin2D", "DrawText2D 190 2 КМЭ 12",
                                                        "DrawText2D 260 2 Реостат", "End2D"}));
-  View.CurrentPage = 4;
+  CabControls.CurrentPage = 4;
   EXPECT_EQ(Texts(Frame()), (std::vector<std::string>{"Begin2D", "End2D"}));
 }
 
@@ -201,7 +202,7 @@ TEST_F(Vl82CabTest, EptLampsFollowElement8963AndTheCommand) {
   } cases[] = {{1, 0, 255, 0, 0}, {1, 1, 255, 255, 0}, {1, 2, 255, 0, 255}, {0, 2, 0, 0, 0}};
   for (const auto& c : cases) {
     ElementById(8963).Potential = c.Fed;
-    View.EptCommand = c.Command;
+    CabIndications.EptCommand = c.Command;
     const std::vector<std::string> calls = Frame();
     EXPECT_EQ(LampAlpha(calls, 0), c.Fed4) << +c.Fed << " " << +c.Command;
     EXPECT_EQ(LampAlpha(calls, 1), c.Lap5) << +c.Fed << " " << +c.Command;
@@ -209,7 +210,7 @@ TEST_F(Vl82CabTest, EptLampsFollowElement8963AndTheCommand) {
   }
   // Frozen while the circuits are not ready.
   ElementById(8963).Potential = 1;
-  View.EptCommand = 1;
+  CabIndications.EptCommand = 1;
   Frame();
   Stages.CircuitsReady.store(0);
   ElementById(8963).Potential = 0;

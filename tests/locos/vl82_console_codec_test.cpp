@@ -18,7 +18,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "base/settings.h"
 #include "locos/vl82/vl82_console.h"
 #include "tests/locos/vl82_fixture.h"
@@ -381,7 +381,7 @@ TEST_F(Vl82ConsoleApply, RandomFramesKeepEveryControlInRange) {
       ASSERT_TRUE(v.Valve395Handle >= 0 && v.Valve395Handle <= 6);
     }
     ASSERT_LE(Vl82.SlashKeyHeld, 1);
-    ASSERT_LE(View.VigilanceKeyZ + View.VigilanceKeyM, 2);
+    ASSERT_LE(CabControls.VigilanceKeyZ + CabControls.VigilanceKeyM, 2);
   }
   int i = 0;
   for (const TSwitch& s : Cab.Switches) {
@@ -407,13 +407,13 @@ TEST_F(Vl82ConsoleApply, TheStageReadsItsGaugesByNumberAndTheLampsLagOneStep) {
   VolumeById(1).Pressure = 5.0f;  // equalising reservoir -> byte 14: 157
   Gear.Wheelsets[1].WheelSpeedKmh = -61.6f;
   Train.EptCurrent = 2.0;
-  View.AlsnLamp = 3;
+  CabIndications.AlsnLamp = 3;
   for (size_t i = 0; i < ConsoleLampElementIds.size(); ++i) ASSERT_TRUE(ElementExists(ConsoleLampElementIds[i])) << i;
   ASSERT_TRUE(ElementExists(8963));
   ElementById(131910).ReturnState = 1;
   ElementById(24101).ReturnState = 1;
   ElementById(8963).Potential = 1;
-  View.EptCommand = 2;
+  CabIndications.EptCommand = 2;
   Safety.VigilanceAlarm = 1;
 
   Vl82ConsoleSend();

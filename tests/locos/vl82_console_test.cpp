@@ -24,7 +24,7 @@
 #include "core/cab_tables.h"
 #include "core/loco_hooks.h"
 #include "core/stage_requests.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/message_log.h"
 #include "locos/loco_models.h"
 #include "tests/devices/pty_line.h"
@@ -173,12 +173,12 @@ TEST_F(Vl82ConsoleOnPty, F6SendsAFrameEveryStageAndF7StopsThem) {
 
 TEST_F(Vl82ConsoleOnPty, TheKeysDriveUntilTheFirstFrameAndTheFrameFromThenOn) {
   Press(VkF(6));
-  const int valve254 = View.Valve254Position;
+  const int valve254 = CabControls.Valve254Position;
   // No frame yet: the keys move the controller and the brake valve, frames still go out.
   Tick({'A'});
   EXPECT_EQ(Vl82ControllerPosition(), 1);
   Tick({VkQuote});
-  EXPECT_EQ(View.Valve395Handle, 2);
+  EXPECT_EQ(CabControls.Valve395Handle, 2);
   Stage();
   EXPECT_EQ(ReadAtLeast(Pty.Master, 16).size(), 16u);
 
@@ -194,11 +194,11 @@ TEST_F(Vl82ConsoleOnPty, TheKeysDriveUntilTheFirstFrameAndTheFrameFromThenOn) {
     EXPECT_EQ(Position(id), 1) << id;
   EXPECT_EQ(Position(2248), 1) << "its bit clear";
   EXPECT_EQ(Position(8192), 1);
-  EXPECT_EQ(View.Valve254Position, 1);
+  EXPECT_EQ(CabControls.Valve254Position, 1);
   EXPECT_NE(valve254, 1);
-  EXPECT_EQ(View.Valve395Handle, 6);
-  EXPECT_EQ(View.VigilanceKeyZ, 1);
-  EXPECT_EQ(View.VigilanceKeyM, 1);
+  EXPECT_EQ(CabControls.Valve395Handle, 6);
+  EXPECT_EQ(CabControls.VigilanceKeyZ, 1);
+  EXPECT_EQ(CabControls.VigilanceKeyM, 1);
 
   // The keys no longer move what the console holds, at the next tick or at once.
   Tick({'D', 'S', 'P', 'Q', VkOpenBracket, VkSemicolon});
@@ -206,8 +206,8 @@ TEST_F(Vl82ConsoleOnPty, TheKeysDriveUntilTheFirstFrameAndTheFrameFromThenOn) {
   EXPECT_EQ(Position(340), 2);
   EXPECT_EQ(Position(341), 2);
   EXPECT_EQ(Position(22318), 1);
-  EXPECT_EQ(View.Valve254Position, 1);
-  EXPECT_EQ(View.Valve395Handle, 6);
+  EXPECT_EQ(CabControls.Valve254Position, 1);
+  EXPECT_EQ(CabControls.Valve395Handle, 6);
 }
 
 TEST_F(Vl82ConsoleOnPty, SplitDoubledAndStrayBytesAreDroppedAndCounted) {
@@ -298,7 +298,7 @@ TEST_F(Vl82ConsoleOnPty, WithoutADeviceOneMessageTheKeysDriveAndTheStageRetries)
   Tick({'A'});
   EXPECT_EQ(Vl82ControllerPosition(), 1);
   Tick({VkQuote});
-  EXPECT_EQ(View.Valve395Handle, 2);
+  EXPECT_EQ(CabControls.Valve395Handle, 2);
 
   // The device appears: the next stage opens it and frames go out.
   Settings.Reset();

@@ -20,7 +20,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/vl82/vl82_console.h"
 #include "tests/locos/vl82_fixture.h"
 
@@ -46,7 +46,7 @@ class Vl82Controls : public loco_test::TModelStepTest<TVl82> {
 
   static void Tick(int N = 1) {
     for (int i = 0; i < N; ++i) {
-      if (View.ControlRepeatDelay > 0) --View.ControlRepeatDelay;
+      if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
       ProcessCabButtons();
       Vl82ProcessControls();
       ApplyRequests();
@@ -98,7 +98,7 @@ TEST_F(Vl82Controls, DStepsDownToZeroThenHoldsMinusOneWhileHeld) {
       {1, {}, 0},      // released at -1: 0 at once
       {3, {}, 0},
   });
-  EXPECT_EQ(View.ControlRepeatDelay, 0);
+  EXPECT_EQ(CabControls.ControlRepeatDelay, 0);
 }
 
 TEST_F(Vl82Controls, ShiftRowsJumpBetween1And25And38) {
@@ -115,18 +115,18 @@ TEST_F(Vl82Controls, ShiftRowsJumpBetween1And25And38) {
   };
   for (const TCase& c : cases) {
     SetController(c.From);
-    View.ControlRepeatDelay = 0;
+    CabControls.ControlRepeatDelay = 0;
     Hold(c.Keys);
     Tick();
     EXPECT_EQ(Vl82ControllerPosition(), c.To) << c.From;
-    EXPECT_EQ(View.ControlRepeatDelay, 8) << c.From;
+    EXPECT_EQ(CabControls.ControlRepeatDelay, 8) << c.From;
     // Held on, nothing moves until the delay has run out.
     Tick(7);
     EXPECT_EQ(Vl82ControllerPosition(), c.To) << c.From;
   }
   // Shift+A from 25 stays; one A step to 26, then Shift+A reaches 38.
   SetController(25);
-  View.ControlRepeatDelay = 0;
+  CabControls.ControlRepeatDelay = 0;
   Run({{1, {Shift, 'A'}, 25}, {7, {'A'}, 25}, {1, {'A'}, 26}, {7, {Shift, 'A'}, 26}, {1, {Shift, 'A'}, 38}});
 }
 
@@ -183,16 +183,16 @@ TEST_F(Vl82Controls, WAndSMoveTheReverserHandleOnlyWithTheControllerAtZero) {
   for (const TCase& c : cases) {
     SetController(c.Controller);
     SetPosition(ReverserHandle, c.From);
-    View.ControlRepeatDelay = 0;
+    CabControls.ControlRepeatDelay = 0;
     Hold(c.Keys);
     Vl82ProcessControls();
     EXPECT_EQ(Position(ReverserHandle), c.To) << c.Controller << " " << c.From;
-    EXPECT_EQ(View.ControlRepeatDelay, c.Delay) << c.Controller << " " << c.From;
+    EXPECT_EQ(CabControls.ControlRepeatDelay, c.Delay) << c.Controller << " " << c.From;
   }
   // Ten ticks between steps.
   SetController(0);
   SetPosition(ReverserHandle, 0);
-  View.ControlRepeatDelay = 0;
+  CabControls.ControlRepeatDelay = 0;
   Hold({'W'});
   Tick();
   EXPECT_EQ(Position(ReverserHandle), 1);
@@ -278,7 +278,7 @@ TEST_F(Vl82Controls, TheConsolesFrameOverwritesTheKeysEveryTick) {
 
   // Off, the keys drive again from where the console left the controls.
   Vl82Console.ConsoleActive = 0;
-  View.ControlRepeatDelay = 0;
+  CabControls.ControlRepeatDelay = 0;
   Hold({'A'});
   Tick();
   EXPECT_EQ(Vl82ControllerPosition(), 6);

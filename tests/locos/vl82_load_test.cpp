@@ -14,6 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/common/load_files.h"
 #include "locos/vl82/vl82_netlist.h"
@@ -116,10 +117,10 @@ TEST_F(Vl82LoadTest, CountsSectionsAndRunningGear) {
   EXPECT_EQ(View.DefaultEyeX, -0.075);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
   EXPECT_EQ(View.DefaultViewYaw, -286);
-  EXPECT_EQ(View.ReturnToCabArea.Left, 110);
-  EXPECT_EQ(View.ReturnToCabArea.Bottom, 180);
-  EXPECT_EQ(View.StepOutArea.Left, 197);
-  EXPECT_EQ(View.StepOutArea.Bottom, 243);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Left, 110);
+  EXPECT_EQ(CabControls.ReturnToCabArea.Bottom, 180);
+  EXPECT_EQ(CabControls.StepOutArea.Left, 197);
+  EXPECT_EQ(CabControls.StepOutArea.Bottom, 243);
 }
 
 TEST_F(Vl82LoadTest, PagesTheirPicturesAndMachines) {

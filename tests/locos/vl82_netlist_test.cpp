@@ -19,7 +19,7 @@
 #include "circuit_oracle.h"
 #include "core/instructor_event_states.h"
 #include "core/loco_hooks.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/loco_models.h"
 #include "locos/vl82/vl82_state.h"
 #include "netlist_counts.h"
@@ -647,7 +647,7 @@ class Vl82SteppedCircuits : public vl82_test::Vl82LoadTest {
       if (name == "ctl") {
         Vl82.ControllerPos = static_cast<uint8_t>(static_cast<int8_t>(value));
       } else if (name == "h395") {
-        View.Valve395Handle = value;
+        CabControls.Valve395Handle = value;
       } else if (name.starts_with("ev")) {
         InstructorEventState(std::stoi(name.substr(2))) = static_cast<int8_t>(value);
       } else {

@@ -16,7 +16,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/instructor_event_states.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "tests/locos/step_draws.h"
 #include "tests/locos/vl82_step_fixture.h"
@@ -129,7 +129,7 @@ TEST_F(Vl82PerSecond, SelectorsFromTheVoltageRelaysStartingAtZero) {
 
 TEST_F(Vl82PerSecond, BrakeValveAndPressureRelays) {
   for (int32_t handle = 0; handle <= 6; ++handle) {
-    View.Valve395Handle = handle;
+    CabControls.Valve395Handle = handle;
     Step();
     EXPECT_EQ(Closed(39512), handle < 6 ? 1 : 0) << handle;
   }
@@ -285,9 +285,9 @@ TEST_F(Vl82PerSecond, HeadlightBySectionOnesBattery) {
     Gear.Sections[2].BatteryVoltage = 0.0;
     Return(151871, c.Dimmed);
     Feed(151861, c.Full);
-    View.HeadlightTarget = 9.0;
+    CabIndications.HeadlightTarget = 9.0;
     Step();
-    EXPECT_DOUBLE_EQ(View.HeadlightTarget, c.Target);
+    EXPECT_DOUBLE_EQ(CabIndications.HeadlightTarget, c.Target);
   }
 }
 

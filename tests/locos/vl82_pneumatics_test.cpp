@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
+#include "base/run_values.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -18,7 +18,7 @@
 #include "core/instructor_event_states.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "tests/locos/vl82_fixture.h"
 
@@ -39,12 +39,12 @@ class Vl82Pneumatics : public loco_test::TModelStepTest<TVl82> {
     loco_test::TModelStepTest<TVl82>::SetUp();
     Load();
     for (TCock& c : Air.Cocks) c.Position = 0;
-    View.Valve395Position = Valve395LapNoFeed;
-    View.Valve254Position = 0;
+    CabControls.Valve395Position = Valve395LapNoFeed;
+    CabControls.Valve254Position = 0;
     for (int32_t id : {1501, 1101, 1102}) SwitchById(id).Position = 0;
     for (TAirDistributor* ad : {&Section(1), &Section(2), &TrainAd()}) ad->Mode = 3;
     Train.SpeedKmh = 0.0;
-    Cfg.WagonsAmount = 0;
+    RunValues.WagonsAmount = 0;
     SetP(8, 8.0f);
     while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
     TakeSoundLog();
@@ -87,7 +87,7 @@ TEST_F(Vl82Pneumatics, LocomotiveCylindersFollowTheHigherOfValve254AndTheDistrib
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    View.Valve254Position = c.Handle;
+    CabControls.Valve254Position = c.Handle;
     Section(1).BrakeCylinder.Pressure = c.Distributor;
     SetP(17, c.Cylinders);
     Step();
@@ -123,7 +123,7 @@ TEST_F(Vl82Pneumatics, BrakePipeCouplesToTheTrainByCarsEndCockPlugAndCock21) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     SetCock(22, c.EndCock);
     SetCock(21, c.Cock21);
     InstructorEventState(EventBrakePipePlug) = c.Plug;
@@ -164,7 +164,7 @@ TEST_F(Vl82Pneumatics, Cock31IsTheCabCockForTheBrakeValveAndReservoir5) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    View.Valve395Position = Valve395Release;
+    CabControls.Valve395Position = Valve395Release;
     Air.Cocks[4].Position = c.Page10;
     Air.Cocks[15].Position = c.Cab;
     SetCock(881, 1);
@@ -191,10 +191,10 @@ TEST_F(Vl82Pneumatics, EptCommandSurvivesOnlyWhile8963IsLive) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "position " << c.Position << ", 8963 live " << int{c.Live});
-    View.Valve395Position = c.Position;
+    CabControls.Valve395Position = c.Position;
     ElementById(8963).Potential = c.Live;
     Step();
-    EXPECT_EQ(View.EptCommand, c.Command);
+    EXPECT_EQ(CabIndications.EptCommand, c.Command);
   }
 }
 
@@ -207,13 +207,13 @@ TEST_F(Vl82Pneumatics, SafetyDeviceIsSuppliedBy2001AndBreaker21101Together) {
     SCOPED_TRACE(testing::Message() << "2001 " << int{c.Feed} << ", breaker " << int{c.Breaker});
     SetUp();
     SwitchById(1501).Position = 1;
-    View.VigilanceKeyZ = 1;  // acknowledged: the device would hold
+    CabControls.VigilanceKeyZ = 1;  // acknowledged: the device would hold
     ElementById(2001).Potential = c.Feed;
     BreakerById(21101).On = c.Breaker;
     Step();
     EXPECT_EQ(Safety.EpkHold, c.Hold);
     if (c.Hold == 0) {
-      EXPECT_EQ(View.AlsnLamp, 0);  // an unfed device shows no lamp
+      EXPECT_EQ(CabIndications.AlsnLamp, 0);  // an unfed device shows no lamp
     }
   }
 }
@@ -237,7 +237,7 @@ TEST_F(Vl82Pneumatics, DistributorsStepByTheirCocksAndTheSlashKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     SetUp();
-    View.Valve395Position = Valve395Service;
+    CabControls.Valve395Position = Valve395Service;
     ElementById(8963).Potential = 1;
     ElementById(819412).Potential = c.Cars;
     SetCock(111, c.Cock111);
@@ -245,7 +245,7 @@ TEST_F(Vl82Pneumatics, DistributorsStepByTheirCocksAndTheSlashKey) {
     Vl82.SlashKeyHeld = c.Slash;
     for (TAirDistributor* ad : {&Section(1), &Section(2), &TrainAd()}) ad->EptMode = 0;
     Step();
-    EXPECT_EQ(View.EptCommand, 2);
+    EXPECT_EQ(CabIndications.EptCommand, 2);
     EXPECT_EQ(Section(1).EptMode, c.S1);
     EXPECT_EQ(Section(2).EptMode, c.S2);
     EXPECT_EQ(TrainAd().EptMode, c.Train);
@@ -355,14 +355,14 @@ TEST_F(Vl82Pneumatics, LongRunFromTheLoadKeepsEveryPressureFinite) {
   ResetAll();
   Load();  // the load's own cocks and pressures
   while (World.InstructorEvents.Count() < 70) World.InstructorEvents.Append();
-  Cfg.WagonsAmount = 10;
+  RunValues.WagonsAmount = 10;
   SwitchById(1501).Position = 1;
   ElementById(2001).Potential = 1;
   BreakerById(21101).On = 1;
   const int32_t positions[] = {1, 2, 3, 4, 50, 5, 6, 2};
   for (int32_t i = 0; i < 4000; ++i) {
-    View.Valve395Position = positions[(i / 500) % 8];
-    View.Valve254Position = (i / 300) % 6 - 1;
+    CabControls.Valve395Position = positions[(i / 500) % 8];
+    CabControls.Valve254Position = (i / 300) % 6 - 1;
     Vl82.SlashKeyHeld = (i / 700) % 2;
     ElementById(8963).Potential = (i / 900) % 2;
     Train.SpeedKmh = static_cast<double>(i % 1000) / 8;

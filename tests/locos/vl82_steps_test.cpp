@@ -18,7 +18,7 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "tests/locos/vl82_step_fixture.h"
 
 namespace vl82_test {
@@ -445,7 +445,7 @@ TEST_F(Vl82Apparatus, CabLightFollowsItsFeed) {
   for (uint8_t p : {1, 0, 1}) {
     ElementById(150401).Potential = p;
     Step();
-    EXPECT_EQ(View.CabLightOn, p);
+    EXPECT_EQ(CabIndications.CabLightOn, p);
   }
 }
 

@@ -18,9 +18,11 @@
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "tests/world/draw_recorder.h"
 #include "world/instructor_events.h"
 #include "core/world_state.h"
@@ -41,9 +43,12 @@ class ExteriorParts : public ::testing::Test {
     ResetRunState();
     ResetSimState();
     ResetViewState();
+    ResetCabControls();
+    ResetCabIndications();
     ResetBrakeValveState();
     ResetRecorderState();
     Cfg = TConfig{};
+    ResetRunValues();
     RegisterInstructorEvents();
     for (int i = 1; i <= 34; ++i) {
       Res.CommonModels.Append() = static_cast<uint16_t>(200 + i);
@@ -351,11 +356,11 @@ TEST_F(Recorder_, BrokenDriveStopsNeedleAndShafts) {
 }
 
 TEST_F(Recorder_, HandsAndPensShowClockPressureAndLamps) {
-  Cfg.ClockHour = 10;
-  Cfg.ClockMinute = 40;
+  RunValues.ClockHour = 10;
+  RunValues.ClockMinute = 40;
   Sim.ClockSecond = 30;
   Gear.Sections.Append({})->AirDistributor.BrakePipe.Pressure = 5;
-  View.AlsnLamp = 4;
+  CabIndications.AlsnLamp = 4;
   Safety.EpkHold = 1;
   Frame(0);
   // Minute hand -(40 + 0.5) x 6; hour hand -(10 + 40/60) x 15.
@@ -370,7 +375,7 @@ TEST_F(Recorder_, HandsAndPensShowClockPressureAndLamps) {
                "Position3D 0.02 0 0.149",     // lamp 3 off
                "Position3D 0.023 0 0.157",    // lamps 1 and 2 off
                "Position3D -0.063 0.087 -0.053", "Position3D -0.063 0.087 -0.183"}));
-  View.AlsnLamp = 2;
+  CabIndications.AlsnLamp = 2;
   Safety.EpkHold = 0;
   Gear.Sections.Reset();
   Frame(0);

@@ -17,6 +17,7 @@
 #include "core/model_tables.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/tessaroth_header.h"
 #include "core/stage_requests.h"
 #include "core/train_state.h"
@@ -66,6 +67,7 @@ class InstructorEventsTest : public ::testing::Test {
     ResetRunState();
     ResetInstructorKeys();
     Cfg = TConfig{};
+    ResetRunValues();
     HeldKeys.clear();
     FogCalls.clear();
     FogOffCalls = 0;
@@ -258,7 +260,7 @@ TEST_F(InstructorEventsTest, SignalAndCodeKeysForceOneOfFour) {
 // ---- Network game ----
 
 TEST_F(InstructorEventsTest, NetworkGameLocksEventKeysButNotPresetOrFaultEntry) {
-  Cfg.MultiPlayer = 1;
+  RunValues.MultiPlayer = 1;
   Cfg.LocomotiveType = LocoChs4;
   AddTrouble(35, tkBreak, 0);
   for (int32_t k2 : {Key('3'), Key('6'), Key('8'), Minus}) Hold({Key('1'), Key('2'), k2}, 30);

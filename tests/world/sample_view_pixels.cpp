@@ -36,6 +36,7 @@
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "world/exterior_parts.h"
 #include "world/instructor_events.h"
 #include "world/signals.h"
@@ -410,7 +411,7 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
        [] {
          InstructorEventState(EventNoSignal + 2) = 0;  // the automatic block again
          Sim.ConsoleHour = 23;  // as the console's "hour 23"
-         View.HeadlightTarget = 1;
+         CabIndications.HeadlightTarget = 1;
          Train.HeadlightLevel = 1;
        },
        nullptr, 90},
@@ -580,7 +581,7 @@ TEST_F(SampleView, HighVoltageChamberShowsThroughItsClosedDoor) {
   Scenes = {
       {"chs4_page9_door_closed",
        [] {
-         View.CurrentPage = 9;
+         CabControls.CurrentPage = 9;
          for (TDoor& d : Cab.Doors)
            if (d.Page == 9) d.Closed = 1;
        },
@@ -626,7 +627,7 @@ TEST_F(SampleView, M62CabByDayAndNight) {
 // stays clear of the jumper buttons at the screen's top left.
 TEST_F(SampleView, M62PlanFillsTheScreenWithItsTitleClear) {
   Scenes = {
-      {"m62_plan", [] { View.CurrentPage = 1; }, nullptr, 3},
+      {"m62_plan", [] { CabControls.CurrentPage = 1; }, nullptr, 3},
       // Scrolled to the right end, as the driver does to reach the end cock.
       {"m62_plan_scrolled", [] { Cab.WalkPages[1].OffsetX = static_cast<int16_t>(Width + 10 - Cab.WalkPages[1].Width); },
        nullptr, 3},
@@ -647,7 +648,7 @@ std::vector<TScene> SheetScenes(const std::string& Model, int32_t Count, std::fu
     scenes.push_back({Model + "_sheet" + std::to_string(n),
                       [n, Switch] {
                         View.DebugMode = 1;
-                        View.CurrentSheet = n;
+                        CabControls.CurrentSheet = n;
                         Switch();
                       },
                       nullptr, n == 1 ? 90 : 4});

@@ -17,6 +17,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
@@ -59,12 +60,13 @@ class ScenarioFile : public ::testing::Test {
     ClearLoadErrors();
     RegisterInstructorEvents();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.Route = 1;
     Cfg.RoutePath = "r";
     Cfg.SceneryName = "s.scn";
     Cfg.LocomotiveType = 523;
-    Cfg.WagonsAmount = 10;
-    Cfg.ClockHour = 10;
+    RunValues.WagonsAmount = 10;
+    RunValues.ClockHour = 10;
     Train.TravelDirection = 1;
     Train.TrackPos = 5;
     Gear.Sections.Append({})->X = 410;
@@ -91,10 +93,10 @@ class ScenarioFile : public ::testing::Test {
 
 TEST_F(ScenarioFile, StarsKeepEverySettingAndTheClock) {
   Cfg.Adhesion = 0.3;
-  Cfg.ClockMinute = 15;
+  RunValues.ClockMinute = 15;
   Load("; comment\r\n\r\n" + Stars + "\r\n" + Header2);
   EXPECT_EQ(Cfg.Adhesion, 0.3);
-  EXPECT_EQ(Cfg.WagonsAmount, 10);
+  EXPECT_EQ(RunValues.WagonsAmount, 10);
   EXPECT_EQ(::Run.TimeOfDay, 10 * 3600 + 15 * 60);
   EXPECT_EQ(Scenario.DepartureTime, 8 * 3600);
   EXPECT_EQ(InstructorEventState(58), 1);  // the exit held until departure
@@ -104,8 +106,8 @@ TEST_F(ScenarioFile, StarsKeepEverySettingAndTheClock) {
 TEST_F(ScenarioFile, HeaderOverridesLevelsAndTheNoResetFlag) {
   Load("523\t8\t2\t40\t0.25\t1\t1200\t3\t7\t5.2\t0.07\t1\t8\t30\r\n"
        "9\t45\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10001\t$1\r\n");
-  EXPECT_EQ(Cfg.WagonsAmount, 8);
-  EXPECT_EQ(Cfg.WagonsWithCondition, 2);
+  EXPECT_EQ(RunValues.WagonsAmount, 8);
+  EXPECT_EQ(RunValues.WagonsWithCondition, 2);
   EXPECT_EQ(Cfg.BrakePressureOn100, 40);
   EXPECT_DOUBLE_EQ(Cfg.Adhesion, 0.25);
   EXPECT_EQ(Cfg.CompoundPercent, 1.0);
@@ -147,7 +149,7 @@ TEST_F(ScenarioFile, BadHeadersAreLineErrorsAndApplyNothing) {
 TEST_F(ScenarioFile, AnotherLocomotiveIsIgnoredAndMoreCarsAreCut) {
   Load("880\t20\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\r\n" + Header2);
   EXPECT_EQ(Cfg.LocomotiveType, 523);
-  EXPECT_EQ(Cfg.WagonsAmount, 10);
+  EXPECT_EQ(RunValues.WagonsAmount, 10);
   EXPECT_EQ(LoadErrorList().size(), 2u);
 }
 

@@ -12,6 +12,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "world/instructor_events.h"
 #include "world/scenario.h"
@@ -44,6 +45,7 @@ class StepTest : public ::testing::Test {
     ClearLoadErrors();
     RegisterInstructorEvents();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.Route = 1;
     for (int i = 1; i <= 200; ++i) {
       TTrackSegment& s = World.Track1.Append();
@@ -267,8 +269,8 @@ TEST_F(ScenarioStep, TimetableArrivalAndDeparture) {
   stop.Arrival = 0.4;
   TTimetableEntry& point = Scenario.Timetable.Append();
   point.Segment = 50;
-  Cfg.ClockHour = 10;
-  Cfg.ClockMinute = 7;
+  RunValues.ClockHour = 10;
+  RunValues.ClockMinute = 7;
   Train.TrackPos = 11;
   Train.SpeedKmh = 80;  // passing a stop records nothing
   StepScenarioTraffic();
@@ -277,7 +279,7 @@ TEST_F(ScenarioStep, TimetableArrivalAndDeparture) {
   Train.SpeedKmh = 0;
   StepScenarioTraffic();
   EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualArrival, (10 * 3600 + 7 * 60) / 86400.0);
-  Cfg.ClockMinute = 9;
+  RunValues.ClockMinute = 9;
   Train.SpeedKmh = 5;
   StepScenarioTraffic();
   EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualDeparture, (10 * 3600 + 9 * 60) / 86400.0);

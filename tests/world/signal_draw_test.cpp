@@ -11,6 +11,7 @@
 #include "base/load_errors.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/gear_tables.h"
 #include "core/resources.h"
 #include "core/sim_state.h"
@@ -45,6 +46,7 @@ class SignalDraw : public ::testing::Test {
     ResetRunState();
     ResetSignalState();
     Cfg = TConfig{};
+    ResetRunValues();
     ClearLoadErrors();
     RegisterInstructorEvents();
     draw_recorder::Bind();

@@ -9,6 +9,7 @@
 
 #include "base/load_errors.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
 #include "world/instructor_events.h"
@@ -53,6 +54,7 @@ class SignalFiles : public ::testing::Test {
     ResetSignalState();
     ClearLoadErrors();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.Route = 1;
   }
   // Tracks of N segments (track 2 beside track 1 at Y = 5), the two signal files, then the load.
@@ -254,6 +256,7 @@ class AutomaticBlock : public ::testing::Test {
     ResetObstacles();
     RegisterInstructorEvents();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.Route = 1;
   }
   // Track-1 signals of the given kinds, then Track2 more on track 2.

@@ -10,6 +10,7 @@
 #include "base/load_errors.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
 #include "world/instructor_events.h"
@@ -45,6 +46,7 @@ class TrafficTest : public ::testing::Test {
     ClearLoadErrors();
     RegisterInstructorEvents();
     Cfg = TConfig{};
+    ResetRunValues();
     Cfg.Route = 1;
     Train.TravelDirection = 1;
     Train.TrackPos = 5;

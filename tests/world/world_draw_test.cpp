@@ -14,6 +14,7 @@
 #include "base/load_errors.h"
 #include "core/resources.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "core/sim_state.h"
 #include "core/train_state.h"
 #include "tests/world/draw_recorder.h"
@@ -45,6 +46,7 @@ class WorldDraw : public ::testing::Test {
     ResetResources();
     ResetSimState();
     Cfg = TConfig{};
+    ResetRunValues();
     ClearLoadErrors();
     RegisterInstructorEvents();
     draw_recorder::Bind();
@@ -378,7 +380,7 @@ TEST_F(WorldDraw, EventsPlaceTheirObjectsAheadOfTheTrain) {
     ClearWorldObjects();
     ResetObstacles();
     Cfg.Route = c.Route;
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     Train.TravelDirection = c.Route == 1 ? 1 : -1;
     if (c.Route == 1) {
       HeadAt(50, 0, 1);
@@ -535,7 +537,7 @@ class TrainDraw : public WorldDraw {
 };
 
 TEST_F(TrainDraw, CarsWithTheirTexturesAndADerailedLastCar) {
-  Cfg.WagonsAmount = 2;
+  RunValues.WagonsAmount = 2;
   Traffic.Wagons[2].Pitch = 0.01;
   Train.Derailed = 1;
   EXPECT_EQ(Trains(), (V{"BeginObj3D", "Position3D -25 0 0", "RotateZ 90", "RotateX 0", "SetTexture 71",
@@ -573,7 +575,7 @@ TEST_F(TrainDraw, SparksOnTheFifthCarFromTheEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Cars) + " cars, frame counter " + std::to_string(c.FrameCounter));
-    Cfg.WagonsAmount = c.Cars;
+    RunValues.WagonsAmount = c.Cars;
     Train.FrameCounter = c.FrameCounter;
     Trains();
     const V models = Only("DrawModel");
@@ -587,13 +589,13 @@ TEST_F(TrainDraw, SparksOnTheFifthCarFromTheEnd) {
     EXPECT_EQ(V(at - 2, at), (V{"Position3D 0 0 0.5", "SetTexture 70"}));
   }
   InstructorEventState(EventTrainSparks) = 0;
-  Cfg.WagonsAmount = 12;
+  RunValues.WagonsAmount = 12;
   Trains();
   EXPECT_EQ(Only("DrawModel").size(), 12u);
 }
 
 TEST_F(TrainDraw, TrafficTrainShowsItsFirstVehicleAndTheOncomingTrainOnlyWhileItRuns) {
-  Cfg.WagonsAmount = 0;
+  RunValues.WagonsAmount = 0;
   TTrafficTrain& traffic = Traffic.TrafficTrain;
   traffic.VehicleCount = 3;
   for (int v = 1; v <= 3; ++v) {

@@ -5,6 +5,7 @@
 
 #include "base/load_errors.h"
 #include "base/settings.h"
+#include "base/run_values.h"
 #include "tests/world/temp_data_root.h"
 
 namespace {
@@ -29,6 +30,7 @@ TEST(WorldFilesTest, RouteFolderTakesOnlyOnePlainName) {
     EXPECT_EQ(LoadErrorList().size(), c.Accepted ? 0u : 1u);
   }
   Cfg = TConfig{};
+  ResetRunValues();
 }
 
 TEST(WorldFilesTest, LinesAreDecodedAndCutAtTheirEnds) {

@@ -14,7 +14,7 @@
 #include "core/gear_tables.h"
 #include "core/model_tables.h"
 #include "core/resources.h"
-#include "core/view_state.h"
+#include "core/cab_controls.h"
 #include "locos/common/load_rows.h"
 
 namespace sample {
@@ -292,7 +292,7 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
     if (p.ParentPage > 0) marks[p.ParentPage].push_back({p.HotX1, p.HotY1, p.HotX2, p.HotY2, PageName(k)});
   }
   // The plan's ways back into the cab and out of the locomotive.
-  for (const auto& [area, label] : {std::pair{View.ReturnToCabArea, "В кабину"}, {View.StepOutArea, "Выход"}})
+  for (const auto& [area, label] : {std::pair{CabControls.ReturnToCabArea, "В кабину"}, {CabControls.StepOutArea, "Выход"}})
     if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
