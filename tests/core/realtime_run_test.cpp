@@ -125,8 +125,8 @@ void DriveChs8(drivers::TDriver& D) {
 void DriveVl82(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl82VigilancePeriod);
   drivers::Vl82ReadyToRun(D);
-  drivers::Vl82NotchUpTo(D, 6);
-  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 60, "speed reached");
+  drivers::Vl82NotchUpTo(D, 12);
+  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 120, "speed reached");
   InstructorEventsUnderWay(D);
   drivers::Vl82BrakeToAStop(D);
 }

@@ -594,9 +594,10 @@ TEST_F(CommPortOnPty, HandlersRunOnTheOwnersThreadInOrder) {
 
   calls.clear();
   Lines = ModemCtsOn | ModemRlsdOn;  // CTS back, DSR gone, carrier detected: one event, in order
+  // The watcher may queue the three handlers just as a dispatch runs: wait for all three.
   ASSERT_TRUE(WaitUntil([&] {
     Port.DispatchCommEvents();
-    return !calls.empty();
+    return calls.size() >= 3;
   }));
   EXPECT_EQ(calls, (std::vector<std::string>{"rlsd", "cts", "dsr"}));
 
