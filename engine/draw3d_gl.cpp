@@ -477,6 +477,7 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
 
 constexpr double FirstReach = 5.0;            // the farthest eye depth, metres, of a model laid first
 constexpr double FirstCover = 64.0 * 64.0;    // and the fewest pixels its rectangle covers
+constexpr size_t MostHeld = 65536;            // a frame of more draws is drawn in pieces
 
 // A box under the current transform: outside the view, and if not, the rectangle it covers on
 // screen (the whole viewport when a corner lies behind the eye) and its eye depths.
@@ -554,8 +555,11 @@ bool HoldableState() {
   return depthFunc == GL_LEQUAL || depthFunc == GL_LESS;
 }
 
+void DrawHeld();
+
 // A new held draw in the current state.
 THeldDraw& Hold() {
+  if (Held.Draws.size() >= MostHeld) DrawHeld();
   THeldDraw& d = Held.Draws.emplace_back();
   glGetDoublev(GL_MODELVIEW_MATRIX, d.Modelview);
   std::array<GLdouble, 16> projection;
