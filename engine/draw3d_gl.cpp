@@ -2,9 +2,12 @@
 // model, lights and fog, models and 3D text. The world is Z-up; a positive angle turns clockwise
 // looking down the axis (RotateZ(90 - heading) lines a model's +Y up with a heading).
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -206,14 +209,78 @@ struct TLightCopy {
   GLfloat Constant = 1, Linear = 0, Quadratic = 0;
 };
 
+// The lights as set (positions in eye space, as GL keeps them) and the fog.
+struct TLightSet {
+  bool Lighting = false;
+  TLightCopy Lights[LightCount];
+};
+
+struct TFogSet {
+  bool On = false;
+  GLint Mode = GL_LINEAR;
+  GLfloat Colour[4] = {}, Start = 0, End = 1;
+};
+
+void TakeLights(TLightSet& Set) {
+  Set.Lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  for (int i = 0; i < LightCount; ++i) {
+    TLightCopy& l = Set.Lights[i];
+    const GLenum light = GL_LIGHT0 + i;
+    l.On = glIsEnabled(light) == GL_TRUE;
+    if (!l.On) continue;
+    glGetLightfv(light, GL_POSITION, l.Position);
+    glGetLightfv(light, GL_DIFFUSE, l.Diffuse);
+    glGetLightfv(light, GL_AMBIENT, l.Ambient);
+    glGetLightfv(light, GL_SPECULAR, l.Specular);
+    glGetLightfv(light, GL_CONSTANT_ATTENUATION, &l.Constant);
+    glGetLightfv(light, GL_LINEAR_ATTENUATION, &l.Linear);
+    glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &l.Quadratic);
+  }
+}
+
+// Sets the lights back; the modelview must be the identity (the positions are in eye space).
+void PutLights(const TLightSet& Set) {
+  for (int i = 0; i < LightCount; ++i) {
+    const TLightCopy& l = Set.Lights[i];
+    const GLenum light = GL_LIGHT0 + i;
+    if (!l.On) {
+      glDisable(light);
+      continue;
+    }
+    glLightfv(light, GL_POSITION, l.Position);
+    glLightfv(light, GL_DIFFUSE, l.Diffuse);
+    glLightfv(light, GL_AMBIENT, l.Ambient);
+    glLightfv(light, GL_SPECULAR, l.Specular);
+    glLightf(light, GL_CONSTANT_ATTENUATION, l.Constant);
+    glLightf(light, GL_LINEAR_ATTENUATION, l.Linear);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, l.Quadratic);
+    glEnable(light);
+  }
+  if (Set.Lighting) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
+}
+
+void TakeFog(TFogSet& Set) {
+  Set.On = glIsEnabled(GL_FOG) == GL_TRUE;
+  glGetIntegerv(GL_FOG_MODE, &Set.Mode);
+  glGetFloatv(GL_FOG_COLOR, Set.Colour);
+  glGetFloatv(GL_FOG_START, &Set.Start);
+  glGetFloatv(GL_FOG_END, &Set.End);
+}
+
+void PutFog(const TFogSet& Set) {
+  glFogi(GL_FOG_MODE, Set.Mode);
+  glFogfv(GL_FOG_COLOR, Set.Colour);
+  glFogf(GL_FOG_START, Set.Start);
+  glFogf(GL_FOG_END, Set.End);
+  if (Set.On) glEnable(GL_FOG); else glDisable(GL_FOG);
+}
+
 struct TBackground {
   bool Pending = false;  // its colour is still to be laid
   bool Open = false;     // a further layer may join
   GLdouble Modelview[16] = {}, Projection[16] = {};
-  bool Lighting = false, Fog = false;
-  GLint FogMode = GL_LINEAR;
-  GLfloat FogColour[4] = {}, FogStart = 0, FogEnd = 1;
-  TLightCopy Lights[LightCount];
+  TLightSet Lights;
+  TFogSet Fog;
   std::vector<TLayer> Layers;
 };
 
@@ -283,25 +350,8 @@ bool TakeIntoBackground(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
   std::copy(std::begin(modelview), std::end(modelview), Background.Modelview);
   glGetDoublev(GL_PROJECTION_MATRIX, Background.Projection);
   Background.Layers.assign(1, layer);
-  Background.Lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
-  for (int i = 0; i < LightCount; ++i) {
-    TLightCopy& l = Background.Lights[i];
-    const GLenum light = GL_LIGHT0 + i;
-    l.On = glIsEnabled(light) == GL_TRUE;
-    if (!l.On) continue;
-    glGetLightfv(light, GL_POSITION, l.Position);  // in eye space
-    glGetLightfv(light, GL_DIFFUSE, l.Diffuse);
-    glGetLightfv(light, GL_AMBIENT, l.Ambient);
-    glGetLightfv(light, GL_SPECULAR, l.Specular);
-    glGetLightfv(light, GL_CONSTANT_ATTENUATION, &l.Constant);
-    glGetLightfv(light, GL_LINEAR_ATTENUATION, &l.Linear);
-    glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &l.Quadratic);
-  }
-  Background.Fog = glIsEnabled(GL_FOG) == GL_TRUE;
-  glGetIntegerv(GL_FOG_MODE, &Background.FogMode);
-  glGetFloatv(GL_FOG_COLOR, Background.FogColour);
-  glGetFloatv(GL_FOG_START, &Background.FogStart);
-  glGetFloatv(GL_FOG_END, &Background.FogEnd);
+  TakeLights(Background.Lights);
+  TakeFog(Background.Fog);
 
   // Its depth now.
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -327,28 +377,8 @@ void LayBackgroundIn(const GLint* Rect) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  for (int i = 0; i < LightCount; ++i) {
-    const TLightCopy& l = Background.Lights[i];
-    const GLenum light = GL_LIGHT0 + i;
-    if (!l.On) {
-      glDisable(light);
-      continue;
-    }
-    glLightfv(light, GL_POSITION, l.Position);
-    glLightfv(light, GL_DIFFUSE, l.Diffuse);
-    glLightfv(light, GL_AMBIENT, l.Ambient);
-    glLightfv(light, GL_SPECULAR, l.Specular);
-    glLightf(light, GL_CONSTANT_ATTENUATION, l.Constant);
-    glLightf(light, GL_LINEAR_ATTENUATION, l.Linear);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, l.Quadratic);
-    glEnable(light);
-  }
-  if (Background.Lighting) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
-  glFogi(GL_FOG_MODE, Background.FogMode);
-  glFogfv(GL_FOG_COLOR, Background.FogColour);
-  glFogf(GL_FOG_START, Background.FogStart);
-  glFogf(GL_FOG_END, Background.FogEnd);
-  if (Background.Fog) glEnable(GL_FOG); else glDisable(GL_FOG);
+  PutLights(Background.Lights);
+  PutFog(Background.Fog);
   glLoadMatrixd(Background.Modelview);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_EQUAL);
@@ -382,17 +412,321 @@ void LayBackgroundUnder(const float (&Low)[3], const float (&High)[3]) {
   LayBackgroundIn(ScreenRect(Low, High, rect) ? rect : nullptr);
 }
 
-// A draw in the colour with the current texture and state covers the background wholly (alpha 254
+// A draw in the colour with the texture, in the current state, covers the background wholly (alpha 254
 // at most lets a 255th through).
-bool CoversBackground(const uint8_t (&Colour)[4]) {
+bool CoversBackground(uint32_t Texture, const uint8_t (&Colour)[4]) {
   if (!DepthWritten()) return false;
   if (glIsEnabled(GL_BLEND) != GL_TRUE) return true;
-  return Colour[3] >= 254 && (TextureForDraw(S.Texture, true) == 0 || GpuTextureOpaque(S.Texture));
+  return Colour[3] >= 254 && (TextureForDraw(Texture, true) == 0 || GpuTextureOpaque(Texture));
+}
+
+// The model drawn now, as called in the current state.
+void DrawModelNow(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
+  if (!PlainDraw && !CoversBackground(Texture, Colour)) LayBackgroundUnder(Mesh.Low, Mesh.High);
+  DrawnThisFrame = true;
+  DrawMesh(Mesh, Texture, Colour);
+}
+
+// A line of 3D text drawn now in the colour; Low..High is the box round its glyphs.
+void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colour)[4], const float (&Low)[3],
+                 const float (&High)[3]) {
+  TFontSize* size = FontSize(Font, Text3DPixels);
+  if (size == nullptr) return;
+  if (!PlainDraw) LayBackgroundUnder(Low, High);
+  DrawnThisFrame = true;
+  const float unit = 1.0f / Text3DPixels;
+  float pen = -0.5f * MeasureText(Font, *size, Text);
+  const float baseline = 0.5f * size->LineHeight - size->Ascender;
+  glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glColor4ubv(Colour);
+  for (char32_t c : Text) {
+    const TGlyph* g = AtlasGlyph(Font, *size, c);
+    if (g != nullptr) {
+      glBindTexture(GL_TEXTURE_2D, AtlasPage(*size, g->Page));
+      const float x0 = (pen + g->Left) * unit, x1 = x0 + g->Width * unit;
+      const float y1 = (baseline + g->Top) * unit, y0 = y1 - g->Height * unit;
+      glBegin(GL_QUADS);
+      glTexCoord2f(g->U0, g->V1); glVertex2f(x0, y0);
+      glTexCoord2f(g->U1, g->V1); glVertex2f(x1, y0);
+      glTexCoord2f(g->U1, g->V0); glVertex2f(x1, y1);
+      glTexCoord2f(g->U0, g->V0); glVertex2f(x0, y1);
+      glEnd();
+    }
+    pen += FontGlyph(Font, *size, c).Advance;
+  }
+  glPopAttrib();
+}
+
+// ---- The frame's draws held back --------------------------------------------------------------
+// The program draws the world first and the cab round the eye last, and the cab's walls and desk
+// cover much of the screen: every world pixel behind them was shaded for nothing. So the frame's
+// models and 3D text are held, in their order, each with the state it was called in, until
+// something needs the picture as it stands (2D, the background laid whole, the frame's end, a draw
+// in a state not kept here). Then the depth of the near opaque models that cover much of the screen
+// goes into the depth buffer first, and every held draw follows in its order, tested against it.
+// What lies behind such a model is then left out instead of drawn and covered; where the model is
+// at alpha 254 it takes its 255th from what lies further back (one step of a channel at most).
+// A model goes first only when nothing held before it that lets what lies behind it show through
+// (blended at a lower alpha or with a see-through picture, alpha-tested with holes, text) and
+// writes its depth may lie in front of it: such a draw, in front, keeps what is behind it, which the
+// model laid first would have hidden. Whether one may lie in front is judged on their boxes: the
+// rectangles they cover on screen meet and the nearer's nearest eye depth is short of the model's
+// farthest.
+
+constexpr double FirstReach = 5.0;            // the farthest eye depth, metres, of a model laid first
+constexpr double FirstCover = 64.0 * 64.0;    // and the fewest pixels its rectangle covers
+constexpr size_t MostHeld = 65536;            // a frame of more draws is drawn in pieces
+
+// A box under the current transform: outside the view, and if not, the rectangle it covers on
+// screen (the whole viewport when a corner lies behind the eye) and its eye depths.
+struct TBoxReach {
+  bool Outside = false;
+  GLint Rect[4] = {};
+  double NearW = 0, FarW = 0;
+};
+
+TBoxReach BoxReach(const float (&Low)[3], const float (&High)[3]) {
+  TBoxReach reach;
+  reach.Outside = OutsideView(Low, High);
+  if (reach.Outside) return reach;
+  double m[16];
+  ClipMatrix(m);
+  reach.NearW = 1e300, reach.FarW = -1e300;
+  for (int corner = 0; corner < 8; ++corner) {
+    double clip[4];
+    ClipCorner(m, Low, High, corner, clip);
+    reach.NearW = std::min(reach.NearW, clip[3]), reach.FarW = std::max(reach.FarW, clip[3]);
+  }
+  if (!ScreenRect(Low, High, reach.Rect)) glGetIntegerv(GL_VIEWPORT, reach.Rect);
+  return reach;
+}
+
+bool RectsMeet(const GLint (&A)[4], const GLint (&B)[4]) {
+  return A[0] < B[0] + B[2] && B[0] < A[0] + A[2] && A[1] < B[1] + B[3] && B[1] < A[1] + A[3];
+}
+
+struct THeldDraw {
+  uint32_t Model = 0;  // 0: a line of text
+  int32_t Frame = 0;
+  uint32_t Texture = 0, Font = 0;
+  size_t Text = 0;  // its line among the frame's held texts
+  float TextLow[3] = {}, TextHigh[3] = {};
+  uint8_t Colour[4] = {};
+  GLdouble Modelview[16] = {};
+  size_t Projection = 0, Lights = 0, Fog = 0;  // among the frame's held ones
+  bool Blend = false, AlphaTest = false, DepthTest = false, DepthMask = false;
+  GLint AlphaFunc = GL_ALWAYS, DepthFunc = GL_LEQUAL;
+  GLfloat AlphaRef = 0;
+  TBoxReach Reach;
+  bool Opaque = false;  // every fragment covers what lies behind (to a step), depth written
+  bool First = false;   // its depth laid before the others
+};
+
+struct THeldFrame {
+  std::vector<THeldDraw> Draws;
+  std::vector<std::u32string> Texts;
+  size_t TextCount = 0;
+  std::vector<std::array<GLdouble, 16>> Projections;
+  std::vector<TLightSet> Lights;
+  std::vector<TFogSet> Fog;
+  bool LightsChanged = true, FogChanged = true;
+};
+
+THeldFrame Held;
+
+// The state a draw may be held in: the depth test off or passing nearer and equal depths, the
+// colour written whole, the usual blend and no scissor. Other states are drawn at once.
+bool HoldableState() {
+  if (PlainDraw) return false;
+  GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  if (std::count(colourMask, colourMask + 4, GL_TRUE) != 4 || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE ||
+      glIsEnabled(GL_CULL_FACE) == GL_TRUE || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE)
+    return false;
+  GLint source = GL_SRC_ALPHA, destination = GL_ONE_MINUS_SRC_ALPHA;
+  glGetIntegerv(GL_BLEND_SRC, &source);
+  glGetIntegerv(GL_BLEND_DST, &destination);
+  if (source != GL_SRC_ALPHA || destination != GL_ONE_MINUS_SRC_ALPHA) return false;
+  if (glIsEnabled(GL_DEPTH_TEST) != GL_TRUE) return true;
+  GLint depthFunc = GL_LEQUAL;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  return depthFunc == GL_LEQUAL || depthFunc == GL_LESS;
+}
+
+void DrawHeld();
+
+// A new held draw in the current state.
+THeldDraw& Hold() {
+  if (Held.Draws.size() >= MostHeld) DrawHeld();
+  THeldDraw& d = Held.Draws.emplace_back();
+  glGetDoublev(GL_MODELVIEW_MATRIX, d.Modelview);
+  std::array<GLdouble, 16> projection;
+  glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+  if (Held.Projections.empty() || Held.Projections.back() != projection) Held.Projections.push_back(projection);
+  d.Projection = Held.Projections.size() - 1;
+  if (Held.LightsChanged) TakeLights(Held.Lights.emplace_back());
+  Held.LightsChanged = false;
+  d.Lights = Held.Lights.size() - 1;
+  if (Held.FogChanged) TakeFog(Held.Fog.emplace_back());
+  Held.FogChanged = false;
+  d.Fog = Held.Fog.size() - 1;
+  d.Blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+  d.AlphaTest = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &d.AlphaFunc);
+  glGetFloatv(GL_ALPHA_TEST_REF, &d.AlphaRef);
+  d.DepthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  GLboolean mask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+  d.DepthMask = mask == GL_TRUE;
+  glGetIntegerv(GL_DEPTH_FUNC, &d.DepthFunc);
+  DrawnThisFrame = true;
+  return d;
+}
+
+void HoldModel(uint32_t Model, int32_t Frame, const uint8_t (&Colour)[4], const TBoxReach& Reach) {
+  THeldDraw& d = Hold();
+  d.Model = Model;
+  d.Frame = Frame;
+  d.Texture = S.Texture;
+  std::copy(std::begin(Colour), std::end(Colour), d.Colour);
+  d.Reach = Reach;
+  const bool textured = TextureForDraw(S.Texture, true) != 0;
+  const bool seeThrough = d.Blend && (Colour[3] < 254 || (textured && !GpuTextureOpaque(S.Texture)));
+  const bool holes = d.AlphaTest && !(d.AlphaFunc == GL_ALWAYS ||
+                                      ((d.AlphaFunc == GL_GREATER || d.AlphaFunc == GL_GEQUAL) &&
+                                       (Colour[3] - 1) / 255.0f > d.AlphaRef && (!textured || GpuTextureOpaque(S.Texture))));
+  d.Opaque = d.DepthTest && d.DepthMask && d.DepthFunc == GL_LEQUAL && !seeThrough && !holes;
+}
+
+void HoldText(uint32_t Font, const std::u32string& Text, const float (&Low)[3], const float (&High)[3],
+              const TBoxReach& Reach) {
+  THeldDraw& d = Hold();
+  d.Font = Font;
+  if (Held.TextCount == Held.Texts.size()) Held.Texts.emplace_back();
+  Held.Texts[Held.TextCount] = Text;
+  d.Text = Held.TextCount++;
+  std::copy(std::begin(Low), std::end(Low), d.TextLow);
+  std::copy(std::begin(High), std::end(High), d.TextHigh);
+  std::copy(std::begin(S.Colour), std::end(S.Colour), d.Colour);
+  d.Reach = Reach;
+}
+
+void ForgetHeld() {
+  Held.Draws.clear();
+  Held.TextCount = 0;
+  Held.Projections.clear();
+  Held.Lights.clear();
+  Held.Fog.clear();
+  Held.LightsChanged = Held.FogChanged = true;
+}
+
+// Which near opaque models go first.
+void ChooseFirst() {
+  std::vector<const THeldDraw*> showThrough;  // held so far, letting what is behind show, depth written
+  for (THeldDraw& d : Held.Draws) {
+    const GLint* r = d.Reach.Rect;
+    d.First = d.Opaque && d.Model != 0 && d.Reach.FarW < FirstReach &&
+              static_cast<double>(r[2]) * r[3] >= FirstCover;
+    for (size_t k = 0; d.First && k < showThrough.size(); ++k)
+      if (RectsMeet(showThrough[k]->Reach.Rect, d.Reach.Rect) && showThrough[k]->Reach.NearW < d.Reach.FarW)
+        d.First = false;
+    if (!d.Opaque && d.DepthTest && d.DepthMask) showThrough.push_back(&d);
+  }
+}
+
+const TMesh* HeldMesh(const THeldDraw& D) {
+  const TModel* model = ModelOf(D.Model);
+  const TMesh* mesh = model != nullptr ? model->Frame(D.Frame) : nullptr;
+  return mesh != nullptr && !mesh->Indices.empty() ? mesh : nullptr;
+}
+
+void LayFirstDepths() {
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  size_t projection = SIZE_MAX;
+  for (const THeldDraw& d : Held.Draws) {
+    const TMesh* mesh = d.First ? HeldMesh(d) : nullptr;
+    if (mesh == nullptr) continue;
+    if (d.Projection != projection) {
+      glMatrixMode(GL_PROJECTION);
+      glLoadMatrixd(Held.Projections[d.Projection].data());
+      glMatrixMode(GL_MODELVIEW);
+      projection = d.Projection;
+    }
+    glLoadMatrixd(d.Modelview);
+    glVertexPointer(3, GL_FLOAT, 0, mesh->Positions.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopAttrib();
+}
+
+void SetEnabled(GLenum Cap, bool On) {
+  if (On) glEnable(Cap); else glDisable(Cap);
+}
+
+// Every held draw, near opaque models' depth first, then all in their order; the state and the
+// transforms as they are now come back after.
+void DrawHeld() {
+  if (Held.Draws.empty()) return;
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  ChooseFirst();
+  LayFirstDepths();
+  size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
+  for (const THeldDraw& d : Held.Draws) {
+    if (d.Projection != projection) {
+      glMatrixMode(GL_PROJECTION);
+      glLoadMatrixd(Held.Projections[d.Projection].data());
+      glMatrixMode(GL_MODELVIEW);
+      projection = d.Projection;
+    }
+    if (d.Lights != lights) {
+      glLoadIdentity();
+      PutLights(Held.Lights[d.Lights]);
+      lights = d.Lights;
+    }
+    if (d.Fog != fog) {
+      PutFog(Held.Fog[d.Fog]);
+      fog = d.Fog;
+    }
+    glLoadMatrixd(d.Modelview);
+    SetEnabled(GL_BLEND, d.Blend);
+    SetEnabled(GL_ALPHA_TEST, d.AlphaTest);
+    glAlphaFunc(d.AlphaFunc, d.AlphaRef);
+    SetEnabled(GL_DEPTH_TEST, d.DepthTest);
+    glDepthMask(d.DepthMask ? GL_TRUE : GL_FALSE);
+    glDepthFunc(d.DepthFunc);
+    if (d.Model == 0) {
+      DrawTextNow(d.Font, Held.Texts[d.Text], d.Colour, d.TextLow, d.TextHigh);
+    } else if (const TMesh* mesh = HeldMesh(d)) {
+      DrawModelNow(*mesh, d.Texture, d.Colour);
+    }
+  }
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+  ForgetHeld();
 }
 
 }  // namespace
 
-void LayBackground() { LayBackgroundIn(nullptr); }
+void LayBackground() {
+  DrawHeld();
+  LayBackgroundIn(nullptr);
+}
 
 void InitGlState() {
   S = {};
@@ -418,6 +752,7 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
   PlainDraw = plain != nullptr && std::string_view(plain) == "1";
   Background = {};
   DrawnThisFrame = false;
+  ForgetHeld();
   glViewport(0, 0, drawableWidth, drawableHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const double aspect = ScreenHeight() > 0 ? static_cast<double>(ScreenWidth()) / ScreenHeight() : 1.0;
@@ -486,14 +821,19 @@ TESSAROTH_EXPORT void DrawModel(uint32_t Model, int32_t Frame, int32_t) {
   const TModel* model = ModelOf(Model);
   const TMesh* mesh = model != nullptr ? model->Frame(Frame) : nullptr;
   if (mesh == nullptr || mesh->Indices.empty()) return;
-  if (!PlainDraw && OutsideView(mesh->Low, mesh->High)) return;
   Flush2D();
-  if (!PlainDraw) {
-    if (TakeIntoBackground(*mesh, colour)) return;
-    if (!CoversBackground(colour)) LayBackgroundUnder(mesh->Low, mesh->High);
+  if (PlainDraw) {
+    DrawModelNow(*mesh, S.Texture, colour);
+    return;
   }
-  DrawnThisFrame = true;
-  DrawMesh(*mesh, S.Texture, colour);
+  const TBoxReach reach = BoxReach(mesh->Low, mesh->High);
+  if (reach.Outside || TakeIntoBackground(*mesh, colour)) return;
+  if (HoldableState()) {
+    HoldModel(Model, Frame, colour, reach);
+    return;
+  }
+  DrawHeld();
+  DrawModelNow(*mesh, S.Texture, colour);
 }
 
 // A point light at (X, Y, Z) of the current transform. Its reach: at Range the light has fallen
@@ -503,6 +843,7 @@ TESSAROTH_EXPORT void SetLight(int32_t Light, double X, double Y, double Z, uint
   if (Light < 0 || Light >= LightCount) return;
   Flush2D();
   Background.Open = false;
+  Held.LightsChanged = true;
   const GLenum light = GL_LIGHT0 + Light;
   uint8_t c[4];
   SetColour(c, Colour, 255);
@@ -526,6 +867,7 @@ TESSAROTH_EXPORT void SetLight(int32_t Light, double X, double Y, double Z, uint
 TESSAROTH_EXPORT void DeactiveLight(int32_t Light) {
   Flush2D();
   Background.Open = false;
+  Held.LightsChanged = true;
   for (int i = 0; i < LightCount; ++i) {
     if (Light == -1 || Light == i) {
       glDisable(GL_LIGHT0 + i);
@@ -538,6 +880,7 @@ TESSAROTH_EXPORT void DeactiveLight(int32_t Light) {
 TESSAROTH_EXPORT void SetFog(uint32_t Colour, double Start, double Distance) {
   Flush2D();
   Background.Open = false;
+  Held.FogChanged = true;
   uint8_t c[4];
   SetColour(c, Colour, 255);
   const GLfloat colour[] = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1};
@@ -551,6 +894,7 @@ TESSAROTH_EXPORT void SetFog(uint32_t Colour, double Start, double Distance) {
 TESSAROTH_EXPORT void DeactiveFog() {
   Flush2D();
   Background.Open = false;
+  Held.FogChanged = true;
   glDisable(GL_FOG);
 }
 
@@ -561,34 +905,21 @@ TESSAROTH_EXPORT void Write3D(uint32_t Font, const char* Text) {
   if (size == nullptr || Text == nullptr) return;
   Flush2D();
   const std::u32string text = DecodeUtf8(Text);
+  // A box round its glyphs, whose edges show what lies behind them.
   const float unit = 1.0f / Text3DPixels;
-  float pen = -0.5f * MeasureText(Font, *size, text);
-  const float baseline = 0.5f * size->LineHeight - size->Ascender;
-  if (!PlainDraw) {  // a box round its glyphs, whose edges show what lies behind them
-    const float half = -pen * unit + 1, tall = 2.0f * static_cast<float>(size->LineHeight) * unit + 1;
-    const float low[3] = {-half, -tall, -0.01f}, high[3] = {half, tall, 0.01f};
-    if (OutsideView(low, high)) return;
-    LayBackgroundUnder(low, high);
+  const float half = 0.5f * MeasureText(Font, *size, text) * unit + 1;
+  const float tall = 2.0f * static_cast<float>(size->LineHeight) * unit + 1;
+  const float low[3] = {-half, -tall, -0.01f}, high[3] = {half, tall, 0.01f};
+  if (PlainDraw) {
+    DrawTextNow(Font, text, S.Colour, low, high);
+    return;
   }
-  DrawnThisFrame = true;
-  glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glColor4ubv(S.Colour);
-  for (char32_t c : text) {
-    const TGlyph* g = AtlasGlyph(Font, *size, c);
-    if (g != nullptr) {
-      glBindTexture(GL_TEXTURE_2D, AtlasPage(*size, g->Page));
-      const float x0 = (pen + g->Left) * unit, x1 = x0 + g->Width * unit;
-      const float y1 = (baseline + g->Top) * unit, y0 = y1 - g->Height * unit;
-      glBegin(GL_QUADS);
-      glTexCoord2f(g->U0, g->V1); glVertex2f(x0, y0);
-      glTexCoord2f(g->U1, g->V1); glVertex2f(x1, y0);
-      glTexCoord2f(g->U1, g->V0); glVertex2f(x1, y1);
-      glTexCoord2f(g->U0, g->V0); glVertex2f(x0, y1);
-      glEnd();
-    }
-    pen += FontGlyph(Font, *size, c).Advance;
+  const TBoxReach reach = BoxReach(low, high);
+  if (reach.Outside) return;
+  if (HoldableState()) {
+    HoldText(Font, text, low, high, reach);
+    return;
   }
-  glPopAttrib();
+  DrawHeld();
+  DrawTextNow(Font, text, S.Colour, low, high);
 }

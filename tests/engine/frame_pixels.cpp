@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/tessaroth_header.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -19,6 +21,10 @@ std::array<int, 3> TFramePixels::At(int X, int Y) const {
 }
 
 TFramePixels ReadFramePixels(int Width, int Height) {
+  // The frame as it will be shown: the engine holds a frame's 3D draws back until the 2D layer
+  // comes over them or the frame ends, and an empty 2D layer brings them out here.
+  Begin2D();
+  End2D();
   TFramePixels f;
   f.Width = Width;
   f.Height = Height;

@@ -17,7 +17,8 @@ struct TFramePixels {
   std::array<int, 3> At(int X, int Y) const;
 };
 
-// The Width x Height pixels from the bottom-left corner of the window, rows turned top first.
+// The Width x Height pixels from the bottom-left corner of the window, rows turned top first,
+// with the frame's 3D draws that the engine still holds drawn first. Called outside a 2D layer.
 TFramePixels ReadFramePixels(int Width, int Height);
 
 // Writes Frame as a PNG to look at; false when the file cannot be written.

@@ -362,4 +362,68 @@ TEST_F(RealEngine, FullScreenStretchesTheCallersScreenOverTheWindow) {
   EXPECT_TRUE(Near(OutsideQuarter, {0, 0, 0})) << Show(OutsideQuarter);
 }
 
+// The engine holds a frame's models back and lays the depth of the near opaque ones first, so that
+// what lies behind them is not shaded; the frame must come out as drawn in the program's order. The
+// scene: a far green wall; red glass at half alpha on the left, two metres off; then, three metres
+// off, a near blue wall behind the glass's right edge and a near white one on the right with
+// nothing in front of it. Laid first, the blue wall would keep the green out from behind the glass.
+// The first frame is drawn the engine's way, the second as called (TESSAROTH_PLAIN_DRAW=1).
+struct THeldScene {
+  uint32_t Model = 0;
+  std::vector<pixel_test::TFramePixels> Frames;
+} Held;
+
+void DrawHeldScene() {
+  if (Held.Frames.size() >= 2) return;
+  SetTexture(0);
+  const auto wall = [](double X, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
+    BeginObj3D();
+    Position3D(X, 0, Z);
+    Scale3D(Scale);
+    Color3D(Colour, Alpha, 0, 0);
+    DrawModel(Held.Model, 0, 0);
+    EndObj3D();
+  };
+  wall(0, -20, 20, 0x00FF00, 255);
+  wall(-1, -2, 1, 0x0000FF, 128);
+  wall(0, -3, 1, 0xFF0000, 255);
+  wall(2.2, -3, 1, 0xFFFFFF, 255);
+  Held.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+void HeldSceneProcess() {
+  if (Held.Frames.size() == 1) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
+  if (Held.Frames.size() >= 2) QuitEngine();
+}
+
+TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
+  Held = {};
+  RegProcedure(0, DrawHeldScene);
+  RegProcedure(1, HeldSceneProcess);
+  RegProcedure(2, [] { Held.Model = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RegProcedure(3, nullptr);
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  ASSERT_EQ(Held.Frames.size(), 2u);
+  const pixel_test::TFramePixels &quick = Held.Frames[0], &plain = Held.Frames[1];
+  // Where the glass lies over the blue wall: the glass over the far green, as the program drew it.
+  const std::array<int, 3> overlap = plain.At(Width / 2 - 20, Height / 2);
+  EXPECT_TRUE(Near(overlap, {128, 127, 0})) << Show(overlap);
+  EXPECT_TRUE(Near(plain.At(Width / 2 + 60, Height / 2), {0, 0, 255}));
+  EXPECT_TRUE(Near(plain.At(Width - 40, Height / 2), {255, 255, 255}));
+  int differing = 0;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const std::array<int, 3> a = quick.At(x, y), b = plain.At(x, y);
+      for (int c = 0; c < 3; ++c) differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  if (HasFailure()) {
+    pixel_test::SaveFramePng(quick, Previous / "held_scene_quick.png");
+    pixel_test::SaveFramePng(plain, Previous / "held_scene_plain.png");
+  }
+}
+
 }  // namespace
