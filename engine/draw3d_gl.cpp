@@ -521,6 +521,10 @@ struct THeldDraw {
   GLfloat AlphaRef = 0;
   TBoxReach Reach;
   bool Opaque = false;  // every fragment covers what lies behind (to a step), depth written
+  // A model with a see-through picture at alpha 254 or 255, depth written: its fragments that come
+  // out at alpha 254 or more cover what lies behind as an opaque one does (to a step), and only
+  // those lay their depth first. 0: not such a model.
+  GLfloat CoveringAlpha = 0;
   bool First = false;   // its depth laid before the others
 };
 
@@ -597,7 +601,11 @@ void HoldModel(uint32_t Model, int32_t Frame, const uint8_t (&Colour)[4], const 
   const bool holes = d.AlphaTest && !(d.AlphaFunc == GL_ALWAYS ||
                                       ((d.AlphaFunc == GL_GREATER || d.AlphaFunc == GL_GEQUAL) &&
                                        (Colour[3] - 1) / 255.0f > d.AlphaRef && (!textured || GpuTextureOpaque(S.Texture))));
-  d.Opaque = d.DepthTest && d.DepthMask && d.DepthFunc == GL_LEQUAL && !seeThrough && !holes;
+  const bool depthAsUsual = d.DepthTest && d.DepthMask && d.DepthFunc == GL_LEQUAL;
+  d.Opaque = depthAsUsual && !seeThrough && !holes;
+  const bool testedUpwards = !d.AlphaTest || d.AlphaFunc == GL_ALWAYS || d.AlphaFunc == GL_GREATER || d.AlphaFunc == GL_GEQUAL;
+  if (depthAsUsual && !d.Opaque && textured && Colour[3] >= 254 && testedUpwards)
+    d.CoveringAlpha = std::max(253.5f / 255.0f, d.AlphaTest && d.AlphaFunc != GL_ALWAYS ? d.AlphaRef : 0.0f);
 }
 
 void HoldText(uint32_t Font, const std::u32string& Text, const float (&Low)[3], const float (&High)[3],
@@ -627,7 +635,7 @@ void ChooseFirst() {
   std::vector<const THeldDraw*> showThrough;  // held so far, letting what is behind show, depth written
   for (THeldDraw& d : Held.Draws) {
     const GLint* r = d.Reach.Rect;
-    d.First = d.Opaque && d.Model != 0 && d.Reach.FarW < FirstReach &&
+    d.First = (d.Opaque || d.CoveringAlpha > 0) && d.Model != 0 && d.Reach.FarW < FirstReach &&
               static_cast<double>(r[2]) * r[3] >= FirstCover;
     for (size_t k = 0; d.First && k < showThrough.size(); ++k)
       if (RectsMeet(showThrough[k]->Reach.Rect, d.Reach.Rect) && showThrough[k]->Reach.NearW < d.Reach.FarW)
@@ -643,7 +651,7 @@ const TMesh* HeldMesh(const THeldDraw& D) {
 }
 
 void LayFirstDepths() {
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
   for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_DEPTH_TEST);
@@ -662,7 +670,23 @@ void LayFirstDepths() {
     }
     glLoadMatrixd(d.Modelview);
     glVertexPointer(3, GL_FLOAT, 0, mesh->Positions.data());
+    // A see-through picture: its fragments' alpha as they will be drawn (the colour's, times the
+    // picture's; lighting and fog keep it), and only those that cover.
+    const bool keyed = d.CoveringAlpha > 0;
+    if (keyed) {
+      Bind(d.Texture, true);
+      glColor4ubv(d.Colour);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GEQUAL, d.CoveringAlpha);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(2, GL_FLOAT, 0, mesh->TexCoords.data());
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
+    if (keyed) {
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisable(GL_ALPHA_TEST);
+      glDisable(GL_TEXTURE_2D);
+    }
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopAttrib();

@@ -365,11 +365,13 @@ TEST_F(RealEngine, FullScreenStretchesTheCallersScreenOverTheWindow) {
 // The engine holds a frame's models back and lays the depth of the near opaque ones first, so that
 // what lies behind them is not shaded; the frame must come out as drawn in the program's order. The
 // scene: a far green wall; red glass at half alpha on the left, two metres off; then, three metres
-// off, a near blue wall behind the glass's right edge and a near white one on the right with
-// nothing in front of it. Laid first, the blue wall would keep the green out from behind the glass.
-// The first frame is drawn the engine's way, the second as called (TESSAROTH_PLAIN_DRAW=1).
+// off, a near blue wall behind the glass's right edge, a near white one on the right with nothing
+// in front of it, and below that a near wall of the keyed picture in dark green (its right half
+// the key colour), whose see-through half shows the far wall. Laid first, the blue wall would
+// keep the green out from behind the glass. The first frame is drawn the engine's way, the second
+// as called (TESSAROTH_PLAIN_DRAW=1).
 struct THeldScene {
-  uint32_t Model = 0;
+  uint32_t Model = 0, Keyed = 0, KeyedModel = 0;
   std::vector<pixel_test::TFramePixels> Frames;
 } Held;
 
@@ -388,6 +390,14 @@ void DrawHeldScene() {
   wall(-1, -2, 1, 0x0000FF, 128);
   wall(0, -3, 1, 0xFF0000, 255);
   wall(2.2, -3, 1, 0xFFFFFF, 255);
+  BeginObj3D();
+  Position3D(1.6, -1.8, -3);
+  Scale3D(0.6);
+  SetTexture(Held.Keyed);
+  Color3D(0x008000, 255, 0, 0);
+  DrawModel(Held.KeyedModel, 0, 0);
+  SetTexture(0);
+  EndObj3D();
   Held.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
 }
 
@@ -400,7 +410,13 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   Held = {};
   RegProcedure(0, DrawHeldScene);
   RegProcedure(1, HeldSceneProcess);
-  RegProcedure(2, [] { Held.Model = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RegProcedure(2, [] {
+    Held.Model = LoadModel("Data\\boxes.dmd", 0, 0);
+    Held.Keyed = LoadTextureFromFile("Data\\keyed.png", 0, 0xFF0000);
+    Held.KeyedModel = LoadModel("Data\\keyed.dmd", 0, 0);
+  });
+  Write("Data/keyed.dmd",
+        "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
   RegProcedure(3, nullptr);
   unsetenv("TESSAROTH_PLAIN_DRAW");
   SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
@@ -413,6 +429,9 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   EXPECT_TRUE(Near(overlap, {128, 127, 0})) << Show(overlap);
   EXPECT_TRUE(Near(plain.At(Width / 2 + 60, Height / 2), {0, 0, 255}));
   EXPECT_TRUE(Near(plain.At(Width - 40, Height / 2), {255, 255, 255}));
+  // The keyed wall: dark green on its left, the far green through its see-through right half.
+  EXPECT_TRUE(Near(plain.At(640, Height - 10), {0, 128, 0}));
+  EXPECT_TRUE(Near(plain.At(750, Height - 10), {0, 255, 0}));
   int differing = 0;
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x) {
