@@ -540,10 +540,11 @@ struct THeldFrame {
 
 THeldFrame Held;
 
-// The state a draw may be held in: the depth test off or passing nearer and equal depths, the
-// colour written whole, the usual blend and no scissor. Other states are drawn at once.
+// The state a draw may be held in: outside the 2D layer, the depth test off or passing nearer and
+// equal depths, the colour written whole, the usual blend and no scissor. Other draws go out at
+// once, after what is held.
 bool HoldableState() {
-  if (PlainDraw) return false;
+  if (PlainDraw || Inside2D()) return false;
   GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
   glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
   if (std::count(colourMask, colourMask + 4, GL_TRUE) != 4 || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE ||
