@@ -126,7 +126,7 @@ bool ScreenRect(const float (&Low)[3], const float (&High)[3], GLint (&Rect)[4])
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
     ClipCorner(m, Low, High, corner, clip);
-    if (clip[3] < 1e-6) return false;
+    if (!(clip[3] >= 1e-6) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[3])) return false;
     x0 = std::min(x0, clip[0] / clip[3]), x1 = std::max(x1, clip[0] / clip[3]);
     y0 = std::min(y0, clip[1] / clip[3]), y1 = std::max(y1, clip[1] / clip[3]);
   }
@@ -497,6 +497,11 @@ TBoxReach BoxReach(const float (&Low)[3], const float (&High)[3]) {
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
     ClipCorner(m, Low, High, corner, clip);
+    // A transform gone to NaN or infinity places nothing the rasterizer would draw.
+    if (!std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[2]) || !std::isfinite(clip[3])) {
+      reach.Outside = true;
+      return reach;
+    }
     reach.NearW = std::min(reach.NearW, clip[3]), reach.FarW = std::max(reach.FarW, clip[3]);
   }
   if (!ScreenRect(Low, High, reach.Rect)) glGetIntegerv(GL_VIEWPORT, reach.Rect);
