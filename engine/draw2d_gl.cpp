@@ -213,6 +213,8 @@ size_t DrawRuns(size_t i) {
 
 }  // namespace
 
+bool Inside2D() { return B.Depth > 0; }
+
 void Flush2D() {
   if (B.Vertices.empty()) return;
   glEnableClientState(GL_VERTEX_ARRAY);

@@ -126,7 +126,7 @@ bool ScreenRect(const float (&Low)[3], const float (&High)[3], GLint (&Rect)[4])
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
     ClipCorner(m, Low, High, corner, clip);
-    if (clip[3] < 1e-6) return false;
+    if (!(clip[3] >= 1e-6) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[3])) return false;
     x0 = std::min(x0, clip[0] / clip[3]), x1 = std::max(x1, clip[0] / clip[3]);
     y0 = std::min(y0, clip[1] / clip[3]), y1 = std::max(y1, clip[1] / clip[3]);
   }
@@ -497,6 +497,11 @@ TBoxReach BoxReach(const float (&Low)[3], const float (&High)[3]) {
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
     ClipCorner(m, Low, High, corner, clip);
+    // A transform gone to NaN or infinity places nothing the rasterizer would draw.
+    if (!std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[2]) || !std::isfinite(clip[3])) {
+      reach.Outside = true;
+      return reach;
+    }
     reach.NearW = std::min(reach.NearW, clip[3]), reach.FarW = std::max(reach.FarW, clip[3]);
   }
   if (!ScreenRect(Low, High, reach.Rect)) glGetIntegerv(GL_VIEWPORT, reach.Rect);
@@ -540,10 +545,11 @@ struct THeldFrame {
 
 THeldFrame Held;
 
-// The state a draw may be held in: the depth test off or passing nearer and equal depths, the
-// colour written whole, the usual blend and no scissor. Other states are drawn at once.
+// The state a draw may be held in: outside the 2D layer, the depth test off or passing nearer and
+// equal depths, the colour written whole, the usual blend and no scissor. Other draws go out at
+// once, after what is held.
 bool HoldableState() {
-  if (PlainDraw) return false;
+  if (PlainDraw || Inside2D()) return false;
   GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
   glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
   if (std::count(colourMask, colourMask + 4, GL_TRUE) != 4 || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE ||

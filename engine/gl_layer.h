@@ -41,6 +41,8 @@ const TTextPicture* TextPicture(uint32_t font, TFontSize& size, const char* text
 
 // The 2D layer flushes its batch before any 3D call changes the state under it.
 void Flush2D();
+// Between Begin2D and End2D: a 3D draw there goes out at once, in its place among the 2D ones.
+bool Inside2D();
 
 // A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:
 // made with DrawRun when the run comes a second frame in a row, laid as one quad after. Covering:

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -390,6 +391,7 @@ void DrawHeldScene() {
   wall(-1, -2, 1, 0x0000FF, 128);
   wall(0, -3, 1, 0xFF0000, 255);
   wall(2.2, -3, 1, 0xFFFFFF, 255);
+  wall(std::nan(""), -3, 1, 0xFFFFFF, 255);  // a place gone to NaN: nothing drawn, either way
   BeginObj3D();
   Position3D(1.6, -1.8, -3);
   Scale3D(0.6);
