@@ -10,22 +10,10 @@
 
 #include "base/paths.h"
 #include "base/settings.h"
-#include "base/tessaroth_header.h"
 #include "devices/sound.h"
+#include "tests/app/noop_engine.h"
 
 namespace bench_world {
-
-template <class F>
-struct TNoOp;
-template <class R, class... A>
-struct TNoOp<R (*)(A...)> {
-  static R Call(A...) { return R(); }
-};
-
-inline const TSoundBackend NoAudioDevice{
-    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
-    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
 
 // Writes the sample world (make-sample-world, CABSIM_SAMPLE_WORLD_TOOL) into Folder under the
 // temporary directory with Settings (appended, so they win) and binds the no-op engine and the
@@ -38,15 +26,8 @@ inline bool PrepareSampleWorld(const char* Folder, const std::string& Settings) 
   std::ofstream(root / "Settings.ini", std::ios::app) << Settings;
   SetDataRoot(root);
   if (!ReadSettings(root / "Settings.ini")) return false;
-#define BENCH_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
-  TESSAROTH_ENTRY_POINTS(BENCH_BIND_NOOP)
-#undef BENCH_BIND_NOOP
-  GetFPS = []() -> int32_t { return 60; };
-  // Models and pictures load as handle 1, as the headless engine gives a handle: with handle 0
-  // every frame would look each object's kind up again by name, which no run does.
-  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  SetSoundBackend(&NoAudioDevice);
+  noop_engine::BindNoOpEngine();
+  SetSoundBackend(&noop_engine::NoAudioDevice);
   return true;
 }
 

@@ -94,15 +94,13 @@ void ClipCorner(const double (&M)[16], const float (&Low)[3], const float (&High
 
 // A box (a mesh's, a line of text's) that lies wholly beyond one side of the view volume (the
 // screen's edges, the near and the far plane) leaves no pixel, so it is not handed to the
-// rasterizer. Its corners are taken to clip space as the pipeline does; a corner on the edge counts
-// as inside.
-bool OutsideView(const float (&Low)[3], const float (&High)[3]) {
-  double m[16];
-  ClipMatrix(m);
+// rasterizer. Its corners are taken to clip space by M (from ClipMatrix) as the pipeline does; a
+// corner on the edge counts as inside.
+bool OutsideView(const double (&M)[16], const float (&Low)[3], const float (&High)[3]) {
   unsigned outside = 0x3F;  // the sides every corner so far lies beyond
   for (int corner = 0; corner < 8 && outside != 0; ++corner) {
     double clip[4];
-    ClipCorner(m, Low, High, corner, clip);
+    ClipCorner(M, Low, High, corner, clip);
     // A margin for the rasterizer's own single-precision sums.
     const double w = clip[3], margin = 1e-4 * std::abs(w) + 1e-6;
     unsigned sides = 0;
@@ -115,17 +113,15 @@ bool OutsideView(const float (&Low)[3], const float (&High)[3]) {
   return outside != 0;
 }
 
-// The window rectangle (x, y, width, height) a box covers under the current transform, a few
+// The window rectangle (x, y, width, height) a box covers under the clip transform M, a few
 // pixels wide of it; false when a corner lies behind the eye (then it may cover any pixel).
-bool ScreenRect(const float (&Low)[3], const float (&High)[3], GLint (&Rect)[4]) {
-  double m[16];
-  ClipMatrix(m);
+bool ScreenRect(const double (&M)[16], const float (&Low)[3], const float (&High)[3], GLint (&Rect)[4]) {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   double x0 = 1, y0 = 1, x1 = -1, y1 = -1;
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
-    ClipCorner(m, Low, High, corner, clip);
+    ClipCorner(M, Low, High, corner, clip);
     if (!(clip[3] >= 1e-6) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[3])) return false;
     x0 = std::min(x0, clip[0] / clip[3]), x1 = std::max(x1, clip[0] / clip[3]);
     y0 = std::min(y0, clip[1] / clip[3]), y1 = std::max(y1, clip[1] / clip[3]);
@@ -409,7 +405,9 @@ void LayBackgroundIn(const GLint* Rect) {
 void LayBackgroundUnder(const float (&Low)[3], const float (&High)[3]) {
   if (!Background.Pending) return;
   GLint rect[4];
-  LayBackgroundIn(ScreenRect(Low, High, rect) ? rect : nullptr);
+  double m[16];
+  ClipMatrix(m);
+  LayBackgroundIn(ScreenRect(m, Low, High, rect) ? rect : nullptr);
 }
 
 // A draw in the colour with the texture, in the current state, covers the background wholly (alpha 254
@@ -489,10 +487,10 @@ struct TBoxReach {
 
 TBoxReach BoxReach(const float (&Low)[3], const float (&High)[3]) {
   TBoxReach reach;
-  reach.Outside = OutsideView(Low, High);
-  if (reach.Outside) return reach;
   double m[16];
   ClipMatrix(m);
+  reach.Outside = OutsideView(m, Low, High);
+  if (reach.Outside) return reach;
   reach.NearW = 1e300, reach.FarW = -1e300;
   for (int corner = 0; corner < 8; ++corner) {
     double clip[4];
@@ -504,7 +502,7 @@ TBoxReach BoxReach(const float (&Low)[3], const float (&High)[3]) {
     }
     reach.NearW = std::min(reach.NearW, clip[3]), reach.FarW = std::max(reach.FarW, clip[3]);
   }
-  if (!ScreenRect(Low, High, reach.Rect)) glGetIntegerv(GL_VIEWPORT, reach.Rect);
+  if (!ScreenRect(m, Low, High, reach.Rect)) glGetIntegerv(GL_VIEWPORT, reach.Rect);
   return reach;
 }
 

@@ -52,26 +52,13 @@
 #include "core/world_state.h"
 #include "cab/input.h"
 #include "cab/overlays.h"
+#include "tests/app/noop_engine.h"
 #include "tests/drivers/driver.h"
 
 namespace run_test {
 
-// An engine entry point that does nothing and returns zero.
-template <class F>
-struct TNoOp;
-template <class R, class... A>
-struct TNoOp<R (*)(A...)> {
-  static R Call(A...) { return R(); }
-};
-
-inline void BindNoOpEngine() {
-#define RUN_TEST_BIND_NOOP(ret, name, params) name = &TNoOp<decltype(name)>::Call;
-  TESSAROTH_ENTRY_POINTS(RUN_TEST_BIND_NOOP)
-#undef RUN_TEST_BIND_NOOP
-  LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 1; };
-  GetFPS = []() -> int32_t { return 60; };
-}
+using noop_engine::BindNoOpEngine;
+using noop_engine::NoAudioDevice;
 
 // Keys held during a scripted run: each hold keeps its keys down from tick From up to, not
 // including, tick To (ticks counted from 0 after the start).
@@ -105,11 +92,6 @@ inline void UnbindEngine() {
   TESSAROTH_ENTRY_POINTS(RUN_TEST_UNBIND)
 #undef RUN_TEST_UNBIND
 }
-
-const TSoundBackend NoAudioDevice{
-    [] { return false; }, [] {}, [](int32_t) {}, [] {}, [](int32_t, const char*) { return false; },
-    [](int32_t) {},       [](int32_t, float) {}, [](int32_t) {}, [](int32_t, bool) {}, [](int32_t) {},
-    [](int32_t) {}};
 
 inline void ResetEverything() {
   ResetRunState();
