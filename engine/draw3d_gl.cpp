@@ -180,15 +180,15 @@ void DrawMesh(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
 
 // ---- The frame's background -------------------------------------------------------------------
 // A frame's first model, drawn into the cleared picture round the eye at full alpha with an
-// opaque picture (a sky), is shaded only where nothing in front of it covers it. Its depth goes
-// into the depth buffer at once, so everything after it is tested against it as before; its colour
-// is laid later, only on the pixels that still hold its own depth. What is drawn over it in between
-// at alpha 254 or 255 with an opaque picture covers it (such a model at 254 takes a 255th of what
-// lies behind it: one step of a channel at most); before anything that would let more of it
-// through (a see-through picture, a lower alpha, text, a draw that leaves the depth alone) its
-// colour is laid under that thing's rectangle, and all of it before any 2D and at the frame's end.
-// Further draws of the same model under the same transform right after it (its layers) go with it,
-// in their order.
+// opaque picture (a sky), is shaded only where nothing in front of it covers it: it is laid later,
+// colour and depth, on the pixels where nothing nearer than it has been drawn since (the depth
+// test passing there as it would have failed for anything beyond it, which it then covers). What
+// is drawn over it in between at alpha 254 or 255 with an opaque picture covers it (such a model
+// at 254 takes a 255th of what lies behind it: one step of a channel at most); before anything
+// that would let more of it through (a see-through picture, a lower alpha, text, a draw that
+// leaves the depth alone) it is laid under that thing's rectangle, and all of it before any 2D and
+// at the frame's end. Further draws of the same model under the same transform right after it
+// (its layers) go with it, in their order.
 
 struct TLayer {
   const TMesh* Mesh = nullptr;
@@ -281,6 +281,7 @@ struct TBackground {
 };
 
 TBackground Background;
+bool Replaying = false;  // the held draws are going out over the near models' depth
 bool DrawnThisFrame = false;  // anything but the background reached the picture
 
 TLayer LayerOf(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
@@ -348,21 +349,13 @@ bool TakeIntoBackground(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
   Background.Layers.assign(1, layer);
   TakeLights(Background.Lights);
   TakeFog(Background.Fog);
-
-  // Its depth now.
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, Mesh.Positions.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glPopAttrib();
   return true;
 }
 
-// The background's colour on the pixels that still hold its depth, inside Rect (x, y, width,
-// height) or everywhere (nullptr; then it is done for the frame).
+// The background on the pixels where nothing nearer than it lies yet, inside Rect (x, y, width,
+// height) or everywhere (nullptr; then it is done for the frame). Its first layer writes its depth
+// (passing again where it was laid before, so that the layers over it are blended once); the
+// others follow on the pixels that hold that depth.
 void LayBackgroundIn(const GLint* Rect) {
   Background.Open = false;
   if (!Background.Pending) return;
@@ -377,8 +370,6 @@ void LayBackgroundIn(const GLint* Rect) {
   PutFog(Background.Fog);
   glLoadMatrixd(Background.Modelview);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_EQUAL);
-  glDepthMask(GL_FALSE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (Rect != nullptr) {
     glEnable(GL_SCISSOR_TEST);
@@ -387,6 +378,9 @@ void LayBackgroundIn(const GLint* Rect) {
     glDisable(GL_SCISSOR_TEST);
   }
   for (const TLayer& layer : Background.Layers) {
+    const bool first = &layer == &Background.Layers.front();
+    glDepthFunc(first ? GL_LEQUAL : GL_EQUAL);
+    glDepthMask(first ? GL_TRUE : GL_FALSE);
     if (layer.Blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
     if (layer.AlphaTest) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
     glAlphaFunc(layer.AlphaFunc, layer.AlphaRef);
@@ -401,13 +395,18 @@ void LayBackgroundIn(const GLint* Rect) {
 }
 
 // Before a draw that shows what lies behind it within the box Low..High under the current
-// transform: the background's colour there first.
+// transform: the background there first. Among the held draws, where the near models' depth is
+// laid, a draw over an eighth of the screen or more has it laid whole: laying it under such a
+// rectangle costs about as much, and every later draw then needs none of its own.
 void LayBackgroundUnder(const float (&Low)[3], const float (&High)[3]) {
   if (!Background.Pending) return;
-  GLint rect[4];
+  GLint rect[4], viewport[4];
   double m[16];
   ClipMatrix(m);
-  LayBackgroundIn(ScreenRect(m, Low, High, rect) ? rect : nullptr);
+  if (!ScreenRect(m, Low, High, rect)) return LayBackgroundIn(nullptr);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool large = 8.0 * rect[2] * rect[3] >= static_cast<double>(viewport[2]) * viewport[3];
+  LayBackgroundIn(Replaying && large ? nullptr : rect);
 }
 
 // A draw in the colour with the texture, in the current state, covers the background wholly (alpha 254
@@ -476,6 +475,10 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
 constexpr double FirstReach = 5.0;            // the farthest eye depth, metres, of a model laid first
 constexpr double FirstCover = 64.0 * 64.0;    // and the fewest pixels its rectangle covers
 constexpr size_t MostHeld = 65536;            // a frame of more draws is drawn in pieces
+// A see-through picture is tested texel by texel to lay its depth first, which costs about what
+// drawing it does: worth it where at least this share of it covers (a wall with a window in it),
+// not for a picture mostly clear (a windscreen: glass in a frame).
+constexpr float KeyedCover = 0.5f;
 
 // A box under the current transform: outside the view, and if not, the rectangle it covers on
 // screen (the whole viewport when a corner lies behind the eye) and its eye depths.
@@ -524,9 +527,9 @@ struct THeldDraw {
   GLfloat AlphaRef = 0;
   TBoxReach Reach;
   bool Opaque = false;  // every fragment covers what lies behind (to a step), depth written
-  // A model with a see-through picture at alpha 254 or 255, depth written: its fragments that come
-  // out at alpha 254 or more cover what lies behind as an opaque one does (to a step), and only
-  // those lay their depth first. 0: not such a model.
+  // A model with a see-through picture at alpha 254 or 255, depth written, at least KeyedCover of
+  // it covering: its fragments that come out at alpha 254 or more cover what lies behind as an
+  // opaque one does (to a step), and only those lay their depth first. 0: not such a model.
   GLfloat CoveringAlpha = 0;
   bool First = false;   // its depth laid before the others
 };
@@ -608,7 +611,8 @@ void HoldModel(uint32_t Model, int32_t Frame, const uint8_t (&Colour)[4], const 
   const bool depthAsUsual = d.DepthTest && d.DepthMask && d.DepthFunc == GL_LEQUAL;
   d.Opaque = depthAsUsual && !seeThrough && !holes;
   const bool testedUpwards = !d.AlphaTest || d.AlphaFunc == GL_ALWAYS || d.AlphaFunc == GL_GREATER || d.AlphaFunc == GL_GEQUAL;
-  if (depthAsUsual && !d.Opaque && textured && Colour[3] >= 254 && testedUpwards)
+  if (depthAsUsual && !d.Opaque && textured && Colour[3] >= 254 && testedUpwards &&
+      GpuTextureCovering(S.Texture) >= KeyedCover)
     d.CoveringAlpha = std::max(253.5f / 255.0f, d.AlphaTest && d.AlphaFunc != GL_ALWAYS ? d.AlphaRef : 0.0f);
 }
 
@@ -711,6 +715,7 @@ void DrawHeld() {
   glPushMatrix();
   ChooseFirst();
   LayFirstDepths();
+  Replaying = std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& D) { return D.First; });
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   for (const THeldDraw& d : Held.Draws) {
     if (d.Projection != projection) {
@@ -741,6 +746,7 @@ void DrawHeld() {
       DrawModelNow(*mesh, d.Texture, d.Colour);
     }
   }
+  Replaying = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

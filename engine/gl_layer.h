@@ -22,6 +22,8 @@ void ReleaseGlResources();
 GLuint TextureForDraw(uint32_t handle, bool repeat);
 // Every pixel of the handle's picture is fully opaque (known once it is uploaded).
 bool GpuTextureOpaque(uint32_t handle);
+// The share of the handle's picture at alpha 254 or 255 (0 before the upload).
+float GpuTextureCovering(uint32_t handle);
 // The size of the handle's picture on the GPU (0 x 0 before the upload).
 void GpuTextureSize(uint32_t handle, int32_t& width, int32_t& height);
 

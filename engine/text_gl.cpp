@@ -131,8 +131,14 @@ void ReleaseGpuTexture(uint32_t glTexture) {
 namespace {
 
 void UploadPending(TTexture& t) {
-  t.Opaque = true;
-  for (size_t i = 3; i < t.Pending.Rgba.size(); i += 4) t.Opaque &= t.Pending.Rgba[i] == 255;
+  size_t full = 0, covering = 0;
+  for (size_t i = 3; i < t.Pending.Rgba.size(); i += 4) {
+    full += t.Pending.Rgba[i] == 255 ? 1 : 0;
+    covering += t.Pending.Rgba[i] >= 254 ? 1 : 0;
+  }
+  const size_t pixels = t.Pending.Rgba.size() / 4;
+  t.Opaque = full == pixels;
+  t.Covering = pixels > 0 ? static_cast<float>(covering) / static_cast<float>(pixels) : 0.0f;
   t.GpuId = Upload(t.Pending);
   t.GpuWidth = t.Pending.Width;
   t.GpuHeight = t.Pending.Height;
@@ -173,6 +179,11 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
 bool GpuTextureOpaque(uint32_t handle) {
   const TTexture* t = TextureOf(handle);
   return t != nullptr && t->GpuId != 0 && t->Opaque;
+}
+
+float GpuTextureCovering(uint32_t handle) {
+  const TTexture* t = TextureOf(handle);
+  return t != nullptr && t->GpuId != 0 ? t->Covering : 0.0f;
 }
 
 void GpuTextureSize(uint32_t handle, int32_t& width, int32_t& height) {

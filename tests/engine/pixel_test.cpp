@@ -448,3 +448,81 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame's first model round the eye (a sky: here a room of two layers, the second blended over
+// the first) is laid late, only where nothing nearer covers it, and under what lets it show
+// through. The scene: the room; a red wall beyond it, which the room hides; a near white wall
+// (laid first); a small blue glass over the room, under which the room is laid in its rectangle;
+// then a large green glass in front of all, over which the room is laid whole. Both layers must
+// be blended once where the room was laid twice. The first frame is drawn the engine's way, the
+// second as called.
+struct TRoomScene {
+  uint32_t Room = 0, Wall = 0;
+  std::vector<pixel_test::TFramePixels> Frames;
+} RoomScene;
+
+void DrawRoomScene() {
+  if (RoomScene.Frames.size() >= 2) return;
+  SetTexture(0);
+  Color3D(0x3060C0, 255, 0, 0);
+  DrawModel(RoomScene.Room, 0, 0);
+  Color3D(0xFFFF00, 128, 0, 0);
+  DrawModel(RoomScene.Room, 0, 0);
+  const auto wall = [](double X, double Y, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
+    BeginObj3D();
+    Position3D(X, Y, Z);
+    Scale3D(Scale);
+    Color3D(Colour, Alpha, 0, 0);
+    DrawModel(RoomScene.Wall, 0, 0);
+    EndObj3D();
+  };
+  wall(-40, 30, -80, 10, 0x0000FF, 255);
+  wall(-1.2, 0, -3, 1, 0xFFFFFF, 255);
+  wall(1.5, 1, -4, 0.3, 0xFF0000, 128);
+  wall(0.6, 0, -2.5, 1, 0x00FF00, 128);
+  RoomScene.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+TEST_F(RealEngine, BackgroundLaidLateComesOutAsDrawnFirst) {
+  RoomScene = {};
+  Write("Data/room.dmd",
+        "v -50 -50 -50\nv 50 -50 -50\nv 50 50 -50\nv -50 50 -50\n"
+        "v -50 -50 50\nv 50 -50 50\nv 50 50 50\nv -50 50 50\n"
+        "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 4 3 7 8\nf 1 4 8 5\nf 2 3 7 6\n");
+  RegProcedure(0, DrawRoomScene);
+  RegProcedure(1, [] {
+    if (RoomScene.Frames.size() == 1) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
+    if (RoomScene.Frames.size() >= 2) QuitEngine();
+  });
+  RegProcedure(2, [] {
+    RoomScene.Room = LoadModel("Data\\room.dmd", 0, 0);
+    RoomScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0);
+  });
+  RegProcedure(3, nullptr);
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  ASSERT_EQ(RoomScene.Frames.size(), 2u);
+  const pixel_test::TFramePixels &quick = RoomScene.Frames[0], &plain = RoomScene.Frames[1];
+  // The room's two layers (Color3D takes blue, green, red from the top byte down), where nothing
+  // covers it and where the red wall beyond it lies.
+  const std::array<int, 3> room{96, 176, 152};
+  EXPECT_TRUE(Near(plain.At(Width - 20, 20), room)) << Show(plain.At(Width - 20, 20));
+  EXPECT_TRUE(Near(plain.At(120, 60), room)) << Show(plain.At(120, 60));
+  int differing = 0;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const std::array<int, 3> a = quick.At(x, y), b = plain.At(x, y);
+      for (int c = 0; c < 3; ++c) differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  if (HasFailure()) {
+    pixel_test::SaveFramePng(quick, Previous / "room_scene_quick.png");
+    pixel_test::SaveFramePng(plain, Previous / "room_scene_plain.png");
+  }
+}
+
+}  // namespace
