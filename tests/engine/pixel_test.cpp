@@ -118,6 +118,43 @@ std::string Show(std::array<int, 3> c) {
   return s;
 }
 
+// The frames of a scene drawn two ways: the first the engine's way, the second as called
+// (TESSAROTH_PLAIN_DRAW=1). A draw procedure adds each frame it reads back, until it has two.
+std::vector<pixel_test::TFramePixels> TwoWays;
+
+void TwoWaysProcess() {
+  if (TwoWays.size() == 1) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
+  if (TwoWays.size() >= 2) QuitEngine();
+}
+
+// Runs the engine with the procedures registered, for the two frames.
+void RunBothWays() {
+  TwoWays.clear();
+  RegProcedure(1, TwoWaysProcess);
+  RegProcedure(3, nullptr);
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+}
+
+// A frame drawn the engine's way (Quick) and as called (Plain) agree to a step in every channel;
+// when the test has failed, both are saved in Folder as Name_quick.png and Name_plain.png.
+void ExpectSameEitherWay(const pixel_test::TFramePixels& Quick, const pixel_test::TFramePixels& Plain,
+                         const std::filesystem::path& Folder, const std::string& Name) {
+  int differing = 0;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const std::array<int, 3> a = Quick.At(x, y), b = Plain.At(x, y);
+      for (int c = 0; c < 3; ++c) differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  if (::testing::Test::HasFailure()) {
+    pixel_test::SaveFramePng(Quick, Folder / (Name + "_quick.png"));
+    pixel_test::SaveFramePng(Plain, Folder / (Name + "_plain.png"));
+  }
+}
+
 TEST_F(RealEngine, DrawsAKnownSceneThatReadsBackPixelExact) {
   Scene = {};
   RegProcedure(0, Draw);
@@ -373,11 +410,10 @@ TEST_F(RealEngine, FullScreenStretchesTheCallersScreenOverTheWindow) {
 // as called (TESSAROTH_PLAIN_DRAW=1).
 struct THeldScene {
   uint32_t Model = 0, Keyed = 0, KeyedModel = 0;
-  std::vector<pixel_test::TFramePixels> Frames;
 } Held;
 
 void DrawHeldScene() {
-  if (Held.Frames.size() >= 2) return;
+  if (TwoWays.size() >= 2) return;
   SetTexture(0);
   const auto wall = [](double X, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
     BeginObj3D();
@@ -400,18 +436,12 @@ void DrawHeldScene() {
   DrawModel(Held.KeyedModel, 0, 0);
   SetTexture(0);
   EndObj3D();
-  Held.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
-}
-
-void HeldSceneProcess() {
-  if (Held.Frames.size() == 1) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
-  if (Held.Frames.size() >= 2) QuitEngine();
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
 }
 
 TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   Held = {};
   RegProcedure(0, DrawHeldScene);
-  RegProcedure(1, HeldSceneProcess);
   RegProcedure(2, [] {
     Held.Model = LoadModel("Data\\boxes.dmd", 0, 0);
     Held.Keyed = LoadTextureFromFile("Data\\keyed.png", 0, 0xFF0000);
@@ -419,13 +449,9 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   });
   Write("Data/keyed.dmd",
         "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
-  RegProcedure(3, nullptr);
-  unsetenv("TESSAROTH_PLAIN_DRAW");
-  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
-  StartEngine();
-  unsetenv("TESSAROTH_PLAIN_DRAW");
-  ASSERT_EQ(Held.Frames.size(), 2u);
-  const pixel_test::TFramePixels &quick = Held.Frames[0], &plain = Held.Frames[1];
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
   // Where the glass lies over the blue wall: the glass over the far green, as the program drew it.
   const std::array<int, 3> overlap = plain.At(Width / 2 - 20, Height / 2);
   EXPECT_TRUE(Near(overlap, {128, 127, 0})) << Show(overlap);
@@ -434,17 +460,7 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   // The keyed wall: dark green on its left, the far green through its see-through right half.
   EXPECT_TRUE(Near(plain.At(640, Height - 10), {0, 128, 0}));
   EXPECT_TRUE(Near(plain.At(750, Height - 10), {0, 255, 0}));
-  int differing = 0;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const std::array<int, 3> a = quick.At(x, y), b = plain.At(x, y);
-      for (int c = 0; c < 3; ++c) differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
-    }
-  EXPECT_EQ(differing, 0);
-  if (HasFailure()) {
-    pixel_test::SaveFramePng(quick, Previous / "held_scene_quick.png");
-    pixel_test::SaveFramePng(plain, Previous / "held_scene_plain.png");
-  }
+  ExpectSameEitherWay(quick, plain, Previous, "held_scene");
 }
 
 }  // namespace
@@ -460,11 +476,10 @@ namespace {
 // second as called.
 struct TRoomScene {
   uint32_t Room = 0, Wall = 0;
-  std::vector<pixel_test::TFramePixels> Frames;
 } RoomScene;
 
 void DrawRoomScene() {
-  if (RoomScene.Frames.size() >= 2) return;
+  if (TwoWays.size() >= 2) return;
   SetTexture(0);
   Color3D(0x3060C0, 255, 0, 0);
   DrawModel(RoomScene.Room, 0, 0);
@@ -482,7 +497,7 @@ void DrawRoomScene() {
   wall(-1.2, 0, -3, 1, 0xFFFFFF, 255);
   wall(1.5, 1, -4, 0.3, 0xFF0000, 128);
   wall(0.6, 0, -2.5, 1, 0x00FF00, 128);
-  RoomScene.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
 }
 
 TEST_F(RealEngine, BackgroundLaidLateComesOutAsDrawnFirst) {
@@ -492,37 +507,19 @@ TEST_F(RealEngine, BackgroundLaidLateComesOutAsDrawnFirst) {
         "v -50 -50 50\nv 50 -50 50\nv 50 50 50\nv -50 50 50\n"
         "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 4 3 7 8\nf 1 4 8 5\nf 2 3 7 6\n");
   RegProcedure(0, DrawRoomScene);
-  RegProcedure(1, [] {
-    if (RoomScene.Frames.size() == 1) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
-    if (RoomScene.Frames.size() >= 2) QuitEngine();
-  });
   RegProcedure(2, [] {
     RoomScene.Room = LoadModel("Data\\room.dmd", 0, 0);
     RoomScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0);
   });
-  RegProcedure(3, nullptr);
-  unsetenv("TESSAROTH_PLAIN_DRAW");
-  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
-  StartEngine();
-  unsetenv("TESSAROTH_PLAIN_DRAW");
-  ASSERT_EQ(RoomScene.Frames.size(), 2u);
-  const pixel_test::TFramePixels &quick = RoomScene.Frames[0], &plain = RoomScene.Frames[1];
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
   // The room's two layers (Color3D takes blue, green, red from the top byte down), where nothing
   // covers it and where the red wall beyond it lies.
   const std::array<int, 3> room{96, 176, 152};
   EXPECT_TRUE(Near(plain.At(Width - 20, 20), room)) << Show(plain.At(Width - 20, 20));
   EXPECT_TRUE(Near(plain.At(120, 60), room)) << Show(plain.At(120, 60));
-  int differing = 0;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const std::array<int, 3> a = quick.At(x, y), b = plain.At(x, y);
-      for (int c = 0; c < 3; ++c) differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
-    }
-  EXPECT_EQ(differing, 0);
-  if (HasFailure()) {
-    pixel_test::SaveFramePng(quick, Previous / "room_scene_quick.png");
-    pixel_test::SaveFramePng(plain, Previous / "room_scene_plain.png");
-  }
+  ExpectSameEitherWay(quick, plain, Previous, "room_scene");
 }
 
 }  // namespace
