@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -172,6 +173,14 @@ struct TStretch {
   double Seconds;
 };
 
+// SAMPLE_VIEW_FRAMES=N: every row draws N frames to warm up and N counted ones whatever the time
+// (a start view without its parts), for counting instructions under callgrind, where a frame takes
+// seconds: a start view's count with N=12 less its count with N=2, over 20, is a frame's.
+int FramesEach() {
+  const char* frames = std::getenv("SAMPLE_VIEW_FRAMES");
+  return frames != nullptr ? std::clamp(std::atoi(frames), 0, 100000) : 0;
+}
+
 struct TTiming {
   std::vector<TStretch> Stretches;
   bool Moving = false;  // the train held at 60 km/h
@@ -240,7 +249,7 @@ void TimedDraw() {
   DrawProc();
   ++Timing.Frames[Timing.Index];
   const double seconds = std::chrono::duration<double>(Clock::now() - Timing.From).count();
-  if (seconds < s.Seconds) return;
+  if (FramesEach() > 0 ? Timing.Frames[Timing.Index] < FramesEach() : seconds < s.Seconds) return;
   Timing.Seconds[Timing.Index] = seconds;
   Timing.CpuSeconds[Timing.Index] = ProcessCpuSeconds() - Timing.CpuFrom;
   Timing.RasterSeconds[Timing.Index] = RasterCpuSeconds() - Timing.RasterFrom;
@@ -281,16 +290,24 @@ bool RunEngine(int16_t Type) {
 // The start view: warm-up, the whole frame, the empty frame, each part alone.
 void StartView(benchmark::State& State, int16_t Type) {
   Timing = {};
-  Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 3.0}, {0, 1.5}};
-  for (uint32_t p = 0; p < PartCount; ++p) Timing.Stretches.push_back({1u << p, 1.5});
+  Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 3.0}};
+  const bool parts = FramesEach() == 0;
+  if (parts) Timing.Stretches.push_back({0, 1.5});
+  for (uint32_t p = 0; parts && p < PartCount; ++p) Timing.Stretches.push_back({1u << p, 1.5});
   for (auto _ : State) {
     if (!RunEngine(Type)) return State.SkipWithError("the engine did not run");
     State.SetIterationTime(Timing.Seconds[1]);
   }
-  const double whole = Fps(1), empty = Fps(2);
+  const double whole = Fps(1);
   State.counters["fps"] = whole;
   State.counters["cpu_ms"] = CpuMs(1);
   State.counters["raster_ms"] = RasterMs(1);
+  if (!parts) {
+    std::printf("%s start view: %d frames, %.2f ms of CPU each, %.2f of them shading\n", FindLocoModel(Type)->Name,
+                FramesEach(), CpuMs(1), RasterMs(1));
+    return;
+  }
+  const double empty = Fps(2);
   State.counters["empty_fps"] = empty;
   std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
               FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), RasterMs(1), empty, 1000 / empty, 100 * whole / empty);
