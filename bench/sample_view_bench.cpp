@@ -177,8 +177,11 @@ struct TStretch {
 // (a start view without its parts), for counting instructions under callgrind, where a frame takes
 // seconds: a start view's count with N=12 less its count with N=2, over 20, is a frame's.
 int FramesEach() {
-  const char* frames = std::getenv("SAMPLE_VIEW_FRAMES");
-  return frames != nullptr ? std::clamp(std::atoi(frames), 0, 100000) : 0;
+  static const int each = [] {
+    const char* frames = std::getenv("SAMPLE_VIEW_FRAMES");
+    return frames != nullptr ? std::clamp(std::atoi(frames), 0, 100000) : 0;
+  }();
+  return each;
 }
 
 struct TTiming {

@@ -400,13 +400,16 @@ void LayBackgroundIn(const GLint* Rect) {
 // rectangle costs about as much, and every later draw then needs none of its own.
 void LayBackgroundUnder(const float (&Low)[3], const float (&High)[3]) {
   if (!Background.Pending) return;
-  GLint rect[4], viewport[4];
+  GLint rect[4];
   double m[16];
   ClipMatrix(m);
   if (!ScreenRect(m, Low, High, rect)) return LayBackgroundIn(nullptr);
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const bool large = 8.0 * rect[2] * rect[3] >= static_cast<double>(viewport[2]) * viewport[3];
-  LayBackgroundIn(Replaying && large ? nullptr : rect);
+  if (Replaying) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (8.0 * rect[2] * rect[3] >= static_cast<double>(viewport[2]) * viewport[3]) return LayBackgroundIn(nullptr);
+  }
+  LayBackgroundIn(rect);
 }
 
 // A draw in the colour with the texture, in the current state, covers the background wholly (alpha 254
@@ -658,7 +661,9 @@ const TMesh* HeldMesh(const THeldDraw& D) {
   return mesh != nullptr && !mesh->Indices.empty() ? mesh : nullptr;
 }
 
-void LayFirstDepths() {
+// Lays the depth of the held draws chosen to go first; false when there were none.
+bool LayFirstDepths() {
+  bool laid = false;
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
   for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -690,6 +695,7 @@ void LayFirstDepths() {
       glTexCoordPointer(2, GL_FLOAT, 0, mesh->TexCoords.data());
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
+    laid = true;
     if (keyed) {
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glDisable(GL_ALPHA_TEST);
@@ -698,6 +704,7 @@ void LayFirstDepths() {
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopAttrib();
+  return laid;
 }
 
 void SetEnabled(GLenum Cap, bool On) {
@@ -714,8 +721,7 @@ void DrawHeld() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   ChooseFirst();
-  LayFirstDepths();
-  Replaying = std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& D) { return D.First; });
+  Replaying = LayFirstDepths();
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   for (const THeldDraw& d : Held.Draws) {
     if (d.Projection != projection) {

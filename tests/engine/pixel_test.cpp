@@ -138,6 +138,16 @@ void RunBothWays() {
   unsetenv("TESSAROTH_PLAIN_DRAW");
 }
 
+// Model's first mesh at (X, Y, Z), scaled, in the colour at the alpha.
+void DrawWall(uint32_t Model, double X, double Y, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
+  BeginObj3D();
+  Position3D(X, Y, Z);
+  Scale3D(Scale);
+  Color3D(Colour, Alpha, 0, 0);
+  DrawModel(Model, 0, 0);
+  EndObj3D();
+}
+
 // A frame drawn the engine's way (Quick) and as called (Plain) agree to a step in every channel;
 // when the test has failed, both are saved in Folder as Name_quick.png and Name_plain.png.
 void ExpectSameEitherWay(const pixel_test::TFramePixels& Quick, const pixel_test::TFramePixels& Plain,
@@ -416,12 +426,7 @@ void DrawHeldScene() {
   if (TwoWays.size() >= 2) return;
   SetTexture(0);
   const auto wall = [](double X, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
-    BeginObj3D();
-    Position3D(X, 0, Z);
-    Scale3D(Scale);
-    Color3D(Colour, Alpha, 0, 0);
-    DrawModel(Held.Model, 0, 0);
-    EndObj3D();
+    DrawWall(Held.Model, X, 0, Z, Scale, Colour, Alpha);
   };
   wall(0, -20, 20, 0x00FF00, 255);
   wall(-1, -2, 1, 0x0000FF, 128);
@@ -463,10 +468,6 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   ExpectSameEitherWay(quick, plain, Previous, "held_scene");
 }
 
-}  // namespace
-
-namespace {
-
 // A frame's first model round the eye (a sky: here a room of two layers, the second blended over
 // the first) is laid late, only where nothing nearer covers it, and under what lets it show
 // through. The scene: the room; a red wall beyond it, which the room hides; a near white wall
@@ -485,18 +486,10 @@ void DrawRoomScene() {
   DrawModel(RoomScene.Room, 0, 0);
   Color3D(0xFFFF00, 128, 0, 0);
   DrawModel(RoomScene.Room, 0, 0);
-  const auto wall = [](double X, double Y, double Z, double Scale, uint32_t Colour, int32_t Alpha) {
-    BeginObj3D();
-    Position3D(X, Y, Z);
-    Scale3D(Scale);
-    Color3D(Colour, Alpha, 0, 0);
-    DrawModel(RoomScene.Wall, 0, 0);
-    EndObj3D();
-  };
-  wall(-40, 30, -80, 10, 0x0000FF, 255);
-  wall(-1.2, 0, -3, 1, 0xFFFFFF, 255);
-  wall(1.5, 1, -4, 0.3, 0xFF0000, 128);
-  wall(0.6, 0, -2.5, 1, 0x00FF00, 128);
+  DrawWall(RoomScene.Wall, -40, 30, -80, 10, 0x0000FF, 255);
+  DrawWall(RoomScene.Wall, -1.2, 0, -3, 1, 0xFFFFFF, 255);
+  DrawWall(RoomScene.Wall, 1.5, 1, -4, 0.3, 0xFF0000, 128);
+  DrawWall(RoomScene.Wall, 0.6, 0, -2.5, 1, 0x00FF00, 128);
   TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
 }
 
