@@ -370,6 +370,7 @@ void LayBackgroundIn(const GLint* Rect) {
   PutFog(Background.Fog);
   glLoadMatrixd(Background.Modelview);
   glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (Rect != nullptr) {
     glEnable(GL_SCISSOR_TEST);
@@ -464,16 +465,20 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
 // cover much of the screen: every world pixel behind them was shaded for nothing. So the frame's
 // models and 3D text are held, in their order, each with the state it was called in, until
 // something needs the picture as it stands (2D, the background laid whole, the frame's end, a draw
-// in a state not kept here). Then the depth of the near opaque models that cover much of the screen
-// goes into the depth buffer first, and every held draw follows in its order, tested against it.
-// What lies behind such a model is then left out instead of drawn and covered; where the model is
-// at alpha 254 it takes its 255th from what lies further back (one step of a channel at most).
-// A model goes first only when nothing held before it that lets what lies behind it show through
-// (blended at a lower alpha or with a see-through picture, alpha-tested with holes, text) and
-// writes its depth may lie in front of it: such a draw, in front, keeps what is behind it, which the
-// model laid first would have hidden. Whether one may lie in front is judged on their boxes: the
-// rectangles they cover on screen meet and the nearer's nearest eye depth is short of the model's
-// farthest.
+// in a state not kept here). Then the near opaque models that cover much of the screen go first,
+// drawn whole in their order, and every other held draw follows in its order, tested against their
+// depth. What lies behind such a model is then left out instead of drawn and covered; where the
+// model is at alpha 254 it takes its 255th from what lies further back (one step of a channel at
+// most). A model goes first only when nothing held before it that lets what lies behind it show
+// through (blended at a lower alpha or with a see-through picture, alpha-tested with holes, text)
+// and writes its depth may lie in front of it: such a draw, in front, keeps what is behind it,
+// which the model gone first would have hidden. Whether one may lie in front is judged on their
+// boxes: the rectangles they cover on screen meet and the nearer's nearest eye depth is short of
+// the model's farthest. Two kinds of model go first by their depth alone, and are drawn in their
+// order with the others: one with a see-through picture (keyed, below), whose clear texels must
+// show what is drawn behind them after it; and one that a draw held before it and leaving the
+// depth alone may lie in front of (or cover whatever its depth, with the depth test off): drawn
+// first, the model would lie under that draw instead of over it.
 
 constexpr double FirstReach = 5.0;            // the farthest eye depth, metres, of a model laid first
 constexpr double FirstCover = 64.0 * 64.0;    // and the fewest pixels its rectangle covers
@@ -534,7 +539,8 @@ struct THeldDraw {
   // it covering: its fragments that come out at alpha 254 or more cover what lies behind as an
   // opaque one does (to a step), and only those lay their depth first. 0: not such a model.
   GLfloat CoveringAlpha = 0;
-  bool First = false;   // its depth laid before the others
+  bool First = false;      // goes before the others: drawn whole or its depth laid
+  bool DrawnFirst = false; // drawn whole before the others (else only its depth goes first)
 };
 
 struct THeldFrame {
@@ -644,6 +650,7 @@ void ForgetHeld() {
 // Which near opaque models go first.
 void ChooseFirst() {
   std::vector<const THeldDraw*> showThrough;  // held so far, letting what is behind show, depth written
+  std::vector<const THeldDraw*> depthless;    // held so far, leaving the depth as it is
   for (THeldDraw& d : Held.Draws) {
     const GLint* r = d.Reach.Rect;
     d.First = (d.Opaque || d.CoveringAlpha > 0) && d.Model != 0 && d.Reach.FarW < FirstReach &&
@@ -651,7 +658,13 @@ void ChooseFirst() {
     for (size_t k = 0; d.First && k < showThrough.size(); ++k)
       if (RectsMeet(showThrough[k]->Reach.Rect, d.Reach.Rect) && showThrough[k]->Reach.NearW < d.Reach.FarW)
         d.First = false;
+    d.DrawnFirst = d.First && d.CoveringAlpha == 0;
+    for (size_t k = 0; d.DrawnFirst && k < depthless.size(); ++k)
+      if (RectsMeet(depthless[k]->Reach.Rect, d.Reach.Rect) &&
+          (!depthless[k]->DepthTest || depthless[k]->Reach.NearW < d.Reach.FarW))
+        d.DrawnFirst = false;
     if (!d.Opaque && d.DepthTest && d.DepthMask) showThrough.push_back(&d);
+    if (!d.DepthTest || !d.DepthMask) depthless.push_back(&d);
   }
 }
 
@@ -661,9 +674,25 @@ const TMesh* HeldMesh(const THeldDraw& D) {
   return mesh != nullptr && !mesh->Indices.empty() ? mesh : nullptr;
 }
 
-// Lays the depth of the held draws chosen to go first; false when there were none.
-bool LayFirstDepths() {
-  bool laid = false;
+// A closed mesh wholly beyond the near plane, drawn so that it covers what lies behind it: every
+// face of it turned away from the eye lies behind one turned towards it, so those are left out
+// (culled) instead of drawn and covered. Which way its faces turn shows in the window as their
+// winding, mirrored by a transform that turns the model inside out.
+bool CullsHidden(const TMesh& Mesh, const TBoxReach& Reach) {
+  return Mesh.Outward != 0 && Reach.NearW > EngineSetup.NearPlane * 1.001;
+}
+
+void BeginCulling(const TMesh& Mesh, const GLdouble (&Modelview)[16]) {
+  const GLdouble* m = Modelview;
+  const double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                     m[8] * (m[1] * m[6] - m[5] * m[2]);
+  glFrontFace((Mesh.Outward > 0) == (det > 0) ? GL_CCW : GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+}
+
+// Lays the depth of the held draws chosen to go first but not drawn first.
+void LayFirstDepths() {
   glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
   for (const GLenum off : {GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST, GL_BLEND}) glDisable(off);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -673,7 +702,7 @@ bool LayFirstDepths() {
   glEnableClientState(GL_VERTEX_ARRAY);
   size_t projection = SIZE_MAX;
   for (const THeldDraw& d : Held.Draws) {
-    const TMesh* mesh = d.First ? HeldMesh(d) : nullptr;
+    const TMesh* mesh = d.First && !d.DrawnFirst ? HeldMesh(d) : nullptr;
     if (mesh == nullptr) continue;
     if (d.Projection != projection) {
       glMatrixMode(GL_PROJECTION);
@@ -694,8 +723,10 @@ bool LayFirstDepths() {
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glTexCoordPointer(2, GL_FLOAT, 0, mesh->TexCoords.data());
     }
+    const bool cull = !keyed && CullsHidden(*mesh, d.Reach);
+    if (cull) BeginCulling(*mesh, d.Modelview);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
-    laid = true;
+    if (cull) glDisable(GL_CULL_FACE);
     if (keyed) {
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glDisable(GL_ALPHA_TEST);
@@ -704,15 +735,14 @@ bool LayFirstDepths() {
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopAttrib();
-  return laid;
 }
 
 void SetEnabled(GLenum Cap, bool On) {
   if (On) glEnable(Cap); else glDisable(Cap);
 }
 
-// Every held draw, near opaque models' depth first, then all in their order; the state and the
-// transforms as they are now come back after.
+// Every held draw: the near opaque models first (their depth, and those that may, whole), then the
+// others in their order; the state and the transforms as they are now come back after.
 void DrawHeld() {
   if (Held.Draws.empty()) return;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -721,9 +751,10 @@ void DrawHeld() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   ChooseFirst();
-  Replaying = LayFirstDepths();
+  LayFirstDepths();
+  Replaying = std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& d) { return d.First; });
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
-  for (const THeldDraw& d : Held.Draws) {
+  const auto draw = [&](const THeldDraw& d) {
     if (d.Projection != projection) {
       glMatrixMode(GL_PROJECTION);
       glLoadMatrixd(Held.Projections[d.Projection].data());
@@ -749,9 +780,16 @@ void DrawHeld() {
     if (d.Model == 0) {
       DrawTextNow(d.Font, Held.Texts[d.Text], d.Colour, d.TextLow, d.TextHigh);
     } else if (const TMesh* mesh = HeldMesh(d)) {
+      const bool cull = d.Opaque && CullsHidden(*mesh, d.Reach);
+      if (cull) BeginCulling(*mesh, d.Modelview);
       DrawModelNow(*mesh, d.Texture, d.Colour);
+      if (cull) glDisable(GL_CULL_FACE);
     }
-  }
+  };
+  for (const THeldDraw& d : Held.Draws)
+    if (d.DrawnFirst) draw(d);
+  for (const THeldDraw& d : Held.Draws)
+    if (!d.DrawnFirst) draw(d);
   Replaying = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include <tiny_obj_loader.h>
 
@@ -171,6 +173,64 @@ bool ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& in, TM
 
 }  // namespace
 
+int8_t OutwardWinding(const TMesh& Mesh) {
+  // Corners welded by their position's bits.
+  struct TKey {
+    std::array<float, 3> P;
+    bool operator==(const TKey& o) const { return std::memcmp(P.data(), o.P.data(), sizeof P) == 0; }
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const {
+      uint32_t b[3];
+      std::memcpy(b, k.P.data(), sizeof b);
+      return (size_t{b[0]} * 0x9E3779B97F4A7C15ull) ^ (size_t{b[1]} * 0xC2B2AE3D27D4EB4Full) ^ b[2];
+    }
+  };
+  std::unordered_map<TKey, uint32_t, THash> weld;
+  std::vector<uint32_t> id(Mesh.Positions.size() / 3);
+  for (size_t v = 0; v < id.size(); ++v) {
+    const TKey key{{Mesh.Positions[3 * v], Mesh.Positions[3 * v + 1], Mesh.Positions[3 * v + 2]}};
+    id[v] = weld.try_emplace(key, static_cast<uint32_t>(weld.size())).first->second;
+  }
+  std::vector<uint32_t> root(weld.size());
+  for (uint32_t k = 0; k < root.size(); ++k) root[k] = k;
+  const auto find = [&root](uint32_t k) {
+    while (root[k] != k) k = root[k] = root[root[k]];
+    return k;
+  };
+  std::unordered_map<uint64_t, int> edges;  // directed edge -> times run
+  for (size_t t = 0; t + 2 < Mesh.Indices.size(); t += 3) {
+    const uint32_t c[3] = {id[Mesh.Indices[t]], id[Mesh.Indices[t + 1]], id[Mesh.Indices[t + 2]]};
+    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;  // no area: no side to show
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t from = c[k], to = c[(k + 1) % 3];
+      if (++edges[uint64_t{from} << 32 | to] > 1) return 0;
+      root[find(from)] = find(to);
+    }
+  }
+  if (edges.empty()) return 0;
+  for (const auto& [edge, runs] : edges)
+    if (edges.find(edge << 32 | edge >> 32) == edges.end()) return 0;
+  std::unordered_map<uint32_t, double> volume;  // six times each closed piece's, by its root
+  for (size_t t = 0; t + 2 < Mesh.Indices.size(); t += 3) {
+    const uint32_t c[3] = {id[Mesh.Indices[t]], id[Mesh.Indices[t + 1]], id[Mesh.Indices[t + 2]]};
+    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;
+    const float* p[3];
+    for (int k = 0; k < 3; ++k) p[k] = &Mesh.Positions[3 * Mesh.Indices[t + k]];
+    const double cross[3] = {double{p[1][1]} * p[2][2] - double{p[1][2]} * p[2][1],
+                             double{p[1][2]} * p[2][0] - double{p[1][0]} * p[2][2],
+                             double{p[1][0]} * p[2][1] - double{p[1][1]} * p[2][0]};
+    volume[find(c[0])] += p[0][0] * cross[0] + p[0][1] * cross[1] + p[0][2] * cross[2];
+  }
+  int8_t side = 0;
+  for (const auto& [piece, v] : volume) {
+    const int8_t s = v > 0 ? 1 : v < 0 ? -1 : 0;
+    if (s == 0 || (side != 0 && s != side)) return 0;
+    side = s;
+  }
+  return side;
+}
+
 const TMesh* TModel::Frame(int32_t frame) const {
   if (Meshes.empty()) return nullptr;
   const auto last = static_cast<int32_t>(Meshes.size()) - 1;
@@ -198,6 +258,7 @@ std::unique_ptr<TModel> ReadModelText(std::string_view Text) {
     if (shape.mesh.indices.empty()) continue;
     TMesh mesh;
     if (!ConvertShape(attrib, shape.mesh, mesh)) return nullptr;
+    mesh.Outward = OutwardWinding(mesh);
     if (!mesh.Indices.empty()) model->Meshes.push_back(std::move(mesh));
   }
   // Faces before the first `o` make a frame of their own: one more than the `o` lines counted.

@@ -25,7 +25,15 @@ struct TMesh {
   std::vector<float> TexCoords;  // u, v per vertex, v = 0 at the picture's top row
   std::vector<uint32_t> Indices; // three per triangle
   float Low[3] = {0, 0, 0}, High[3] = {0, 0, 0};  // the box round its positions
+  // +1 when the mesh closes round what it holds with its faces counter-clockwise seen from
+  // outside, -1 when clockwise, 0 when it does not close (or runs its faces both ways).
+  int8_t Outward = 0;
 };
+
+// Whether the triangles close round a volume: every edge (corners welded by position) shared by
+// exactly two faces that run it in opposite directions; then the side their winding turns
+// outward, by the sign of the volume each closed piece holds (all pieces the same way).
+int8_t OutwardWinding(const TMesh& Mesh);
 
 struct TModel {
   TModel() = default;

@@ -515,4 +515,110 @@ TEST_F(RealEngine, BackgroundLaidLateComesOutAsDrawnFirst) {
   ExpectSameEitherWay(quick, plain, Previous, "room_scene");
 }
 
+
+// Closed models are drawn with the faces turned away from the eye left out. Four cubes whose faces
+// each take their own colour of a six-colour picture, turned to show three faces: one near the eye
+// (gone first), one beyond it turned inside out by a mirroring scale, one open on the side
+// towards the eye (its inside shows: nothing left out) and one with a face wound against the
+// others (not closed: nothing left out). Each cube lists the faces it turns away first, so that
+// where a face turned away ties in depth with one turned towards the eye, the plain way also ends
+// on the latter. The first frame is drawn the engine's way, the second as called.
+struct TCubeScene {
+  uint32_t Picture = 0, Cube = 0, Reversed = 0, Open = 0, Miswound = 0;
+} Cubes;
+
+void DrawCubeScene() {
+  if (TwoWays.size() >= 2) return;
+  SetTexture(Cubes.Picture);
+  const auto cube = [](uint32_t Model, double X, double Y, double Z, double Scale) {
+    BeginObj3D();
+    Position3D(X, Y, Z);
+    RotateY(30);
+    RotateX(-25);
+    Scale3D(Scale);
+    DrawModel(Model, 0, 0);
+    EndObj3D();
+  };
+  cube(Cubes.Cube, -1.0, -0.2, -3.5, 0.5);
+  cube(Cubes.Reversed, 2.0, 0, -7, -0.7);
+  cube(Cubes.Open, 0.3, 1.6, -7, 0.7);
+  cube(Cubes.Miswound, 0.3, -1.8, -7, 0.7);
+  SetTexture(0);
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+TEST_F(RealEngine, ClosedModelsShowTheSameFacesWithThoseTurnedAwayLeftOut) {
+  Cubes = {};
+  std::vector<uint8_t> colours = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 255, 255, 255, 0, 255};
+  std::string png;
+  stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
+                         &png, 6, 1, 3, colours.data(), 18);
+  Write("Data/six.png", png);
+  // Corners 1-8 of the cube -1..1; face k takes colour k. The faces towards -z, -x, -y first.
+  const std::string corners =
+      "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+      "vt 0.0833 0.5\nvt 0.25 0.5\nvt 0.4167 0.5\nvt 0.5833 0.5\nvt 0.75 0.5\nvt 0.9167 0.5\n";
+  const std::string away = "f 5/1 8/1 7/1 6/1\nf 1/2 4/2 8/2 5/2\nf 1/3 5/3 6/3 2/3\n";
+  const std::string towards = "f 1/4 2/4 3/4 4/4\nf 2/5 6/5 7/5 3/5\nf 4/6 3/6 7/6 8/6\n";
+  Write("Data/cube.dmd", corners + away + towards);
+  Write("Data/reversed.dmd", corners + towards + away);  // mirrored, the faces turned away swap
+  Write("Data/open.dmd", corners + away + "f 2/5 6/5 7/5 3/5\nf 4/6 3/6 7/6 8/6\n");
+  Write("Data/miswound.dmd", corners + away + "f 4/4 3/4 2/4 1/4\nf 2/5 6/5 7/5 3/5\nf 4/6 3/6 7/6 8/6\n");
+  RegProcedure(0, DrawCubeScene);
+  RegProcedure(2, [] {
+    Cubes.Picture = LoadTextureFromFile("Data\\six.png", 0, -1);
+    Cubes.Cube = LoadModel("Data\\cube.dmd", 0, 0);
+    Cubes.Reversed = LoadModel("Data\\reversed.dmd", 0, 0);
+    Cubes.Open = LoadModel("Data\\open.dmd", 0, 0);
+    Cubes.Miswound = LoadModel("Data\\miswound.dmd", 0, 0);
+  });
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
+  // The near cube shows its face towards the eye (yellow), the mirrored one the face opposite
+  // (red); the open one its inside (its far face, red too), the miswound one its face towards the
+  // eye, wound the other way but drawn (yellow).
+  const struct {
+    int X, Y;
+    std::array<int, 3> Colour;
+  } faces[] = {{180, 380, {255, 255, 0}}, {540, 320, {255, 0, 0}}, {425, 160, {255, 0, 0}}, {390, 470, {255, 255, 0}}};
+  for (const auto& f : faces) EXPECT_TRUE(Near(plain.At(f.X, f.Y), f.Colour)) << f.X << ", " << f.Y << ": " << Show(plain.At(f.X, f.Y));
+  ExpectSameEitherWay(quick, plain, Previous, "cube_scene");
+}
+
+// A near model drawn after draws that leave the depth alone (its depth not written, or its depth
+// test off) covers them, as it did drawn in order: it cannot go first drawn whole, only by its
+// depth. The scene: a far green wall; a small red wall in front of the near white
+// wall, its depth not written; a small blue wall behind it with the depth test off; the white
+// wall; a yellow near wall beside, which nothing leaving the depth lies over (it goes first
+// whole). The first frame is drawn the engine's way, the second as called.
+uint32_t DepthlessWall = 0;
+
+void DrawDepthlessScene() {
+  if (TwoWays.size() >= 2) return;
+  SetTexture(0);
+  DrawWall(DepthlessWall, 0, 0, -20, 20, 0x00FF00, 255);
+  glDepthMask(GL_FALSE);
+  DrawWall(DepthlessWall, 0, 0, -2, 0.2, 0x0000FF, 255);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  DrawWall(DepthlessWall, 0.6, 0, -4, 0.4, 0xFF0000, 255);
+  glEnable(GL_DEPTH_TEST);
+  DrawWall(DepthlessWall, 0, 0, -3, 1, 0xFFFFFF, 255);
+  DrawWall(DepthlessWall, -2.4, 0, -3.5, 1, 0x00FFFF, 255);
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+TEST_F(RealEngine, NearModelCoversTheDrawsBeforeItThatLeaveTheDepthAlone) {
+  RegProcedure(0, DrawDepthlessScene);
+  RegProcedure(2, [] { DepthlessWall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
+  EXPECT_TRUE(Near(plain.At(Width / 2, Height / 2), {255, 255, 255})) << Show(plain.At(Width / 2, Height / 2));
+  EXPECT_TRUE(Near(plain.At(Width / 2 + 60, Height / 2), {255, 255, 255}));
+  EXPECT_TRUE(Near(plain.At(90, Height / 2), {255, 255, 0})) << Show(plain.At(90, Height / 2));
+  ExpectSameEitherWay(quick, plain, Previous, "depthless_scene");
+}
+
 }  // namespace

@@ -331,7 +331,10 @@ class SampleView : public ::testing::Test {
   }
   // Each built model's start view drawn the quick way (the engine's shortcuts on) and the plain way
   // (every model drawn as called, in the state as set), with the world and the cab standing still.
-  // They differ by at most one step of a channel, where a blend's rounding changes.
+  // They differ by at most one step of a channel, where a blend's rounding changes, but for a few
+  // pixels on the outlines of closed models: there a face turned away from the eye may tie in
+  // depth with the face in front of it, and drawn as called it may come out on top, while the
+  // engine's way leaves it out.
   void ExpectSameStartViewEitherWay(const std::string& Model, const std::string& Settings) {
     const auto plain = [](bool Plain) {
       if (Plain) {
@@ -363,7 +366,7 @@ class SampleView : public ::testing::Test {
       const auto a = A.At(X, Y), b = B.At(X, Y);
       return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
     };
-    int64_t unsteady = 0, differing = 0;
+    int64_t unsteady = 0, differing = 0, beyondAStep = 0;
     int largest = 0;
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < Width; ++x) {
@@ -373,12 +376,15 @@ class SampleView : public ::testing::Test {
         }
         const int d = difference(first, quick, x, y);
         differing += d > 0 ? 1 : 0;
+        beyondAStep += d > 1 ? 1 : 0;
         largest = std::max(largest, d);
       }
-    std::printf("%s start view: %lld of %d pixels differ, by at most %d (%lld unsteady left out)\n", Model.c_str(),
-                static_cast<long long>(differing), Width * Height, largest, static_cast<long long>(unsteady));
+    std::printf("%s start view: %lld of %d pixels differ, by at most %d, %lld of them by more than a step (%lld "
+                "unsteady left out)\n",
+                Model.c_str(), static_cast<long long>(differing), Width * Height, largest,
+                static_cast<long long>(beyondAStep), static_cast<long long>(unsteady));
     EXPECT_LT(unsteady, Width * Height / 1000);
-    EXPECT_LE(largest, 1);
+    EXPECT_LE(beyondAStep, Width * Height / 10000);
     EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
   }
   std::filesystem::path Root, Previous;
