@@ -456,13 +456,13 @@ TEST_F(CommPortOnPty, CtsLowHoldsTheOutputUntilItRises) {
 
   Lines = ModemCtsOn | ModemDsrOn;
   std::vector<uint8_t> got;
+  // The bytes can reach the other end a moment before the write thread gives their room back.
   ASSERT_TRUE(WaitUntil([&] {
     const auto more = ReadAvailable(Master);
     got.insert(got.end(), more.begin(), more.end());
-    return got.size() >= 32;
+    return got.size() >= 32 && Port.OutFree() == 32;
   }));
   EXPECT_EQ(got, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 32));
-  EXPECT_EQ(Port.OutFree(), 32);
 }
 
 TEST_F(CommPortOnPty, PurgesEmptyBothQueues) {
