@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include <tiny_obj_loader.h>
 
@@ -174,57 +174,69 @@ bool ConvertShape(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& in, TM
 }  // namespace
 
 int8_t OutwardWinding(const TMesh& Mesh) {
-  // Corners welded by their position's bits.
-  struct TKey {
-    std::array<float, 3> P;
-    bool operator==(const TKey& o) const { return std::memcmp(P.data(), o.P.data(), sizeof P) == 0; }
-  };
-  struct THash {
-    size_t operator()(const TKey& k) const {
-      uint32_t b[3];
-      std::memcpy(b, k.P.data(), sizeof b);
-      return (size_t{b[0]} * 0x9E3779B97F4A7C15ull) ^ (size_t{b[1]} * 0xC2B2AE3D27D4EB4Full) ^ b[2];
+  // Corners welded by their position's bits, through a sorted list (a model may have a million).
+  const size_t corners = Mesh.Positions.size() / 3;
+  std::vector<uint32_t> id(corners);
+  uint32_t welded = 0;
+  {
+    std::vector<std::pair<std::array<uint32_t, 3>, uint32_t>> sorted(corners);
+    for (size_t v = 0; v < corners; ++v) {
+      std::memcpy(sorted[v].first.data(), &Mesh.Positions[3 * v], sizeof sorted[v].first);
+      sorted[v].second = static_cast<uint32_t>(v);
     }
-  };
-  std::unordered_map<TKey, uint32_t, THash> weld;
-  std::vector<uint32_t> id(Mesh.Positions.size() / 3);
-  for (size_t v = 0; v < id.size(); ++v) {
-    const TKey key{{Mesh.Positions[3 * v], Mesh.Positions[3 * v + 1], Mesh.Positions[3 * v + 2]}};
-    id[v] = weld.try_emplace(key, static_cast<uint32_t>(weld.size())).first->second;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t k = 0; k < corners; ++k) {
+      if (k > 0 && sorted[k].first != sorted[k - 1].first) ++welded;
+      id[sorted[k].second] = welded;
+    }
   }
-  std::vector<uint32_t> root(weld.size());
+  std::vector<uint32_t> root(corners > 0 ? welded + 1 : 0);
   for (uint32_t k = 0; k < root.size(); ++k) root[k] = k;
   const auto find = [&root](uint32_t k) {
     while (root[k] != k) k = root[k] = root[root[k]];
     return k;
   };
-  std::unordered_map<uint64_t, int> edges;  // directed edge -> times run
+  const auto weldedCorners = [&](size_t t, uint32_t (&c)[3]) {
+    for (int k = 0; k < 3; ++k) c[k] = id[Mesh.Indices[t + k]];
+    return c[0] != c[1] && c[1] != c[2] && c[2] != c[0];  // else no area: no side to show
+  };
+  std::vector<uint64_t> edges;  // directed: from << 32 | to
+  edges.reserve(Mesh.Indices.size());
   for (size_t t = 0; t + 2 < Mesh.Indices.size(); t += 3) {
-    const uint32_t c[3] = {id[Mesh.Indices[t]], id[Mesh.Indices[t + 1]], id[Mesh.Indices[t + 2]]};
-    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;  // no area: no side to show
+    uint32_t c[3];
+    if (!weldedCorners(t, c)) continue;
     for (int k = 0; k < 3; ++k) {
       const uint32_t from = c[k], to = c[(k + 1) % 3];
-      if (++edges[uint64_t{from} << 32 | to] > 1) return 0;
+      edges.push_back(uint64_t{from} << 32 | to);
       root[find(from)] = find(to);
     }
   }
   if (edges.empty()) return 0;
-  for (const auto& [edge, runs] : edges)
-    if (edges.find(edge << 32 | edge >> 32) == edges.end()) return 0;
-  std::unordered_map<uint32_t, double> volume;  // six times each closed piece's, by its root
+  std::sort(edges.begin(), edges.end());
+  if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return 0;  // run twice one way
+  for (const uint64_t edge : edges)
+    if (!std::binary_search(edges.begin(), edges.end(), edge << 32 | edge >> 32)) return 0;
+  // Six times each closed piece's volume, by its root, about the box's centre.
+  const double centre[3] = {0.5 * (double{Mesh.Low[0]} + Mesh.High[0]), 0.5 * (double{Mesh.Low[1]} + Mesh.High[1]),
+                            0.5 * (double{Mesh.Low[2]} + Mesh.High[2])};
+  std::vector<double> volume(root.size(), 0.0);
+  std::vector<bool> piece(root.size(), false);
   for (size_t t = 0; t + 2 < Mesh.Indices.size(); t += 3) {
-    const uint32_t c[3] = {id[Mesh.Indices[t]], id[Mesh.Indices[t + 1]], id[Mesh.Indices[t + 2]]};
-    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;
-    const float* p[3];
-    for (int k = 0; k < 3; ++k) p[k] = &Mesh.Positions[3 * Mesh.Indices[t + k]];
-    const double cross[3] = {double{p[1][1]} * p[2][2] - double{p[1][2]} * p[2][1],
-                             double{p[1][2]} * p[2][0] - double{p[1][0]} * p[2][2],
-                             double{p[1][0]} * p[2][1] - double{p[1][1]} * p[2][0]};
-    volume[find(c[0])] += p[0][0] * cross[0] + p[0][1] * cross[1] + p[0][2] * cross[2];
+    uint32_t c[3];
+    if (!weldedCorners(t, c)) continue;
+    double p[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) p[k][i] = Mesh.Positions[3 * static_cast<size_t>(Mesh.Indices[t + k]) + i] - centre[i];
+    const double cross[3] = {p[1][1] * p[2][2] - p[1][2] * p[2][1], p[1][2] * p[2][0] - p[1][0] * p[2][2],
+                             p[1][0] * p[2][1] - p[1][1] * p[2][0]};
+    const uint32_t r = find(c[0]);
+    volume[r] += p[0][0] * cross[0] + p[0][1] * cross[1] + p[0][2] * cross[2];
+    piece[r] = true;
   }
   int8_t side = 0;
-  for (const auto& [piece, v] : volume) {
-    const int8_t s = v > 0 ? 1 : v < 0 ? -1 : 0;
+  for (size_t r = 0; r < root.size(); ++r) {
+    if (!piece[r]) continue;
+    const int8_t s = volume[r] > 0 ? 1 : volume[r] < 0 ? -1 : 0;
     if (s == 0 || (side != 0 && s != side)) return 0;
     side = s;
   }
