@@ -674,21 +674,20 @@ const TMesh* HeldMesh(const THeldDraw& D) {
   return mesh != nullptr && !mesh->Indices.empty() ? mesh : nullptr;
 }
 
-// A closed mesh wholly beyond the near plane, drawn so that it covers what lies behind it: every
+// A held draw of a closed mesh wholly beyond the near plane that covers what lies behind it: every
 // face of it turned away from the eye lies behind one turned towards it, so those are left out
 // (culled) instead of drawn and covered. Which way its faces turn shows in the window as their
-// winding, mirrored by a transform that turns the model inside out.
-bool CullsHidden(const TMesh& Mesh, const TBoxReach& Reach) {
-  return Mesh.Outward != 0 && Reach.NearW > EngineSetup.NearPlane * 1.001;
-}
-
-void BeginCulling(const TMesh& Mesh, const GLdouble (&Modelview)[16]) {
-  const GLdouble* m = Modelview;
+// winding, mirrored by a transform that turns the model inside out. True when culling is on (the
+// caller switches it off after the draw).
+bool CullHiddenFaces(const THeldDraw& D, const TMesh& Mesh) {
+  if (!D.Opaque || Mesh.Outward == 0 || !(D.Reach.NearW > EngineSetup.NearPlane * 1.001)) return false;
+  const GLdouble* m = D.Modelview;
   const double det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
                      m[8] * (m[1] * m[6] - m[5] * m[2]);
   glFrontFace((Mesh.Outward > 0) == (det > 0) ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
   glEnable(GL_CULL_FACE);
+  return true;
 }
 
 // Lays the depth of the held draws chosen to go first but not drawn first.
@@ -723,10 +722,9 @@ void LayFirstDepths() {
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glTexCoordPointer(2, GL_FLOAT, 0, mesh->TexCoords.data());
     }
-    const bool cull = !keyed && CullsHidden(*mesh, d.Reach);
-    if (cull) BeginCulling(*mesh, d.Modelview);
+    const bool culled = CullHiddenFaces(d, *mesh);  // not a keyed one: that is not opaque
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->Indices.size()), GL_UNSIGNED_INT, mesh->Indices.data());
-    if (cull) glDisable(GL_CULL_FACE);
+    if (culled) glDisable(GL_CULL_FACE);
     if (keyed) {
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glDisable(GL_ALPHA_TEST);
@@ -780,10 +778,9 @@ void DrawHeld() {
     if (d.Model == 0) {
       DrawTextNow(d.Font, Held.Texts[d.Text], d.Colour, d.TextLow, d.TextHigh);
     } else if (const TMesh* mesh = HeldMesh(d)) {
-      const bool cull = d.Opaque && CullsHidden(*mesh, d.Reach);
-      if (cull) BeginCulling(*mesh, d.Modelview);
+      const bool culled = CullHiddenFaces(d, *mesh);
       DrawModelNow(*mesh, d.Texture, d.Colour);
-      if (cull) glDisable(GL_CULL_FACE);
+      if (culled) glDisable(GL_CULL_FACE);
     }
   };
   for (const THeldDraw& d : Held.Draws)

@@ -83,6 +83,14 @@ void Draw() {
   ++Scene.Frames;
 }
 
+// A PNG file's bytes for a picture of Columns x Rows RGB pixels, top row first.
+std::string Png(int Columns, int Rows, const std::vector<uint8_t>& Rgb) {
+  std::string png;
+  stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
+                         &png, Columns, Rows, 3, Rgb.data(), 3 * Columns);
+  return png;
+}
+
 class RealEngine : public ScratchFolder {
  protected:
   void SetUp() override {
@@ -94,10 +102,7 @@ class RealEngine : public ScratchFolder {
       const bool left = i % 4 < 2;
       picture.insert(picture.end(), {0, static_cast<uint8_t>(left ? 255 : 0), static_cast<uint8_t>(left ? 0 : 255)});
     }
-    std::string png;
-    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
-                           &png, 4, 4, 3, picture.data(), 12);
-    Write("Data/keyed.png", png);
+    Write("Data/keyed.png", Png(4, 4, picture));
     Write("Data/boxes.dmd",
           "o centre\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nf 1 2 3 4\n"
           "o right\nv 1.5 -0.5 0\nv 2.5 -0.5 0\nv 2.5 0.5 0\nv 1.5 0.5 0\nf 5 6 7 8\n");
@@ -515,7 +520,6 @@ TEST_F(RealEngine, BackgroundLaidLateComesOutAsDrawnFirst) {
   ExpectSameEitherWay(quick, plain, Previous, "room_scene");
 }
 
-
 // Closed models are drawn with the faces turned away from the eye left out. Four cubes whose faces
 // each take their own colour of a six-colour picture, turned to show three faces: one near the eye
 // (gone first), one beyond it turned inside out by a mirroring scale, one open on the side
@@ -549,11 +553,7 @@ void DrawCubeScene() {
 
 TEST_F(RealEngine, ClosedModelsShowTheSameFacesWithThoseTurnedAwayLeftOut) {
   Cubes = {};
-  std::vector<uint8_t> colours = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 255, 255, 255, 0, 255};
-  std::string png;
-  stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), n); },
-                         &png, 6, 1, 3, colours.data(), 18);
-  Write("Data/six.png", png);
+  Write("Data/six.png", Png(6, 1, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 255, 255, 255, 0, 255}));
   // Corners 1-8 of the cube -1..1; face k takes colour k. The faces towards -z, -x, -y first.
   const std::string corners =
       "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
@@ -582,7 +582,8 @@ TEST_F(RealEngine, ClosedModelsShowTheSameFacesWithThoseTurnedAwayLeftOut) {
     int X, Y;
     std::array<int, 3> Colour;
   } faces[] = {{180, 380, {255, 255, 0}}, {540, 320, {255, 0, 0}}, {425, 160, {255, 0, 0}}, {390, 470, {255, 255, 0}}};
-  for (const auto& f : faces) EXPECT_TRUE(Near(plain.At(f.X, f.Y), f.Colour)) << f.X << ", " << f.Y << ": " << Show(plain.At(f.X, f.Y));
+  for (const auto& f : faces)
+    EXPECT_TRUE(Near(plain.At(f.X, f.Y), f.Colour)) << f.X << ", " << f.Y << ": " << Show(plain.At(f.X, f.Y));
   ExpectSameEitherWay(quick, plain, Previous, "cube_scene");
 }
 
