@@ -16,6 +16,7 @@
 #include "engine/loop.h"
 #include "engine/models.h"
 #include "engine/platform.h"
+#include "engine/texel_steps.h"
 #include "engine/textures.h"
 
 namespace {
@@ -160,9 +161,68 @@ bool Bind(uint32_t texture, bool repeat) {
   return id != 0;
 }
 
+// Where a draw's picture steps less than a texel from each pixel to the next, every pixel reads
+// the picture's full-size level through the mipmaps too, and reading that level alone is cheaper
+// (no level chosen per pixel). A mesh of a few large triangles that much of the window shows (a
+// window's glass, a sky, a panel of the cab) is measured triangle by triangle before it is drawn.
+constexpr size_t MostMeasuredTriangles = 256;
+constexpr double LeastMeasuredPixels = 256 * 256;  // the box's rectangle in the window
+constexpr double FullSizeStep = 0.9;  // a texel, less a margin for the rasterizer's rounding
+
+// The last mesh measured this frame, and how: a background laid under several draws is drawn
+// again as it was.
+struct TMeasured {
+  const TMesh* Mesh = nullptr;
+  TTexelView View{};
+  bool Culled = false, FrontCcw = true;
+  bool FullSize = false;
+};
+
+TMeasured LastMeasured;
+
+// The mesh drawn with the texture under the current transform and state reads its picture at
+// less than a texel a pixel wherever it leaves pixels (false when measuring it would not pay).
+bool FullSizeEverywhere(const TMesh& Mesh, uint32_t Texture) {
+  int32_t wide = 0, high = 0;
+  GpuTextureSize(Texture, wide, high);
+  if (PlainDraw || wide <= 0 || high <= 0 || Mesh.Indices.size() > 3 * MostMeasuredTriangles) return false;
+  TMeasured now;
+  now.Mesh = &Mesh;
+  TTexelView& view = now.View;
+  ClipMatrix(view.Clip);
+  GLint viewport[4], cullMode = GL_BACK, frontFace = GL_CCW;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  for (int k = 0; k < 4; ++k) view.Viewport[k] = viewport[k];
+  view.Wide = wide;
+  view.High = high;
+  glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+  glGetIntegerv(GL_FRONT_FACE, &frontFace);
+  now.Culled = glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK;
+  now.FrontCcw = frontFace == GL_CCW;
+  const auto same = [](const TMeasured& a, const TMeasured& b) {
+    return a.Mesh == b.Mesh && a.Culled == b.Culled && a.FrontCcw == b.FrontCcw && a.View.Wide == b.View.Wide &&
+           a.View.High == b.View.High && std::equal(std::begin(a.View.Clip), std::end(a.View.Clip), b.View.Clip) &&
+           std::equal(std::begin(a.View.Viewport), std::end(a.View.Viewport), b.View.Viewport);
+  };
+  if (same(now, LastMeasured)) return LastMeasured.FullSize;
+  GLint rect[4];
+  if (ScreenRect(view.Clip, Mesh.Low, Mesh.High, rect) && static_cast<double>(rect[2]) * rect[3] < LeastMeasuredPixels)
+    return false;
+  bool drawn = false, fullSize = true;
+  for (size_t i = 0; i + 2 < Mesh.Indices.size() && fullSize; i += 3) {
+    const TTriangleTexels t = TriangleTexels(Mesh, i, view, now.Culled, now.FrontCcw);
+    fullSize = !t.Drawn || t.Step <= FullSizeStep;
+    drawn = drawn || t.Drawn;
+  }
+  now.FullSize = fullSize && drawn;
+  LastMeasured = now;
+  return now.FullSize;
+}
+
 // The mesh in the colour with the texture, under the current transform and state.
 void DrawMesh(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
   const bool textured = Bind(Texture, true);
+  if (textured && FullSizeEverywhere(Mesh, Texture)) TextureForDraw(Texture, true, true);
   const TSkippedState skipped = SkipNeedlessState(Colour[3], !textured || GpuTextureOpaque(Texture));
   glColor4ubv(Colour);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -826,6 +886,7 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
   const char* plain = std::getenv("TESSAROTH_PLAIN_DRAW");
   PlainDraw = plain != nullptr && std::string_view(plain) == "1";
   Background = {};
+  LastMeasured = {};  // a mesh freed since may leave its place to another
   DrawnThisFrame = false;
   ForgetHeld();
   glViewport(0, 0, drawableWidth, drawableHeight);

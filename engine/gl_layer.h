@@ -18,8 +18,9 @@ void LayBackground();
 void ReleaseGlResources();
 
 // The GL texture of a handle, uploaded on first use; 0 for none. Repeat: tile (models) or clamp
-// to the edge (2D pictures).
-GLuint TextureForDraw(uint32_t handle, bool repeat);
+// to the edge (2D pictures). A tiled picture is read through its mipmaps, or from its full-size
+// level alone (FullSizeOnly: where the draw takes less than a texel a pixel, the same pixels).
+GLuint TextureForDraw(uint32_t handle, bool repeat, bool FullSizeOnly = false);
 // Every pixel of the handle's picture is fully opaque (known once it is uploaded).
 bool GpuTextureOpaque(uint32_t handle);
 // The share of the handle's picture at alpha 254 or 255 (0 before the upload).

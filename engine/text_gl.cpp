@@ -155,7 +155,7 @@ void HandOverPixels(TTexture& texture) {
     UploadPending(texture);
 }
 
-GLuint TextureForDraw(uint32_t handle, bool repeat) {
+GLuint TextureForDraw(uint32_t handle, bool repeat, bool FullSizeOnly) {
   TTexture* t = TextureOf(handle);
   if (t == nullptr) return 0;
   if (t->GpuId == 0) {
@@ -165,12 +165,14 @@ GLuint TextureForDraw(uint32_t handle, bool repeat) {
   glBindTexture(GL_TEXTURE_2D, t->GpuId);
   // Models tile their pictures and see them from afar (mipmaps); 2D pictures are drawn at about
   // their own size and stop at their edges, where plain filtering is both right and much cheaper.
-  const uint8_t use = repeat ? 2 : 1;
-  if (t->GpuUse != use) {
+  const uint8_t use = !repeat ? 1 : FullSizeOnly ? 3 : 2;
+  if (t->GpuUse == 0 || (t->GpuUse == 1) != (use == 1)) {
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, repeat ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  }
+  if (t->GpuUse != use) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, use == 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     t->GpuUse = use;
   }
   return t->GpuId;

@@ -22,6 +22,7 @@ struct TTexture {
   TImage Pending;                 // pixels not yet uploaded; emptied by the upload
   uint32_t GpuId = 0;             // the drawing layer's name for it, 0 until uploaded
   uint8_t GpuUse = 0;             // how it was last set up for drawing: 0 not yet, 1 in 2D, 2 in 3D
+                                  // through its mipmaps, 3 in 3D from its full-size level
   bool Opaque = false;            // no pixel below full alpha (set at the upload)
   float Covering = 0;             // the share of its pixels at alpha 254 or 255 (set at the upload)
   int32_t GpuWidth = 0, GpuHeight = 0;  // as uploaded (halved where the GPU wanted)

@@ -622,4 +622,92 @@ TEST_F(RealEngine, NearModelCoversTheDrawsBeforeItThatLeaveTheDepthAlone) {
   ExpectSameEitherWay(quick, plain, Previous, "depthless_scene");
 }
 
+// A picture read from its full-size level alone where a draw takes less than a texel a pixel,
+// through its mipmaps elsewhere, comes out exactly as drawn through the mipmaps everywhere. The
+// scene: a floor of strips running away to the horizon (the near strips magnified, the far ones
+// minified; a strip in between magnified at its near end only), a wall close to the eye, and a
+// cube turned so that a face of it runs nearly edge-on; all in a one-texel checker. The first
+// frame is drawn the engine's way, the second as called.
+struct TCheckerScene {
+  uint32_t Picture = 0, Floor = 0, Wall = 0, Cube = 0;
+};
+TCheckerScene Checker;
+
+void DrawCheckerScene() {
+  if (TwoWays.size() >= 2) return;
+  SetTexture(Checker.Picture);
+  BeginObj3D();
+  Position3D(0, -1.5, 0);
+  DrawModel(Checker.Floor, 0, 0);
+  EndObj3D();
+  BeginObj3D();
+  Position3D(-1.2, 0.3, -2.5);
+  DrawModel(Checker.Wall, 0, 0);
+  EndObj3D();
+  BeginObj3D();
+  Position3D(1.3, 0.4, -3);
+  RotateY(44);
+  RotateX(20);
+  Scale3D(0.5);
+  DrawModel(Checker.Cube, 0, 0);
+  EndObj3D();
+  SetTexture(0);
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+TEST_F(RealEngine, PicturesReadFromTheirFullSizeLevelWhereMagnifiedComeOutTheSame) {
+  Checker = {};
+  std::vector<uint8_t> checker;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) checker.insert(checker.end(), 3, (x + y) % 2 == 0 ? 255 : 0);
+  Write("Data/checker.png", Png(64, 64, checker));
+  // Twelve strips from 0.5 to about 130 away, each half as deep again as the one before; the
+  // picture once over 8 x 8.
+  std::string floor;
+  double z = -0.5;
+  for (int strip = 0; strip < 12; ++strip) {
+    const double far = z * 1.5 - 0.5;
+    char s[512];
+    std::snprintf(s, sizeof s, "v -4 0 %g\nv 4 0 %g\nv 4 0 %g\nv -4 0 %g\nvt 0 %g\nvt 1 %g\nvt 1 %g\nvt 0 %g\n", z, z, far,
+                  far, -z / 8, -z / 8, -far / 8, -far / 8);
+    floor += s;
+    std::snprintf(s, sizeof s, "f %d/%d %d/%d %d/%d %d/%d\n", 4 * strip + 1, 4 * strip + 1, 4 * strip + 2,
+                  4 * strip + 2, 4 * strip + 3, 4 * strip + 3, 4 * strip + 4, 4 * strip + 4);
+    floor += s;
+    z = far;
+  }
+  Write("Data/floor.dmd", floor);
+  Write("Data/wall.dmd", "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\nvt 0 0\nvt 0.25 0\nvt 0.25 0.25\nvt 0 0.25\n"
+                         "f 1/1 2/2 3/3 4/4\n");
+  Write("Data/cube.dmd",
+        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+        "vt 0 0\nvt 0.5 0\nvt 0.5 0.5\nvt 0 0.5\n"
+        "f 5/1 8/2 7/3 6/4\nf 1/1 4/2 8/3 5/4\nf 1/1 5/2 6/3 2/4\nf 1/1 2/2 3/3 4/4\nf 2/1 6/2 7/3 3/4\nf 4/1 3/2 7/3 8/4\n");
+  RegProcedure(0, DrawCheckerScene);
+  RegProcedure(2, [] {
+    Checker.Picture = LoadTextureFromFile("Data\\checker.png", 0, -1);
+    Checker.Floor = LoadModel("Data\\floor.dmd", 0, 0);
+    Checker.Wall = LoadModel("Data\\wall.dmd", 0, 0);
+    Checker.Cube = LoadModel("Data\\cube.dmd", 0, 0);
+  });
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
+  // The wall shows its checker a texel to many pixels, dark and light; far down the floor
+  // the checker has blurred to grey through the mipmaps.
+  int darkest = 255, lightest = 0;
+  for (int x = 100; x < 160; ++x) darkest = std::min(darkest, plain.At(x, 250)[0]), lightest = std::max(lightest, plain.At(x, 250)[0]);
+  EXPECT_GT(lightest - darkest, 80) << darkest << " to " << lightest;
+  const std::array<int, 3> distance = plain.At(Width / 2, Height / 2 + 40);
+  EXPECT_TRUE(Near(distance, {128, 128, 128}, 40)) << Show(distance);
+  int differing = 0;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) differing += quick.At(x, y) != plain.At(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  if (HasFailure()) {
+    pixel_test::SaveFramePng(quick, Previous / "checker_scene_quick.png");
+    pixel_test::SaveFramePng(plain, Previous / "checker_scene_plain.png");
+  }
+}
+
 }  // namespace
