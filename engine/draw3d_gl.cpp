@@ -190,6 +190,9 @@ bool FullSizeEverywhere(const TMesh& Mesh, uint32_t Texture) {
   now.Mesh = &Mesh;
   TTexelView& view = now.View;
   ClipMatrix(view.Clip);
+  GLint rect[4];
+  if (ScreenRect(view.Clip, Mesh.Low, Mesh.High, rect) && static_cast<double>(rect[2]) * rect[3] < LeastMeasuredPixels)
+    return false;
   GLint viewport[4], cullMode = GL_BACK, frontFace = GL_CCW;
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int k = 0; k < 4; ++k) view.Viewport[k] = viewport[k];
@@ -205,9 +208,6 @@ bool FullSizeEverywhere(const TMesh& Mesh, uint32_t Texture) {
            std::equal(std::begin(a.View.Viewport), std::end(a.View.Viewport), b.View.Viewport);
   };
   if (same(now, LastMeasured)) return LastMeasured.FullSize;
-  GLint rect[4];
-  if (ScreenRect(view.Clip, Mesh.Low, Mesh.High, rect) && static_cast<double>(rect[2]) * rect[3] < LeastMeasuredPixels)
-    return false;
   bool drawn = false, fullSize = true;
   for (size_t i = 0; i + 2 < Mesh.Indices.size() && fullSize; i += 3) {
     const TTriangleTexels t = TriangleTexels(Mesh, i, view, now.Culled, now.FrontCcw);
