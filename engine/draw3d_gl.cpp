@@ -13,6 +13,7 @@
 
 #include "engine/exports.h"
 #include "engine/gl_layer.h"
+#include "engine/hidden_tiles.h"
 #include "engine/loop.h"
 #include "engine/models.h"
 #include "engine/platform.h"
@@ -219,6 +220,115 @@ bool FullSizeEverywhere(const TMesh& Mesh, uint32_t Texture) {
   return now.FullSize;
 }
 
+// ---- Tiles hidden behind the near models ------------------------------------------------------
+// Once the near models that go first have laid their depth (below), the depth only comes nearer
+// until the held draws are out: each passes only where it is not beyond what is laid. The depth
+// is read back then and kept per tile at its farthest; a later draw is sent only to the tiles where
+// its own nearest depth (from its triangles, for a mesh of a few; from its box otherwise) is not
+// beyond that, and not at all where it reaches none. The pixels it leaves out would all have
+// failed the depth test, and with no stencil in use such a pixel changes nothing.
+
+// A mesh of more triangles, or over a smaller rectangle, takes its nearest depth from its box.
+constexpr size_t MostBoundTriangles = 256;
+constexpr double LeastBoundPixels = 4 * HiddenTileSize * HiddenTileSize;
+// Between the depth taken here and the rasterizer's own single-precision sums (the depth buffer
+// steps 6e-8): a tile counts as hidden only where the draw lies beyond by more.
+constexpr float HiddenMargin = 1e-5f;
+// A draw sent to several rectangles runs its triangles through the pipeline once for each: more
+// than this many triangles in all, and it goes once under the rectangle round them all.
+constexpr size_t MostSplitTriangles = 4096;
+
+TDepthTiles DepthTiles;
+bool TilesTaken = false;  // DepthTiles holds the depth as laid, or nearer than what is laid now
+std::vector<uint32_t> DepthRead;
+TNearestDepths DrawNearest;
+
+// Reads the depth laid over the viewport into DepthTiles.
+void TakeDepthTiles() {
+  GLint viewport[4], depthBits = 0;
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  if (viewport[2] <= 0 || viewport[3] <= 0 || depthBits <= 0) return;  // no depth, nothing hidden
+  const TWindowRect area{viewport[0], viewport[1], viewport[2], viewport[3]};
+  DepthRead.resize(static_cast<size_t>(area.Wide) * area.High);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  // As unsigned integers the depth comes back as it is held, without a conversion per pixel.
+  glReadPixels(area.X, area.Y, area.Wide, area.High, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, DepthRead.data());
+  glPopClientAttrib();
+  DepthTiles.Take(area, DepthRead.data());
+  TilesTaken = true;
+}
+
+// The rectangle round all of them.
+TWindowRect RoundAll(const std::vector<TWindowRect>& Rects) {
+  TWindowRect round = Rects.front();
+  for (const TWindowRect& r : Rects) {
+    const int x1 = std::max(round.X + round.Wide, r.X + r.Wide), y1 = std::max(round.Y + round.High, r.Y + r.High);
+    round.X = std::min(round.X, r.X), round.Y = std::min(round.Y, r.Y);
+    round.Wide = x1 - round.X, round.High = y1 - round.Y;
+  }
+  return round;
+}
+
+// The mesh's triangles, with the arrays set, under the current transform and state: only to the
+// tiles where the depth laid does not hide them. Its box decides first; where that leaves it
+// pixels over a few tiles or more, a mesh of few triangles is bounded triangle by triangle.
+void DrawTriangles(const TMesh& Mesh) {
+  const size_t triangles = Mesh.Indices.size() / 3;
+  const auto whole = [&] {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
+  };
+  if (!TilesTaken || glIsEnabled(GL_DEPTH_TEST) != GL_TRUE || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE) return whole();
+  GLint depthFunc = GL_LEQUAL;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  if (depthFunc != GL_LEQUAL && depthFunc != GL_LESS && depthFunc != GL_EQUAL) return whole();
+  double clip[16];
+  ClipMatrix(clip);
+  GLint rect[4];
+  if (!ScreenRect(clip, Mesh.Low, Mesh.High, rect)) glGetIntegerv(GL_VIEWPORT, rect);
+  TWindowRect within{rect[0], rect[1], rect[2], rect[3]};
+  const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint scissor[4] = {};
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  if (scissored) {
+    const int x0 = std::max(within.X, scissor[0]), y0 = std::max(within.Y, scissor[1]);
+    const int x1 = std::min(within.X + within.Wide, scissor[0] + scissor[2]);
+    const int y1 = std::min(within.Y + within.High, scissor[1] + scissor[3]);
+    within = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+  }
+  DrawNearest.Reset(DepthTiles);
+  DrawNearest.AddBox(DepthTiles, clip, Mesh.Low, Mesh.High, within);
+  std::vector<TWindowRect> rects = ReachedRects(DepthTiles, DrawNearest, within, HiddenMargin);
+  if (rects.empty()) return;
+  const auto reachesAll = [&] {
+    return rects.size() == 1 && rects[0].X <= within.X && rects[0].Y <= within.Y &&
+           rects[0].X + rects[0].Wide >= within.X + within.Wide && rects[0].Y + rects[0].High >= within.Y + within.High;
+  };
+  if (triangles <= MostBoundTriangles && static_cast<double>(within.Wide) * within.High >= LeastBoundPixels) {
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    DrawNearest.Reset(DepthTiles);
+    DrawNearest.AddTriangles(DepthTiles, Mesh, clip, glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK,
+                             frontFace == GL_CCW, within);
+    rects = ReachedRects(DepthTiles, DrawNearest, within, HiddenMargin);
+    if (rects.empty()) return;
+  }
+  if (reachesAll()) return whole();
+  if (rects.size() * triangles > MostSplitTriangles) rects.assign(1, RoundAll(rects));
+  glEnable(GL_SCISSOR_TEST);
+  for (const TWindowRect& r : rects) {
+    glScissor(r.X, r.Y, r.Wide, r.High);
+    whole();
+  }
+  glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  if (!scissored) glDisable(GL_SCISSOR_TEST);
+}
+
 // The mesh in the colour with the texture, under the current transform and state.
 void DrawMesh(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
   const bool textured = Bind(Texture, true);
@@ -231,7 +341,7 @@ void DrawMesh(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
   glVertexPointer(3, GL_FLOAT, 0, Mesh.Positions.data());
   glNormalPointer(GL_FLOAT, 0, Mesh.Normals.data());
   glTexCoordPointer(2, GL_FLOAT, 0, Mesh.TexCoords.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
+  DrawTriangles(Mesh);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -845,9 +955,10 @@ void DrawHeld() {
   };
   for (const THeldDraw& d : Held.Draws)
     if (d.DrawnFirst) draw(d);
+  if (Replaying) TakeDepthTiles();
   for (const THeldDraw& d : Held.Draws)
     if (!d.DrawnFirst) draw(d);
-  Replaying = false;
+  Replaying = TilesTaken = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -887,6 +998,7 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
   PlainDraw = plain != nullptr && std::string_view(plain) == "1";
   Background = {};
   LastMeasured = {};  // a mesh freed since may leave its place to another
+  TilesTaken = false;
   DrawnThisFrame = false;
   ForgetHeld();
   glViewport(0, 0, drawableWidth, drawableHeight);

@@ -4,42 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/view_cut.h"
+
 namespace {
-
-// A corner of a triangle cut to the view volume: where it lies in clip space, and the texel it
-// shows (u, v in texels).
-struct TCorner {
-  double C[4];
-  double U, V;
-};
-
-constexpr int MostCorners = 9;  // a triangle cut by the six sides of the view volume
-
-// The sides of the view volume as planes in clip space, the inside where P . C >= 0.
-constexpr double Sides[6][4] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}};
-
-double Inside(const double (&P)[4], const TCorner& Corner) {
-  return P[0] * Corner.C[0] + P[1] * Corner.C[1] + P[2] * Corner.C[2] + P[3] * Corner.C[3];
-}
-
-// The part of the polygon In (Count corners) on the inside of P, into Out; its corner count.
-// Clip-space positions and texels both run straight between corners there.
-int CutBy(const double (&P)[4], const TCorner* In, int Count, TCorner* Out) {
-  int n = 0;
-  for (int k = 0; k < Count; ++k) {
-    const TCorner &a = In[k], &b = In[(k + 1) % Count];
-    const double da = Inside(P, a), db = Inside(P, b);
-    if (da >= 0) Out[n++] = a;
-    if ((da >= 0) != (db >= 0)) {
-      const double t = da / (da - db);
-      TCorner& c = Out[n++];
-      for (int r = 0; r < 4; ++r) c.C[r] = a.C[r] + t * (b.C[r] - a.C[r]);
-      c.U = a.U + t * (b.U - a.U);
-      c.V = a.V + t * (b.V - a.V);
-    }
-  }
-  return n;
-}
 
 constexpr double Beyond = 1e300;  // a step that cannot be bounded
 
@@ -86,13 +53,13 @@ double LargestAlong(double N0, double N1, double Q0, double Q1) {
 TTriangleTexels TriangleTexels(const TMesh& Mesh, size_t First, const TTexelView& View, bool Culled, bool FrontCcw) {
   TTriangleTexels result;
   const size_t corners = std::min(Mesh.Positions.size() / 3, Mesh.TexCoords.size() / 2);
-  TCorner polygon[MostCorners], cut[MostCorners];
+  TClipCorner polygon[MostCutCorners];
   const float* p[3];
   for (int k = 0; k < 3; ++k) {
     if (First + k >= Mesh.Indices.size() || Mesh.Indices[First + k] >= corners) return result;
     const size_t v = Mesh.Indices[First + k];
     p[k] = &Mesh.Positions[3 * v];
-    TCorner& c = polygon[k];
+    TClipCorner& c = polygon[k];
     for (int r = 0; r < 4; ++r)
       c.C[r] = View.Clip[r] * p[k][0] + View.Clip[4 + r] * p[k][1] + View.Clip[8 + r] * p[k][2] + View.Clip[12 + r];
     c.U = Mesh.TexCoords[2 * v] * View.Wide;
@@ -103,19 +70,15 @@ TTriangleTexels TriangleTexels(const TMesh& Mesh, size_t First, const TTexelView
   const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
   if (e1[1] * e2[2] - e1[2] * e2[1] == 0 && e1[2] * e2[0] - e1[0] * e2[2] == 0 && e1[0] * e2[1] - e1[1] * e2[0] == 0)
     return result;
-  int count = 3;
-  TCorner *in = polygon, *out = cut;
-  for (const auto& side : Sides) {
-    count = CutBy(side, in, count, out);
-    std::swap(in, out);
-    if (count < 3) return result;  // wholly outside the view volume
-  }
+  const int count = CutToView(polygon);
+  if (count < 3) return result;  // wholly outside the view volume
+  const TClipCorner* in = polygon;
 
   // In the window: X, Y, and the three values a rasterizer runs straight across it: 1/w, u/w, v/w.
-  TPoint at[MostCorners];
-  double q[MostCorners], a[MostCorners], b[MostCorners];
+  TPoint at[MostCutCorners];
+  double q[MostCutCorners], a[MostCutCorners], b[MostCutCorners];
   for (int k = 0; k < count; ++k) {
-    const TCorner& c = in[k];
+    const TClipCorner& c = in[k];
     if (!(c.C[3] > 0)) {  // only a degenerate view volume lets such a corner in
       result = {true, Beyond};
       return result;
@@ -154,7 +117,7 @@ TTriangleTexels TriangleTexels(const TMesh& Mesh, size_t First, const TTexelView
   // The rasterizer shades pixels in 2 x 2 squares and takes the steps between their centres: a
   // square with one centre inside the triangle reaches a pixel beyond it. So the steps are taken
   // over every point within a pixel (along x and y) of the polygon.
-  TPoint reach[4 * MostCorners], hull[8 * MostCorners];
+  TPoint reach[4 * MostCutCorners], hull[8 * MostCutCorners];
   for (int k = 0; k < count; ++k)
     for (int c = 0; c < 4; ++c) reach[4 * k + c] = {at[k].X + ((c & 1) != 0 ? 1 : -1), at[k].Y + ((c & 2) != 0 ? 1 : -1)};
   const int sides = Hull(reach, 4 * count, hull);
