@@ -237,6 +237,8 @@ constexpr float HiddenMargin = 1e-5f;
 // A draw sent to several rectangles runs its triangles through the pipeline once for each: more
 // than this many triangles in all, and it goes once under the rectangle round them all.
 constexpr size_t MostSplitTriangles = 4096;
+// A mesh of more triangles lays none into the tiles: a ground square is two, a sky's many are far.
+constexpr size_t MostCoverTriangles = 16;
 
 TDepthTiles DepthTiles;
 bool TilesTaken = false;  // DepthTiles holds the depth as laid, or nearer than what is laid now
@@ -277,7 +279,7 @@ TWindowRect RoundAll(const std::vector<TWindowRect>& Rects) {
 // The mesh's triangles, with the arrays set, under the current transform and state: only to the
 // tiles where the depth laid does not hide them. Its box decides first; where that leaves it
 // pixels over a few tiles or more, a mesh of few triangles is bounded triangle by triangle.
-void DrawTriangles(const TMesh& Mesh) {
+void SendTriangles(const TMesh& Mesh) {
   const size_t triangles = Mesh.Indices.size() / 3;
   const auto whole = [&] {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
@@ -327,6 +329,28 @@ void DrawTriangles(const TMesh& Mesh) {
   }
   glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
   if (!scissored) glDisable(GL_SCISSOR_TEST);
+}
+
+// The mesh's triangles as SendTriangles sends them. A mesh of few triangles that writes its depth
+// wherever it leaves a fragment then lays its large triangles' depth into the tiles too (the
+// ground under the sky laid later).
+void DrawTriangles(const TMesh& Mesh) {
+  SendTriangles(Mesh);
+  if (!TilesTaken || Mesh.Indices.size() > 3 * MostCoverTriangles) return;
+  GLint depthFunc = GL_LEQUAL, alphaFunc = GL_ALWAYS;
+  GLboolean depthMask = GL_FALSE;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
+  if (glIsEnabled(GL_DEPTH_TEST) != GL_TRUE || depthMask != GL_TRUE || (depthFunc != GL_LEQUAL && depthFunc != GL_LESS) ||
+      (glIsEnabled(GL_ALPHA_TEST) == GL_TRUE && alphaFunc != GL_ALWAYS) || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE)
+    return;
+  double clip[16];
+  ClipMatrix(clip);
+  GLint cullMode = GL_BACK, frontFace = GL_CCW;
+  glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+  glGetIntegerv(GL_FRONT_FACE, &frontFace);
+  DepthTiles.Cover(Mesh, clip, glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK, frontFace == GL_CCW);
 }
 
 // The mesh in the colour with the texture, under the current transform and state.
@@ -745,7 +769,7 @@ bool HoldableState() {
   return depthFunc == GL_LEQUAL || depthFunc == GL_LESS;
 }
 
-void DrawHeld();
+void DrawHeld(bool AndBackground = false);
 
 // A new held draw in the current state.
 THeldDraw& Hold() {
@@ -910,8 +934,10 @@ void SetEnabled(GLenum Cap, bool On) {
 }
 
 // Every held draw: the near opaque models first (their depth, and those that may, whole), then the
-// others in their order; the state and the transforms as they are now come back after.
-void DrawHeld() {
+// others in their order, and AndBackground the background after them (while the tiles hidden
+// behind the near models still hold); the state and the transforms as they are now come back
+// after.
+void DrawHeld(bool AndBackground) {
   if (Held.Draws.empty()) return;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
@@ -958,6 +984,7 @@ void DrawHeld() {
   if (Replaying) TakeDepthTiles();
   for (const THeldDraw& d : Held.Draws)
     if (!d.DrawnFirst) draw(d);
+  if (AndBackground) LayBackgroundIn(nullptr);
   Replaying = TilesTaken = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -970,8 +997,8 @@ void DrawHeld() {
 }  // namespace
 
 void LayBackground() {
-  DrawHeld();
-  LayBackgroundIn(nullptr);
+  DrawHeld(true);
+  LayBackgroundIn(nullptr);  // when nothing was held
 }
 
 void InitGlState() {

@@ -52,6 +52,71 @@ void TDepthTiles::Take(const TWindowRect& Read, const uint32_t* Depths) {
   }
 }
 
+void TDepthTiles::Cover(const TMesh& Mesh, const double (&Clip)[16], bool Culled, bool FrontCcw) {
+  const size_t corners = Mesh.Positions.size() / 3;
+  for (size_t i = 0; i + 2 < Mesh.Indices.size(); i += 3) {
+    TClipCorner polygon[MostCutCorners];
+    bool known = true;
+    for (int k = 0; k < 3 && known; ++k) {
+      const uint32_t v = Mesh.Indices[i + k];
+      known = v < corners;
+      if (!known) break;
+      const float* p = &Mesh.Positions[3 * static_cast<size_t>(v)];
+      for (int r = 0; r < 4; ++r) polygon[k].C[r] = Clip[r] * p[0] + Clip[4 + r] * p[1] + Clip[8 + r] * p[2] + Clip[12 + r];
+    }
+    if (!known) continue;
+    const int count = CutToView(polygon);
+    if (count < 3) continue;
+    double x[MostCutCorners], y[MostCutCorners], z[MostCutCorners];
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool bounded = true;
+    for (int k = 0; k < count && bounded; ++k) {
+      const double* c = polygon[k].C;
+      bounded = c[3] > 0 && std::isfinite(c[0] / c[3]) && std::isfinite(c[1] / c[3]) && std::isfinite(c[2] / c[3]);
+      x[k] = Area.X + (c[0] / c[3] + 1) * 0.5 * Area.Wide;
+      y[k] = Area.Y + (c[1] / c[3] + 1) * 0.5 * Area.High;
+      z[k] = 0.5 * c[2] / c[3] + 0.5;
+      x0 = std::min(x0, x[k]), x1 = std::max(x1, x[k]), y0 = std::min(y0, y[k]), y1 = std::max(y1, y[k]);
+    }
+    // Too small to hold a tile, or its corners not to be trusted.
+    if (!bounded || x1 - x0 < HiddenTileSize || y1 - y0 < HiddenTileSize) continue;
+    double area = 0, widest = 0;
+    int w = 1;
+    for (int k = 1; k + 1 < count; ++k) {
+      const double t = (x[k] - x[0]) * (y[k + 1] - y[0]) - (y[k] - y[0]) * (x[k + 1] - x[0]);
+      area += t;
+      if (std::abs(t) > std::abs(widest)) widest = t, w = k;
+    }
+    if (std::abs(widest) < 1 || (Culled && (area > 0) != FrontCcw)) continue;
+    const double zx = ((z[w] - z[0]) * (y[w + 1] - y[0]) - (z[w + 1] - z[0]) * (y[w] - y[0])) / widest;
+    const double zy = ((x[w] - x[0]) * (z[w + 1] - z[0]) - (x[w + 1] - x[0]) * (z[w] - z[0])) / widest;
+    const double turn = area > 0 ? 1 : -1;
+    int c0, r0, c1, r1;
+    if (!TileSpan(*this, x0, y0, x1, y1, c0, r0, c1, r1)) continue;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        // The tile's pixel centres, with a pixel's slack for the rasterizer's single-precision
+        // corners (none beyond the window's own edge, where the polygon is cut).
+        const double tx0 = std::max(Area.X + c * HiddenTileSize - 1.0, Area.X + 0.5);
+        const double tx1 = std::min(Area.X + (c + 1) * HiddenTileSize + 1.0, Area.X + Area.Wide - 0.5);
+        const double ty0 = std::max(Area.Y + r * HiddenTileSize - 1.0, Area.Y + 0.5);
+        const double ty1 = std::min(Area.Y + (r + 1) * HiddenTileSize + 1.0, Area.Y + Area.High - 0.5);
+        // Inside every edge: the corner nearest each edge's outside is inside it.
+        bool inside = true;
+        for (int k = 0; k < count && inside; ++k) {
+          const int n = (k + 1) % count;
+          const double ex = turn * (x[n] - x[k]), ey = turn * (y[n] - y[k]);
+          const double px = ey > 0 ? tx1 : tx0, py = ex > 0 ? ty0 : ty1;
+          inside = ex * (py - y[k]) - ey * (px - x[k]) > 0;
+        }
+        if (!inside) continue;
+        const double farthest = z[0] + zx * ((zx > 0 ? tx1 : tx0) - x[0]) + zy * ((zy > 0 ? ty1 : ty0) - y[0]);
+        float& f = Farthest[static_cast<size_t>(r) * Columns + c];
+        if (std::isfinite(farthest)) f = std::min(f, std::nextafter(static_cast<float>(farthest), 2.0f));
+      }
+  }
+}
+
 void TNearestDepths::Reset(const TDepthTiles& Tiles) { Nearest.assign(Tiles.Farthest.size(), Nothing); }
 
 void TNearestDepths::AddBox(const TDepthTiles& Tiles, const double (&Clip)[16], const float (&Low)[3],

@@ -25,6 +25,11 @@ struct TDepthTiles {
 
   // From the depths read back over Area (rows from the bottom) as fractions of 2^32 - 1.
   void Take(const TWindowRect& Area, const uint32_t* Depths);
+  // After a draw of the mesh under Clip that writes its depth wherever it leaves a fragment (the
+  // depth test passing nearer or equal, nothing discarded): every tile that one of its triangles
+  // covers whole, faces turned away left out where Culled, now holds nothing beyond that
+  // triangle's farthest depth over it.
+  void Cover(const TMesh& Mesh, const double (&Clip)[16], bool Culled, bool FrontCcw);
 };
 
 // The nearest window depth a draw can leave in each tile (rows from the bottom, as the depth

@@ -2,6 +2,7 @@
 // can reach there, and the rectangles a draw is sent to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -52,53 +53,92 @@ void Frustum(double (&M)[16]) {
   M[0] = n / r, M[5] = n / t, M[10] = -(f + n) / (f - n), M[11] = -1, M[14] = -2 * f * n / (f - n);
 }
 
+// The window depth of the triangle of Mesh (its first three corners, in eye space) at the centre
+// of pixel X, Y of Area under the projection Clip; below 0 where the triangle does not cover that
+// centre (or covers it outside the near and far planes). Exact, in double precision.
+double DepthAt(const TMesh& Mesh, const double (&Clip)[16], const TWindowRect& Area, int X, int Y) {
+  const float* p = Mesh.Positions.data();
+  const double a[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]}, b[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+  const double normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  // The ray through the pixel centre, at eye depth -1, meets the triangle's plane at one depth.
+  const double ray[3] = {((X + 0.5) / Area.Wide * 2 - 1) / Clip[0], ((Y + 0.5) / Area.High * 2 - 1) / Clip[5], -1};
+  const double across = normal[0] * ray[0] + normal[1] * ray[1] + normal[2] * ray[2];
+  if (across == 0) return -1;
+  const double t = (normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2]) / across;
+  if (!(t > 0.1 && t < 1500)) return -1;
+  const double hit[3] = {ray[0] * t, ray[1] * t, ray[2] * t};
+  // Inside the triangle: the same side of all three edges.
+  int sides = 0;
+  for (int e = 0; e < 3; ++e) {
+    const float *u = p + 3 * e, *v = p + 3 * ((e + 1) % 3);
+    const double edge[3] = {v[0] - u[0], v[1] - u[1], v[2] - u[2]}, to[3] = {hit[0] - u[0], hit[1] - u[1], hit[2] - u[2]};
+    const double c[3] = {edge[1] * to[2] - edge[2] * to[1], edge[2] * to[0] - edge[0] * to[2], edge[0] * to[1] - edge[1] * to[0]};
+    sides += c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] >= 0 ? 1 : -1;
+  }
+  if (std::abs(sides) != 3) return -1;
+  return 0.5 * (Clip[10] * hit[2] + Clip[14]) / -hit[2] + 0.5;
+}
+
+// Random triangles round and behind the eye, cut by the near plane and the screen's edges.
+TMesh RandomTriangle(std::mt19937& Random) {
+  std::uniform_real_distribution<float> across(-6, 6), deep(-12, 0.5f);
+  TMesh mesh;
+  for (int k = 0; k < 3; ++k) mesh.Positions.insert(mesh.Positions.end(), {across(Random), across(Random), deep(Random)});
+  mesh.Indices = {0, 1, 2};
+  return mesh;
+}
+
 TEST(NearestDepths, TrianglesNeverReachNearerThanTheirBoundInAnyTile) {
-  // Random triangles round and behind the eye, cut by the near plane and the screen's edges; every
-  // pixel centre a triangle covers (in front of the eye, inside the view) holds a depth no nearer
-  // than the bound of its tile. Pixels are tested on the exact triangle, in double precision.
+  // Every pixel centre a triangle covers holds a depth no nearer than the bound of its tile.
   const TWindowRect area{0, 0, 160, 96};
   const TDepthTiles tiles = Flat(area, 0xFFFFFFFFu);
   double clip[16];
   Frustum(clip);
   std::mt19937 random(7);
-  std::uniform_real_distribution<float> across(-6, 6), deep(-12, 0.5f);
   int covered = 0;
   for (int round = 0; round < 400; ++round) {
-    TMesh mesh;
-    for (int k = 0; k < 3; ++k) mesh.Positions.insert(mesh.Positions.end(), {across(random), across(random), deep(random)});
-    mesh.Indices = {0, 1, 2};
+    const TMesh mesh = RandomTriangle(random);
     TNearestDepths nearest;
     nearest.Reset(tiles);
     nearest.AddTriangles(tiles, mesh, clip, false, true, area);
-    // The triangle's plane in eye space; a pixel's ray meets it at one depth.
-    const float* p = mesh.Positions.data();
-    const double a[3] = {p[3] - p[0], p[4] - p[1], p[5] - p[2]}, b[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
-    const double normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     for (int y = 0; y < area.High; ++y)
       for (int x = 0; x < area.Wide; ++x) {
-        // The ray through the pixel centre, at eye depth -1.
-        const double ray[3] = {((x + 0.5) / area.Wide * 2 - 1) / clip[0], ((y + 0.5) / area.High * 2 - 1) / clip[5], -1};
-        const double across = normal[0] * ray[0] + normal[1] * ray[1] + normal[2] * ray[2];
-        if (across == 0) continue;
-        const double t = (normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2]) / across;
-        if (!(t > 0.1 && t < 1500)) continue;
-        const double hit[3] = {ray[0] * t, ray[1] * t, ray[2] * t};
-        // Inside the triangle: the same side of all three edges.
-        int sides = 0;
-        for (int e = 0; e < 3; ++e) {
-          const float *u = p + 3 * e, *v = p + 3 * ((e + 1) % 3);
-          const double edge[3] = {v[0] - u[0], v[1] - u[1], v[2] - u[2]}, to[3] = {hit[0] - u[0], hit[1] - u[1], hit[2] - u[2]};
-          const double c[3] = {edge[1] * to[2] - edge[2] * to[1], edge[2] * to[0] - edge[0] * to[2], edge[0] * to[1] - edge[1] * to[0]};
-          sides += c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] >= 0 ? 1 : -1;
-        }
-        if (std::abs(sides) != 3) continue;
-        const double depth = 0.5 * (clip[10] * hit[2] + clip[14]) / -hit[2] + 0.5;
-        const int tile = (y / HiddenTileSize) * tiles.Columns + x / HiddenTileSize;
+        const double depth = DepthAt(mesh, clip, area, x, y);
+        if (depth < 0) continue;
         ++covered;
+        const int tile = (y / HiddenTileSize) * tiles.Columns + x / HiddenTileSize;
         ASSERT_LE(nearest.Nearest[tile], depth + 1e-9) << "round " << round << " pixel " << x << "," << y;
       }
   }
   EXPECT_GT(covered, 100000);  // the rounds did cover the window
+}
+
+TEST(DepthTiles, ATileCoveredWholeByATriangleHoldsNothingBeyondIt) {
+  // Every tile a triangle lowers is one whose pixel centres it covers, all of them at that depth
+  // or nearer; the window's edge tiles (80 x 100: the last column 16 wide, the last row 4 high)
+  // among them.
+  const TWindowRect area{0, 0, 80, 100};
+  double clip[16];
+  Frustum(clip);
+  std::mt19937 random(11);
+  int lowered = 0;
+  for (int round = 0; round < 400; ++round) {
+    const TMesh mesh = RandomTriangle(random);
+    TDepthTiles tiles = Flat(area, 0xFFFFFFFFu);
+    tiles.Cover(mesh, clip, false, true);
+    for (int t = 0; t < tiles.Columns * tiles.Rows; ++t) {
+      if (tiles.Farthest[t] >= 1) continue;
+      ++lowered;
+      const int c = t % tiles.Columns, r = t / tiles.Columns;
+      for (int y = r * HiddenTileSize; y < std::min((r + 1) * HiddenTileSize, area.High); ++y)
+        for (int x = c * HiddenTileSize; x < std::min((c + 1) * HiddenTileSize, area.Wide); ++x) {
+          const double depth = DepthAt(mesh, clip, area, x, y);
+          ASSERT_GE(depth, 0) << "round " << round << " pixel " << x << "," << y << " not covered";
+          ASSERT_LE(depth, tiles.Farthest[t]) << "round " << round << " pixel " << x << "," << y;
+        }
+    }
+  }
+  EXPECT_GT(lowered, 100);  // the rounds did cover tiles whole
 }
 
 TEST(NearestDepths, FacesTurnedAwayAndTrianglesOutsideLeaveNothing) {
