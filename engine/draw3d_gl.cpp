@@ -276,20 +276,25 @@ TWindowRect RoundAll(const std::vector<TWindowRect>& Rects) {
   return round;
 }
 
+// The state a mesh's draw is sent in, taken once for it while the tiles hold (no stencil in use).
+struct TTileDraw {
+  double Clip[16];
+  bool DepthTest = false;
+  GLint DepthFunc = GL_LEQUAL;
+  bool Culled = false, FrontCcw = true;  // faces turned away left out; which way is the front
+};
+
 // The mesh's triangles, with the arrays set, under the current transform and state: only to the
 // tiles where the depth laid does not hide them. Its box decides first; where that leaves it
 // pixels over a few tiles or more, a mesh of few triangles is bounded triangle by triangle.
-void SendTriangles(const TMesh& Mesh) {
+void SendTriangles(const TMesh& Mesh, const TTileDraw& Draw) {
   const size_t triangles = Mesh.Indices.size() / 3;
   const auto whole = [&] {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
   };
-  if (!TilesTaken || glIsEnabled(GL_DEPTH_TEST) != GL_TRUE || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE) return whole();
-  GLint depthFunc = GL_LEQUAL;
-  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-  if (depthFunc != GL_LEQUAL && depthFunc != GL_LESS && depthFunc != GL_EQUAL) return whole();
-  double clip[16];
-  ClipMatrix(clip);
+  if (!Draw.DepthTest || (Draw.DepthFunc != GL_LEQUAL && Draw.DepthFunc != GL_LESS && Draw.DepthFunc != GL_EQUAL))
+    return whole();
+  const double(&clip)[16] = Draw.Clip;
   GLint rect[4];
   if (!ScreenRect(clip, Mesh.Low, Mesh.High, rect)) glGetIntegerv(GL_VIEWPORT, rect);
   TWindowRect within{rect[0], rect[1], rect[2], rect[3]};
@@ -311,12 +316,8 @@ void SendTriangles(const TMesh& Mesh) {
            rects[0].X + rects[0].Wide >= within.X + within.Wide && rects[0].Y + rects[0].High >= within.Y + within.High;
   };
   if (triangles <= MostBoundTriangles && static_cast<double>(within.Wide) * within.High >= LeastBoundPixels) {
-    GLint cullMode = GL_BACK, frontFace = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
     DrawNearest.Reset(DepthTiles);
-    DrawNearest.AddTriangles(DepthTiles, Mesh, clip, glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK,
-                             frontFace == GL_CCW, within);
+    DrawNearest.AddTriangles(DepthTiles, Mesh, clip, Draw.Culled, Draw.FrontCcw, within);
     rects = ReachedRects(DepthTiles, DrawNearest, within, HiddenMargin);
     if (rects.empty()) return;
   }
@@ -335,22 +336,28 @@ void SendTriangles(const TMesh& Mesh) {
 // wherever it leaves a fragment then lays its large triangles' depth into the tiles too (the
 // ground under the sky laid later).
 void DrawTriangles(const TMesh& Mesh) {
-  SendTriangles(Mesh);
-  if (!TilesTaken || Mesh.Indices.size() > 3 * MostCoverTriangles) return;
-  GLint depthFunc = GL_LEQUAL, alphaFunc = GL_ALWAYS;
-  GLboolean depthMask = GL_FALSE;
-  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-  glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
-  if (glIsEnabled(GL_DEPTH_TEST) != GL_TRUE || depthMask != GL_TRUE || (depthFunc != GL_LEQUAL && depthFunc != GL_LESS) ||
-      (glIsEnabled(GL_ALPHA_TEST) == GL_TRUE && alphaFunc != GL_ALWAYS) || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE)
+  if (!TilesTaken || glIsEnabled(GL_STENCIL_TEST) == GL_TRUE) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Mesh.Indices.size()), GL_UNSIGNED_INT, Mesh.Indices.data());
     return;
-  double clip[16];
-  ClipMatrix(clip);
+  }
+  TTileDraw draw;
+  ClipMatrix(draw.Clip);
+  draw.DepthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  glGetIntegerv(GL_DEPTH_FUNC, &draw.DepthFunc);
   GLint cullMode = GL_BACK, frontFace = GL_CCW;
   glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
   glGetIntegerv(GL_FRONT_FACE, &frontFace);
-  DepthTiles.Cover(Mesh, clip, glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK, frontFace == GL_CCW);
+  draw.Culled = glIsEnabled(GL_CULL_FACE) == GL_TRUE && cullMode == GL_BACK;
+  draw.FrontCcw = frontFace == GL_CCW;
+  SendTriangles(Mesh, draw);
+  if (Mesh.Indices.size() > 3 * MostCoverTriangles) return;
+  GLint alphaFunc = GL_ALWAYS;
+  GLboolean depthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
+  if (draw.DepthTest && depthMask == GL_TRUE && (draw.DepthFunc == GL_LEQUAL || draw.DepthFunc == GL_LESS) &&
+      (glIsEnabled(GL_ALPHA_TEST) != GL_TRUE || alphaFunc == GL_ALWAYS))
+    DepthTiles.Cover(Mesh, draw.Clip, draw.Culled, draw.FrontCcw);
 }
 
 // The mesh in the colour with the texture, under the current transform and state.

@@ -1,7 +1,6 @@
 #include "engine/hidden_tiles.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +22,60 @@ bool TileSpan(const TDepthTiles& Tiles, double X0, double Y0, double X1, double 
   R0 = static_cast<int>((Y0 - a.Y) / HiddenTileSize);
   R1 = std::min(static_cast<int>(std::ceil((Y1 - a.Y) / HiddenTileSize)) - 1, Tiles.Rows - 1);
   return C0 <= C1 && R0 <= R1;
+}
+
+// A triangle of a mesh as the window shows it: cut to the view volume, its corners' x, y and
+// depth (which runs straight across the window).
+struct TWindowPolygon {
+  int Count = 0;
+  bool Bounded = true;  // every corner in front of the eye and finite
+  double X[MostCutCorners], Y[MostCutCorners], Z[MostCutCorners];
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;  // the rectangle round it
+  double Least = 1e300;  // its nearest depth
+  double Turn = 0;       // twice its area, counter-clockwise positive
+  double Widest = 0;     // twice the area of its widest fan triangle, the slopes' base
+  double Zx = 0, Zy = 0; // the depth's slopes along x and y (0 where Widest is)
+};
+
+// The triangle whose corners are Mesh.Indices[First..First+2] under Clip in the viewport Area; false
+// when it leaves nothing (a corner past the mesh's end, which the rasterizer is never handed, or
+// nothing left inside the view volume). Not Bounded: only a degenerate view volume lets such a
+// corner in; the rest is then not filled in.
+bool WindowPolygon(const TMesh& Mesh, size_t First, const double (&Clip)[16], const TWindowRect& Area, TWindowPolygon& P) {
+  TClipCorner polygon[MostCutCorners];
+  const size_t corners = Mesh.Positions.size() / 3;
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t v = Mesh.Indices[First + k];
+    if (v >= corners) return false;
+    const float* p = &Mesh.Positions[3 * static_cast<size_t>(v)];
+    for (int r = 0; r < 4; ++r) polygon[k].C[r] = Clip[r] * p[0] + Clip[4 + r] * p[1] + Clip[8 + r] * p[2] + Clip[12 + r];
+  }
+  P = {};
+  P.Count = CutToView(polygon);
+  if (P.Count < 3) return false;
+  for (int k = 0; k < P.Count; ++k) {
+    const double* c = polygon[k].C;
+    P.Bounded = c[3] > 0 && std::isfinite(c[0] / c[3]) && std::isfinite(c[1] / c[3]) && std::isfinite(c[2] / c[3]);
+    if (!P.Bounded) return true;
+    P.X[k] = Area.X + (c[0] / c[3] + 1) * 0.5 * Area.Wide;
+    P.Y[k] = Area.Y + (c[1] / c[3] + 1) * 0.5 * Area.High;
+    P.Z[k] = 0.5 * c[2] / c[3] + 0.5;
+    P.Least = std::min(P.Least, P.Z[k]);
+    P.X0 = std::min(P.X0, P.X[k]), P.X1 = std::max(P.X1, P.X[k]);
+    P.Y0 = std::min(P.Y0, P.Y[k]), P.Y1 = std::max(P.Y1, P.Y[k]);
+  }
+  const double *x = P.X, *y = P.Y, *z = P.Z;
+  int w = 1;
+  for (int k = 1; k + 1 < P.Count; ++k) {
+    const double t = (x[k] - x[0]) * (y[k + 1] - y[0]) - (y[k] - y[0]) * (x[k + 1] - x[0]);
+    P.Turn += t;
+    if (std::abs(t) > std::abs(P.Widest)) P.Widest = t, w = k;
+  }
+  if (P.Widest != 0) {
+    P.Zx = ((z[w] - z[0]) * (y[w + 1] - y[0]) - (z[w + 1] - z[0]) * (y[w] - y[0])) / P.Widest;
+    P.Zy = ((x[w] - x[0]) * (z[w + 1] - z[0]) - (x[w + 1] - x[0]) * (z[w] - z[0])) / P.Widest;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,46 +106,17 @@ void TDepthTiles::Take(const TWindowRect& Read, const uint32_t* Depths) {
 }
 
 void TDepthTiles::Cover(const TMesh& Mesh, const double (&Clip)[16], bool Culled, bool FrontCcw) {
-  const size_t corners = Mesh.Positions.size() / 3;
+  TWindowPolygon p;
   for (size_t i = 0; i + 2 < Mesh.Indices.size(); i += 3) {
-    TClipCorner polygon[MostCutCorners];
-    bool known = true;
-    for (int k = 0; k < 3 && known; ++k) {
-      const uint32_t v = Mesh.Indices[i + k];
-      known = v < corners;
-      if (!known) break;
-      const float* p = &Mesh.Positions[3 * static_cast<size_t>(v)];
-      for (int r = 0; r < 4; ++r) polygon[k].C[r] = Clip[r] * p[0] + Clip[4 + r] * p[1] + Clip[8 + r] * p[2] + Clip[12 + r];
-    }
-    if (!known) continue;
-    const int count = CutToView(polygon);
-    if (count < 3) continue;
-    double x[MostCutCorners], y[MostCutCorners], z[MostCutCorners];
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    bool bounded = true;
-    for (int k = 0; k < count && bounded; ++k) {
-      const double* c = polygon[k].C;
-      bounded = c[3] > 0 && std::isfinite(c[0] / c[3]) && std::isfinite(c[1] / c[3]) && std::isfinite(c[2] / c[3]);
-      x[k] = Area.X + (c[0] / c[3] + 1) * 0.5 * Area.Wide;
-      y[k] = Area.Y + (c[1] / c[3] + 1) * 0.5 * Area.High;
-      z[k] = 0.5 * c[2] / c[3] + 0.5;
-      x0 = std::min(x0, x[k]), x1 = std::max(x1, x[k]), y0 = std::min(y0, y[k]), y1 = std::max(y1, y[k]);
-    }
     // Too small to hold a tile, or its corners not to be trusted.
-    if (!bounded || x1 - x0 < HiddenTileSize || y1 - y0 < HiddenTileSize) continue;
-    double area = 0, widest = 0;
-    int w = 1;
-    for (int k = 1; k + 1 < count; ++k) {
-      const double t = (x[k] - x[0]) * (y[k + 1] - y[0]) - (y[k] - y[0]) * (x[k + 1] - x[0]);
-      area += t;
-      if (std::abs(t) > std::abs(widest)) widest = t, w = k;
-    }
-    if (std::abs(widest) < 1 || (Culled && (area > 0) != FrontCcw)) continue;
-    const double zx = ((z[w] - z[0]) * (y[w + 1] - y[0]) - (z[w + 1] - z[0]) * (y[w] - y[0])) / widest;
-    const double zy = ((x[w] - x[0]) * (z[w + 1] - z[0]) - (x[w + 1] - x[0]) * (z[w] - z[0])) / widest;
-    const double turn = area > 0 ? 1 : -1;
+    if (!WindowPolygon(Mesh, i, Clip, Area, p) || !p.Bounded || p.X1 - p.X0 < HiddenTileSize ||
+        p.Y1 - p.Y0 < HiddenTileSize)
+      continue;
+    if (std::abs(p.Widest) < 1 || (Culled && (p.Turn > 0) != FrontCcw)) continue;
+    const double *x = p.X, *y = p.Y, *z = p.Z;
+    const double turn = p.Turn > 0 ? 1 : -1;
     int c0, r0, c1, r1;
-    if (!TileSpan(*this, x0, y0, x1, y1, c0, r0, c1, r1)) continue;
+    if (!TileSpan(*this, p.X0, p.Y0, p.X1, p.Y1, c0, r0, c1, r1)) continue;
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
         // The tile's pixel centres, with a pixel's slack for the rasterizer's single-precision
@@ -103,14 +127,14 @@ void TDepthTiles::Cover(const TMesh& Mesh, const double (&Clip)[16], bool Culled
         const double ty1 = std::min(Area.Y + (r + 1) * HiddenTileSize + 1.0, Area.Y + Area.High - 0.5);
         // Inside every edge: the corner nearest each edge's outside is inside it.
         bool inside = true;
-        for (int k = 0; k < count && inside; ++k) {
-          const int n = (k + 1) % count;
+        for (int k = 0; k < p.Count && inside; ++k) {
+          const int n = (k + 1) % p.Count;
           const double ex = turn * (x[n] - x[k]), ey = turn * (y[n] - y[k]);
           const double px = ey > 0 ? tx1 : tx0, py = ex > 0 ? ty0 : ty1;
           inside = ex * (py - y[k]) - ey * (px - x[k]) > 0;
         }
         if (!inside) continue;
-        const double farthest = z[0] + zx * ((zx > 0 ? tx1 : tx0) - x[0]) + zy * ((zy > 0 ? ty1 : ty0) - y[0]);
+        const double farthest = z[0] + p.Zx * ((p.Zx > 0 ? tx1 : tx0) - x[0]) + p.Zy * ((p.Zy > 0 ? ty1 : ty0) - y[0]);
         float& f = Farthest[static_cast<size_t>(r) * Columns + c];
         if (std::isfinite(farthest)) f = std::min(f, std::nextafter(static_cast<float>(farthest), 2.0f));
       }
@@ -147,66 +171,28 @@ void TNearestDepths::AddBox(const TDepthTiles& Tiles, const double (&Clip)[16], 
 void TNearestDepths::AddTriangles(const TDepthTiles& Tiles, const TMesh& Mesh, const double (&Clip)[16], bool Culled,
                                   bool FrontCcw, const TWindowRect& Within) {
   const TWindowRect& a = Tiles.Area;
-  const size_t corners = Mesh.Positions.size() / 3;
+  TWindowPolygon p;
   for (size_t i = 0; i + 2 < Mesh.Indices.size(); i += 3) {
-    TClipCorner polygon[MostCutCorners];
-    bool known = true;
-    for (int k = 0; k < 3; ++k) {
-      const uint32_t v = Mesh.Indices[i + k];
-      known = known && v < corners;
-      if (!known) break;
-      const float* p = &Mesh.Positions[3 * static_cast<size_t>(v)];
-      for (int r = 0; r < 4; ++r) polygon[k].C[r] = Clip[r] * p[0] + Clip[4 + r] * p[1] + Clip[8 + r] * p[2] + Clip[12 + r];
-    }
-    if (!known) continue;  // the rasterizer is never handed such a corner
-    const int count = CutToView(polygon);
-    if (count < 3) continue;
-
-    // In the window: x, y and the depth, which runs straight across it.
-    double x[MostCutCorners], y[MostCutCorners], z[MostCutCorners];
-    double least = 1e300, x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    bool bounded = true;
-    for (int k = 0; k < count; ++k) {
-      const double* c = polygon[k].C;
-      bounded = bounded && c[3] > 0 && std::isfinite(c[0] / c[3]) && std::isfinite(c[1] / c[3]) && std::isfinite(c[2] / c[3]);
-      if (!bounded) break;
-      x[k] = a.X + (c[0] / c[3] + 1) * 0.5 * a.Wide;
-      y[k] = a.Y + (c[1] / c[3] + 1) * 0.5 * a.High;
-      z[k] = 0.5 * c[2] / c[3] + 0.5;
-      least = std::min(least, z[k]);
-      x0 = std::min(x0, x[k]), x1 = std::max(x1, x[k]), y0 = std::min(y0, y[k]), y1 = std::max(y1, y[k]);
-    }
-    if (!bounded) {  // only a degenerate view volume lets such a corner in
+    if (!WindowPolygon(Mesh, i, Clip, a, p)) continue;
+    if (!p.Bounded) {
       std::fill(Nearest.begin(), Nearest.end(), Unbounded);
       return;
     }
-    double area = 0, widest = 0;
-    int w = 1;
-    for (int k = 1; k + 1 < count; ++k) {
-      const double t = (x[k] - x[0]) * (y[k + 1] - y[0]) - (y[k] - y[0]) * (x[k + 1] - x[0]);
-      area += t;
-      if (std::abs(t) > std::abs(widest)) widest = t, w = k;
-    }
-    if (Culled && area != 0 && (area > 0) != FrontCcw) continue;
-    // The depth's slopes along x and y, where the polygon is wide enough to take them from.
-    const bool sloped = std::abs(widest) >= 1e-3;
-    double zx = 0, zy = 0;
-    if (sloped) {
-      zx = ((z[w] - z[0]) * (y[w + 1] - y[0]) - (z[w + 1] - z[0]) * (y[w] - y[0])) / widest;
-      zy = ((x[w] - x[0]) * (z[w + 1] - z[0]) - (x[w + 1] - x[0]) * (z[w] - z[0])) / widest;
-    }
+    if (Culled && p.Turn != 0 && (p.Turn > 0) != FrontCcw) continue;
+    // The depth's slopes, where the polygon is wide enough to take them from.
+    const bool sloped = std::abs(p.Widest) >= 1e-3;
     // A pixel's worth of slack for the rasterizer's own single-precision corners.
+    const double x0 = std::max(p.X0 - 1, static_cast<double>(Within.X)), x1 = std::min(p.X1 + 1, static_cast<double>(Within.X + Within.Wide));
+    const double y0 = std::max(p.Y0 - 1, static_cast<double>(Within.Y)), y1 = std::min(p.Y1 + 1, static_cast<double>(Within.Y + Within.High));
     int c0, r0, c1, r1;
-    x0 = std::max(x0 - 1, static_cast<double>(Within.X)), x1 = std::min(x1 + 1, static_cast<double>(Within.X + Within.Wide));
-    y0 = std::max(y0 - 1, static_cast<double>(Within.Y)), y1 = std::min(y1 + 1, static_cast<double>(Within.Y + Within.High));
     if (!TileSpan(Tiles, x0, y0, x1, y1, c0, r0, c1, r1)) continue;
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
-        double bound = least;
+        double bound = p.Least;
         if (sloped) {
           const double tx0 = a.X + c * HiddenTileSize - 1.0, tx1 = a.X + (c + 1) * HiddenTileSize + 1.0;
           const double ty0 = a.Y + r * HiddenTileSize - 1.0, ty1 = a.Y + (r + 1) * HiddenTileSize + 1.0;
-          const double over = z[0] + zx * ((zx > 0 ? tx0 : tx1) - x[0]) + zy * ((zy > 0 ? ty0 : ty1) - y[0]);
+          const double over = p.Z[0] + p.Zx * ((p.Zx > 0 ? tx0 : tx1) - p.X[0]) + p.Zy * ((p.Zy > 0 ? ty0 : ty1) - p.Y[0]);
           if (std::isfinite(over)) bound = std::max(bound, over);
         }
         float& n = Nearest[static_cast<size_t>(r) * Tiles.Columns + c];
