@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/exports.h"
@@ -484,6 +486,8 @@ struct TBackground {
 TBackground Background;
 bool Replaying = false;  // the held draws are going out over the near models' depth
 bool DrawnThisFrame = false;  // anything but the background reached the picture
+bool Untouched = false;  // the picture holds the frame's clear and nothing else
+uint64_t BackgroundLays = 0;  // the background laid (a part of it or the rest)
 
 TLayer LayerOf(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
   TLayer layer;
@@ -560,6 +564,8 @@ bool TakeIntoBackground(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
 void LayBackgroundIn(const GLint* Rect) {
   Background.Open = false;
   if (!Background.Pending) return;
+  ++BackgroundLays;
+  Untouched = false;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -626,6 +632,7 @@ bool CoversBackground(uint32_t Texture, const uint8_t (&Colour)[4]) {
 void DrawModelNow(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
   if (!PlainDraw && !CoversBackground(Texture, Colour)) LayBackgroundUnder(Mesh.Low, Mesh.High);
   DrawnThisFrame = true;
+  Untouched = false;
   DrawMesh(Mesh, Texture, Colour);
 }
 
@@ -636,6 +643,7 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
   if (size == nullptr) return;
   if (!PlainDraw) LayBackgroundUnder(Low, High);
   DrawnThisFrame = true;
+  Untouched = false;
   const float unit = 1.0f / Text3DPixels;
   float pen = -0.5f * MeasureText(Font, *size, Text);
   const float baseline = 0.5f * size->LineHeight - size->Ascender;
@@ -936,6 +944,107 @@ void LayFirstDepths() {
   glPopAttrib();
 }
 
+// ---- The near layer kept ----------------------------------------------------------------------
+// While the eye stays put in the cab, the near models drawn first leave the same colour and depth
+// over the cleared frame frame after frame. Such a layer is kept (kept_near_gl) and put back
+// instead of drawn. What it comes from is its key, compared byte for byte: the drawable and its
+// clear, which models and pictures the handles name, the state the draws inherit, the depth laid
+// first, then each model drawn first in its order with its transforms, lights, fog and state. A
+// lever or a needle among them that moves changes its own draw and those after it only: the layer
+// up to the last draw before it that has come the same for SteadyFrames frames in a row is kept,
+// and the rest is drawn over it. Keeping costs a copy of the drawable (a few milliseconds in
+// software), so a part that changes every few frames (a needle moved at the process ticks) is not
+// kept, nor kept again each time it stops. A layer kept whole keeps the tiles its depth was read
+// into too.
+constexpr uint32_t SteadyFrames = 5;
+
+struct TNearLayer {
+  std::vector<uint8_t> Key, Last, Kept;  // this frame's key, the last frame's, the kept layer's
+  std::vector<size_t> Ends;     // where the part of each model drawn first ends in Key
+  std::vector<uint32_t> Steady;  // frames in a row the key has come the same up to each one's end
+  bool HaveLast = false;        // the last frame offered a layer
+  bool TilesKept = false;       // Tiles: the kept layer's, drawn whole
+  TDepthTiles Tiles;
+};
+
+TNearLayer Near;
+int32_t DrawableWide = 0, DrawableHigh = 0;
+GLfloat ClearColour[4] = {};
+GLfloat ClearDepth = 1;
+
+template <typename T>
+void Put(std::vector<uint8_t>& Key, const T& Value) {
+  static_assert(std::is_arithmetic_v<T>);
+  const size_t at = Key.size();
+  Key.resize(at + sizeof(T));
+  std::memcpy(Key.data() + at, &Value, sizeof(T));
+}
+
+template <typename T, size_t Count>
+void Put(std::vector<uint8_t>& Key, const T (&Values)[Count]) {
+  for (const T& v : Values) Put(Key, v);
+}
+
+void KeyLights(std::vector<uint8_t>& Key, const TLightSet& Set) {
+  Put(Key, Set.Lighting);
+  for (const TLightCopy& l : Set.Lights) {
+    Put(Key, l.On);
+    if (!l.On) continue;
+    Put(Key, l.Position), Put(Key, l.Diffuse), Put(Key, l.Ambient), Put(Key, l.Specular);
+    Put(Key, l.Constant), Put(Key, l.Linear), Put(Key, l.Quadratic);
+  }
+}
+
+void KeyFog(std::vector<uint8_t>& Key, const TFogSet& Set) {
+  Put(Key, Set.On), Put(Key, Set.Mode), Put(Key, Set.Colour), Put(Key, Set.Start), Put(Key, Set.End);
+}
+
+void KeyDraw(std::vector<uint8_t>& Key, const THeldDraw& D) {
+  Put(Key, D.Model), Put(Key, D.Frame), Put(Key, D.Texture), Put(Key, D.Colour), Put(Key, D.Modelview);
+  for (const GLdouble v : Held.Projections[D.Projection]) Put(Key, v);
+  KeyLights(Key, Held.Lights[D.Lights]);
+  KeyFog(Key, Held.Fog[D.Fog]);
+  Put(Key, D.Blend), Put(Key, D.AlphaTest), Put(Key, D.AlphaFunc), Put(Key, D.AlphaRef);
+  Put(Key, D.DepthTest), Put(Key, D.DepthMask), Put(Key, D.DepthFunc);
+  Put(Key, D.Opaque), Put(Key, D.CoveringAlpha);
+}
+
+void MakeNearKey() {
+  std::vector<uint8_t>& key = Near.Key;
+  key.clear();
+  Near.Ends.clear();
+  Put(key, DrawableWide), Put(key, DrawableHigh), Put(key, ClearColour), Put(key, ClearDepth);
+  Put(key, Models.Changes()), Put(key, Textures.Changes());
+  Put(key, Background.Pending);
+  GLint viewport[4], scissor[4], blend[2];
+  GLboolean colourMask[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+  glGetIntegerv(GL_BLEND_DST, &blend[1]);
+  Put(key, viewport), Put(key, scissor), Put(key, colourMask), Put(key, blend);
+  for (const GLenum cap : {GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE}) Put(key, glIsEnabled(cap));
+  for (const THeldDraw& d : Held.Draws)
+    if (d.First && !d.DrawnFirst) KeyDraw(key, d);
+  Put(key, uint8_t{0xFF});  // the depth laid first ends
+  for (const THeldDraw& d : Held.Draws)
+    if (d.DrawnFirst) {
+      KeyDraw(key, d);
+      Near.Ends.push_back(key.size());
+    }
+}
+
+// How many of the models drawn first a key's first Length bytes hold whole (0: none, or a part).
+size_t DrawsWithin(size_t Length) {
+  return static_cast<size_t>(std::upper_bound(Near.Ends.begin(), Near.Ends.end(), Length) - Near.Ends.begin());
+}
+
+size_t SharedLength(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  const size_t most = std::min(A.size(), B.size());
+  return static_cast<size_t>(std::mismatch(A.begin(), A.begin() + most, B.begin()).first - A.begin());
+}
+
 void SetEnabled(GLenum Cap, bool On) {
   if (On) glEnable(Cap); else glDisable(Cap);
 }
@@ -952,8 +1061,30 @@ void DrawHeld(bool AndBackground) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   ChooseFirst();
-  LayFirstDepths();
   Replaying = std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& d) { return d.First; });
+  // The near layer over the frame's clear may be kept; one after anything else drawn may not. Of
+  // the models drawn first, `put` come from the layer kept, and the layer after the first `keep`
+  // (more than that, and steady) is kept anew.
+  const bool keepable = Replaying && Untouched && !PlainDraw;
+  size_t put = 0, keep = 0;
+  if (keepable) {
+    MakeNearKey();
+    const size_t kept = Near.Kept.size();
+    if (kept > 0 && SharedLength(Near.Key, Near.Kept) == kept && DrawsWithin(kept) > 0 &&
+        Near.Ends[DrawsWithin(kept) - 1] == kept) {
+      if (PutKeptNearLayer(DrawableWide, DrawableHigh)) put = DrawsWithin(kept);
+      else Near.Kept.clear();
+    }
+    const size_t shared = Near.HaveLast ? DrawsWithin(SharedLength(Near.Key, Near.Last)) : 0;
+    Near.Steady.resize(Near.Ends.size());
+    for (size_t i = 0; i < Near.Steady.size(); ++i) {
+      Near.Steady[i] = i < shared ? Near.Steady[i] + 1 : 0;
+      if (Near.Steady[i] >= SteadyFrames) keep = i + 1;
+    }
+    if (keep <= put) keep = 0;
+    std::swap(Near.Last, Near.Key);
+  }
+  Near.HaveLast = keepable || (Near.HaveLast && !Untouched);
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   const auto draw = [&](const THeldDraw& d) {
     if (d.Projection != projection) {
@@ -986,13 +1117,34 @@ void DrawHeld(bool AndBackground) {
       if (culled) glDisable(GL_CULL_FACE);
     }
   };
-  for (const THeldDraw& d : Held.Draws)
-    if (d.DrawnFirst) draw(d);
-  if (Replaying) TakeDepthTiles();
+  const uint64_t lays = BackgroundLays;
+  if (put == 0) LayFirstDepths();
+  size_t drawn = 0;
+  for (const THeldDraw& d : Held.Draws) {
+    if (!d.DrawnFirst || ++drawn <= put) continue;
+    draw(d);
+    // Kept when nothing but its own draws made it: the background laid among them comes from
+    // outside the key.
+    if (drawn == keep && lays == BackgroundLays) {
+      Near.Kept.clear();
+      Near.TilesKept = false;
+      if (KeepNearLayer(DrawableWide, DrawableHigh)) Near.Kept.assign(Near.Last.begin(), Near.Last.begin() + Near.Ends[keep - 1]);
+    }
+  }
+  if (put > 0 && put == Near.Ends.size() && Near.TilesKept) {
+    DepthTiles = Near.Tiles;
+    TilesTaken = true;
+  } else if (Replaying) {
+    TakeDepthTiles();
+    if (keep > 0 && keep == Near.Ends.size() && !Near.Kept.empty() && TilesTaken) {
+      Near.Tiles = DepthTiles;
+      Near.TilesKept = true;
+    }
+  }
   for (const THeldDraw& d : Held.Draws)
     if (!d.DrawnFirst) draw(d);
   if (AndBackground) LayBackgroundIn(nullptr);
-  Replaying = TilesTaken = false;
+  Replaying = TilesTaken = Untouched = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -1006,6 +1158,7 @@ void DrawHeld(bool AndBackground) {
 void LayBackground() {
   DrawHeld(true);
   LayBackgroundIn(nullptr);  // when nothing was held
+  Untouched = false;  // 2D follows
 }
 
 void InitGlState() {
@@ -1037,6 +1190,11 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
   ForgetHeld();
   glViewport(0, 0, drawableWidth, drawableHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearColour);
+  glGetFloatv(GL_DEPTH_CLEAR_VALUE, &ClearDepth);
+  DrawableWide = drawableWidth;
+  DrawableHigh = drawableHeight;
+  Untouched = true;
   const double aspect = ScreenHeight() > 0 ? static_cast<double>(ScreenWidth()) / ScreenHeight() : 1.0;
   const double n = EngineSetup.NearPlane, f = EngineSetup.FarPlane;
   const double top = n * std::tan(EngineSetup.ViewAngle * M_PI / 360.0);

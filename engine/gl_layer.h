@@ -47,6 +47,20 @@ void Flush2D();
 // Between Begin2D and End2D: a 3D draw there goes out at once, in its place among the 2D ones.
 bool Inside2D();
 
+// The framebuffer-object entry points (GL_ARB_framebuffer_object), looked up once the context is
+// made; nullptr when the context has not all of them.
+struct TFramebufferProcs {
+  void (*Gen)(GLsizei, GLuint*) = nullptr;
+  void (*Bind)(GLenum, GLuint) = nullptr;
+  void (*Texture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
+  GLenum (*Check)(GLenum) = nullptr;
+  void (*Delete)(GLsizei, const GLuint*) = nullptr;
+  void (*Blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) = nullptr;
+};
+constexpr GLenum GlFramebuffer = 0x8D40, GlReadFramebuffer = 0x8CA8, GlDrawFramebuffer = 0x8CA9,
+                 GlColourAttachment0 = 0x8CE0, GlFramebufferComplete = 0x8CD5;
+const TFramebufferProcs* FramebufferProcs();
+
 // A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:
 // made with DrawRun when the run comes a second frame in a row, laid as one quad after. Covering:
 // the run covers every pixel (it starts with an opaque picture over the screen), so the kept
@@ -55,3 +69,10 @@ bool DrawKeptRun(uint64_t Key, void (*DrawRun)(), bool Covering);
 // A texture went: a kept picture made with its name is not used again.
 void ForgetKeptRun();
 void ReleaseRunLayer();
+
+// The near layer: the colour and depth the near models drawn first leave over the cleared frame.
+// Puts the kept one back over the whole drawable (false: none of this size kept).
+bool PutKeptNearLayer(int32_t Width, int32_t Height);
+// Keeps the drawable's colour and depth as they stand now (false: they cannot be kept).
+bool KeepNearLayer(int32_t Width, int32_t Height);
+void ReleaseNearLayer();

@@ -14,6 +14,7 @@ class THandleTable {
   // The new handle, or 0 when all are taken. Freed handles wait in a list and are taken first, so
   // an add never searches the table.
   uint32_t Add(std::unique_ptr<T> item) {
+    ++Changed;
     if (Slots.empty()) Slots.resize(1);
     if (!Freed.empty()) {
       const uint32_t h = Freed.back();
@@ -38,9 +39,17 @@ class THandleTable {
     if (handle == 0 || handle >= Slots.size() || !Slots[handle]) return;
     Slots[handle].reset();
     Freed.push_back(handle);
+    ++Changed;
   }
 
-  void Clear() { Slots.clear(); }
+  void Clear() {
+    Slots.clear();
+    Freed.clear();
+    ++Changed;
+  }
+
+  // Counts every handle given and freed: while it stays, each handle names what it named before.
+  uint64_t Changes() const { return Changed; }
 
   template <class F>
   void ForEach(F&& f) {
@@ -51,4 +60,5 @@ class THandleTable {
  private:
   std::vector<std::unique_ptr<T>> Slots;
   std::vector<uint32_t> Freed;  // empty slots below the top, the last freed last
+  uint64_t Changed = 0;
 };

@@ -11,21 +11,7 @@
 
 namespace {
 
-using TGenFramebuffers = void (*)(GLsizei, GLuint*);
-using TBindFramebuffer = void (*)(GLenum, GLuint);
-using TFramebufferTexture2D = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
-using TCheckFramebufferStatus = GLenum (*)(GLenum);
-using TDeleteFramebuffers = void (*)(GLsizei, const GLuint*);
-
-constexpr GLenum Framebuffer = 0x8D40, ColourAttachment0 = 0x8CE0, FramebufferComplete = 0x8CD5;
-
 struct TRunLayer {
-  bool Looked = false;  // for the framebuffer entry points
-  TGenFramebuffers GenFramebuffers = nullptr;
-  TBindFramebuffer BindFramebuffer = nullptr;
-  TFramebufferTexture2D FramebufferTexture2D = nullptr;
-  TCheckFramebufferStatus CheckFramebufferStatus = nullptr;
-  TDeleteFramebuffers DeleteFramebuffers = nullptr;
   GLuint Fbo = 0, Texture = 0;
   GLint Width = 0, Height = 0;
   uint64_t Key = 0;          // the run the picture holds; 0: none
@@ -39,21 +25,6 @@ void Find(T& proc, const char* name) {
   proc = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
 }
 
-bool HaveFramebuffers() {
-  if (!L.Looked) {
-    L.Looked = true;
-    if (SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
-      Find(L.GenFramebuffers, "glGenFramebuffers");
-      Find(L.BindFramebuffer, "glBindFramebuffer");
-      Find(L.FramebufferTexture2D, "glFramebufferTexture2D");
-      Find(L.CheckFramebufferStatus, "glCheckFramebufferStatus");
-      Find(L.DeleteFramebuffers, "glDeleteFramebuffers");
-    }
-  }
-  return L.GenFramebuffers && L.BindFramebuffer && L.FramebufferTexture2D && L.CheckFramebufferStatus &&
-         L.DeleteFramebuffers;
-}
-
 // A picture of the viewport's size bound to the framebuffer object; false when it cannot be made.
 bool Target(GLint width, GLint height) {
   if (L.Fbo != 0 && L.Width == width && L.Height == height) return true;
@@ -65,11 +36,12 @@ bool Target(GLint width, GLint height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  L.GenFramebuffers(1, &L.Fbo);
-  L.BindFramebuffer(Framebuffer, L.Fbo);
-  L.FramebufferTexture2D(Framebuffer, ColourAttachment0, GL_TEXTURE_2D, L.Texture, 0);
-  const bool complete = L.CheckFramebufferStatus(Framebuffer) == FramebufferComplete;
-  L.BindFramebuffer(Framebuffer, 0);
+  const TFramebufferProcs& f = *FramebufferProcs();
+  f.Gen(1, &L.Fbo);
+  f.Bind(GlFramebuffer, L.Fbo);
+  f.Texture2D(GlFramebuffer, GlColourAttachment0, GL_TEXTURE_2D, L.Texture, 0);
+  const bool complete = f.Check(GlFramebuffer) == GlFramebufferComplete;
+  f.Bind(GlFramebuffer, 0);
   if (!complete) {
     ReleaseRunLayer();
     return false;
@@ -111,7 +83,8 @@ void DrawPicture(bool covering) {
 bool DrawKeptRun(uint64_t key, void (*drawRun)(), bool covering) {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (key == 0 || viewport[0] != 0 || viewport[1] != 0 || !HaveFramebuffers()) return false;
+  const TFramebufferProcs* f = FramebufferProcs();
+  if (key == 0 || viewport[0] != 0 || viewport[1] != 0 || f == nullptr) return false;
   if (key != L.Key || L.Width != viewport[2] || L.Height != viewport[3]) {
     // A run is kept only once it comes a second time: a run that changes every frame is drawn
     // straight and costs nothing more.
@@ -120,12 +93,12 @@ bool DrawKeptRun(uint64_t key, void (*drawRun)(), bool covering) {
     if (!again || !Target(viewport[2], viewport[3])) return false;
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    L.BindFramebuffer(Framebuffer, L.Fbo);
+    f->Bind(GlFramebuffer, L.Fbo);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     drawRun();
-    L.BindFramebuffer(Framebuffer, 0);
+    f->Bind(GlFramebuffer, 0);
     L.Key = key;
   }
   L.SeenLastTime = key;
@@ -136,9 +109,27 @@ bool DrawKeptRun(uint64_t key, void (*drawRun)(), bool covering) {
 void ForgetKeptRun() { L.Key = L.SeenLastTime = 0; }
 
 void ReleaseRunLayer() {
-  if (L.Fbo != 0) L.DeleteFramebuffers(1, &L.Fbo);
+  if (L.Fbo != 0) FramebufferProcs()->Delete(1, &L.Fbo);
   if (L.Texture != 0) glDeleteTextures(1, &L.Texture);
   L.Fbo = L.Texture = 0;
   L.Width = L.Height = 0;
   L.Key = L.SeenLastTime = 0;
+}
+
+const TFramebufferProcs* FramebufferProcs() {
+  static TFramebufferProcs procs;
+  static bool looked = false;
+  if (!looked && SDL_GL_GetCurrentContext() != nullptr) {
+    looked = true;
+    if (SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
+      Find(procs.Gen, "glGenFramebuffers");
+      Find(procs.Bind, "glBindFramebuffer");
+      Find(procs.Texture2D, "glFramebufferTexture2D");
+      Find(procs.Check, "glCheckFramebufferStatus");
+      Find(procs.Delete, "glDeleteFramebuffers");
+      Find(procs.Blit, "glBlitFramebuffer");
+    }
+  }
+  const bool all = procs.Gen && procs.Bind && procs.Texture2D && procs.Check && procs.Delete && procs.Blit;
+  return all ? &procs : nullptr;
 }

@@ -298,6 +298,7 @@ GLuint AtlasPage(const TFontSize& size, int32_t page) {
 void ReleaseGlResources() {
   Flush2D();
   ReleaseRunLayer();
+  ReleaseNearLayer();
   Textures.ForEach([](TTextureRef& ref) {
     TTexture& t = *ref.Texture;
     if (t.GpuId != 0) {

@@ -710,4 +710,58 @@ TEST_F(RealEngine, PicturesReadFromTheirFullSizeLevelWhereMagnifiedComeOutTheSam
   }
 }
 
+// While the near models drawn first come the same frame after frame, their colour and depth are
+// kept and put back instead of drawn; a model among them that changes is drawn over what is kept
+// before it. The scene, over frames: a far green wall half hidden behind a near white one and a
+// near red one (blue from frame 9 on), and a near yellow lever sliding to the right until frame 11,
+// then still. Each frame is drawn the engine's way, then all of them again as called; frame by
+// frame the two agree (drawn again, kept, put back over the first two walls while the lever moves,
+// over the white one alone when the red turns blue, then whole with the tiles its depth gave).
+constexpr int NearLayerFrames = 22;
+
+struct TNearLayerScene {
+  uint32_t Wall = 0;
+  int Frame = 0;
+  std::vector<pixel_test::TFramePixels> Quick, Plain;
+} NearScene;
+
+void DrawNearLayerScene() {
+  const int f = NearScene.Frame % NearLayerFrames;
+  SetTexture(0);
+  DrawWall(NearScene.Wall, 0, 0, -20, 20, 0x00FF00, 255);
+  DrawWall(NearScene.Wall, -1.2, 0, -3, 1, 0xFFFFFF, 255);
+  DrawWall(NearScene.Wall, 1.2, 0, -3, 1, f < 9 ? 0x0000FF : 0xFF0000, 255);
+  DrawWall(NearScene.Wall, -0.6 + 0.1 * std::min(f, 11), -0.9, -2.5, 0.5, 0x00FFFF, 255);
+  auto& frames = NearScene.Frame < NearLayerFrames ? NearScene.Quick : NearScene.Plain;
+  frames.push_back(pixel_test::ReadFramePixels(Width, Height));
+  // The engine reads the way at a frame's start.
+  if (++NearScene.Frame == NearLayerFrames) setenv("TESSAROTH_PLAIN_DRAW", "1", 1);
+  if (NearScene.Frame == 2 * NearLayerFrames) QuitEngine();
+}
+
+TEST_F(RealEngine, NearLayerKeptAndPutBackComesOutAsDrawn) {
+  NearScene = {};
+  RegProcedure(0, DrawNearLayerScene);
+  RegProcedure(1, nullptr);
+  RegProcedure(2, [] { NearScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RegProcedure(3, nullptr);
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
+  StartEngine();
+  unsetenv("TESSAROTH_PLAIN_DRAW");
+  ASSERT_EQ(NearScene.Plain.size(), static_cast<size_t>(NearLayerFrames));
+  // The far wall between the near ones; the lever low on the left at the start, then over the gap;
+  // the right wall red, then blue.
+  const pixel_test::TFramePixels &start = NearScene.Plain[0], &end = NearScene.Plain[20];
+  EXPECT_TRUE(Near(start.At(Width / 2, Height / 2), {0, 255, 0})) << Show(start.At(Width / 2, Height / 2));
+  EXPECT_TRUE(Near(start.At(260, Height - 100), {255, 255, 0})) << Show(start.At(260, Height - 100));
+  EXPECT_TRUE(Near(end.At(Width / 2 + 100, Height - 100), {255, 255, 0})) << Show(end.At(Width / 2 + 100, Height - 100));
+  EXPECT_TRUE(Near(start.At(Width - 60, Height / 2), {255, 0, 0})) << Show(start.At(Width - 60, Height / 2));
+  EXPECT_TRUE(Near(end.At(Width - 60, Height / 2), {0, 0, 255})) << Show(end.At(Width - 60, Height / 2));
+  for (int f = 0; f < NearLayerFrames; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    ExpectSameEitherWay(NearScene.Quick[f], NearScene.Plain[f], Previous, "near_layer_" + std::to_string(f));
+  }
+}
+
 }  // namespace

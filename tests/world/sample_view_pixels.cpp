@@ -343,7 +343,8 @@ class SampleView : public ::testing::Test {
         unsetenv("TESSAROTH_PLAIN_DRAW");
       }
     };
-    // The engine reads the way at a frame's start: each picture is its scene's second frame.
+    // The engine reads the way at a frame's start: each plain picture is its scene's second frame.
+    // The quick one is its eighth: by then the cab's near layer, steady, is kept and put back.
     Scenes = {
         {Model + "_start_settled", nullptr, nullptr, 120},
         {Model + "_start_plain",
@@ -352,7 +353,7 @@ class SampleView : public ::testing::Test {
            plain(true);
          },
          nullptr, 2},
-        {Model + "_start_quick", [&] { plain(false); }, nullptr, 2},
+        {Model + "_start_quick", [&] { plain(false); }, nullptr, 8},
         {Model + "_start_plain_again", [&] { plain(true); }, nullptr, 2},
     };
     RunScenes(Settings);
