@@ -951,17 +951,17 @@ void LayFirstDepths() {
 // clear, which models and pictures the handles name, the state the draws inherit, the depth laid
 // first, then each model drawn first in its order with its transforms, lights, fog and state. A
 // lever or a needle among them that moves changes its own draw and those after it only: the layer
-// up to the last draw before it that has come the same for SteadyFrames frames in a row is kept,
-// and the rest is drawn over it. Keeping costs a copy of the drawable (a few milliseconds in
-// software), so a part that changes every few frames (a needle moved at the process ticks) is not
-// kept, nor kept again each time it stops. A layer kept whole keeps the tiles its depth was read
-// into too.
-constexpr uint32_t SteadyFrames = 5;
+// up to the last draw before it that has come the same in the last three frames is kept, and the
+// rest is drawn over it. Keeping costs a copy of the drawable (a few milliseconds in software),
+// less than it saves even where a needle moved at the process ticks changes every other frame:
+// waiting for a layer to stay longer before keeping it cost more instructions a frame than it
+// saved. A layer kept whole keeps the tiles its depth was read into too.
+constexpr uint32_t SteadyFrames = 2;
 
 struct TNearLayer {
   std::vector<uint8_t> Key, Last, Kept;  // this frame's key, the last frame's, the kept layer's
   std::vector<size_t> Ends;     // where the part of each model drawn first ends in Key
-  std::vector<uint32_t> Steady;  // frames in a row the key has come the same up to each one's end
+  std::vector<uint32_t> Steady;  // frames in a row the key has come as before up to each one's end
   bool HaveLast = false;        // the last frame offered a layer
   bool TilesKept = false;       // Tiles: the kept layer's, drawn whole
   TDepthTiles Tiles;
@@ -1128,7 +1128,8 @@ void DrawHeld(bool AndBackground) {
     if (drawn == keep && lays == BackgroundLays) {
       Near.Kept.clear();
       Near.TilesKept = false;
-      if (KeepNearLayer(DrawableWide, DrawableHigh)) Near.Kept.assign(Near.Last.begin(), Near.Last.begin() + Near.Ends[keep - 1]);
+      if (KeepNearLayer(DrawableWide, DrawableHigh))
+        Near.Kept.assign(Near.Last.begin(), Near.Last.begin() + static_cast<std::ptrdiff_t>(Near.Ends[keep - 1]));
     }
   }
   if (put > 0 && put == Near.Ends.size() && Near.TilesKept) {

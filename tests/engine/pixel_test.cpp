@@ -755,7 +755,8 @@ TEST_F(RealEngine, NearLayerKeptAndPutBackComesOutAsDrawn) {
   const pixel_test::TFramePixels &start = NearScene.Plain[0], &end = NearScene.Plain[20];
   EXPECT_TRUE(Near(start.At(Width / 2, Height / 2), {0, 255, 0})) << Show(start.At(Width / 2, Height / 2));
   EXPECT_TRUE(Near(start.At(260, Height - 100), {255, 255, 0})) << Show(start.At(260, Height - 100));
-  EXPECT_TRUE(Near(end.At(Width / 2 + 100, Height - 100), {255, 255, 0})) << Show(end.At(Width / 2 + 100, Height - 100));
+  EXPECT_TRUE(Near(end.At(Width / 2 + 100, Height - 100), {255, 255, 0}))
+      << Show(end.At(Width / 2 + 100, Height - 100));
   EXPECT_TRUE(Near(start.At(Width - 60, Height / 2), {255, 0, 0})) << Show(start.At(Width - 60, Height / 2));
   EXPECT_TRUE(Near(end.At(Width - 60, Height / 2), {0, 0, 255})) << Show(end.At(Width - 60, Height / 2));
   for (int f = 0; f < NearLayerFrames; ++f) {
