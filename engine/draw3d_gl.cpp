@@ -689,6 +689,12 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
 // depth alone may lie in front of (or cover whatever its depth, with the depth test off): drawn
 // first, the model would lie under that draw instead of over it.
 
+// The rasterizer shades what it has been sent while more is being set up: the later draws go to
+// it in batches as they are sent, and the last batch before what follows them (the background, the
+// 2D), instead of all at once when the frame is shown. Sending a batch costs little, but each is a
+// pass of its own over the screen's tiles.
+constexpr size_t DrawsPerBatch = 8;
+
 constexpr double FirstReach = 5.0;            // the farthest eye depth, metres, of a model laid first
 constexpr double FirstCover = 64.0 * 64.0;    // and the fewest pixels its rectangle covers
 constexpr size_t MostHeld = 65536;            // a frame of more draws is drawn in pieces
@@ -1142,9 +1148,14 @@ void DrawHeld(bool AndBackground) {
       Near.TilesKept = true;
     }
   }
+  size_t sent = 0;
   for (const THeldDraw& d : Held.Draws)
-    if (!d.DrawnFirst) draw(d);
+    if (!d.DrawnFirst) {
+      draw(d);
+      if (++sent % DrawsPerBatch == 0) glFlush();
+    }
   if (AndBackground) LayBackgroundIn(nullptr);
+  glFlush();
   Replaying = TilesTaken = Untouched = false;
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
