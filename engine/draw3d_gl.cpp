@@ -952,25 +952,32 @@ void LayFirstDepths() {
 
 // ---- The near layer kept ----------------------------------------------------------------------
 // While the eye stays put in the cab, the near models drawn first leave the same colour and depth
-// over the cleared frame frame after frame. Such a layer is kept (kept_near_gl) and put back
-// instead of drawn. What it comes from is its key, compared byte for byte: the drawable and its
-// clear, which models and pictures the handles name, the state the draws inherit, the depth laid
-// first, then each model drawn first in its order with its transforms, lights, fog and state. A
-// lever or a needle among them that moves changes its own draw and those after it only: the layer
-// up to the last draw before it that has come the same in the last three frames is kept, and the
-// rest is drawn over it. Keeping costs a copy of the drawable (a few milliseconds in software),
-// less than it saves even where a needle moved at the process ticks changes every other frame:
-// waiting for a layer to stay longer before keeping it cost more instructions a frame than it
-// saved. A layer kept whole keeps the tiles its depth was read into too.
+// over the cleared frame frame after frame; on the move they stay alike between the process ticks.
+// So they are drawn into near layers (kept_near_gl) that are copied over the frame, and a layer
+// that comes again is copied instead of drawn. What a layer comes from is its key, compared byte
+// for byte: the drawable and its clear, the layers' buffers, which models and pictures the handles
+// name, the state the draws inherit, the depth laid first, then each model drawn first in its order
+// with its transforms, lights, fog and state. There are two layers. The whole layer holds them all
+// as last drawn, and serves a frame whose key is the same. A lever or a needle among them that
+// moves changes its own draw and those after it only: the steady layer holds them up to the last
+// draw before it that has come the same in the last three frames, and then the whole layer is drawn
+// over a copy of it with the rest. A layer that holds them all keeps the tiles its depth was read
+// into too, and a frame that copies it reads none.
 constexpr uint32_t SteadyFrames = 2;
 
+// A near layer's key (empty: what it holds serves no other frame) and its tiles.
+struct TKeptLayer {
+  std::vector<uint8_t> Key;
+  bool TilesKept = false;
+  TDepthTiles Tiles;
+};
+
 struct TNearLayer {
-  std::vector<uint8_t> Key, Last, Kept;  // this frame's key, the last frame's, the kept layer's
+  std::vector<uint8_t> Key, Last;  // this frame's key, the last frame's
   std::vector<size_t> Ends;     // where the part of each model drawn first ends in Key
   std::vector<uint32_t> Steady;  // frames in a row the key has come as before up to each one's end
   bool HaveLast = false;        // the last frame offered a layer
-  bool TilesKept = false;       // Tiles: the kept layer's, drawn whole
-  TDepthTiles Tiles;
+  TKeptLayer Kept[2];           // by SteadyNearLayer, WholeNearLayer
 };
 
 TNearLayer Near;
@@ -1020,7 +1027,7 @@ void MakeNearKey() {
   key.clear();
   Near.Ends.clear();
   Put(key, DrawableWide), Put(key, DrawableHigh), Put(key, ClearColour), Put(key, ClearDepth);
-  Put(key, Models.Changes()), Put(key, Textures.Changes());
+  Put(key, NearLayersMade()), Put(key, Models.Changes()), Put(key, Textures.Changes());
   Put(key, Background.Pending);
   GLint viewport[4], scissor[4], blend[2];
   GLboolean colourMask[4];
@@ -1068,29 +1075,33 @@ void DrawHeld(bool AndBackground) {
   glPushMatrix();
   ChooseFirst();
   Replaying = std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& d) { return d.First; });
-  // The near layer over the frame's clear may be kept; one after anything else drawn may not. Of
-  // the models drawn first, `put` come from the layer kept, and the layer after the first `keep`
-  // (more than that, and steady) is kept anew.
-  const bool keepable = Replaying && Untouched && !PlainDraw;
+  // The near layers take the models drawn first over the frame's clear; after anything else drawn
+  // they do not. Of those models, `put` come from the steady layer as it holds them, and that
+  // layer is drawn anew up to the `keep`th (more than that, and steady) and the whole layer with
+  // the rest; or all come from the whole layer (`whole`).
+  const bool layered = Replaying && Untouched && !PlainDraw &&
+                       std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& d) { return d.DrawnFirst; }) &&
+                       NearLayersReady(DrawableWide, DrawableHigh);
+  TKeptLayer &steadyLayer = Near.Kept[SteadyNearLayer], &wholeLayer = Near.Kept[WholeNearLayer];
   size_t put = 0, keep = 0;
-  if (keepable) {
+  bool whole = false;
+  if (layered) {
     MakeNearKey();
-    const size_t kept = Near.Kept.size();
-    if (kept > 0 && SharedLength(Near.Key, Near.Kept) == kept && DrawsWithin(kept) > 0 &&
-        Near.Ends[DrawsWithin(kept) - 1] == kept) {
-      if (PutKeptNearLayer(DrawableWide, DrawableHigh)) put = DrawsWithin(kept);
-      else Near.Kept.clear();
-    }
+    whole = Near.Key == wholeLayer.Key;
+    const size_t kept = steadyLayer.Key.size();
+    if (kept > 0 && SharedLength(Near.Key, steadyLayer.Key) == kept && DrawsWithin(kept) > 0 &&
+        Near.Ends[DrawsWithin(kept) - 1] == kept)
+      put = DrawsWithin(kept);
     const size_t shared = Near.HaveLast ? DrawsWithin(SharedLength(Near.Key, Near.Last)) : 0;
     Near.Steady.resize(Near.Ends.size());
     for (size_t i = 0; i < Near.Steady.size(); ++i) {
       Near.Steady[i] = i < shared ? Near.Steady[i] + 1 : 0;
       if (Near.Steady[i] >= SteadyFrames) keep = i + 1;
     }
-    if (keep <= put) keep = 0;
-    std::swap(Near.Last, Near.Key);
+    if (keep <= put || whole) keep = 0;
+    std::swap(Near.Last, Near.Key);  // the key is Near.Last from here on
   }
-  Near.HaveLast = keepable || (Near.HaveLast && !Untouched);
+  Near.HaveLast = layered || (Near.HaveLast && !Untouched);
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   const auto draw = [&](const THeldDraw& d) {
     if (d.Projection != projection) {
@@ -1123,29 +1134,56 @@ void DrawHeld(bool AndBackground) {
       if (culled) glDisable(GL_CULL_FACE);
     }
   };
+  // A layer drawn is kept when nothing but its own draws made it: the background laid among them
+  // comes from outside the key.
   const uint64_t lays = BackgroundLays;
-  if (put == 0) LayFirstDepths();
-  size_t drawn = 0;
-  for (const THeldDraw& d : Held.Draws) {
-    if (!d.DrawnFirst || ++drawn <= put) continue;
-    draw(d);
-    // Kept when nothing but its own draws made it: the background laid among them comes from
-    // outside the key.
-    if (drawn == keep && lays == BackgroundLays) {
-      Near.Kept.clear();
-      Near.TilesKept = false;
-      if (KeepNearLayer(DrawableWide, DrawableHigh))
-        Near.Kept.assign(Near.Last.begin(), Near.Last.begin() + static_cast<std::ptrdiff_t>(Near.Ends[keep - 1]));
+  const size_t count = Near.Ends.size();
+  TKeptLayer* holdsAll = nullptr;  // the layer that holds all the models drawn first under their key
+  if (whole) {
+    PutNearLayer(WholeNearLayer);
+    holdsAll = &wholeLayer;
+  } else {
+    if (layered && keep > 0) {
+      DrawIntoNearLayer(SteadyNearLayer, put == 0 ? TNearStart::Cleared : TNearStart::AsItHolds, ClearColour, ClearDepth);
+    } else if (layered && put < count) {
+      DrawIntoNearLayer(WholeNearLayer, put == 0 ? TNearStart::Cleared : TNearStart::SteadyCopied, ClearColour, ClearDepth);
+    }
+    if (put == 0) LayFirstDepths();
+    size_t drawn = 0;
+    for (const THeldDraw& d : Held.Draws) {
+      if (!d.DrawnFirst || ++drawn <= put) continue;
+      draw(d);
+      if (layered && drawn == keep) {
+        steadyLayer.Key.clear();
+        steadyLayer.TilesKept = false;
+        if (lays == BackgroundLays)
+          steadyLayer.Key.assign(Near.Last.begin(), Near.Last.begin() + static_cast<std::ptrdiff_t>(Near.Ends[keep - 1]));
+        if (keep < count) DrawIntoNearLayer(WholeNearLayer, TNearStart::SteadyCopied, ClearColour, ClearDepth);
+      }
+    }
+    if (layered) {
+      const bool steadyHoldsAll = std::max(put, keep) == count;
+      if (steadyHoldsAll) {
+        if (!steadyLayer.Key.empty()) holdsAll = &steadyLayer;
+      } else {
+        wholeLayer.Key.clear();
+        wholeLayer.TilesKept = false;
+        if (lays == BackgroundLays) {
+          wholeLayer.Key = Near.Last;
+          holdsAll = &wholeLayer;
+        }
+      }
+      PutNearLayer(steadyHoldsAll ? SteadyNearLayer : WholeNearLayer);
     }
   }
-  if (put > 0 && put == Near.Ends.size() && Near.TilesKept) {
-    DepthTiles = Near.Tiles;
+  if (holdsAll != nullptr && holdsAll->TilesKept) {
+    DepthTiles = holdsAll->Tiles;
     TilesTaken = true;
   } else if (Replaying) {
     TakeDepthTiles();
-    if (keep > 0 && keep == Near.Ends.size() && !Near.Kept.empty() && TilesTaken) {
-      Near.Tiles = DepthTiles;
-      Near.TilesKept = true;
+    if (holdsAll != nullptr && TilesTaken) {
+      holdsAll->Tiles = DepthTiles;
+      holdsAll->TilesKept = true;
     }
   }
   size_t sent = 0;

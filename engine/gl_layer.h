@@ -56,6 +56,7 @@ struct TFramebufferProcs {
   GLenum (*Check)(GLenum) = nullptr;
   void (*Delete)(GLsizei, const GLuint*) = nullptr;
   void (*Blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) = nullptr;
+  void (*FlipY)(GLenum, GLenum, GLint) = nullptr;  // glFramebufferParameteri with the flip's enum; may be missing
 };
 constexpr GLenum GlFramebuffer = 0x8D40, GlReadFramebuffer = 0x8CA8, GlDrawFramebuffer = 0x8CA9,
                  GlColourAttachment0 = 0x8CE0, GlFramebufferComplete = 0x8CD5;
@@ -70,9 +71,22 @@ bool DrawKeptRun(uint64_t Key, void (*DrawRun)(), bool Covering);
 void ForgetKeptRun();
 void ReleaseRunLayer();
 
-// The near layer: the colour and depth the near models drawn first leave over the cleared frame.
-// Puts the kept one back over the whole drawable (false: none of this size kept).
-bool PutKeptNearLayer(int32_t Width, int32_t Height);
-// Keeps the drawable's colour and depth as they stand now (false: they cannot be kept).
-bool KeepNearLayer(int32_t Width, int32_t Height);
+// The near layer: the colour and depth the near models drawn first leave over the cleared frame,
+// drawn into one of two framebuffer objects of the drawable's size and kinds (the steady one: the
+// first models that stay alike; the whole one: all of them as last drawn) and copied over the
+// drawable from there, so that a layer that comes again is copied instead of drawn.
+constexpr int SteadyNearLayer = 0, WholeNearLayer = 1;
+// What a layer is drawn over: what it holds, the frame's clear, or a copy of the steady layer.
+enum class TNearStart { AsItHolds, Cleared, SteadyCopied };
+// Near layers of the drawable's size can be drawn into (made on first use).
+bool NearLayersReady(int32_t Width, int32_t Height);
+// How many times the layers' buffers were made: what they held before is gone with each.
+uint32_t NearLayersMade();
+// The draws from now on go into layer Slot, which starts as Start (ClearColour and ClearDepth
+// for Cleared).
+void DrawIntoNearLayer(int Slot, TNearStart Start, const GLfloat (&ClearColour)[4], GLfloat ClearDepth);
+// The draws from now on go to the drawable again.
+void DrawIntoDrawable();
+// Layer Slot copied over the whole drawable, colour and depth.
+void PutNearLayer(int Slot);
 void ReleaseNearLayer();

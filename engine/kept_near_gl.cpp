@@ -1,40 +1,42 @@
-// The near layer kept (which draws make it and when it is kept: draw3d_gl): the drawable's colour
-// and depth copied into a framebuffer object as they stand, and copied back instead of drawn again.
-// Both copies take every pixel as it is (same size, nearest, the depth in its own number of bits),
-// so the screen gets exactly the pixels the draws would have given. Without framebuffer objects
-// and blits, with several samples a pixel or with a stencil beside a depth other than 24 bits,
-// nothing is kept.
+// The near layers (which draws make them and when they are used again: draw3d_gl): framebuffer
+// objects of the drawable's size and kinds that the near models are drawn into, then copied over
+// the drawable. Without framebuffer objects, blits and framebuffer objects turned upside down, with
+// several samples a pixel or with a stencil (which the frame's clear leaves as it was), there are
+// none.
 //
-// The copies go upside down both ways: the window's rows lie top first in the software rasterizer
-// and a framebuffer object's bottom first, so a copy the right way up turns every row over pixel by
-// pixel; the other way up it is one plain copy of the memory. Put back upside down again, the
-// picture stands the right way up. The kept colour has an alpha that the window's lacks: putting
-// it back is a plain copy, keeping it goes pixel by pixel (a few milliseconds in software).
+// The framebuffer objects are turned upside down as the window is (GL_MESA_framebuffer_flip_y):
+// the software rasterizer lays their rows top first like the window's and runs over them the same
+// way, so a model drawn into one leaves the very colour and depth it would leave in the window,
+// and the copy over the window is one plain copy of the memory. Their colour has an alpha that the
+// window's lacks; no blend of the engine reads the alpha under it.
 #include "engine/gl_layer.h"
 
 namespace {
 
-constexpr GLenum DepthAttachment = 0x8D00, DepthStencilAttachment = 0x821A, Bgra = 0x80E1,
-                 UnsignedInt8888Rev = 0x8367, Depth16 = 0x81A5, Depth24 = 0x81A6, Depth32 = 0x81A7,
-                 Depth24Stencil8 = 0x88F0, DepthStencil = 0x84F9, UnsignedInt248 = 0x84FA, SampleBuffers = 0x80A8;
+constexpr GLenum DepthAttachment = 0x8D00, Bgra = 0x80E1, UnsignedInt8888Rev = 0x8367, Depth16 = 0x81A5,
+                 Depth24 = 0x81A6, Depth32 = 0x81A7, SampleBuffers = 0x80A8, FramebufferFlipY = 0x8BBB;
 
-struct TNearLayer {
-  bool Failed = false;  // the drawable's buffers cannot be kept as they are
+struct TLayerBuffers {
   GLuint Fbo = 0, Colour = 0, Depth = 0;
-  GLint Width = 0, Height = 0;
-  GLbitfield DepthBits = 0;  // what the depth copy takes: the depth, with the stencil beside it
-  bool Kept = false;  // the buffers hold a layer
 };
 
-TNearLayer N;
+struct TNearLayers {
+  bool Failed = false;  // the drawable's buffers cannot be made alike
+  TLayerBuffers Layers[2];
+  GLint Width = 0, Height = 0;
+  uint32_t Made = 0;  // times the buffers were made
+};
+
+TNearLayers N;
 
 void Drop() {
-  if (N.Fbo != 0) FramebufferProcs()->Delete(1, &N.Fbo);
-  if (N.Colour != 0) glDeleteTextures(1, &N.Colour);
-  if (N.Depth != 0) glDeleteTextures(1, &N.Depth);
-  N.Fbo = N.Colour = N.Depth = 0;
+  for (TLayerBuffers& l : N.Layers) {
+    if (l.Fbo != 0) FramebufferProcs()->Delete(1, &l.Fbo);
+    if (l.Colour != 0) glDeleteTextures(1, &l.Colour);
+    if (l.Depth != 0) glDeleteTextures(1, &l.Depth);
+    l = {};
+  }
   N.Width = N.Height = 0;
-  N.Kept = false;
 }
 
 GLuint NewTexture() {
@@ -46,10 +48,28 @@ GLuint NewTexture() {
   return texture;
 }
 
-// Buffers of the drawable's size and kinds bound to the framebuffer object; false when they
-// cannot be made alike.
+// One layer's buffers, laid out as the window's (blue, green, red, alpha in memory; the depth in
+// its own format), bound to its framebuffer object; false when it is not complete.
+bool Make(TLayerBuffers& Layer, GLint Width, GLint Height, GLenum DepthFormat) {
+  Layer.Colour = NewTexture();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Width, Height, 0, Bgra, UnsignedInt8888Rev, nullptr);
+  Layer.Depth = NewTexture();
+  glTexImage2D(GL_TEXTURE_2D, 0, DepthFormat, Width, Height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const TFramebufferProcs& f = *FramebufferProcs();
+  f.Gen(1, &Layer.Fbo);
+  f.Bind(GlFramebuffer, Layer.Fbo);
+  f.Texture2D(GlFramebuffer, GlColourAttachment0, GL_TEXTURE_2D, Layer.Colour, 0);
+  f.Texture2D(GlFramebuffer, DepthAttachment, GL_TEXTURE_2D, Layer.Depth, 0);
+  f.FlipY(GlFramebuffer, FramebufferFlipY, GL_TRUE);
+  const bool complete = f.Check(GlFramebuffer) == GlFramebufferComplete && glGetError() == GL_NO_ERROR;
+  f.Bind(GlFramebuffer, 0);
+  return complete;
+}
+
+// Both layers of the drawable's size and kinds; false when they cannot be made alike.
 bool Target(GLint Width, GLint Height) {
-  if (N.Fbo != 0 && N.Width == Width && N.Height == Height) return true;
+  if (N.Layers[0].Fbo != 0 && N.Width == Width && N.Height == Height) return true;
   Drop();
   GLint red = 0, green = 0, blue = 0, depth = 0, stencil = 0, samples = 0;
   glGetIntegerv(GL_RED_BITS, &red);
@@ -58,69 +78,66 @@ bool Target(GLint Width, GLint Height) {
   glGetIntegerv(GL_DEPTH_BITS, &depth);
   glGetIntegerv(GL_STENCIL_BITS, &stencil);
   glGetIntegerv(SampleBuffers, &samples);
-  // Eight bits a colour at most go through the copy and back unchanged; so does a depth of its own
-  // width.
-  GLenum depthFormat = 0;
-  if (stencil == 0) depthFormat = depth == 16 ? Depth16 : depth == 24 ? Depth24 : depth == 32 ? Depth32 : 0;
-  else if (depth == 24 && stencil == 8) depthFormat = Depth24Stencil8;
-  if (red > 8 || green > 8 || blue > 8 || samples != 0 || depthFormat == 0) {
-    N.Failed = true;
-    return false;
+  // Eight bits a colour at most come out of the copy unchanged; so does a depth of its own width.
+  const GLenum depthFormat = depth == 16 ? Depth16 : depth == 24 ? Depth24 : depth == 32 ? Depth32 : 0;
+  if (red > 8 || green > 8 || blue > 8 || samples != 0 || stencil != 0 || depthFormat == 0) return false;
+  while (glGetError() != GL_NO_ERROR) {
   }
-  // Laid out as the window's pixels are (blue, green, red, alpha in memory): copied as memory.
-  N.Colour = NewTexture();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Width, Height, 0, Bgra, UnsignedInt8888Rev, nullptr);
-  N.Depth = NewTexture();
-  const bool packed = depthFormat == Depth24Stencil8;
-  glTexImage2D(GL_TEXTURE_2D, 0, depthFormat, Width, Height, 0, packed ? DepthStencil : GL_DEPTH_COMPONENT,
-               packed ? UnsignedInt248 : GL_UNSIGNED_INT, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  const TFramebufferProcs& f = *FramebufferProcs();
-  f.Gen(1, &N.Fbo);
-  f.Bind(GlFramebuffer, N.Fbo);
-  f.Texture2D(GlFramebuffer, GlColourAttachment0, GL_TEXTURE_2D, N.Colour, 0);
-  f.Texture2D(GlFramebuffer, packed ? DepthStencilAttachment : DepthAttachment, GL_TEXTURE_2D, N.Depth, 0);
-  const bool complete = f.Check(GlFramebuffer) == GlFramebufferComplete;
-  f.Bind(GlFramebuffer, 0);
-  if (!complete) {
-    Drop();
-    N.Failed = true;
-    return false;
-  }
-  N.DepthBits = GL_DEPTH_BUFFER_BIT | (packed ? GL_STENCIL_BUFFER_BIT : 0);
+  for (TLayerBuffers& l : N.Layers)
+    if (!Make(l, Width, Height, depthFormat)) {
+      Drop();
+      return false;
+    }
   N.Width = Width;
   N.Height = Height;
+  ++N.Made;
   return true;
 }
 
-// The drawable's colour and depth to the kept buffers (Keep) or back, upside down, whatever the
-// scissor.
-void Copy(bool Keep) {
+// From one framebuffer to another (0: the drawable), every pixel, whatever the scissor.
+void Copy(GLuint From, GLuint To) {
   glPushAttrib(GL_SCISSOR_BIT);
   glDisable(GL_SCISSOR_TEST);
   const TFramebufferProcs& f = *FramebufferProcs();
-  f.Bind(GlReadFramebuffer, Keep ? 0 : N.Fbo);
-  f.Bind(GlDrawFramebuffer, Keep ? N.Fbo : 0);
-  f.Blit(0, 0, N.Width, N.Height, 0, N.Height, N.Width, 0, GL_COLOR_BUFFER_BIT | N.DepthBits, GL_NEAREST);
-  f.Bind(GlFramebuffer, 0);
+  f.Bind(GlReadFramebuffer, From);
+  f.Bind(GlDrawFramebuffer, To);
+  f.Blit(0, 0, N.Width, N.Height, 0, 0, N.Width, N.Height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  f.Bind(GlFramebuffer, To);
   glPopAttrib();
 }
 
 }  // namespace
 
-bool PutKeptNearLayer(int32_t Width, int32_t Height) {
-  if (!N.Kept || Width != N.Width || Height != N.Height) return false;
-  Copy(false);
+bool NearLayersReady(int32_t Width, int32_t Height) {
+  if (N.Failed || Width <= 0 || Height <= 0) return false;
+  const TFramebufferProcs* f = FramebufferProcs();
+  if (f == nullptr || f->FlipY == nullptr || !Target(Width, Height)) {
+    N.Failed = true;
+    return false;
+  }
   return true;
 }
 
-bool KeepNearLayer(int32_t Width, int32_t Height) {
-  N.Kept = false;
-  if (N.Failed || Width <= 0 || Height <= 0 || FramebufferProcs() == nullptr || !Target(Width, Height)) return false;
-  Copy(true);
-  N.Kept = true;
-  return true;
+uint32_t NearLayersMade() { return N.Made; }
+
+void DrawIntoNearLayer(int Slot, TNearStart Start, const GLfloat (&ClearColour)[4], GLfloat ClearDepth) {
+  const GLuint fbo = N.Layers[Slot].Fbo;
+  if (Start == TNearStart::SteadyCopied) return Copy(N.Layers[SteadyNearLayer].Fbo, fbo);
+  FramebufferProcs()->Bind(GlFramebuffer, fbo);
+  if (Start != TNearStart::Cleared) return;
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
+  glClearDepth(ClearDepth);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPopAttrib();
 }
+
+void DrawIntoDrawable() { FramebufferProcs()->Bind(GlFramebuffer, 0); }
+
+void PutNearLayer(int Slot) { Copy(N.Layers[Slot].Fbo, 0); }
 
 void ReleaseNearLayer() {
   if (FramebufferProcs() != nullptr) Drop();

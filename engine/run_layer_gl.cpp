@@ -129,6 +129,9 @@ const TFramebufferProcs* FramebufferProcs() {
       Find(procs.Delete, "glDeleteFramebuffers");
       Find(procs.Blit, "glBlitFramebuffer");
     }
+    // Optional: framebuffer objects turned upside down as the window is (the enum of the extension
+    // through the core entry point; the extension's own is for OpenGL ES).
+    if (SDL_GL_ExtensionSupported("GL_MESA_framebuffer_flip_y")) Find(procs.FlipY, "glFramebufferParameteri");
   }
   const bool all = procs.Gen && procs.Bind && procs.Texture2D && procs.Check && procs.Delete && procs.Blit;
   return all ? &procs : nullptr;

@@ -710,13 +710,14 @@ TEST_F(RealEngine, PicturesReadFromTheirFullSizeLevelWhereMagnifiedComeOutTheSam
   }
 }
 
-// While the near models drawn first come the same frame after frame, their colour and depth are
-// kept and put back instead of drawn; a model among them that changes is drawn over what is kept
-// before it. The scene, over frames: a far green wall half hidden behind a near white one and a
-// near red one (blue from frame 9 on), and a near yellow lever sliding to the right until frame 11,
-// then still. Each frame is drawn the engine's way, then all of them again as called; frame by
-// frame the two agree (drawn again, kept, put back over the first two walls while the lever moves,
-// over the white one alone when the red turns blue, then whole with the tiles its depth gave).
+// The near models drawn first go into layers copied over the frame; while they come the same frame
+// after frame the layer is copied instead of drawn, and a model among them that changes is drawn
+// over a copy of what stays before it. The scene, over frames: a far green wall half hidden behind
+// a near white one and a near red one (blue from frame 9 on), and a near yellow lever sliding to
+// the right until frame 11, then still. Each frame is drawn the engine's way, then all of them
+// again as called; frame by frame the two agree (all drawn, the first two walls kept steady while
+// the lever moves over a copy of them, the white one alone when the red turns blue, then all
+// copied with the tiles their depth gave).
 constexpr int NearLayerFrames = 22;
 
 struct TNearLayerScene {
