@@ -81,7 +81,8 @@ bool Target(GLint Width, GLint Height) {
   // Eight bits a colour at most come out of the copy unchanged; so does a depth of its own width.
   const GLenum depthFormat = depth == 16 ? Depth16 : depth == 24 ? Depth24 : depth == 32 ? Depth32 : 0;
   if (red > 8 || green > 8 || blue > 8 || samples != 0 || stencil != 0 || depthFormat == 0) return false;
-  while (glGetError() != GL_NO_ERROR) {
+  // Errors left by earlier calls, which Make would take for its own (a few at most).
+  for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
   }
   for (TLayerBuffers& l : N.Layers)
     if (!Make(l, Width, Height, depthFormat)) {
