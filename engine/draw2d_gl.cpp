@@ -217,6 +217,7 @@ bool Inside2D() { return B.Depth > 0; }
 
 void Flush2D() {
   if (B.Vertices.empty()) return;
+  ClearDrawableIfPending();
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);

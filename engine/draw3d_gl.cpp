@@ -488,6 +488,21 @@ bool Replaying = false;  // the held draws are going out over the near models' d
 bool DrawnThisFrame = false;  // anything but the background reached the picture
 bool Untouched = false;  // the picture holds the frame's clear and nothing else
 uint64_t BackgroundLays = 0;  // the background laid (a part of it or the rest)
+GLfloat ClearColour[4] = {};  // the frame's clear
+GLfloat ClearDepth = 1;
+
+// The frame's clear waits for the first draw into the drawable: a frame whose near layer is copied
+// over the whole drawable needs none. It clears as it would have at the frame's start, with the
+// masks and the scissor as they were then.
+struct TFrameClear {
+  bool Pending = false;
+  GLboolean ColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  GLboolean DepthMask = GL_TRUE;
+  GLboolean Scissored = GL_FALSE;
+  GLint Box[4] = {};
+};
+
+TFrameClear FrameClear;
 
 TLayer LayerOf(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
   TLayer layer;
@@ -564,6 +579,7 @@ bool TakeIntoBackground(const TMesh& Mesh, const uint8_t (&Colour)[4]) {
 void LayBackgroundIn(const GLint* Rect) {
   Background.Open = false;
   if (!Background.Pending) return;
+  ClearDrawableIfPending();
   ++BackgroundLays;
   Untouched = false;
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -630,6 +646,7 @@ bool CoversBackground(uint32_t Texture, const uint8_t (&Colour)[4]) {
 
 // The model drawn now, as called in the current state.
 void DrawModelNow(const TMesh& Mesh, uint32_t Texture, const uint8_t (&Colour)[4]) {
+  ClearDrawableIfPending();
   if (!PlainDraw && !CoversBackground(Texture, Colour)) LayBackgroundUnder(Mesh.Low, Mesh.High);
   DrawnThisFrame = true;
   Untouched = false;
@@ -641,6 +658,7 @@ void DrawTextNow(uint32_t Font, const std::u32string& Text, const uint8_t (&Colo
                  const float (&High)[3]) {
   TFontSize* size = FontSize(Font, Text3DPixels);
   if (size == nullptr) return;
+  ClearDrawableIfPending();
   if (!PlainDraw) LayBackgroundUnder(Low, High);
   DrawnThisFrame = true;
   Untouched = false;
@@ -982,8 +1000,6 @@ struct TNearLayer {
 
 TNearLayer Near;
 int32_t DrawableWide = 0, DrawableHigh = 0;
-GLfloat ClearColour[4] = {};
-GLfloat ClearDepth = 1;
 
 template <typename T>
 void Put(std::vector<uint8_t>& Key, const T& Value) {
@@ -1082,6 +1098,9 @@ void DrawHeld(bool AndBackground) {
   const bool layered = Replaying && Untouched && !PlainDraw &&
                        std::any_of(Held.Draws.begin(), Held.Draws.end(), [](const THeldDraw& d) { return d.DrawnFirst; }) &&
                        NearLayersReady(DrawableWide, DrawableHigh);
+  // Layered, the drawable gets a layer copied over the whole of it, in place of the clear.
+  if (layered) FrameClear.Pending = false;
+  else ClearDrawableIfPending();
   TKeptLayer &steadyLayer = Near.Kept[SteadyNearLayer], &wholeLayer = Near.Kept[WholeNearLayer];
   size_t put = 0, keep = 0;
   bool whole = false;
@@ -1205,9 +1224,31 @@ void DrawHeld(bool AndBackground) {
 
 }  // namespace
 
+void ClearDrawableIfPending() {
+  if (!FrameClear.Pending) return;
+  // Not into a framebuffer object that something else draws into for now (the 2D run layer).
+  if (FramebufferProcs() != nullptr) {
+    GLint bound = 0;
+    glGetIntegerv(GlDrawFramebufferBinding, &bound);
+    if (bound != 0) return;
+  }
+  FrameClear.Pending = false;
+  const TFrameClear& c = FrameClear;
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+  glColorMask(c.ColourMask[0], c.ColourMask[1], c.ColourMask[2], c.ColourMask[3]);
+  glDepthMask(c.DepthMask);
+  if (c.Scissored == GL_TRUE) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
+  glScissor(c.Box[0], c.Box[1], c.Box[2], c.Box[3]);
+  glClearColor(ClearColour[0], ClearColour[1], ClearColour[2], ClearColour[3]);
+  glClearDepth(ClearDepth);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPopAttrib();
+}
+
 void LayBackground() {
   DrawHeld(true);
   LayBackgroundIn(nullptr);  // when nothing was held
+  ClearDrawableIfPending();  // what follows (2D, a read) finds the frame as drawn, if only cleared
   Untouched = false;  // 2D follows
 }
 
@@ -1239,9 +1280,13 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
   DrawnThisFrame = false;
   ForgetHeld();
   glViewport(0, 0, drawableWidth, drawableHeight);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearColour);
   glGetFloatv(GL_DEPTH_CLEAR_VALUE, &ClearDepth);
+  FrameClear.Pending = true;
+  glGetBooleanv(GL_COLOR_WRITEMASK, FrameClear.ColourMask);
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &FrameClear.DepthMask);
+  FrameClear.Scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glGetIntegerv(GL_SCISSOR_BOX, FrameClear.Box);
   DrawableWide = drawableWidth;
   DrawableHigh = drawableHeight;
   Untouched = true;
@@ -1259,6 +1304,7 @@ void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight) {
 void EndFrameGl() {
   LayBackground();
   Flush2D();
+  ClearDrawableIfPending();  // a frame that drew nothing
   // Brackets left open by the frame are closed, so the stack never creeps.
   for (; S.Depth > 0; --S.Depth)
     if (S.Depth <= MaxPushDepth) glPopMatrix();

@@ -11,6 +11,9 @@
 void InitGlState();
 void BeginFrameGl(int32_t drawableWidth, int32_t drawableHeight);
 void EndFrameGl();
+// The frame's clear is laid when the first draw into the drawable comes (BeginFrameGl leaves it
+// waiting): every draw into it calls this first.
+void ClearDrawableIfPending();
 // The frame's background (a sky round the eye, first drawn), held back to be shaded only where
 // nothing covers it, is laid now: before anything 2D.
 void LayBackground();
@@ -59,7 +62,7 @@ struct TFramebufferProcs {
   void (*FlipY)(GLenum, GLenum, GLint) = nullptr;  // glFramebufferParameteri with the flip's enum; may be missing
 };
 constexpr GLenum GlFramebuffer = 0x8D40, GlReadFramebuffer = 0x8CA8, GlDrawFramebuffer = 0x8CA9,
-                 GlColourAttachment0 = 0x8CE0, GlFramebufferComplete = 0x8CD5;
+                 GlColourAttachment0 = 0x8CE0, GlFramebufferComplete = 0x8CD5, GlDrawFramebufferBinding = 0x8CA6;
 const TFramebufferProcs* FramebufferProcs();
 
 // A long opaque untextured run of the 2D layer, identified by Key, drawn through its kept picture:

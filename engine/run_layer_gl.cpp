@@ -53,6 +53,7 @@ bool Target(GLint width, GLint height) {
 
 // The picture over the whole 2D screen: its bottom row (the framebuffer's first) at the bottom.
 void DrawPicture(bool covering) {
+  ClearDrawableIfPending();
   const GLfloat w = static_cast<GLfloat>(ScreenWidth()), h = static_cast<GLfloat>(ScreenHeight());
   const GLfloat corners[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
   glEnable(GL_TEXTURE_2D);

@@ -740,16 +740,21 @@ void DrawNearLayerScene() {
   if (NearScene.Frame == 2 * NearLayerFrames) QuitEngine();
 }
 
-TEST_F(RealEngine, NearLayerKeptAndPutBackComesOutAsDrawn) {
-  NearScene = {};
-  RegProcedure(0, DrawNearLayerScene);
+// Runs the engine with Draw and Init as its procedures, the engine's way at the start.
+void RunScene(void (*Draw)(), void (*Init)()) {
+  RegProcedure(0, Draw);
   RegProcedure(1, nullptr);
-  RegProcedure(2, [] { NearScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RegProcedure(2, Init);
   RegProcedure(3, nullptr);
   unsetenv("TESSAROTH_PLAIN_DRAW");
   SetEngineInitParametrs(Width, Height, 16, 60, 0, 0, 0, 1);
   StartEngine();
   unsetenv("TESSAROTH_PLAIN_DRAW");
+}
+
+TEST_F(RealEngine, NearLayerKeptAndPutBackComesOutAsDrawn) {
+  NearScene = {};
+  RunScene(DrawNearLayerScene, [] { NearScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0); });
   ASSERT_EQ(NearScene.Plain.size(), static_cast<size_t>(NearLayerFrames));
   // The far wall between the near ones; the lever low on the left at the start, then over the gap;
   // the right wall red, then blue.
@@ -764,6 +769,54 @@ TEST_F(RealEngine, NearLayerKeptAndPutBackComesOutAsDrawn) {
     SCOPED_TRACE("frame " + std::to_string(f));
     ExpectSameEitherWay(NearScene.Quick[f], NearScene.Plain[f], Previous, "near_layer_" + std::to_string(f));
   }
+}
+
+// The frame's clear waits for its first draw, and a frame whose near layer is copied over the
+// whole drawable needs none: whatever a frame draws, it comes out over its own clear (black), never
+// over the frame before. Frames 0-5: the near walls (copied from their layer after the first few);
+// frame 6 draws nothing; frame 7 a 2D rectangle only; frame 8 the walls again.
+struct TClearScene {
+  uint32_t Wall = 0;
+  int Frame = 0;
+  std::vector<pixel_test::TFramePixels> Frames;
+} ClearScene;
+
+void DrawClearScene() {
+  const int f = ClearScene.Frame;
+  SetTexture(0);
+  if (f <= 5 || f == 8) {
+    DrawWall(ClearScene.Wall, -1.2, 0, -3, 1, 0xFFFFFF, 255);
+    DrawWall(ClearScene.Wall, 1.2, 0, -3, 1, 0x0000FF, 255);
+  }
+  if (f == 7) {
+    Begin2D();
+    DrawRectangle2D(100, 100, 50, 40, 0x00FF00, 255, 1);
+    End2D();
+  }
+  ClearScene.Frames.push_back(pixel_test::ReadFramePixels(Width, Height));
+  if (++ClearScene.Frame == 9) QuitEngine();
+}
+
+TEST_F(RealEngine, EveryFrameComesOutOverItsOwnClear) {
+  ClearScene = {};
+  RunScene(DrawClearScene, [] { ClearScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  ASSERT_EQ(ClearScene.Frames.size(), 9u);
+  const auto black = [](const pixel_test::TFramePixels& Frame, int X0, int Y0, int X1, int Y1) {
+    int others = 0;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x)
+        if (!(x >= X0 && x < X1 && y >= Y0 && y < Y1)) others += Frame.At(x, y) != std::array<int, 3>{0, 0, 0} ? 1 : 0;
+    return others;
+  };
+  for (const int f : {5, 8}) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const pixel_test::TFramePixels& frame = ClearScene.Frames[static_cast<size_t>(f)];
+    EXPECT_TRUE(Near(frame.At(Width / 4, Height / 2), {255, 255, 255})) << Show(frame.At(Width / 4, Height / 2));
+    EXPECT_TRUE(Near(frame.At(Width - 60, Height / 2), {255, 0, 0})) << Show(frame.At(Width - 60, Height / 2));
+  }
+  EXPECT_EQ(black(ClearScene.Frames[6], 0, 0, 0, 0), 0);
+  EXPECT_TRUE(Near(ClearScene.Frames[7].At(120, 120), {0, 255, 0})) << Show(ClearScene.Frames[7].At(120, 120));
+  EXPECT_EQ(black(ClearScene.Frames[7], 100, 100, 150, 140), 0);
 }
 
 }  // namespace
