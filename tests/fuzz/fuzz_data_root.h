@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +15,24 @@
 #include "base/paths.h"
 
 inline const std::filesystem::path& FuzzDataRoot() {
-  static const std::filesystem::path root = [] {
+  // Never destroyed: the handler that removes the folder at exit runs after the statics made
+  // before it are gone.
+  static const std::filesystem::path* const root = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "cabsim-fuzz-XXXXXX").string();
-    std::filesystem::path made = mkdtemp(pattern.data());
-    SetDataRoot(made);
-    std::atexit([] { std::filesystem::remove_all(FuzzDataRoot()); });
+    const char* folder = mkdtemp(pattern.data());
+    if (folder == nullptr) {
+      std::perror("cabsim fuzz: no folder for the data root");
+      std::abort();
+    }
+    const auto* made = new std::filesystem::path(folder);
+    SetDataRoot(*made);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(FuzzDataRoot(), ignored);
+    });
     return made;
   }();
-  return root;
+  return *root;
 }
 
 inline void WriteFuzzFile(const std::string& RelPath, std::string_view Bytes) {
