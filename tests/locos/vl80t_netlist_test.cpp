@@ -318,6 +318,16 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
     EXPECT_EQ(shapes[id], expected) << id;
     EXPECT_FALSE(expected.empty()) << id;
   }
+  // The line both sections hang on, 100, is drawn on both power sheets alike.
+  std::vector<std::vector<int16_t>> onSheet[3];
+  for (auto s : shapes[100]) {
+    ASSERT_TRUE(s[0] == 1 || s[0] == 2) << s[0];
+    const int16_t sheet = s[0];
+    s[0] = 0;
+    onSheet[sheet].push_back(s);
+  }
+  EXPECT_FALSE(onSheet[1].empty());
+  EXPECT_EQ(onSheet[2], onSheet[1]);
 }
 
 
