@@ -112,6 +112,20 @@ TEST_F(Vl80tCircuits, CountsAreTheNetlistsFigures) {
   EXPECT_EQ(Circuit.Ranges[1].Last, Circuit.ElementIndex[20801]);
   EXPECT_EQ(Circuit.Ranges[2].First, Circuit.ElementIndex[15412]);
   EXPECT_EQ(Circuit.Ranges[2].Last, Circuit.ElementIndex[20802]);
+  // The symbols by sheet and kind (boxes with a diagonal, circles with a cross, boxes, circles;
+  // the blades and wire segments are the layout's own). The contact wire 100 draws on section 1's
+  // power sheet alone.
+  std::map<std::pair<int, int>, int> symbols;
+  for (const TSchemeLine& l : Circuit.SchemeLines) {
+    if (l.Kind >= 3) ++symbols[{l.Sheet, l.Kind}];
+    if (l.ElementId == 100) {
+      EXPECT_EQ(l.Sheet, 1);
+    }
+  }
+  EXPECT_EQ(symbols, (std::map<std::pair<int, int>, int>{{{1, 3}, 7}, {{1, 5}, 1}, {{1, 6}, 19},
+                                                         {{2, 3}, 7}, {{2, 5}, 1}, {{2, 6}, 19},
+                                                         {{3, 3}, 60}, {{3, 4}, 12}, {{3, 5}, 2}, {{3, 6}, 1},
+                                                         {{4, 3}, 47}, {{4, 4}, 7}, {{4, 5}, 1}, {{4, 6}, 1}}));
   // Registered after GroundId was set, every link to 999 is directed.
   for (const TCircuitLink& l : Circuit.Links) {
     if (l.B == 999) {
@@ -318,16 +332,6 @@ TEST_F(Vl80tCircuits, SectionTwoMatchesItsTwins) {
     EXPECT_EQ(shapes[id], expected) << id;
     EXPECT_FALSE(expected.empty()) << id;
   }
-  // The line both sections hang on, 100, is drawn on both power sheets alike.
-  std::vector<std::vector<int16_t>> onSheet[3];
-  for (auto s : shapes[100]) {
-    ASSERT_TRUE(s[0] == 1 || s[0] == 2) << s[0];
-    const int16_t sheet = s[0];
-    s[0] = 0;
-    onSheet[sheet].push_back(s);
-  }
-  EXPECT_FALSE(onSheet[1].empty());
-  EXPECT_EQ(onSheet[2], onSheet[1]);
 }
 
 
