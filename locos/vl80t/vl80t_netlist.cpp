@@ -1053,9 +1053,10 @@ constexpr const char* Vl80tTitles[] = {"1 секция", "2 секция", "1 с
 
 // Section 2 drawn where section 1 stands, each shape bound to the section-2 twin of the element
 // it copies: the power circuits on sheet 2 as on sheet 1 (the contact wire 100 that both hang on
-// is drawn on sheet 1 alone, so the picture's stroke of it stays unlit on sheet 2); the control circuits on sheet 4 as on
-// sheet 3, with the train wires drawn on both and 3146/3147, 3148/3149 exchanged between the two;
-// the two relay chains of section 2 on sheet 3, a stretch above their twins.
+// is drawn on sheet 1 alone, so the picture's stroke of it stays unlit on sheet 2); the control
+// circuits on sheet 4 as on sheet 3, with the train wires drawn on both and 3146/3147, 3148/3149
+// exchanged between the two; the two relay chains of section 2 on sheet 3, a stretch above their
+// twins.
 constexpr TSheetTwin Vl80tTwins[] = {
     {1, 2, 0, 0,
     "11/12 21/22 261/262 61/62 41/42 101/102 131/132 161/162 105112/105212 18101/18102 "

@@ -112,20 +112,6 @@ TEST_F(Vl80tCircuits, CountsAreTheNetlistsFigures) {
   EXPECT_EQ(Circuit.Ranges[1].Last, Circuit.ElementIndex[20801]);
   EXPECT_EQ(Circuit.Ranges[2].First, Circuit.ElementIndex[15412]);
   EXPECT_EQ(Circuit.Ranges[2].Last, Circuit.ElementIndex[20802]);
-  // The symbols by sheet and kind (boxes with a diagonal, circles with a cross, boxes, circles;
-  // the blades and wire segments are the layout's own). The contact wire 100 draws on section 1's
-  // power sheet alone.
-  std::map<std::pair<int, int>, int> symbols;
-  for (const TSchemeLine& l : Circuit.SchemeLines) {
-    if (l.Kind >= 3) ++symbols[{l.Sheet, l.Kind}];
-    if (l.ElementId == 100) {
-      EXPECT_EQ(l.Sheet, 1);
-    }
-  }
-  EXPECT_EQ(symbols, (std::map<std::pair<int, int>, int>{{{1, 3}, 7}, {{1, 5}, 1}, {{1, 6}, 19},
-                                                         {{2, 3}, 7}, {{2, 5}, 1}, {{2, 6}, 19},
-                                                         {{3, 3}, 60}, {{3, 4}, 12}, {{3, 5}, 2}, {{3, 6}, 1},
-                                                         {{4, 3}, 47}, {{4, 4}, 7}, {{4, 5}, 1}, {{4, 6}, 1}}));
   // Registered after GroundId was set, every link to 999 is directed.
   for (const TCircuitLink& l : Circuit.Links) {
     if (l.B == 999) {
@@ -212,8 +198,14 @@ TEST_F(Vl80tCircuits, CountsAreTheNetlistsFigures) {
           << "sheet " << sheet << " kind " << kind;
     }
   }
-  // No shape is bound to an id the netlist lacks but the core's element 100.
-  for (const TSchemeLine& s : Circuit.SchemeLines) EXPECT_TRUE(ElementExists(s.ElementId)) << s.ElementId;
+  // No shape is bound to an id the netlist lacks but the core's element 100, which draws on
+  // section 1's power sheet alone.
+  for (const TSchemeLine& s : Circuit.SchemeLines) {
+    EXPECT_TRUE(ElementExists(s.ElementId)) << s.ElementId;
+    if (s.ElementId == 100) {
+      EXPECT_EQ(s.Sheet, 1);
+    }
+  }
 }
 
 // The links of each stretch, counted by where the build registers them.
