@@ -47,10 +47,13 @@ bool PlainDraw = false;
 
 // The state a model's draw can do without, switched off for the draw and on again after it. A draw
 // whose fragments all come out at full alpha (colour alpha 255 and a picture without see-through
-// texels, or none) comes out the same without blending; one whose fragments all pass the alpha
-// test the same without the test, and then the rasterizer leaves out the fragments behind what is
-// already drawn before it shades them. The fragment's alpha is the colour's (lighting and the
-// picture keep it), give or take the interpolation's rounding: the test keeps a margin of a step.
+// texels, or none) comes out the same without blending; one at alpha 254 (the world's objects and
+// signals) within a step of a channel: blended, it takes a 255th of what lies behind it, which
+// moves a channel by less than one step, and the blend is a read of the frame and a sum per pixel
+// that the rasterizer spares. One whose fragments all pass the alpha test comes out the same
+// without the test, and then the rasterizer leaves out the fragments behind what is already drawn
+// before it shades them. The fragment's alpha is the colour's (lighting and the picture keep it),
+// give or take the interpolation's rounding: the test keeps a margin of a step.
 struct TSkippedState {
   bool Blend = false, AlphaTest = false;
 };
@@ -58,7 +61,7 @@ struct TSkippedState {
 TSkippedState SkipNeedlessState(uint8_t Alpha, bool OpaquePicture) {
   TSkippedState skipped;
   if (PlainDraw || !OpaquePicture) return skipped;
-  if (Alpha == 255 && glIsEnabled(GL_BLEND)) {
+  if (Alpha >= 254 && glIsEnabled(GL_BLEND)) {
     glDisable(GL_BLEND);
     skipped.Blend = true;
   }
