@@ -473,6 +473,40 @@ TEST_F(RealEngine, NearOpaqueModelsLaidFirstLeaveTheFrameAsDrawnInOrder) {
   ExpectSameEitherWay(quick, plain, Previous, "held_scene");
 }
 
+// The world's models come at alpha 254 with opaque pictures: blended, each takes a 255th of what
+// lies behind it; the engine draws them without blending, which leaves every channel within a step.
+// The scene, beyond the near models' reach: a far black wall; on the left a white wall at 254 over
+// it, and over that a grey one at 254 (one such model over another); on the right a white wall at
+// 255 with a black one at 254 over it.
+uint32_t AlmostOpaqueWall = 0;
+
+void DrawAlmostOpaqueScene() {
+  if (TwoWays.size() >= 2) return;
+  SetTexture(0);
+  DrawWall(AlmostOpaqueWall, 0, 0, -40, 40, 0x000000, 255);
+  DrawWall(AlmostOpaqueWall, -4, 0, -12, 3, 0xFFFFFF, 254);
+  DrawWall(AlmostOpaqueWall, -4, -1.5, -10, 1, 0x808080, 254);
+  DrawWall(AlmostOpaqueWall, 4, 0, -12, 3, 0xFFFFFF, 255);
+  DrawWall(AlmostOpaqueWall, 4, 0, -10, 1.5, 0x000000, 254);
+  TwoWays.push_back(pixel_test::ReadFramePixels(Width, Height));
+}
+
+TEST_F(RealEngine, ModelsAtAlpha254ComeOutWithinAStepOfBlended) {
+  RegProcedure(0, DrawAlmostOpaqueScene);
+  RegProcedure(2, [] { AlmostOpaqueWall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  RunBothWays();
+  ASSERT_EQ(TwoWays.size(), 2u);
+  const pixel_test::TFramePixels &quick = TwoWays[0], &plain = TwoWays[1];
+  // Where each lies, as the program drew it: white over black, grey over white, black over white.
+  const std::array<int, 3> white = plain.At(Width / 2 - 250, Height / 2 - 60),
+                           grey = plain.At(Width / 2 - 256, Height / 2 + 80),
+                           black = plain.At(Width / 2 + 256, Height / 2);
+  EXPECT_TRUE(Near(white, {254, 254, 254}, 1)) << Show(white);
+  EXPECT_TRUE(Near(grey, {128, 128, 128}, 1)) << Show(grey);
+  EXPECT_TRUE(Near(black, {1, 1, 1}, 1)) << Show(black);
+  ExpectSameEitherWay(quick, plain, Previous, "almost_opaque");
+}
+
 // A frame's first model round the eye (a sky: here a room of two layers, the second blended over
 // the first) is laid late, only where nothing nearer covers it, and under what lets it show
 // through. The scene: the room; a red wall beyond it, which the room hides; a near white wall
