@@ -221,8 +221,11 @@ void WriteRouteMap(const Route& r) {
       map.AtSegment("piket", s1, 0, 3.0, 0, std::to_string(metres % 1000 / 100));
     }
     if (seg % 5 == 3) {
-      for (double side : {-140.0, -40.0, 40.0, 140.0})
-        map.AtSegment("ground", s1, SegmentLength / 2, side + (side < 0 ? -TrackSpacing / 2 : 0), -0.6);
+      // Four squares of ground 100 m wide side by side across both tracks. The two inner ones
+      // overlap by 2 m under track 1's ballast, which hides their seam; they used to overlap by
+      // 18 m, a strip of ground in one plane drawn twice all along the line ahead.
+      for (double side : {-149.0, -49.0, 49.0, 149.0})
+        map.AtSegment("ground", s1, SegmentLength / 2, side, -0.6);
       if (seg % 10 == 3) map.AtSegment("tree", s1, 20, seg % 20 == 3 ? 25 : -30);
     }
   }
