@@ -222,10 +222,12 @@ void WriteRouteMap(const Route& r) {
     }
     if (seg % 5 == 3) {
       // Four squares of ground 100 m wide side by side across both tracks. The two inner ones
-      // overlap by 2 m under track 1's ballast, which hides their seam; they used to overlap by
-      // 18 m, a strip of ground in one plane drawn twice all along the line ahead.
+      // overlap by 2 m under track 1's ballast, so that no crack shows between them, and the right
+      // ones lie 2 cm lower, so that the left one alone shows where they overlap (in one plane
+      // the two would fight in depth). They used to overlap by 18 m, a strip drawn twice all along
+      // the line ahead.
       for (double side : {-149.0, -49.0, 49.0, 149.0})
-        map.AtSegment("ground", s1, SegmentLength / 2, side, -0.6);
+        map.AtSegment("ground", s1, SegmentLength / 2, side, side > 0 ? -0.62 : -0.6);
       if (seg % 10 == 3) map.AtSegment("tree", s1, 20, seg % 20 == 3 ? 25 : -30);
     }
   }
