@@ -40,8 +40,12 @@ bool RunPass() {
 }
 
 void RealTimeLoop() {
-  while (!Stopping.load()) {
+  for (;;) {
+    // The wake count before the stop flag: a stop bumps the count after it sets the flag, so a
+    // thread that finds the flag clear holds the count from before that bump, and its sleep ends
+    // at the bump. Read the other way round, a stop falling between the two reads was slept through.
     const uint32_t seen = Wake.load(std::memory_order_acquire);
+    if (Stopping.load()) return;
     if (!RunPass()) Wake.wait(seen, std::memory_order_acquire);
   }
 }

@@ -210,4 +210,24 @@ TEST_F(SimThread, NoStageStartsAfterStop) {
   EXPECT_EQ(RunsC, runs);
 }
 
+// A stop that comes just as the thread goes round its loop after a stage, before it sleeps: the
+// thread must see it and end, not sleep through it. Each round stops the moment the stage has left.
+// The gap is a few instructions wide: the rounds find it on a loaded machine, most often in the
+// ThreadSanitizer build, where every atomic access is slower.
+std::atomic<bool> StageLeft{false};
+void LeavingStage() { StageLeft.store(true); }
+
+TEST_F(SimThread, StopReachesAThreadOnItsWayToSleep) {
+  for (int round = 0; round < 3000; ++round) {
+    StageLeft = false;
+    StartSimulationThread(TSimThreadMode::RealTime, {nullptr, nullptr, LeavingStage});
+    while (!StageLeft.load()) {
+    }
+    // A little later each round, so that the stops sweep the thread's way back to its sleep.
+    for (volatile int spin = 0; spin < round % 64; spin = spin + 1) {
+    }
+    ASSERT_TRUE(StopSimulationThread(1s)) << "round " << round;
+  }
+}
+
 }  // namespace
