@@ -439,9 +439,15 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
        nullptr, 3},
       {"instructor_objects_ahead", [] { Sim.ConsoleGoto = 45; }, nullptr, 5},
       {"recorder_0", nullptr, Instrument(0.6, false, [] { DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1); }), 3},
-      // The ChS4's wheelsets run in the traction step, which sets their speed every tick: the
-      // scene holds wheelset 1 at 100 km/h in every frame it draws.
-      {"recorder_100", [] { Gear.Wheelsets[1].WheelSpeedKmh = 100; },
+      // The ChS4's wheelsets run in the traction step on the simulation thread, which sets their
+      // speed every tick: the scene stops the ticks (the stages run only as a tick asks for them)
+      // and holds wheelset 1 at 100 km/h in every frame it draws, so that the recorder's sample,
+      // taken in one of those frames, cannot read a speed the thread wrote in between.
+      {"recorder_100",
+       [] {
+         Frozen = true;
+         Gear.Wheelsets[1].WheelSpeedKmh = 100;
+       },
        Instrument(0.6, false, [] {
          Gear.Wheelsets[1].WheelSpeedKmh = 100;
          DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1);
