@@ -224,8 +224,8 @@ void WriteRouteMap(const Route& r) {
       // Four squares of ground 100 m wide side by side across both tracks. The two inner ones
       // overlap by 2 m under track 1's ballast, so that no crack shows between them, and the right
       // ones lie 2 cm lower, so that the left one alone shows where they overlap (in one plane
-      // the two would fight in depth). They used to overlap by 18 m, a strip drawn twice all along
-      // the line ahead.
+      // the two would fight in depth). A wider overlap would be a strip of ground drawn twice all
+      // along the line ahead.
       for (double side : {-149.0, -49.0, 49.0, 149.0})
         map.AtSegment("ground", s1, SegmentLength / 2, side, side > 0 ? -0.62 : -0.6);
       if (seg % 10 == 3) map.AtSegment("tree", s1, 20, seg % 20 == 3 ? 25 : -30);
