@@ -224,8 +224,7 @@ TEST_F(SimThread, StopReachesAThreadOnItsWayToSleep) {
     while (!StageLeft.load()) {
     }
     // A little later each round, so that the stops sweep the thread's way back to its sleep.
-    for (volatile int spin = 0; spin < round % 64; spin = spin + 1) {
-    }
+    for (int spin = 0; spin < round % 64; ++spin) StageLeft.load(std::memory_order_relaxed);
     ASSERT_TRUE(StopSimulationThread(1s)) << "round " << round;
   }
 }
