@@ -443,11 +443,7 @@ TEST_F(SampleView, StartViewCarsAndInstruments) {
       // speed every tick: the scene stops the ticks (the stages run only as a tick asks for them)
       // and holds wheelset 1 at 100 km/h in every frame it draws, so that the recorder's sample,
       // taken in one of those frames, cannot read a speed the thread wrote in between.
-      {"recorder_100",
-       [] {
-         Frozen = true;
-         Gear.Wheelsets[1].WheelSpeedKmh = 100;
-       },
+      {"recorder_100", [] { Frozen = true; },
        Instrument(0.6, false, [] {
          Gear.Wheelsets[1].WheelSpeedKmh = 100;
          DrawSpeedRecorder(0, 0, 0, 0, 0, 0, 1);
