@@ -1124,6 +1124,8 @@ void DrawHeld(bool AndBackground) {
     std::swap(Near.Last, Near.Key);  // the key is Near.Last from here on
   }
   Near.HaveLast = layered || (Near.HaveLast && !Untouched);
+  // The last frame is shown before the near layers are drawn: its swap waits for everything sent.
+  ShowPendingFrame();
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   const auto draw = [&](const THeldDraw& d) {
     if (d.Projection != projection) {
@@ -1228,6 +1230,7 @@ void DrawHeld(bool AndBackground) {
 }  // namespace
 
 void ClearDrawableIfPending() {
+  ShowPendingFrame();
   if (!FrameClear.Pending) return;
   // Not into a framebuffer object that something else draws into for now (the 2D run layer).
   if (FramebufferProcs() != nullptr) {

@@ -14,6 +14,10 @@ void EndFrameGl();
 // The frame's clear is laid when the first draw into the drawable comes (BeginFrameGl leaves it
 // waiting): every draw into it calls this first.
 void ClearDrawableIfPending();
+// The last frame, where its showing was put off to the next (window_sdl), is shown now. Called
+// before the next frame draws into the drawable or reads from it, and before it draws its near
+// layers (the swap waits for everything sent, and would wait for them too).
+void ShowPendingFrame();
 // The frame's background (a sky round the eye, first drawn), held back to be shaded only where
 // nothing covers it, is laid now: before anything 2D.
 void LayBackground();

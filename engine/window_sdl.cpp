@@ -25,6 +25,7 @@ struct TWindow {
   int32_t Width = 0, Height = 0;  // the 2D screen the callers draw on
   int32_t RefreshRate = 60;
   bool Uncapped = false;  // frames as fast as they come (benchmarks): no vsync, no hold
+  bool ShowPending = false;  // the frame last drawn is still to be shown (ShowPendingFrame)
   uint64_t LastCounter = 0, FrameStart = 0;
   double Backlog = 0;  // seconds of process ticks not yet run
   bool FirstTick = true;
@@ -131,6 +132,7 @@ bool PlatformOpen(const TScreenMode& mode) {
 
 void PlatformClose() {
   if (W.Context != nullptr) {
+    ShowPendingFrame();
     ReleaseGlResources();
     SDL_GL_DeleteContext(W.Context);
     W.Context = nullptr;
@@ -219,6 +221,7 @@ bool PlatformFrameDue() {
 }
 
 void PlatformIdle(int32_t intervalMs) {
+  ShowPendingFrame();  // no frame follows soon to show it
   const double wait = intervalMs / 1000.0 - W.Backlog;
   SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, static_cast<double>(intervalMs))));
 }
@@ -232,12 +235,22 @@ void PlatformBeginFrame() {
 
 void PlatformEndFrame() {
   EndFrameGl();
-  SDL_GL_SwapWindow(W.Window);
+  ShowPendingFrame();  // shown by now (EndFrameGl needs the drawable): one frame waits at most
   // Where the swap does not wait for the display (no vsync, a virtual display), the frame rate is
   // held a little above the refresh rate instead of spinning.
   const double minimum = 1.0 / (W.RefreshRate * 1.05);
-  const double spent = Seconds(SDL_GetPerformanceCounter() - W.FrameStart);
-  if (!W.Uncapped && spent < minimum) SDL_Delay(static_cast<Uint32>((minimum - spent) * 1000.0));
+  if (W.Uncapped || Seconds(SDL_GetPerformanceCounter() - W.FrameStart) >= minimum) {
+    // No time to spare: the swap waits for the rasterizer to finish the frame and then copies it
+    // out, and the next frame's setting up (the process tick, its draws held) would wait behind
+    // it. So the frame is sent on and shown when the next one first needs the drawable, and the
+    // rasterizer finishes it meanwhile.
+    glFlush();
+    W.ShowPending = true;
+  } else {
+    SDL_GL_SwapWindow(W.Window);
+    const double spent = Seconds(SDL_GetPerformanceCounter() - W.FrameStart);
+    if (spent < minimum) SDL_Delay(static_cast<Uint32>((minimum - spent) * 1000.0));
+  }
 
   ++W.FramesThisSecond;
   const uint64_t now = SDL_GetPerformanceCounter();
@@ -246,6 +259,12 @@ void PlatformEndFrame() {
     W.FramesThisSecond = 0;
     W.SecondStart = now;
   }
+}
+
+void ShowPendingFrame() {
+  if (!W.ShowPending) return;
+  W.ShowPending = false;
+  SDL_GL_SwapWindow(W.Window);
 }
 
 int32_t PlatformFps() { return W.Fps; }

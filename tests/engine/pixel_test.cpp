@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -17,6 +18,7 @@
 
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/frame_pixels.h"
+#include "tests/engine/shown_pixels.h"
 
 namespace {
 
@@ -851,6 +853,53 @@ TEST_F(RealEngine, EveryFrameComesOutOverItsOwnClear) {
   EXPECT_EQ(black(ClearScene.Frames[6], 0, 0, 0, 0), 0);
   EXPECT_TRUE(Near(ClearScene.Frames[7].At(120, 120), {0, 255, 0})) << Show(ClearScene.Frames[7].At(120, 120));
   EXPECT_EQ(black(ClearScene.Frames[7], 100, 100, 150, 140), 0);
+}
+
+// Running uncapped, a frame goes out unshown and is shown as the next frame first needs the
+// drawable, while the rasterizer finishes it: never later than that, and never with any of the
+// next frame's drawing in it. Frames 0-7 draw the near walls (the right one changing colour over
+// frames 0-3, so the near layer is drawn anew, then the same, so it is copied whole), frame 8 none
+// and frame 9 the walls in a new colour; each frame also draws a 2D rectangle of its own. Once a
+// frame has drawn, the window shows the frame before it exactly as that one was drawn.
+struct TShownScene {
+  uint32_t Wall = 0;
+  int Frame = 0;
+  std::vector<pixel_test::TFramePixels> Drawn, Shown;
+} ShownScene;
+
+void DrawShownScene() {
+  const int f = ShownScene.Frame;
+  const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00};
+  SetTexture(0);
+  if (f != 8) {
+    DrawWall(ShownScene.Wall, -1.2, 0, -3, 1, 0xFFFFFF, 255);
+    DrawWall(ShownScene.Wall, 1.2, 0, -3, 1, f == 9 ? 0xFF00FF : colours[std::min(f, 3)], 255);
+  }
+  Begin2D();
+  DrawRectangle2D(20 + 30 * f, 20, 20, 20, 0x00FFFF, 255, 1);
+  End2D();
+  if (std::optional<pixel_test::TFramePixels> shown = pixel_test::ReadShownPixels(Width, Height))
+    ShownScene.Shown.push_back(std::move(*shown));
+  ShownScene.Drawn.push_back(pixel_test::ReadFramePixels(Width, Height));
+  if (++ShownScene.Frame == 10) QuitEngine();
+}
+
+TEST_F(RealEngine, AFrameIsShownWholeBeforeTheNextDrawsIntoTheWindow) {
+  ShownScene = {};
+  setenv("TESSAROTH_UNCAPPED", "1", 1);
+  RunScene(DrawShownScene, [] { ShownScene.Wall = LoadModel("Data\\boxes.dmd", 0, 0); });
+  unsetenv("TESSAROTH_UNCAPPED");
+  ASSERT_EQ(ShownScene.Drawn.size(), 10u);
+  if (ShownScene.Shown.empty()) GTEST_SKIP() << "the window is not an X11 one: what it shows cannot be read";
+  ASSERT_EQ(ShownScene.Shown.size(), 10u);
+  for (size_t f = 1; f < ShownScene.Shown.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const pixel_test::TFramePixels &shown = ShownScene.Shown[f], &before = ShownScene.Drawn[f - 1];
+    int differing = 0;
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) differing += shown.At(x, y) != before.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
