@@ -1124,7 +1124,8 @@ void DrawHeld(bool AndBackground) {
     std::swap(Near.Last, Near.Key);  // the key is Near.Last from here on
   }
   Near.HaveLast = layered || (Near.HaveLast && !Untouched);
-  // The last frame is shown before the near layers are drawn: its swap waits for everything sent.
+  // The last frame is shown before the near layers are drawn (its swap waits for everything sent)
+  // and before a layer is copied over the drawable, which bypasses ClearDrawableIfPending.
   ShowPendingFrame();
   size_t projection = SIZE_MAX, lights = SIZE_MAX, fog = SIZE_MAX;
   const auto draw = [&](const THeldDraw& d) {

@@ -138,10 +138,7 @@ void DrawIntoNearLayer(int Slot, TNearStart Start, const GLfloat (&ClearColour)[
 
 void DrawIntoDrawable() { FramebufferProcs()->Bind(GlFramebuffer, 0); }
 
-void PutNearLayer(int Slot) {
-  ShowPendingFrame();
-  Copy(N.Layers[Slot].Fbo, 0);
-}
+void PutNearLayer(int Slot) { Copy(N.Layers[Slot].Fbo, 0); }
 
 void ReleaseNearLayer() {
   if (FramebufferProcs() != nullptr) Drop();
