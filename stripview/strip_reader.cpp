@@ -18,6 +18,7 @@ namespace {
 constexpr unsigned char EnergyLineByte = 0xD0;  // "Р" of "Расход эл.эн."
 constexpr unsigned char FaultsLineByte = 0xCD;  // "Н" of "Неисправности:"
 constexpr int RowFieldCount = 8;
+constexpr int32_t SecondsPerDay = 86400;  // the writer's clock turns over after it
 constexpr std::string_view StripFirstLineStart = "\xC4\xE0\xF2\xE0 ";  // "Дата " in Windows-1251
 
 // The platform's input-output error texts, by the reason the system gives.
@@ -167,20 +168,77 @@ T LowBits(int64_t value) {
   return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<uint64_t>(value)));
 }
 
-void ReadRow(std::string_view line, TStripPoint& row) {
+// Whether the whole field, after leading blanks and a sign, is one number: what a lenient field of
+// a strip the simulator wrote always holds.
+bool IsWholeNumber(std::string_view field, bool real) {
+  std::string_view s = SkipBlanks(field);
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+  if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || (real && s.front() == '.'))) return false;
+  const char* end = nullptr;
+  if (real) {
+    double value = 0.0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value)) return false;
+    end = result.ptr;
+  } else {
+    uint64_t value = 0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (result.ec != std::errc()) return false;
+    end = result.ptr;
+  }
+  return end == s.data() + s.size();
+}
+
+// The fields of a row as the writer fills them: every one there and a number, the codes in their
+// ranges. The text says what is wrong, empty when nothing is. Only the strict fields are known to
+// be integers here (ReadRow has converted them).
+std::string RowDoubt(std::string_view line, const std::string (&fields)[RowFieldCount], const TStripPoint& row,
+                     const int32_t (&codes)[3]) {
+  int32_t present = 0;
+  while (present < RowFieldCount && !fields[present].empty()) ++present;
+  if (present < RowFieldCount) {
+    const int32_t given = static_cast<int32_t>(std::count(line.begin(), line.end(), ';')) +
+                          (line.empty() || line.back() == ';' ? 0 : 1);
+    if (given < RowFieldCount) return "полей в строке " + std::to_string(given) + " из " + std::to_string(RowFieldCount);
+    return "поле " + std::to_string(present + 1) + " пустое";
+  }
+  constexpr struct {
+    int Field;
+    bool Real;
+  } numberFields[] = {{0, true}, {1, false}, {5, true}, {7, false}};
+  for (const auto& f : numberFields)
+    if (!IsWholeNumber(fields[f.Field], f.Real)) return "'" + Cp1251ToUtf8(fields[f.Field]) + "' не является числом";
+  constexpr struct {
+    int Field, Max;
+  } codeFields[] = {{2, 1}, {3, 5}, {6, 2}};
+  for (int k = 0; k < 3; ++k)
+    if (codes[k] < 0 || codes[k] > codeFields[k].Max)
+      return "поле " + std::to_string(codeFields[k].Field + 1) + ": " + std::to_string(codes[k]) + " вне пределов 0.." +
+             std::to_string(codeFields[k].Max);
+  if (row.Time < 0 || row.Time > SecondsPerDay)
+    return "поле 5: " + std::to_string(row.Time) + " вне пределов 0.." + std::to_string(SecondsPerDay);
+  return {};
+}
+
+// Reads one row into Row; returns what a decoding would doubt in it (RowDoubt).
+std::string ReadRow(std::string_view line, TStripPoint& row) {
   int32_t pos = 1;
   std::string fields[RowFieldCount];
   for (std::string& field : fields) field = GetToken(line, ';', pos);
 
   row.Distance = LenientReal(fields[0]);
   row.Speed = LowBits<int16_t>(LenientInteger(fields[1]));
-  row.EpkHold = LowBits<int8_t>(StrictInteger(fields[2]));
-  row.AlsnLamp = LowBits<uint8_t>(StrictInteger(fields[3]));
+  const int32_t hold = StrictInteger(fields[2]);
+  row.EpkHold = LowBits<int8_t>(hold);
+  const int32_t lamp = StrictInteger(fields[3]);
+  row.AlsnLamp = LowBits<uint8_t>(lamp);
   row.Time = StrictInteger(fields[4]);
   row.Pressure = LenientSingle(fields[5]);
-  row.Mark = LowBits<int8_t>(StrictInteger(fields[6]));
+  const int32_t mark = StrictInteger(fields[6]);
+  row.Mark = LowBits<int8_t>(mark);
   const int16_t limit = LowBits<int16_t>(LenientInteger(fields[7]));
   row.SpeedLimit = static_cast<int16_t>(std::trunc(limit / 5.0) * 5.0);
+  return RowDoubt(line, fields, row, {hold, lamp, mark});
 }
 
 bool IsTrailerLine(std::string_view line, unsigned char firstByte) {
@@ -218,11 +276,13 @@ TStrip ReadStripBytes(std::string_view Bytes, const std::string& FileName) {
     } else if (IsTrailerLine(line, FaultsLineByte)) {
       strip.FaultsLine = Cp1251ToUtf8(line);
     } else if (!IsCutShortRow(line, terminated, lines.AtEnd())) {
+      std::string doubt;
       try {
-        ReadRow(line, strip.StripPoints.Append());
+        doubt = ReadRow(line, strip.StripPoints.Append());
       } catch (const EStripError& error) {
         throw EStripError(RowErrorText(FileName, lineNumber, error.what()));
       }
+      if (!doubt.empty() && strip.UnsureRow.empty()) strip.UnsureRow = RowErrorText(FileName, lineNumber, doubt);
     }
   }
   return strip;

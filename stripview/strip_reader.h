@@ -33,6 +33,10 @@ struct TStrip {
   std::array<std::string, 6> Header;  // H1..H6: date, trainee, locomotive, train, route, start
   std::string EnergyLine;
   std::string FaultsLine;
+  // The first row whose numbers the tape draws leniently but a decoding cannot trust: a field
+  // missing or empty, a number field holding something else, a code outside what the simulator
+  // writes. The error text names the file and the line; empty when every row is whole.
+  std::string UnsureRow;
 
   // 0 means that no strip (or a strip without rows) is loaded.
   int32_t StripPointCount() const { return StripPoints.Count(); }

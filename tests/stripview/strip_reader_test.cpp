@@ -176,3 +176,23 @@ TEST(StripReader, ARowErrorNamesTheFileAndTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows the tape draws leniently are still read as before; the first one a decoding could not
+// vouch for is noted with its line, and a strip the simulator wrote has none.
+TEST(StripReader, NotesTheFirstRowADecodingCannotTrust) {
+  const TStrip doubtful = ReadStripBytes(Utf8ToCp1251(StripText(
+      {"123.456;60;1;2;720;5.100;0;67;", "250.000;7x;1;1;37300;4.550;2;60;", "1;2;3;4;5;6;7"})));
+  EXPECT_EQ(doubtful.StripPointCount(), 3);
+  EXPECT_EQ(doubtful.StripPoints[2].Speed, 7);
+  EXPECT_EQ(doubtful.UnsureRow, "строка 8: '7x' не является числом");
+
+  EXPECT_EQ(ReadStripBytes(Utf8ToCp1251(FullRun)).UnsureRow, "");
+  EXPECT_EQ(ReadStripFile(STRIPVIEW_SAMPLE_DIR "/14.03.2024_10.21.07.dat").UnsureRow, "");
+  TTempFolder folder;
+  const std::filesystem::path file = folder.Write("short.dat", StripText({"1;2;3;4;5;6;7"}));
+  EXPECT_EQ(ReadStripFile(file).UnsureRow, file.string() + ", строка 7: полей в строке 7 из 8");
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "stripview/strip_decoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "tests/stripview/strip_fixtures.h"
+
+namespace {
+
+using testing::ElementsAreArray;
+using Strings = std::vector<std::string>;
+
+// One row as the simulator writes it.
+std::string Row(double Distance, int Speed, int Hold, int Lamp, int Time, double Pressure, int Mark, int Limit) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%.3f;%d;%d;%d;%d;%.3f;%d;%d;", Distance, Speed, Hold, Lamp, Time, Pressure,
+                Mark, Limit);
+  return buffer;
+}
+
+// A strip of the ChS4 (or the locomotive named) with the rows given.
+std::string Strip(const std::vector<std::string>& Rows, const std::string& Locomotive = "ЧС4") {
+  std::string text = HeaderText();
+  const std::string chs4 = "Локомотив ЧС4\r\n";
+  text.replace(text.find(chs4), chs4.size(), "Локомотив " + Locomotive + "\r\n");
+  for (const std::string& row : Rows) text += row + "\r\n";
+  return text;
+}
+
+TStripDecoding Decode(const std::string& Utf8, const TDecodingSettings& Settings = {}) {
+  return DecodeStrip(ReadStripBytes(Utf8ToCp1251(Utf8)), Settings);
+}
+
+std::vector<std::string> Lines(const std::string& Utf8, const TDecodingSettings& Settings = {}) {
+  return DecodingReport(Decode(Utf8, Settings));
+}
+
+// A clean run at 10:00: away to 60 km/h under an 80 limit, the brake test after 40 km/h (the pipe
+// from 5.0 down by 0.55 in three seconds, then released), a green signal passed, a service stop.
+std::vector<std::string> CleanRun() {
+  return {
+      Row(0, 0, 1, 5, 36000, 5.0, 0, 80),       Row(100, 30, 1, 5, 36020, 5.0, 0, 80),
+      Row(400, 45, 1, 5, 36050, 5.0, 0, 80),    Row(800, 50, 1, 5, 36080, 5.0, 0, 80),
+      Row(820, 50, 1, 5, 36081, 4.8, 0, 80),    Row(840, 49, 1, 5, 36082, 4.6, 0, 80),
+      Row(860, 48, 1, 5, 36083, 4.45, 0, 80),   Row(900, 45, 1, 5, 36086, 4.45, 0, 80),
+      Row(950, 45, 1, 5, 36090, 5.0, 0, 80),    Row(3000, 60, 1, 5, 36220, 5.0, 2, 80),
+      Row(5000, 60, 1, 5, 36340, 5.0, 0, 80),   Row(5300, 40, 1, 5, 36360, 4.6, 0, 80),
+      Row(5500, 20, 1, 5, 36380, 4.4, 0, 80),   Row(5600, 0, 1, 5, 36400, 4.4, 0, 80),
+  };
+}
+
+// The clean run with rows replaced from Index on.
+std::vector<std::string> CleanRunWith(size_t Index, const std::vector<std::string>& Rows) {
+  std::vector<std::string> rows = CleanRun();
+  for (size_t k = 0; k < Rows.size(); ++k) {
+    if (Index + k < rows.size())
+      rows[Index + k] = Rows[k];
+    else
+      rows.push_back(Rows[k]);
+  }
+  return rows;
+}
+
+const std::string NoEvents =
+    "Нарушений: 0 (превышение скорости — 0, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, "
+    "нет пробы тормозов — 0)";
+
+std::string Summary(int Overspeed, int Safety, int Signal, int Emergency, int BrakeTest) {
+  const int all = Overspeed + Safety + Signal + Emergency + BrakeTest;
+  return "Нарушений: " + std::to_string(all) + " (превышение скорости — " + std::to_string(Overspeed) +
+         ", срабатывание ЭПК — " + std::to_string(Safety) + ", проезд светофора — " + std::to_string(Signal) +
+         ", экстренное торможение — " + std::to_string(Emergency) + ", нет пробы тормозов — " +
+         std::to_string(BrakeTest) + ")";
+}
+
+struct TDecodingCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Expected;  // the report: the events' lines, then the summary
+  TDecodingSettings Settings = {};
+};
+
+// Each strip breaks one rule (or none, or keeps just within one).
+const TDecodingCase DecodingCases[] = {
+    {"CleanRun", Strip(CleanRun()), {NoEvents}},
+    {"Overspeed",
+     // Into a 60 limit at 5000 m: 63, 68, 64 km/h, back to 58 at 5600 m, 40 s after.
+     Strip(CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 60), Row(5100, 63, 1, 5, 36346, 5.0, 0, 60),
+                             Row(5300, 68, 1, 5, 36357, 5.0, 0, 60), Row(5500, 64, 1, 5, 36368, 5.0, 0, 60),
+                             Row(5600, 58, 1, 5, 36380, 5.0, 0, 60), Row(5700, 0, 1, 5, 36420, 4.4, 0, 60)})),
+     {"10:05:46  5,100 км  Превышение скорости на 8 км/ч: 68 км/ч при ограничении 60 км/ч, 34 с на протяжении 500 м",
+      Summary(1, 0, 0, 0, 0)}},
+    {"OverspeedWithinTheTolerance",
+     Strip(CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 60), Row(5100, 63, 1, 5, 36346, 5.0, 0, 60),
+                             Row(5300, 68, 1, 5, 36357, 5.0, 0, 60), Row(5500, 64, 1, 5, 36368, 5.0, 0, 60),
+                             Row(5600, 58, 1, 5, 36380, 5.0, 0, 60), Row(5700, 0, 1, 5, 36420, 4.4, 0, 60)})),
+     {"10:05:57  5,300 км  Превышение скорости на 8 км/ч: 68 км/ч при ограничении 60 км/ч, 11 с на протяжении 200 м",
+      Summary(1, 0, 0, 0, 0)},
+     {.OverspeedToleranceKmh = 5}},
+    {"SafetyBrakeAndStop",
+     // The hold drops at 60 km/h; four seconds later the device's valve empties the pipe, and the
+     // train stops 700 m from the drop.
+     Strip(CleanRunWith(10, {Row(5000, 60, 0, 5, 36340, 5.0, 0, 80), Row(5060, 60, 0, 5, 36344, 4.9, 0, 80),
+                             Row(5080, 59, 0, 5, 36345, 2.9, 0, 80), Row(5100, 58, 0, 5, 36346, 1.6, 0, 80),
+                             Row(5400, 30, 0, 5, 36370, 1.4, 0, 80), Row(5700, 0, 0, 5, 36400, 1.4, 0, 80)})),
+     {"10:05:40  5,000 км  Срабатывание ЭПК (автостопное торможение) на скорости 60 км/ч, поезд остановлен через 700 м",
+      Summary(0, 1, 0, 0, 0)}},
+    {"SafetyBrakeAndDrivingOn",
+     Strip(CleanRunWith(10, {Row(5000, 60, 0, 5, 36340, 5.0, 0, 80), Row(5060, 60, 0, 5, 36344, 4.9, 0, 80),
+                             Row(5080, 59, 0, 5, 36345, 2.9, 0, 80), Row(5100, 58, 0, 5, 36346, 1.6, 0, 80),
+                             Row(5400, 30, 1, 5, 36370, 1.4, 0, 80), Row(5700, 45, 1, 5, 36400, 5.0, 0, 80)})),
+     {"10:05:40  5,000 км  Срабатывание ЭПК (автостопное торможение) на скорости 60 км/ч, поезд не остановлен",
+      Summary(0, 1, 0, 0, 0)}},
+    {"HoldDroppedAndAcknowledgedInTime",
+     // A code change: the hold is down two seconds and nothing vents.
+     Strip(CleanRunWith(10, {Row(5000, 60, 0, 4, 36340, 5.0, 0, 80), Row(5100, 60, 1, 4, 36342, 5.0, 0, 80)})),
+     {NoEvents}},
+    {"SignalsPassedAtRedAndRedYellow",
+     // Red at 25 km/h and red-yellow at 65: listed; red at 20 and red-yellow at 60: within.
+     Strip(CleanRunWith(10, {Row(4900, 25, 1, 2, 36336, 5.0, 0, 80), Row(5000, 25, 1, 2, 36340, 5.0, 2, 80),
+                             Row(5100, 25, 1, 2, 36344, 5.0, 0, 80),
+                             Row(5200, 20, 1, 2, 36350, 5.0, 2, 80), Row(5300, 65, 1, 3, 36356, 5.0, 0, 80),
+                             Row(5400, 65, 1, 3, 36360, 5.0, 2, 80), Row(5500, 65, 1, 3, 36365, 5.0, 2, 80),
+                             Row(5600, 60, 1, 3, 36370, 5.0, 0, 80), Row(5700, 60, 1, 3, 36372, 5.0, 2, 80),
+                             Row(5800, 0, 1, 5, 36420, 4.4, 0, 80)})),
+     {"10:05:40  5,000 км  Проезд светофора при красном огне локомотивного светофора со скоростью 25 км/ч "
+      "(допустимо не более 20 км/ч)",
+      "10:06:00  5,400 км  Проезд светофора при красно-жёлтом огне локомотивного светофора со скоростью 65 км/ч "
+      "(допустимо не более 60 км/ч)",
+      Summary(0, 0, 2, 0, 0)}},
+    {"EmergencyApplication",
+     // The driver's valve to emergency at 70 km/h: the pipe from 5.0 to 0 in two seconds.
+     Strip(CleanRunWith(10, {Row(5000, 70, 1, 5, 36340, 5.0, 0, 80), Row(5010, 70, 1, 5, 36341, 3.6, 0, 80),
+                             Row(5020, 69, 1, 5, 36341, 2.4, 0, 80), Row(5030, 68, 1, 5, 36342, 1.5, 0, 80),
+                             Row(5040, 66, 1, 5, 36343, 0.0, 0, 80), Row(5400, 0, 1, 5, 36380, 0.0, 0, 80)})),
+     {"10:05:40  5,000 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
+      "с 5,0 до 0,0 кгс/см² за 3 с",
+      Summary(0, 0, 0, 1, 0)}},
+    {"FullServiceApplicationIsNoEmergency",
+     // The service position held: 5.0 to 1.8 at 0.2 a second.
+     Strip(CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 80), Row(5100, 55, 1, 5, 36345, 4.0, 0, 80),
+                             Row(5200, 50, 1, 5, 36350, 3.0, 0, 80), Row(5300, 40, 1, 5, 36355, 2.0, 0, 80),
+                             Row(5400, 30, 1, 5, 36356, 1.8, 0, 80), Row(5600, 0, 1, 5, 36380, 1.8, 0, 80)})),
+     {NoEvents}},
+    {"NoBrakeTest",
+     // Above 40 km/h at 400 m, and the pipe untouched until the stop at 5.6 km: listed where the
+     // 3 km ran out, between the rows at 3 and 5 km.
+     Strip(CleanRunWith(4, {Row(820, 50, 1, 5, 36081, 5.0, 0, 80), Row(840, 49, 1, 5, 36082, 5.0, 0, 80),
+                            Row(860, 48, 1, 5, 36083, 5.0, 0, 80), Row(900, 45, 1, 5, 36086, 5.0, 0, 80)})),
+     {"10:04:04  3,400 км  Не выполнена проба тормозов в пути: за 3 км после разгона до 40 км/ч нет служебной "
+      "разрядки тормозной магистрали на 0,5 кгс/см²",
+      Summary(0, 0, 0, 0, 1)}},
+    {"BrakeTestLateButWithinASetDistance",
+     Strip(CleanRunWith(4, {Row(820, 50, 1, 5, 36081, 5.0, 0, 80), Row(840, 49, 1, 5, 36082, 5.0, 0, 80),
+                            Row(860, 48, 1, 5, 36083, 5.0, 0, 80), Row(900, 45, 1, 5, 36086, 5.0, 0, 80)})),
+     {NoEvents},
+     {.BrakeTestWithinKm = 6}},
+    {"ReductionTooShallowIsNoBrakeTest",
+     Strip(CleanRunWith(4, {Row(820, 50, 1, 5, 36081, 4.8, 0, 80), Row(840, 49, 1, 5, 36082, 4.7, 0, 80),
+                            Row(860, 48, 1, 5, 36083, 4.6, 0, 80), Row(900, 45, 1, 5, 36086, 4.6, 0, 80)})),
+     {"10:04:04  3,400 км  Не выполнена проба тормозов в пути: за 3 км после разгона до 40 км/ч нет служебной "
+      "разрядки тормозной магистрали на 0,5 кгс/см²",
+      Summary(0, 0, 0, 0, 1)}},
+};
+
+void PrintTo(const TDecodingCase& c, std::ostream* os) { *os << c.Name; }
+
+class DecodingTable : public testing::TestWithParam<TDecodingCase> {};
+
+TEST_P(DecodingTable, ListsTheRulesBroken) {
+  const TDecodingCase& c = GetParam();
+  EXPECT_THAT(Lines(c.Text, c.Settings), ElementsAreArray(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, DecodingTable, testing::ValuesIn(DecodingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The VL80t's and the VL82's recorder writes 1.5 times the travel speed: the rules take the travel
+// speed, and the list shows both. Their safety device drops its hold on a red-yellow lamp above 50.
+TEST(StripDecoding, GearedRecordersAreJudgedByTheTravelSpeed) {
+  const std::vector<std::string> rows =
+      CleanRunWith(10, {Row(5000, 90, 1, 5, 36340, 5.0, 0, 70), Row(5100, 105, 1, 5, 36346, 5.0, 0, 70),
+                        Row(5300, 111, 1, 5, 36357, 5.0, 0, 70), Row(5500, 100, 1, 3, 36368, 5.0, 2, 70),
+                        Row(5600, 0, 1, 5, 36420, 4.4, 0, 70)});
+  for (const char* locomotive : {"ВЛ82м", "ВЛ80т"}) {
+    const TStripDecoding d = Decode(Strip(rows, locomotive));
+    EXPECT_EQ(d.Model.SpeedFactor, 1.5) << locomotive;
+    EXPECT_THAT(DecodingReport(d),
+                ElementsAreArray(Strings{"10:05:57  5,300 км  Превышение скорости на 4 км/ч: 74 км/ч (на ленте 111 км/ч) "
+                                  "при ограничении 70 км/ч, 11 с на протяжении 200 м",
+                                  "10:06:08  5,500 км  Проезд светофора при красно-жёлтом огне локомотивного "
+                                  "светофора со скоростью 66,7 км/ч (на ленте 100 км/ч) (допустимо не более 50 км/ч)",
+                                  Summary(1, 0, 1, 0, 0)}))
+        << locomotive;
+    ASSERT_EQ(d.Events.size(), 2u);
+    EXPECT_EQ(d.Events[0].RecordedSpeed, 111);
+    EXPECT_NEAR(d.Events[0].Speed, 74.0, 1e-9);
+  }
+  // The same strip of a ChS4 is read as written: above the 70 limit from 5 km on (90, 105, 111),
+  // and the red-yellow lamp passed at 100.
+  const TStripDecoding chs4 = Decode(Strip(rows));
+  EXPECT_EQ(chs4.Model.SpeedFactor, 1.0);
+  EXPECT_EQ(DecodingSummary(chs4), Summary(1, 0, 1, 0, 0));
+  ASSERT_EQ(chs4.Events.size(), 2u);
+  EXPECT_EQ(chs4.Events[0].Speed, 111);
+  EXPECT_EQ(chs4.Events[0].Row, 11);
+}
+
+TEST(StripDecoding, EventsCarryTheirRowTimePlaceAndValues) {
+  const TStripDecoding d = Decode(Strip(
+      CleanRunWith(10, {Row(5000, 60, 0, 5, 36340, 5.0, 0, 80), Row(5060, 60, 0, 5, 36344, 4.9, 0, 80),
+                        Row(5080, 59, 0, 5, 36345, 2.9, 0, 80), Row(5100, 58, 0, 5, 36346, 1.6, 0, 80),
+                        Row(5400, 30, 0, 5, 36370, 1.4, 0, 80), Row(5700, 0, 0, 5, 36400, 1.4, 0, 80)})));
+  ASSERT_EQ(d.Events.size(), 1u);
+  const TStripEvent& e = d.Events[0];
+  EXPECT_EQ(e.Kind, TStripEventKind::SafetyBrake);
+  EXPECT_EQ(e.Row, 11);
+  EXPECT_EQ(e.Time, 36340);
+  EXPECT_EQ(e.Distance, 5000.0);
+  EXPECT_EQ(e.RecordedSpeed, 60);
+  EXPECT_TRUE(e.Stopped);
+  EXPECT_EQ(e.Metres, 700.0);
+  EXPECT_NEAR(e.PressureFrom, 5.0, 1e-6);
+  EXPECT_NEAR(e.PressureTo, 1.4, 1e-6);
+  EXPECT_EQ(d.Counts[static_cast<size_t>(TStripEventKind::SafetyBrake)], 1);
+}
+
+TEST(StripDecoding, AStripWithoutRowsOrWithOneDecodesEmpty) {
+  EXPECT_THAT(Lines(HeaderText()), ElementsAreArray(Strings{NoEvents}));
+  EXPECT_THAT(Lines(Strip({Row(0, 70, 0, 2, 36000, 0.0, 2, 60)})),
+              ElementsAreArray(Strings{"10:00:00  0,000 км  Превышение скорости на 10 км/ч: 70 км/ч при ограничении 60 км/ч, "
+                                "менее 1 с на протяжении 0 м",
+                                "10:00:00  0,000 км  Проезд светофора при красном огне локомотивного светофора со "
+                                "скоростью 70 км/ч (допустимо не более 20 км/ч)",
+                                Summary(1, 0, 1, 0, 0)}));
+}
+
+// A run over midnight: the clock starts again at 0, and the durations go on counting.
+TEST(StripDecoding, DurationsRunOverMidnight) {
+  const TStripDecoding d = Decode(Strip({Row(0, 0, 1, 5, 86390, 5.0, 0, 60), Row(100, 65, 1, 5, 86395, 5.0, 0, 60),
+                                         Row(300, 55, 1, 5, 5, 5.0, 0, 60)}));
+  ASSERT_EQ(d.Events.size(), 1u);
+  EXPECT_EQ(d.Events[0].Seconds, 10);
+  EXPECT_EQ(StripEventLine(d.Events[0]).substr(0, 8), "23:59:55");
+}
+
+// A row the reader draws leniently but cannot vouch for stops the decoding with the reader's text,
+// naming the line; a row the reader refuses stops the read itself. Either way there is no list.
+TEST(StripDecoding, ADoubtfulRowGivesItsLineAndNoList) {
+  const struct {
+    const char* Row;
+    std::string Error;
+  } cases[] = {
+      {"5000.000;6O;1;5;36340;5.000;0;80;", "строка 17: '6O' не является числом"},
+      {"5000.000;60;1;5;36340;5,000;0;80;", "строка 17: '5,000' не является числом"},
+      {"abc;60;1;5;36340;5.000;0;80;", "строка 17: 'abc' не является числом"},
+      {"5000.000;60;1;5;36340;5.000;0", "строка 17: полей в строке 7 из 8"},
+      {"5000.000;;1;5;36340;5.000;0;80;", "строка 17: поле 2 пустое"},
+      {"5000.000;60;1;9;36340;5.000;0;80;", "строка 17: поле 4: 9 вне пределов 0..5"},
+      {"5000.000;60;1;5;99999;5.000;0;80;", "строка 17: поле 5: 99999 вне пределов 0..86400"},
+      // Refused by the reader itself.
+      {"5000.000;60;x;5;36340;5.000;0;80;", "строка 17: 'x' is not a valid integer value"},
+      {"5000.000;60;1", "строка 17: '' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> rows = CleanRun();
+    rows[10] = c.Row;  // the eleventh row, after the six header lines
+    try {
+      Decode(Strip(rows));
+      ADD_FAILURE() << c.Row << " was decoded";
+    } catch (const EStripError& error) {
+      EXPECT_EQ(error.what(), c.Error) << c.Row;
+    }
+  }
+}
+
+// A run that died while writing leaves its last row cut short: the decoding reads the strip up to
+// the last whole row, as the tape does.
+TEST(StripDecoding, ACutOffRowIsLeftOutAsTheTapeLeavesItOut) {
+  std::vector<std::string> rows =
+      CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 60), Row(5100, 63, 1, 5, 36346, 5.0, 0, 60)});
+  rows.resize(12);
+  const std::string whole = Strip(rows);
+  const std::string cut = whole + "5300.000;68;1;5;363";  // no line end, fields missing
+  const TStrip strip = ReadStripBytes(Utf8ToCp1251(cut));
+  EXPECT_EQ(strip.StripPointCount(), 12);
+  EXPECT_EQ(strip.UnsureRow, "");
+  EXPECT_THAT(Lines(cut), ElementsAreArray(Lines(whole)));
+  EXPECT_THAT(Lines(cut),
+              ElementsAreArray(Strings{"10:05:46  5,100 км  Превышение скорости на 3 км/ч: 63 км/ч при ограничении 60 км/ч, "
+                                "менее 1 с на протяжении 0 м",
+                                Summary(1, 0, 0, 0, 0)}));
+}
+
+TEST(StripDecoding, TheLocomotiveComesFromTheHeader) {
+  const struct {
+    const char* Line;
+    int16_t Type;
+    double Factor;
+  } cases[] = {{"ЧС4", 523, 1.0}, {"ЧС4 КВР", 524, 1.0}, {"ЧС8", 812, 1.0}, {"ВЛ82м", 882, 1.5},
+               {"ВЛ80т", 880, 1.5}, {"М62", 1462, 1.0}, {"___", 0, 1.0}, {"ВЛ82", 0, 1.0}};
+  for (const auto& c : cases) {
+    const TRecorderModel m = RecorderModelOf(ReadStripBytes(Utf8ToCp1251(Strip({}, c.Line))));
+    EXPECT_EQ(m.Type, c.Type) << c.Line;
+    EXPECT_EQ(m.SpeedFactor, c.Factor) << c.Line;
+  }
+}
+
+TEST(StripDecoding, ClockAndKilometreTexts) {
+  EXPECT_EQ(ClockText(0), "00:00:00");
+  EXPECT_EQ(ClockText(37267), "10:21:07");
+  EXPECT_EQ(ClockText(86400), "00:00:00");
+  EXPECT_EQ(KilometreText(1234.6), "1,235 км");  // to the metre
+  EXPECT_EQ(KilometreText(-12.0), "-0,012 км");
+  EXPECT_EQ(KilometreText(0.0001), "0,000 км");
+}
+
+// The bundled sample decodes whole.
+TEST(StripDecoding, DecodesTheBundledSample) {
+  const TStripDecoding d = DecodeStrip(ReadStripFile(STRIPVIEW_SAMPLE_DIR "/14.03.2024_10.21.07.dat"));
+  const std::vector<std::string> report = DecodingReport(d);
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report.size(), d.Events.size() + 1);
+  for (size_t k = 1; k < d.Events.size(); ++k) EXPECT_LE(d.Events[k - 1].Row, d.Events[k].Row);
+}
+
+}  // namespace
