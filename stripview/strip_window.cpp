@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -14,6 +15,8 @@
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -23,6 +26,9 @@
 namespace {
 
 constexpr int InitialImageSize = 105;
+constexpr int EventListWidth = 360;  // room for a line of the list at the window's first size
+const QColor EventMarkColour{0, 90, 255, 80};  // the marked event's band across the tape
+constexpr int EventMarkWidth = 7;
 
 // The cursor lines: where each stands and how far from the pointer, so that all four cross the row
 // under the speed and time pen.
@@ -76,14 +82,13 @@ void TImageControl::FitSize() {
 void TImageControl::paintEvent(QPaintEvent* event) {
   if (Pic.isNull()) return;
   QPainter painter(this);
-  if (ScaleBy == 1.0 || !Paint) {
-    painter.scale(ScaleBy, ScaleBy);
-    painter.drawImage(0, 0, Pic);
-    return;
-  }
   painter.setClipRect(event->rect());
   painter.scale(ScaleBy, ScaleBy);
-  Paint(painter);
+  if (ScaleBy == 1.0 || !Paint)
+    painter.drawImage(0, 0, Pic);
+  else
+    Paint(painter);
+  if (Overlay) Overlay(painter);
 }
 
 void TImageControl::mouseMoveEvent(QMouseEvent* event) {
@@ -144,9 +149,26 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image1->setMouseTracking(true);
   Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
   Image1->Paint = [this](QPainter& painter) { PaintTape(painter, CurrentStrip, Image1->Picture().width()); };
+  Image1->Overlay = [this](QPainter& painter) {
+    if (MarkX < 0) return;
+    painter.fillRect(QRect(MarkX - EventMarkWidth / 2, 0, EventMarkWidth, TapeHeight), EventMarkColour);
+  };
   Content->resize(Image1->size());
   ClientArea->setWidget(Content);
-  setCentralWidget(ClientArea);
+
+  EventList = new QListWidget;
+  EventList->setWordWrap(true);
+  EventList->setFont(font());
+  connect(EventList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ShowEvent(EventList->row(item)); });
+  connect(EventList, &QListWidget::currentRowChanged, this, [this](int row) { ShowEvent(row); });
+  Split = new QSplitter(Qt::Horizontal);
+  Split->addWidget(ClientArea);
+  Split->addWidget(EventList);
+  Split->setStretchFactor(0, 1);
+  Split->setStretchFactor(1, 0);
+  Split->setSizes({width() - EventListWidth, EventListWidth});
+  setCentralWidget(Split);
+  ClientArea->installEventFilter(this);
 
   N1 = menuBar()->addMenu(QStringLiteral("Файл"));
   N2 = N1->addAction(QStringLiteral("Загрузить ленту"), this, [this] { N2Click(); });
@@ -179,10 +201,35 @@ void TForm1::ReadAndShow(const QString& fileName) {
   // rows and the file that Save writes beside exactly as they were.
   TStrip strip = ReadStripFile(std::filesystem::path(QFile::encodeName(fileName).toStdString()));
   const QImage tape = DrawTape(strip);
+  // A strip whose rows the tape can draw but a decoding cannot trust is shown with the reason in
+  // place of the list.
+  TStripDecoding decoding;
+  std::string decodingError;
+  try {
+    decoding = DecodeStrip(strip, Settings);
+  } catch (const EStripError& error) {
+    decodingError = error.what();
+  }
+  std::vector<std::string> listLines(strip.Header.begin(), strip.Header.begin() + 3);
+  listLines.emplace_back();
+  if (decodingError.empty()) {
+    for (const std::string& line : DecodingReport(decoding)) listLines.push_back(line);
+  } else {
+    listLines.push_back("Расшифровка невозможна: " + decodingError);
+  }
 
   CurrentStrip = std::move(strip);
   CurrentFileName = fileName;
+  CurrentDecoding = std::move(decoding);
+  CurrentListLines = std::move(listLines);
+  MarkX = -1;
   Image1->SetPicture(tape);
+  {
+    const QSignalBlocker quiet(EventList);
+    EventList->clear();
+    for (size_t k = 4; k < CurrentListLines.size(); ++k)
+      EventList->addItem(QString::fromStdString(CurrentListLines[k]));
+  }
   // The lines stay hidden until the pointer is over the tape's grid: standing where they were
   // made, they would cross the panel's texts.
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
@@ -202,6 +249,16 @@ void TForm1::ApplyScale() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  FitTapeToArea();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The client area shares the window with the list: it takes its new size after the window's.
+  if (watched == ClientArea && event->type() == QEvent::Resize) FitTapeToArea();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FitTapeToArea() {
   // The horizontal scroll bar's room is kept whether it shows or not, so the scale does not
   // change when the tape's width makes it appear.
   const int room = ClientArea->height() - ClientArea->horizontalScrollBar()->sizeHint().height();
@@ -229,9 +286,21 @@ void TForm1::Image1MouseMove(int X, [[maybe_unused]] int Y) {
   Image2->move(Image2->x(), 0);
 }
 
+void TForm1::ShowEvent(int index) {
+  if (index < 0 || index >= static_cast<int>(CurrentDecoding.Events.size())) return;
+  const TStripEvent& event = CurrentDecoding.Events[static_cast<size_t>(index)];
+  MarkX = static_cast<int>(std::lround(RowPosition(event.Distance))) + SpeedPenOffset;
+  // The marked column in the middle of the client area, as far as the tape's ends allow.
+  QScrollBar* bar = ClientArea->horizontalScrollBar();
+  bar->setValue(static_cast<int>(std::lround(MarkX * Scale)) - ClientArea->viewport()->width() / 2);
+  Image1->update();
+}
+
 void TForm1::N3Click() {
   RunCommand([this] {
-    if (CurrentStrip.StripPointCount() > 0) SaveTapePicture(Image1->Picture(), CurrentFileName);
+    if (CurrentStrip.StripPointCount() == 0) return;
+    SaveTapePicture(Image1->Picture(), CurrentFileName);
+    SaveEventList(CurrentListLines, CurrentFileName);
   });
 }
 
@@ -242,6 +311,6 @@ void TForm1::Print(TPrinterKind kind) {
   RunCommand([this, kind] {
     if (CurrentStrip.StripPointCount() == 0) return;
     const std::unique_ptr<QPrinter> printer = GetPrinter();
-    PrintTape(*printer, Image1->Picture(), kind);
+    PrintTape(*printer, Image1->Picture(), kind, CurrentListLines);
   });
 }

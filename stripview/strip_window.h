@@ -1,5 +1,6 @@
-// The strip viewer's one window: the "Файл" menu, the tape in a scrolling client area and the four
-// cursor lines that follow the mouse across it.
+// The strip viewer's one window: the "Файл" menu, the tape in a scrolling client area, the four
+// cursor lines that follow the mouse across it, and beside the tape the decoding's list of what the
+// driver did wrong: a click on an event takes the tape there and marks it.
 #pragma once
 
 #include <QImage>
@@ -8,13 +9,16 @@
 #include <functional>
 #include <memory>
 
+#include "stripview/strip_decoding.h"
 #include "stripview/strip_reader.h"
 #include "stripview/tape_output.h"
 
 class QAction;
+class QListWidget;
 class QMenu;
 class QPrinter;
 class QScrollArea;
+class QSplitter;
 
 // An image control: shows its picture (nothing before it has one) with the cross cursor, scaled by
 // its scale, and reports mouse moves when asked to. A control given a painter draws through it at
@@ -29,6 +33,7 @@ class TImageControl : public QWidget {
   void SetScale(double scale);
   double Scale() const { return ScaleBy; }
   std::function<void(QPainter& painter)> Paint;  // draws the picture's content in picture pixels
+  std::function<void(QPainter& painter)> Overlay;  // drawn over the picture, in picture pixels
 
   std::function<void(int X, int Y)> OnMouseMove;
 
@@ -80,11 +85,23 @@ class TForm1 : public QMainWindow {
   double TapeScale() const { return Scale; }
   const QString& StripFileName() const { return CurrentFileName; }
 
+  // The decoding of the strip shown, and its list as shown, saved and printed: the run's first
+  // three header lines, the events' lines and the summary; or why the strip cannot be decoded.
+  void SetDecodingSettings(const TDecodingSettings& settings) { Settings = settings; }
+  const TStripDecoding& Decoding() const { return CurrentDecoding; }
+  const std::vector<std::string>& ListLines() const { return CurrentListLines; }
+  // Takes the tape to the event of the list's row Index (the events first, in order) and marks it
+  // there; the summary and an error line do nothing.
+  void ShowEvent(int index);
+  // The tape column marked (its row position plus the speed pen's offset), -1 when none is.
+  int MarkedTapeX() const { return MarkX; }
+
   TImageControl* Image1;
   TImageControl* Image2;
   TImageControl* Image3;
   TImageControl* Image4;
   TImageControl* Image5;
+  QListWidget* EventList;
   QMenu* N1;
   QAction* N2;
   QAction* N3;
@@ -97,17 +114,25 @@ class TForm1 : public QMainWindow {
   void ReadAndShow(const QString& fileName);
   void Print(TPrinterKind kind);
   void ApplyScale();
+  // The tape's 320 pixels fill the client area's height.
+  void FitTapeToArea();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TChooseFile ChooseFile;
   TShowError ShowError;
   TGetPrinter GetPrinter;
   QScrollArea* ClientArea;
+  QSplitter* Split;
   QWidget* Content;
   TStrip CurrentStrip;
   QString CurrentFileName;
   double Scale = 1.0;
+  TDecodingSettings Settings;
+  TStripDecoding CurrentDecoding;
+  std::vector<std::string> CurrentListLines;
+  int MarkX = -1;
 };

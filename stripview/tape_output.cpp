@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "base/pascal.h"
+#include "stripview/tape_drawing.h"
 
 namespace {
 
@@ -55,13 +56,37 @@ void PaintTapeBands(QPainter& Canvas, QSize Page, const QImage& Tape, TPrinterKi
     StretchBitmapToCanvas(Canvas, band.Target, Tape, band.SourceX);
 }
 
-void PrintTape(QPrinter& Printer, const QImage& Tape, TPrinterKind Kind) {
+size_t PaintListPage(QPainter& Canvas, const QRect& Page, const std::vector<std::string>& Lines, size_t First) {
+  QFont font = TapeFont();
+  font.setPointSizeF(10.0);
+  Canvas.setFont(font);
+  Canvas.setPen(Qt::black);
+  const QFontMetrics metrics(font, Canvas.device());
+  int y = Page.top();
+  size_t k = First;
+  for (; k < Lines.size(); ++k) {
+    const QString text = QString::fromStdString(Lines[k]);
+    const QRect need = metrics.boundingRect(QRect(Page.left(), y, Page.width(), Page.height()),
+                                            Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text);
+    if (y + need.height() > Page.bottom() && k > First) break;
+    Canvas.drawText(QRect(Page.left(), y, Page.width(), need.height()), Qt::TextWordWrap, text);
+    y += need.height();
+  }
+  return std::max(k, First + 1);
+}
+
+void PrintTape(QPrinter& Printer, const QImage& Tape, TPrinterKind Kind, const std::vector<std::string>& ListLines) {
   TBusyCursor busy;
   Printer.setPageOrientation(QPageLayout::Landscape);
   QPainter canvas;
   if (!canvas.begin(&Printer)) throw ETapeOutputError("Printer selected is not valid");
-  PaintTapeBands(canvas, QSize(Printer.width(), Printer.height()), Tape, Kind);
-  canvas.end();  // ends the job, which prints the page
+  const QSize page(Printer.width(), Printer.height());
+  PaintTapeBands(canvas, page, Tape, Kind);
+  for (size_t next = 0; next < ListLines.size();) {
+    if (!Printer.newPage()) throw ETapeOutputError("Printer selected is not valid");
+    next = PaintListPage(canvas, QRect(QPoint(0, 0), page), ListLines, next);
+  }
+  canvas.end();  // ends the job, which prints the pages
 }
 
 std::unique_ptr<QPrinter> DefaultPrinter(const QPrinterInfo& Default) {
@@ -70,6 +95,25 @@ std::unique_ptr<QPrinter> DefaultPrinter(const QPrinterInfo& Default) {
 }
 
 QString TapePictureName(const QString& StripFileName) { return StripFileName + QStringLiteral(".bmp"); }
+
+QString EventListName(const QString& StripFileName) { return StripFileName + QStringLiteral(".txt"); }
+
+void SaveEventList(const std::vector<std::string>& Lines, const QString& StripFileName) {
+  const QString name = EventListName(StripFileName);
+  QSaveFile file(name);
+  const auto fail = [&] {
+    throw ETapeOutputError(Utf8(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString())));
+  };
+  if (!file.open(QIODevice::WriteOnly)) fail();
+  for (const std::string& line : Lines) {
+    const std::string text = line + "\n";
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+      file.cancelWriting();
+      fail();
+    }
+  }
+  if (!file.commit()) fail();
+}
 
 void SaveTapePicture(const QImage& Tape, const QString& StripFileName) {
   const QString name = TapePictureName(StripFileName);

@@ -1,4 +1,5 @@
-// Saving the tape picture beside its strip and printing it on one landscape page in one or two bands.
+// Saving the tape picture beside its strip and printing it on one landscape page in one or two bands;
+// the decoding's list goes with it, as a text file beside the picture and on the pages after the tape.
 #pragma once
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -49,14 +51,26 @@ void StretchBitmapToCanvas(QPainter& Canvas, const QRect& Target, const QImage& 
 // The bands of one page on any paint device of the given page size.
 void PaintTapeBands(QPainter& Canvas, QSize Page, const QImage& Tape, TPrinterKind Kind);
 
-// Prints the tape on one landscape page of the printer, with the busy cursor shown meanwhile.
-void PrintTape(QPrinter& Printer, const QImage& Tape, TPrinterKind Kind);
+// Draws the list's lines from First on down one page (Page, in device pixels), a long line wrapped,
+// and returns the first line that did not fit (at least First + 1, so that a caller always moves on).
+size_t PaintListPage(QPainter& Canvas, const QRect& Page, const std::vector<std::string>& Lines, size_t First);
+
+// Prints the tape on one landscape page of the printer, then the list's lines (UTF-8) on as many
+// pages as they need, with the busy cursor shown meanwhile.
+void PrintTape(QPrinter& Printer, const QImage& Tape, TPrinterKind Kind, const std::vector<std::string>& ListLines = {});
 
 // A printer for the system's default print queue; fails with the platform's text when there is none.
 std::unique_ptr<QPrinter> DefaultPrinter(const QPrinterInfo& Default);
 
 // The picture file of a strip: its name followed by ".bmp".
 QString TapePictureName(const QString& StripFileName);
+
+// The list's file of a strip: its name followed by ".txt".
+QString EventListName(const QString& StripFileName);
+
+// Writes the list's lines as UTF-8 text beside the strip, each with its line end, the same way as the
+// picture: a failed save leaves no cut-off file.
+void SaveEventList(const std::vector<std::string>& Lines, const QString& StripFileName);
 
 // Writes the tape as a BMP picture beside the strip. The picture goes to a temporary file in the same
 // folder that then replaces the target, so a failed save never leaves a cut-off picture behind.
