@@ -224,11 +224,14 @@ std::vector<THoldDrop> HoldDrops(const TRun& Run) {
 // device's, and is not listed again as an emergency application.
 void SafetyBrakes(const TRun& Run, std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
   for (const THoldDrop& drop : HoldDrops(Run)) {
+    // The falls come in the strip's order: those that may have begun while the hold was down.
     TPipeFall* vented = nullptr;
-    for (TPipeFall& fall : Falls) {
-      if (!fall.FastFrom || *fall.FastFrom < drop.From || *fall.FastFrom >= drop.Until) continue;
-      fall.BySafetyDevice = true;
-      if (!vented) vented = &fall;
+    auto fall = std::lower_bound(Falls.begin(), Falls.end(), drop.From,
+                                 [](const TPipeFall& f, int32_t row) { return f.End < row; });
+    for (; fall != Falls.end() && fall->Top < drop.Until; ++fall) {
+      if (!fall->FastFrom || *fall->FastFrom < drop.From || *fall->FastFrom >= drop.Until) continue;
+      fall->BySafetyDevice = true;
+      if (!vented) vented = &*fall;
     }
     if (!vented) continue;
     TStripEvent e = Run.EventAt(TStripEventKind::SafetyBrake, drop.From);

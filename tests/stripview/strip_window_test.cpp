@@ -7,7 +7,13 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "stripview/tape_drawing.h"
@@ -16,6 +22,20 @@
 namespace {
 
 QString Name(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pages of a PDF file that Qt wrote: its page objects.
+int PdfPages(const std::filesystem::path& path) {
+  const std::string pdf = ReadAll(path);
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  return pages;
+}
 
 // The window with its dialogs replaced: the chooser hands out queued answers, errors are collected
 // and printing goes into a PDF file.
@@ -236,6 +256,81 @@ TEST_F(StripWindow, PrintsWithALoadedStripAndReportsAMissingPrinter) {
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_EQ(Errors[0], "There is no default printer currently selected.");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Beside the tape the decoding's list: the events' lines and the summary. A click on an event takes
+// the tape there and marks it; Save writes the list beside the picture, Print puts it on the pages
+// after the tape.
+TEST_F(StripWindow, ListsTheDecodingAndTakesTheTapeToAnEvent) {
+  const auto file = Folder.Write("run.dat", StripText({"0.000;0;1;5;36000;5.000;0;60;", "10000.000;70;1;5;36600;5.000;0;60;",
+                                                       "12000.000;50;1;5;36700;5.000;0;60;",
+                                                       "20000.000;0;1;5;37300;5.000;0;60;"}));
+  Open(file);
+  ASSERT_TRUE(Errors.empty());
+  const TStripDecoding& decoding = Form.Decoding();
+  ASSERT_EQ(decoding.Events.size(), 2u);  // the overspeed, and no brake test by 3 km after 40 km/h
+  ASSERT_EQ(Form.EventList->count(), 3);
+  EXPECT_EQ(Form.EventList->item(0)->text().toStdString(), StripEventLine(decoding.Events[0]));
+  EXPECT_EQ(Form.EventList->item(0)->text().toStdString(),
+            "10:10:00  10,000 км  Превышение скорости на 10 км/ч: 70 км/ч при ограничении 60 км/ч, 100 с на протяжении "
+            "2000 м");
+  EXPECT_EQ(Form.EventList->item(2)->text().toStdString(), DecodingSummary(decoding));
+  const std::vector<std::string> listed = {"Дата 14.03.2024 10.21.07", "Курсант Иванов", "Локомотив ЧС4", ""};
+  EXPECT_TRUE(std::equal(listed.begin(), listed.end(), Form.ListLines().begin()));
+  EXPECT_EQ(Form.ListLines().size(), 7u);
+
+  Form.resize(900, 500);
+  Form.show();
+  QApplication::processEvents();
+  const QImage before = Form.Image1->grab().toImage();
+  EXPECT_EQ(Form.MarkedTapeX(), -1);
+  Form.EventList->setCurrentRow(0);
+  QApplication::processEvents();
+  // Row position 200 (10 km at 0.02 a metre) plus the speed pen's 360, in the middle of the view.
+  EXPECT_EQ(Form.MarkedTapeX(), 560);
+  const QScrollBar* bar = Form.findChild<QScrollArea*>()->horizontalScrollBar();
+  const int markShown = static_cast<int>(std::lround(560 * Form.TapeScale())) - bar->value();
+  const int view = Form.findChild<QScrollArea*>()->viewport()->width();
+  EXPECT_GT(markShown, view / 4);
+  EXPECT_LT(markShown, view * 3 / 4);
+  const QImage after = Form.Image1->grab().toImage();
+  int marked = 0;
+  const int x = static_cast<int>(std::lround(560 * Form.TapeScale()));
+  for (int y = 0; y < after.height(); ++y) marked += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_GT(marked, after.height() / 2);
+  // The summary is no event: the mark stays.
+  Form.EventList->setCurrentRow(2);
+  EXPECT_EQ(Form.MarkedTapeX(), 560);
+
+  Form.N3->trigger();
+  EXPECT_TRUE(Errors.empty());
+  std::string saved;
+  for (const std::string& line : Form.ListLines()) saved += line + "\n";
+  EXPECT_EQ(ReadAll(Folder.Path / "run.dat.txt"), saved);
+  EXPECT_TRUE(std::filesystem::exists(Folder.Path / "run.dat.bmp"));
+  // The picture saved is the tape as drawn, without the mark.
+  QImage picture;
+  ASSERT_TRUE(picture.load(Name(file) + ".bmp"));
+  EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == Form.Image1->Picture());
+
+  Form.N4->trigger();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(PdfPages(Folder.Path / "print.pdf"), 2);  // the tape, then the list
+}
+
+// A row the tape draws leniently but the decoding cannot trust: the tape is shown, and the list
+// says why there is none, naming the line.
+TEST_F(StripWindow, ADoubtfulRowShowsTheTapeAndWhyThereIsNoList) {
+  const auto file = Folder.Write("doubt.dat", StripText({GoodRows[0], "5000.000;6O;1;1;37560;5.000;2;80;", GoodRows[2]}));
+  Open(file);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form.Strip().StripPointCount(), 3);
+  ASSERT_EQ(Form.EventList->count(), 1);
+  EXPECT_EQ(Form.EventList->item(0)->text(),
+            "Расшифровка невозможна: " + Name(file) + ", строка 8: '6O' не является числом");
+  EXPECT_TRUE(Form.Decoding().Events.empty());
+  Form.EventList->setCurrentRow(0);
+  EXPECT_EQ(Form.MarkedTapeX(), -1);
 }
 
 // The dialog starts where strips are: "../strips" beside the viewer's folder, "strips" in the
