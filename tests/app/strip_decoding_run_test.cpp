@@ -3,7 +3,8 @@
 // scenario that limits the line ahead; the strip the run writes goes to `stripview --report`, as an
 // instructor's script would hand it over. The drive reaches about 45 km/h: above a 40 limit it
 // overspeeds, under a 60 limit it does not. Either way it makes its brake test (the service
-// reduction that stops it) and breaks no other rule.
+// reduction that stops it) and breaks no other rule. And a VL82's strip, written by the recorder at
+// 1.5 times the travel speed, judged by its travel speed.
 #if defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM) && defined(STRIPVIEW_PROGRAM)
 
 #include <sys/wait.h>
@@ -122,6 +123,65 @@ TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
     EXPECT_NE(lines[0].find(" при ограничении 40 км/ч, "), std::string::npos) << all;
   }
 }
+
+// The VL82's recorder writes 1.5 times the travel speed: a train set going at 60 km/h is on its strip
+// at 90, and its distance over its time shows the 60. The decoding judges the 60: above a 50 limit,
+// within a 70 one.
+class Vl82Decoded : public WholeRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Vl82Decoded, StripIsJudgedByItsTravelSpeed) {
+  const int limit = GetParam();
+  WriteWorld({30, 0.0, {}});
+  // Wheels of 1200 mm: the wheel speed is the train's speed.
+  Start("LocomotiveType=882\r\nWheelDiametr=1200\r\nWagonsAmount=2\r\nStartMeter=10\r\nHour=10\r\nIsWriteStrip=1\r\n");
+  ASSERT_NE(Gear.Wheelsets.Append(TWheelset{}), nullptr);  // for the recorder to read
+  for (int32_t s = 1; s <= World.Track1.Count(); ++s) World.Track1[s].SpeedLimit = static_cast<uint8_t>(limit);
+  Sim.ConsoleSpeed = 60;
+  Ticks(40 * 20);
+  FreeProc();
+
+  const std::vector<std::string> rows = StripRows(Root);
+  ASSERT_GE(rows.size(), 2u);
+  const auto field = [](const std::string& row, int n) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) at = row.find(';', at) + 1;
+    return std::atof(row.c_str() + at);
+  };
+  // The time the strip's distances take at its recorded speeds over 1.5, against its own clock:
+  // from the first row of the train running (the first may show it still standing) until it
+  // stands again. The brakes of the stand-in take it down from 60 on the way.
+  size_t first = 0;
+  while (first + 1 < rows.size() && field(rows[first], 1) == 0) ++first;
+  EXPECT_NEAR(field(rows[first], 1), 90.0, 1.0);
+  size_t last = first;
+  double travelSeconds = 0.0;
+  for (; last + 1 < rows.size() && field(rows[last + 1], 1) > 0; ++last) {
+    const double kmh = (field(rows[last], 1) + field(rows[last + 1], 1)) / 2 / 1.5;
+    travelSeconds += (field(rows[last + 1], 0) - field(rows[last], 0)) / (kmh / 3.6);
+  }
+  const double stripSeconds = field(rows[last], 4) - field(rows[first], 4);
+  ASSERT_GT(stripSeconds, 10.0);
+  EXPECT_NEAR(travelSeconds, stripSeconds, 1.5);
+
+  std::vector<std::filesystem::path> strips;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
+  ASSERT_EQ(strips.size(), 1u);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  if (limit == 50) {
+    ASSERT_EQ(lines.size(), 2u) << all;
+    EXPECT_NE(lines[0].find("Превышение скорости на 10 км/ч: 60 км/ч (на ленте 90 км/ч) при ограничении 50 км/ч"),
+              std::string::npos)
+        << all;
+  } else {
+    EXPECT_EQ(lines.size(), 1u) << all;  // the summary alone
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, Vl82Decoded, ::testing::Values(50, 70),
+                         [](const auto& Info) { return "Limit" + std::to_string(Info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Limits, DecodedRun,
                          ::testing::Values(TLimitedRun{"Limit40", 40, true}, TLimitedRun{"Limit60", 60, false}),
