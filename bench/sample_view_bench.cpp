@@ -206,7 +206,7 @@ struct TTiming {
 // The fragments llvmpipe shades (its fragment shader's invocations, counted per 4 x 4 block it
 // runs, before the depth test) and those that pass it (an occlusion query), from one frame's
 // draw procedure to the next: the held draws, the near layer and the 2D all fall within.
-constexpr int64_t UncountedFrames = 4;
+constexpr int64_t UncountedFrames = 4, LeastCountedFrames = UncountedFrames + 8;
 
 struct TFragmentCount {
   bool Usable = false, Running = false;
@@ -307,7 +307,10 @@ void TimedDraw() {
   DrawProc();
   ++Timing.Frames[Timing.Index];
   const double seconds = std::chrono::duration<double>(Clock::now() - Timing.From).count();
-  if (FramesEach() > 0 ? Timing.Frames[Timing.Index] < FramesEach() : seconds < s.Seconds) return;
+  // A counted stretch counts a few frames however slowly they come.
+  const bool more = FramesEach() > 0 ? Timing.Frames[Timing.Index] < FramesEach()
+                                     : seconds < s.Seconds || (s.Count && Timing.Frames[Timing.Index] < LeastCountedFrames);
+  if (more) return;
   Timing.Seconds[Timing.Index] = seconds;
   Timing.CpuSeconds[Timing.Index] = ProcessCpuSeconds() - Timing.CpuFrom;
   Timing.RasterSeconds[Timing.Index] = RasterCpuSeconds() - Timing.RasterFrom;
