@@ -203,8 +203,8 @@ struct TTiming {
 } Timing;
 
 // ---- Fragments counted ------------------------------------------------------------------------
-// The fragments llvmpipe shades (its fragment shader's invocations, counted per 4 x 4 block it
-// runs, before the depth test) and those that pass it (an occlusion query), from one frame's
+// The fragments llvmpipe shades (its fragment shader's invocations as it counts them, before the
+// depth test; 0 where the driver has no such query) and those that pass it (an occlusion query), from one frame's
 // draw procedure to the next: the held draws, the near layer and the 2D all fall within.
 constexpr int64_t UncountedFrames = 4, LeastCountedFrames = UncountedFrames + 8;
 
