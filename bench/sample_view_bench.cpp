@@ -12,6 +12,9 @@
 //
 // An engine started twice in one process draws wrong, so each row runs in a process of its own:
 // run without --benchmark_filter, the program starts itself once per row.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -167,10 +170,13 @@ void InstallFilters() {
 
 // ---- The timed frames -------------------------------------------------------------------------
 
-// A stretch of frames drawing Parts; the first one warms up and is not counted.
+// A stretch of frames drawing Parts; the first one warms up and is not counted. A counted stretch
+// (Count) also counts the fragments the rasterizer shades and those that pass the depth test
+// (GL queries, which change the shaders a little: the timed whole frame is not counted).
 struct TStretch {
   uint32_t Parts;
   double Seconds;
+  bool Count = false;
 };
 
 // SAMPLE_VIEW_FRAMES=N: every row draws N frames to warm up and N counted ones whatever the time
@@ -192,7 +198,49 @@ struct TTiming {
   double CpuFrom = 0, RasterFrom = 0;
   std::vector<int64_t> Frames;
   std::vector<double> Seconds, CpuSeconds, RasterSeconds;
+  std::vector<uint64_t> Shaded, Passed;  // fragments over a counted stretch's frames
+  std::vector<int64_t> CountedFrames;     // its frames counted whole
 } Timing;
+
+// ---- Fragments counted ------------------------------------------------------------------------
+// The fragments llvmpipe shades (its fragment shader's invocations as it counts them, before the
+// depth test; 0 where the driver has no such query) and those that pass it (an occlusion query), from one frame's
+// draw procedure to the next: the held draws, the near layer and the 2D all fall within.
+constexpr int64_t UncountedFrames = 4, LeastCountedFrames = UncountedFrames + 8;
+
+struct TFragmentCount {
+  bool Usable = false, Running = false;
+  GLuint Queries[2] = {};
+  size_t Stretch = 0;  // the running count's
+} Fragments;
+
+void StartFragmentCount(size_t Stretch) {
+  if (!Fragments.Usable) {
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr || std::string_view(extensions).find("GL_ARB_pipeline_statistics_query") == std::string_view::npos)
+      return;
+    glGenQueries(2, Fragments.Queries);
+    Fragments.Usable = true;
+  }
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, Fragments.Queries[0]);
+  glBeginQuery(GL_SAMPLES_PASSED, Fragments.Queries[1]);
+  Fragments.Running = true;
+  Fragments.Stretch = Stretch;
+}
+
+// Ends the last frame's count (waiting for the rasterizer) and adds it to its stretch's.
+void EndFragmentCount() {
+  if (!Fragments.Running) return;
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 shaded = 0, passed = 0;
+  glGetQueryObjectui64v(Fragments.Queries[0], GL_QUERY_RESULT, &shaded);
+  glGetQueryObjectui64v(Fragments.Queries[1], GL_QUERY_RESULT, &passed);
+  Timing.Shaded[Fragments.Stretch] += shaded;
+  Timing.Passed[Fragments.Stretch] += passed;
+  ++Timing.CountedFrames[Fragments.Stretch];
+  Fragments.Running = false;
+}
 
 // CPU time of the whole process, the rasterizer's threads included: on a loaded machine it spreads
 // far less than the frame rate.
@@ -240,6 +288,9 @@ void TimedDraw() {
     Timing.Seconds.assign(Timing.Stretches.size(), 0.0);
     Timing.CpuSeconds.assign(Timing.Stretches.size(), 0.0);
     Timing.RasterSeconds.assign(Timing.Stretches.size(), 0.0);
+    Timing.Shaded.assign(Timing.Stretches.size(), 0);
+    Timing.Passed.assign(Timing.Stretches.size(), 0);
+    Timing.CountedFrames.assign(Timing.Stretches.size(), 0);
     Timing.From = Clock::now();
     Timing.CpuFrom = ProcessCpuSeconds();
     Timing.RasterFrom = RasterCpuSeconds();
@@ -247,12 +298,19 @@ void TimedDraw() {
     NoteSectionBodyInCab();
   }
   const TStretch& s = Timing.Stretches[Timing.Index];
+  // The frame before this one is whole by now: its count ends, and this one's begins. A stretch's
+  // first frames draw the near layer anew for the parts it shows, and are not counted.
+  EndFragmentCount();
+  if (s.Count && Timing.Frames[Timing.Index] >= UncountedFrames) StartFragmentCount(Timing.Index);
   PartsShown = s.Parts;
   if (Timing.Moving) Sim.ConsoleSpeed = 60;  // as the console's "speed 60", held
   DrawProc();
   ++Timing.Frames[Timing.Index];
   const double seconds = std::chrono::duration<double>(Clock::now() - Timing.From).count();
-  if (FramesEach() > 0 ? Timing.Frames[Timing.Index] < FramesEach() : seconds < s.Seconds) return;
+  // A counted stretch counts a few frames however slowly they come.
+  const bool more = FramesEach() > 0 ? Timing.Frames[Timing.Index] < FramesEach()
+                                     : seconds < s.Seconds || (s.Count && Timing.Frames[Timing.Index] < LeastCountedFrames);
+  if (more) return;
   Timing.Seconds[Timing.Index] = seconds;
   Timing.CpuSeconds[Timing.Index] = ProcessCpuSeconds() - Timing.CpuFrom;
   Timing.RasterSeconds[Timing.Index] = RasterCpuSeconds() - Timing.RasterFrom;
@@ -290,13 +348,32 @@ bool RunEngine(int16_t Type) {
   return Timing.Index == Timing.Stretches.size();
 }
 
-// The start view: warm-up, the whole frame, the empty frame, each part alone.
+// Fragments a screen pixel in a counted stretch's frames: shaded, and passing the depth test.
+double ScreenPixels() { return static_cast<double>(Cfg.ScreenWidth) * Cfg.ScreenHeight; }
+double ShadedPerPixel(size_t Stretch) {
+  const int64_t frames = Timing.CountedFrames[Stretch];
+  return frames > 0 ? static_cast<double>(Timing.Shaded[Stretch]) / static_cast<double>(frames) / ScreenPixels() : 0.0;
+}
+double PassedPerPixel(size_t Stretch) {
+  const int64_t frames = Timing.CountedFrames[Stretch];
+  return frames > 0 ? static_cast<double>(Timing.Passed[Stretch]) / static_cast<double>(frames) / ScreenPixels() : 0.0;
+}
+
+constexpr double CountedSeconds = 0.5;
+
+// The start view: warm-up, the whole frame, the empty frame, each part alone; then, counted, the
+// whole frame, each part alone and the frame without each part (what a part shades in the frame
+// is the whole frame's count less that).
 void StartView(benchmark::State& State, int16_t Type) {
   Timing = {};
   Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 3.0}};
   const bool parts = FramesEach() == 0;
   if (parts) Timing.Stretches.push_back({0, 1.5});
   for (uint32_t p = 0; parts && p < PartCount; ++p) Timing.Stretches.push_back({1u << p, 1.5});
+  const size_t counted = Timing.Stretches.size();
+  if (parts) Timing.Stretches.push_back({AllParts, CountedSeconds, true});
+  for (uint32_t p = 0; parts && p < PartCount; ++p) Timing.Stretches.push_back({1u << p, CountedSeconds, true});
+  for (uint32_t p = 0; parts && p < PartCount; ++p) Timing.Stretches.push_back({AllParts & ~(1u << p), CountedSeconds, true});
   for (auto _ : State) {
     if (!RunEngine(Type)) return State.SkipWithError("the engine did not run");
     State.SetIterationTime(Timing.Seconds[1]);
@@ -310,15 +387,23 @@ void StartView(benchmark::State& State, int16_t Type) {
                 FramesEach(), CpuMs(1), RasterMs(1));
     return;
   }
+  State.counters["shaded_px"] = ShadedPerPixel(counted);
+  State.counters["passed_px"] = PassedPerPixel(counted);
   const double empty = Fps(2);
   State.counters["empty_fps"] = empty;
-  std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading); empty frame %.1f fps (%.2f ms, %.0f %%)\n",
-              FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), RasterMs(1), empty, 1000 / empty, 100 * whole / empty);
+  std::printf("%s start view: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading); empty frame %.1f fps (%.2f ms, %.0f %%)\n"
+              "  fragments a screen pixel: %.2f shaded, %.2f passing the depth test\n",
+              FindLocoModel(Type)->Name, whole, 1000 / whole, CpuMs(1), RasterMs(1), empty, 1000 / empty, 100 * whole / empty,
+              ShadedPerPixel(counted), PassedPerPixel(counted));
   for (uint32_t p = 0; p < PartCount; ++p) {
     const double alone = Fps(3 + p), cost = 1 / alone - 1 / empty;
     State.counters[PartNames[p]] = 100 * cost * whole;  // per cent of the whole frame
-    std::printf("  %-12s alone %6.1f fps, costs %6.2f ms, %5.1f %% of the frame\n", PartNames[p], alone,
-                1000 * cost, 100 * cost * whole);
+    const size_t aloneCounted = counted + 1 + p, without = counted + 1 + PartCount + p;
+    std::printf("  %-12s alone %6.1f fps, costs %6.2f ms, %5.1f %% of the frame; shaded a screen pixel: alone %.2f"
+                " (%.2f passing), in the frame %.2f (%.2f passing)\n",
+                PartNames[p], alone, 1000 * cost, 100 * cost * whole, ShadedPerPixel(aloneCounted),
+                PassedPerPixel(aloneCounted), ShadedPerPixel(counted) - ShadedPerPixel(without),
+                PassedPerPixel(counted) - PassedPerPixel(without));
   }
 }
 
@@ -327,6 +412,7 @@ void MovingRun(benchmark::State& State) {
   Timing = {};
   Timing.Moving = true;
   Timing.Stretches = {{AllParts, WarmUpSeconds}, {AllParts, 10.0}};
+  if (FramesEach() == 0) Timing.Stretches.push_back({AllParts, 2.0, true});
   for (auto _ : State) {
     if (!RunEngine(LocoChs4)) return State.SkipWithError("the engine did not run");
     State.SetIterationTime(Timing.Seconds[1]);
@@ -335,9 +421,15 @@ void MovingRun(benchmark::State& State) {
   State.counters["cpu_ms"] = CpuMs(1);
   State.counters["raster_ms"] = RasterMs(1);
   State.counters["metres"] = static_cast<double>(Train.Distance);  // shows that it ran
-  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading), %.0f m run\n", Fps(1),
-              1000 / Fps(1), CpuMs(1), RasterMs(1),
-              static_cast<double>(Train.Distance));
+  const size_t counted = Timing.Stretches.size() - 1;
+  if (FramesEach() == 0) {
+    State.counters["shaded_px"] = ShadedPerPixel(counted);
+    State.counters["passed_px"] = PassedPerPixel(counted);
+  }
+  std::printf("ChS4 at 60 km/h for 10 s: %.1f fps (%.2f ms, %.2f ms of CPU, %.2f of them shading), %.0f m run;"
+              " fragments a screen pixel then: %.2f shaded, %.2f passing the depth test\n",
+              Fps(1), 1000 / Fps(1), CpuMs(1), RasterMs(1), static_cast<double>(Train.Distance),
+              ShadedPerPixel(counted), PassedPerPixel(counted));
 }
 
 struct TRow {

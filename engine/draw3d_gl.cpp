@@ -356,6 +356,10 @@ void DrawTriangles(const TMesh& Mesh) {
   draw.FrontCcw = frontFace == GL_CCW;
   SendTriangles(Mesh, draw);
   if (Mesh.Indices.size() > 3 * MostCoverTriangles) return;
+  // A mesh narrower or lower on screen than a tile covers none whole (most of the world's small
+  // objects): its triangles are not cut to the window for nothing.
+  GLint rect[4];
+  if (ScreenRect(draw.Clip, Mesh.Low, Mesh.High, rect) && (rect[2] < HiddenTileSize || rect[3] < HiddenTileSize)) return;
   GLint alphaFunc = GL_ALWAYS;
   GLboolean depthMask = GL_FALSE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
