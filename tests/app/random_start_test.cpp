@@ -48,7 +48,8 @@ class TraineeStart : public WholeRun {
     };
     IsLeftMouseButtonPressed = []() -> int32_t { return Hands.Left ? 1 : 0; };
     IsRightMouseButtonPressed = []() -> int32_t { return Hands.Right ? 1 : 0; };
-    // Every picture 40 x 40 pixels but the plans and rooms wider than the screen, which scroll.
+    // Every picture 40 x 40 pixels but the VL80t's plan, which is wider than the screen and scrolls
+    // as the sample world's does.
     Pictures.clear();
     LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
       Pictures.emplace_back(File);
@@ -58,7 +59,6 @@ class TraineeStart : public WholeRun {
       const std::string name = Handle >= 1 && Handle <= Pictures.size() ? Pictures[Handle - 1] : "";
       Info->Width = 40;
       Info->Height = 40;
-      if (name.find("m62\\machinnoe") != std::string::npos) Info->Width = 1710, Info->Height = 768;
       if (name.find("vl80t\\machinnoe") != std::string::npos) Info->Width = 2049, Info->Height = 768;
     };
     LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
@@ -81,6 +81,7 @@ class TraineeStart : public WholeRun {
     ProcessProc();
     DrawProc();
     ++Ticked;
+    // The driver answers the vigilance alarm with Z held a fifth of a second whenever it sounds.
     if (AnswerAlarms) {
       if (Safety.VigilanceAlarm != 0 && AnswerLeft == 0) AnswerLeft = 9;
       if (AnswerLeft > 0) {
@@ -123,7 +124,6 @@ class TraineeStart : public WholeRun {
   bool AnswerAlarms = true;
   double TopSpeed = 0;
 };
-
 
 // The ChS4 family's readying, steps 1 to 5 of the README, with the wait for the main reservoir.
 class Chs4Start : public TraineeStart {
