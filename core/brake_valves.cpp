@@ -112,6 +112,10 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
                     Equalizing);
 }
 
+namespace {
+constexpr double ReferenceBackFlow = 0.3;  // orifice of the reference chamber's choke back into the pipe
+}  // namespace
+
 void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD) {
   TAirVolume& BP = AD.BrakePipe;
   TAirVolume& AR = AD.AuxReservoir;
@@ -126,9 +130,12 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD) {
       TransferAir(AR, BP, 2.17);
       TransferAir(BP, VC, 0.8);
       if (AD.RelayState == 1) VentVolume(BC, 4.0);
-      // The reference chamber follows the pipe while released, so that a later drop of the pipe
-      // below it brakes; vented here it would stay below the pipe and the train never brake.
-      TransferAir(BP, RC, 1.0);
+      // The reference chamber charges from the pipe while released but flows back only through a
+      // small choke: a service reduction then leaves it above the pipe and brakes, while a slow
+      // leak or the end of an overcharge does not. Following the pipe down through the charging
+      // orifice, it stayed within 0.1 of the driver's gradual reduction and the cars braked only
+      // on an emergency.
+      TransferAir(BP, RC, BP.Pressure > RC.Pressure ? 1.0 : ReferenceBackFlow);
       break;
     case 5:  // service brake
       if (AD.RelayState == 1) TransferAir(AR, BC, 4.0);

@@ -227,6 +227,44 @@ TEST_F(BrakeValve, PipeReductionBrakesLapsAndReleasesEveryTime) {
   EXPECT_NEAR(ad.BrakeCylinder.Pressure, 3.861f, 0.02f);
 }
 
+// A driver's service application lowers the pipe gradually (the equalizing relay), not at once:
+// the cars brake and lap with the cylinder held once the pipe stands, at any service rate.
+TEST_F(BrakeValve, AGradualReductionBrakesAndLaps) {
+  for (const float perStep : {0.005f, 0.01f, 0.02f, 0.05f}) {
+    SCOPED_TRACE(perStep);
+    TAirDistributor ad;
+    SetVolumes(ad, Vol(120, 5.0f), Vol(78, 5.0f), Vol(1, 5.0f), Vol(0.5, 5.0f), Vol(1.5, 0), Vol(23, 0));
+    ad.Mode = 2;
+    float pipe = 5.0f;
+    while (pipe > 4.4f) {  // a reduction of 0.6
+      pipe -= perStep;
+      ad.BrakePipe.Pressure = pipe;
+      StepAirDistributor(0, 0, ad);
+    }
+    for (int i = 0; i < 300; ++i) {  // lap: the pipe stands
+      ad.BrakePipe.Pressure = pipe;
+      StepAirDistributor(0, 0, ad);
+    }
+    EXPECT_EQ(ad.Mode, 3);
+    EXPECT_GT(ad.BrakeCylinder.Pressure, 0.5f);
+    EXPECT_LT(ad.BrakeCylinder.Pressure, 3.0f);
+  }
+}
+
+// A slow leak of the pipe (0.3 bar a minute) does not brake: the chamber follows it through its
+// choke, never 0.1 above it.
+TEST_F(BrakeValve, ASlowLeakDoesNotBrake) {
+  TAirDistributor ad;
+  SetVolumes(ad, Vol(120, 5.0f), Vol(78, 5.0f), Vol(1, 5.0f), Vol(0.5, 5.0f), Vol(1.5, 0), Vol(23, 0));
+  ad.Mode = 2;
+  for (float pipe = 5.0f; pipe > 4.4f; pipe -= 0.0005f) {
+    ad.BrakePipe.Pressure = pipe;
+    StepAirDistributor(0, 0, ad);
+    ASSERT_LE(ad.Mode, 2) << pipe;
+  }
+  EXPECT_EQ(ad.BrakeCylinder.Pressure, 0.0f);
+}
+
 class SafetyDevice : public PhysicsTest {
  protected:
   TAirVolume Pipe = Vol(15, 5.0f);

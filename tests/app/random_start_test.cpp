@@ -1,0 +1,291 @@
+// Random starts a trainee meets, recovered with the README's steps: the driver presses keys and
+// clicks only, and watches what the cab shows (the gauges, the lamps, the alarm, the breaker and
+// cock handles on the plan's pages). Each case is one fixed seed that gives that start.
+#ifdef CABSIM_SAMPLE_WORLD_TOOL
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/pascal.h"
+#include "core/air_tables.h"
+#include "core/brake_valves.h"
+#include "core/cab_controls.h"
+#include "core/cab_tables.h"
+#include "core/circuit_tables.h"
+#include "core/gear_tables.h"
+#include "core/stage_states.h"
+#include "run_fixture.h"
+#include "whole_run_checks.h"
+
+namespace run_test {
+namespace {
+
+struct THands {
+  std::set<int32_t> Keys;
+  int32_t X = 500, Y = 300;
+  bool Left = false, Right = false;
+};
+THands Hands;
+
+constexpr int32_t Shift = 0x10, Ctrl = 0x11, Delete = 0x2E, LeftBracket = 0xDB, Quote = 0xDE, Semicolon = 0xBA,
+                  RightArrow = 0x27;
+constexpr int TicksPerSecond = 40;
+
+class TraineeStart : public WholeRun {
+ protected:
+  void SetUp() override {
+    WholeRun::SetUp();
+    Hands = THands{};
+    IsKeyPressed = [](int32_t Key) -> int32_t { return Hands.Keys.count(Key) ? 1 : 0; };
+    GetMousePos = [](int32_t* X, int32_t* Y) {
+      *X = Hands.X;
+      *Y = Hands.Y;
+    };
+    IsLeftMouseButtonPressed = []() -> int32_t { return Hands.Left ? 1 : 0; };
+    IsRightMouseButtonPressed = []() -> int32_t { return Hands.Right ? 1 : 0; };
+    // Every picture 40 x 40 pixels but the VL80t's plan, which is wider than the screen and scrolls
+    // as the sample world's does.
+    Pictures.clear();
+    LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
+      Pictures.emplace_back(File);
+      return static_cast<uint32_t>(Pictures.size());
+    };
+    GetTextureInfo = [](TTextureInfo* Info, uint32_t Handle) {
+      const std::string name = Handle >= 1 && Handle <= Pictures.size() ? Pictures[Handle - 1] : "";
+      Info->Width = 40;
+      Info->Height = 40;
+      if (name.find("vl80t\\machinnoe") != std::string::npos) Info->Width = 2049, Info->Height = 768;
+    };
+    LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
+      *Handle = 1;
+      return 1;
+    };
+  }
+
+  void StartOnSample(int32_t LocomotiveType, TLocoSlot Slot, uint32_t Seed) {
+    SetRandomizeFixedSeed(true, Seed);
+    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=" << LocomotiveType << "\r\n";
+    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+    LocoModels[Slot].Hooks = SavedModels[Slot].Hooks;
+    InitProc();
+  }
+
+  void Tick() {
+    ProcessProc();
+    DrawProc();
+    ++Ticked;
+    // The driver answers the vigilance alarm with Z held a fifth of a second whenever it sounds.
+    if (AnswerAlarms) {
+      if (Safety.VigilanceAlarm != 0 && AnswerLeft == 0) AnswerLeft = 9;
+      if (AnswerLeft > 0) {
+        --AnswerLeft;
+        if (AnswerLeft == 0) Hands.Keys.erase('Z');
+        else Hands.Keys.insert('Z');
+      }
+    }
+    TopSpeed = std::max(TopSpeed, static_cast<double>(Train.SpeedKmh));
+  }
+  void Wait(int Ticks) {
+    for (int i = 0; i < Ticks; ++i) Tick();
+  }
+  void WaitSeconds(double Seconds) { Wait(static_cast<int>(Seconds * TicksPerSecond)); }
+  bool WaitFor(const std::function<bool()>& Done, double Seconds) {
+    for (int i = 0; i < Seconds * TicksPerSecond; ++i) {
+      if (Done()) return true;
+      Wait(1);
+    }
+    return Done();
+  }
+  void Press(std::set<int32_t> Keys, int Ticks = 6) {
+    for (int32_t k : Keys) Hands.Keys.insert(k);
+    Wait(Ticks);
+    for (int32_t k : Keys) Hands.Keys.erase(k);
+    Wait(10);
+  }
+  void Click(int32_t X, int32_t Y, bool Left, int Ticks = 6) {
+    Hands.X = X;
+    Hands.Y = Y;
+    (Left ? Hands.Left : Hands.Right) = true;
+    Wait(Ticks);
+    (Left ? Hands.Left : Hands.Right) = false;
+    Wait(15);
+  }
+
+  static inline std::vector<std::string> Pictures;
+  int64_t Ticked = 0;
+  int AnswerLeft = 0;
+  bool AnswerAlarms = true;
+  double TopSpeed = 0;
+};
+
+// The ChS4 family's readying, steps 1 to 5 of the README, with the wait for the main reservoir.
+class Chs4Start : public TraineeStart {
+ protected:
+  void Ready() {
+    WaitSeconds(2);
+    Press({'2', '6'});
+    Press({Ctrl, Delete});
+    Click(500, 300, false);
+    Click(1010, 494, true);  // the end cock: its hint said "9712 закрыт"
+    Click(500, 300, false);
+    Press({Shift, 'L'});
+    Press({Shift, 'N'});
+    Press({LeftBracket}, TicksPerSecond);
+    Press({Shift, 'I'});
+    Press({Shift, 'O'});
+    WaitSeconds(5);
+    Press({'E'});
+    WaitSeconds(10);
+    Press({Shift, 'C'});
+    Press({Shift, 'R'});
+    Press({Shift, 'F'});
+    Press({Shift, 'P'});
+    Press({Shift, 'P'});
+    WaitSeconds(30);  // the main reservoir refilled
+  }
+  void MoveOffTo40() {
+    Press({'W'});
+    for (int hold = 0; hold < 15 && Train.SpeedKmh < 42; ++hold) {
+      Press({'Q'}, TicksPerSecond);
+      WaitSeconds(6);
+    }
+    Press({'E'}, TicksPerSecond / 2);
+  }
+  void BrakeToAStop() {
+    Press({Quote}, 25);
+    WaitSeconds(6);
+    Press({Semicolon}, 8);
+    EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh < 0.1; }, 120)) << Train.SpeedKmh;
+  }
+};
+
+// ChS4KVR, seed 3: breaker 15020, the safety device's supply, trips by itself about half a minute
+// into the run. The cab-signal lamp goes dark, the brake pipe is vented and the main switch drops;
+// the README's way back (the breaker on its page, the key off and on, Z, the main switch again)
+// brings the train back, and it drives to 40 km/h and stops.
+TEST_F(Chs4Start, ATrippedSafetyDeviceBreakerIsRecoveredFromThePlan) {
+  StartOnSample(524, slChs4kvr, 3);
+  Ready();
+  ASSERT_TRUE(WaitFor([] { return BreakerById(15020).On == 0; }, 60)) << "the breaker did not trip";
+  WaitSeconds(10);
+  EXPECT_EQ(CabIndications.AlsnLamp, 0);
+  EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 2.5f);
+
+  Press({'E'});
+  Click(500, 300, false);  // the plan
+  Click(114, 380, true);   // the wall behind cab 1
+  ASSERT_EQ(CabControls.CurrentPage, 4);
+  Click(769, 178, true);   // breaker 15020, its handle down
+  EXPECT_EQ(BreakerById(15020).On, 1);
+  Click(500, 300, false);
+  Click(500, 300, false);  // the cab
+  Press({'N'});
+  WaitSeconds(5);
+  Press({Shift, 'N'});
+  Press({'M'});
+  EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > 4.5f; }, 60));
+  EXPECT_EQ(Safety.EpkHold, 1);
+  Press({Shift, 'P'});  // switch-on
+  EXPECT_TRUE(WaitFor([] { return ElementById(6).Closed == 1; }, 10)) << "the main switch did not close";
+
+  MoveOffTo40();
+  EXPECT_GE(TopSpeed, 40.0);
+  BrakeToAStop();
+  FreeProc();
+}
+
+// ChS4, seed 1: a start short of air, whose main switch dropped at the first notch when the trainee
+// notched at once after it closed; with the README's half minute for the main reservoir the train
+// drives to 40 km/h and stops.
+TEST_F(Chs4Start, AStartShortOfAirDrivesAfterTheWaitForTheMainReservoir) {
+  StartOnSample(523, slChs4, 1);
+  Ready();
+  ASSERT_EQ(ElementById(6).Closed, 1);
+  MoveOffTo40();
+  EXPECT_EQ(ElementById(6).Closed, 1);
+  EXPECT_EQ(ElementById(8890).ReturnState, 0);
+  EXPECT_GE(TopSpeed, 40.0);
+  BrakeToAStop();
+  FreeProc();
+}
+
+// A red-yellow cab signal at the start (forced by the instructor's 2+9): W without M vents the brake
+// pipe; M right after W, as the README says, keeps the hold and the train moves off.
+TEST_F(Chs4Start, OnRedYellowMRightAfterWKeepsTheBrakePipe) {
+  StartOnSample(523, slChs4, 20261215);
+  Ready();
+  Press({'2', '9'});  // red-yellow
+  WaitSeconds(8);     // the code accepted
+  ASSERT_EQ(CabIndications.AlsnLamp, 3);
+  Press({'W'});
+  Press({'M'});
+  WaitSeconds(8);
+  EXPECT_EQ(Safety.EpkHold, 1);
+  EXPECT_GT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 4.5f);
+  Press({'Q'}, TicksPerSecond);
+  EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh > 3; }, 20));
+  EXPECT_EQ(Safety.EpkHold, 1);
+  FreeProc();
+}
+
+// VL80t: Shift+N without Z at once: the safety device drains its chamber and vents the brake pipe,
+// and Z alone no longer brings it back, standing or rolling; the README's way back (the controller
+// to 0, N, five seconds, Shift+N and at once M, which rolling at controller 0 needs) recharges it.
+TEST_F(TraineeStart, Vl80tAVentedBrakePipeIsRecoveredWithTheKeyOffAndOn) {
+  StartOnSample(880, slVl80t, 20261215);
+  AnswerAlarms = false;
+  WaitSeconds(2);
+  Press({'2', '6'});
+  Press({Ctrl, Delete});
+  Click(500, 300, false);  // the plan
+  Press({RightArrow}, 3 * TicksPerSecond);
+  Click(1894 + Cab.WalkPages[CabControls.CurrentPage].OffsetX, 346, true);  // its hint said "22 закрыт"
+  EXPECT_EQ(CockById(22).Position, 1);
+  Click(500, 300, false);  // the cab
+  for (int32_t key : {'U', 'P', 'J', 'I', 'O'}) Press({Shift, key});
+  WaitSeconds(5);
+  Press({'K'}, 2 * TicksPerSecond);
+  Press({Shift, 'T'});
+  WaitSeconds(5);
+  for (int32_t key : {'C', 'F', 'R', '6', 'Y'}) {
+    Press({Shift, key});
+    WaitSeconds(2);
+  }
+  Press({Shift, 'L'});
+  Press({Shift, 'N'});  // the alarm sounds; no Z
+  Press({LeftBracket}, TicksPerSecond);
+  WaitSeconds(30);
+  Press({'W'});
+  for (int notch = 0; notch < 3; ++notch) {
+    Press({'A'}, TicksPerSecond);
+    Press({'D'});
+    WaitSeconds(4);
+  }
+  ASSERT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure < 2.5f; }, 30))
+      << "the brake pipe was not vented";
+  Press({'D'}, 4 * TicksPerSecond);
+  Press({'Z'});
+  WaitSeconds(10);
+  EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 2.5f) << "Z alone brought it back";
+
+  EXPECT_GT(Train.SpeedKmh, 5.0);
+  Press({'N'});
+  WaitSeconds(5);
+  Press({Shift, 'N'});
+  Press({'M'});
+  EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > 4.5f; }, 60));
+  EXPECT_EQ(Safety.EpkHold, 1);
+  FreeProc();
+}
+
+}  // namespace
+}  // namespace run_test
+
+#endif
