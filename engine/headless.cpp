@@ -262,6 +262,11 @@ HEADLESS_EXPORT int32_t HeadlessLoadScript(const char* FileName) { return LoadSc
 HEADLESS_EXPORT void HeadlessClearScript() { H.Script = {}; }
 HEADLESS_EXPORT void HeadlessRecordDraws(int32_t On) { H.Record = On != 0; }
 HEADLESS_EXPORT const char* HeadlessDrawLog() { return H.Log.c_str(); }
+// The draw log emptied, so that what is recorded next is the next frames' only.
+HEADLESS_EXPORT void HeadlessClearDrawLog() {
+  H.Log.clear();
+  H.LogTruncated = false;
+}
 HEADLESS_EXPORT int64_t HeadlessTicksRun() { return H.TicksRun; }
 HEADLESS_EXPORT int64_t HeadlessFramesDrawn() { return H.FramesDrawn; }
 // Pictures decoded since the library was loaded: each file and colour key once.
