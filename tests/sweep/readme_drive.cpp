@@ -482,6 +482,9 @@ class TPlayer {
 TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Program,
                           const std::filesystem::path& Root, int Seed, int64_t MaxTicks) {
   TDriveResult r;
+  // A program that ends early closes its end of the pipe: the write then fails instead of killing
+  // the test.
+  std::signal(SIGPIPE, SIG_IGN);
   TLiveProgram live;
   if (!live.Start(Program, Root, Seed, MaxTicks)) {
     r.Failures.push_back("the program did not start a live run");
