@@ -370,7 +370,7 @@ void BuildVl82Driven() {
   SetRunThreadMode(TSimThreadMode::Lockstep);
   static drivers::TDriver driver;
   driver.Vigilance('Z', drivers::Vl82VigilancePeriod);
-  drivers::Vl82ReadyToRun(driver);
+  drivers::Vl82ReadyToRun(driver, {.EndCockOnThePlan = false});
   drivers::Vl82NotchUpTo(driver, Vl82Notch);
   drivers::BindDriverInput(&driver);
   InitProc();

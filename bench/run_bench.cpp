@@ -161,7 +161,7 @@ const TModelHour Vl82Hour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe after a few seconds without an answer.
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
-      drivers::Vl82ReadyToRun(D);
+      drivers::Vl82ReadyToRun(D, {.EndCockOnThePlan = false});
       drivers::Vl82NotchUpTo(D, 3);
       D.Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
@@ -221,7 +221,7 @@ const TModelHour Vl80tHour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
-      drivers::Vl80tReadyToRun(D);
+      drivers::Vl80tReadyToRun(D, {.EndCockOnThePlan = false});
       D.Then(Vl80tKeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {

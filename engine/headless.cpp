@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/console.h"
 #include "engine/exports.h"
@@ -61,6 +64,14 @@ struct THeadless {
   std::chrono::steady_clock::time_point ClockStart, LastBurst;
   bool Record = !LogFile.empty();
   TKeyScript Script;
+  // Live: the script arrives as the run goes, from a driver that looks at the run between its
+  // lines (engine/README.md, "Live runs"): the loop runs no tick past the last "run" bound, and
+  // at the bound answers with the frame drawn after it.
+  bool Live = EnvNumber("TESSAROTH_LIVE", 0) == 1;
+  int64_t Granted = 0;
+  bool LookAtBound = false;  // "look": the frame at the bound is recorded and sent
+  std::FILE* LiveIn = nullptr;
+  std::FILE* LiveOut = nullptr;
 
   int64_t TicksRun = 0, FramesDrawn = 0;
   bool TickRanThisTurn = false;
@@ -70,6 +81,11 @@ struct THeadless {
   bool LogTruncated = false;
 
   THeadless() {
+    // Taken at load, before the program opens files of its own on the lowest free descriptors.
+    if (Live) {
+      LiveIn = fdopen(dup(3), "r");
+      LiveOut = fdopen(dup(4), "w");
+    }
     if (const std::string script = EnvText("TESSAROTH_SCRIPT"); !script.empty()) ReadScript(script, Script);
   }
 };
@@ -124,7 +140,52 @@ void PlatformClose() {
   }
 }
 
+namespace {
+
+// At the bound: the frame's draw log when it was a "look", and "end <tick>"; then the driver's lines
+// up to the next bound; a closed input ends the run.
+void LiveTurn() {
+  if (H.LiveIn == nullptr || H.LiveOut == nullptr) {
+    std::fprintf(stderr, "Tessaroth (headless): a live run needs descriptors 3 and 4 open\n");
+    QuitRequested = true;
+    return;
+  }
+  while (H.TicksRun >= H.Granted) {
+    std::fprintf(H.LiveOut, "%send %lld\n", H.Log.c_str(), static_cast<long long>(H.TicksRun));
+    std::fflush(H.LiveOut);
+    H.Log.clear();
+    for (;;) {
+      char buffer[1024];
+      if (std::fgets(buffer, sizeof buffer, H.LiveIn) == nullptr) {
+        QuitRequested = true;
+        return;
+      }
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      long long bound = 0;
+      const bool run = std::sscanf(line.c_str(), "run %lld", &bound) == 1;
+      if (run || std::sscanf(line.c_str(), "look %lld", &bound) == 1) {
+        H.Granted = bound;
+        H.LookAtBound = !run;
+        break;
+      }
+      std::istringstream in(line);
+      std::string error;
+      if (!ParseKeyScript(in, H.Script, error)) {
+        std::fprintf(H.LiveOut, "error %s\n", error.c_str());
+        std::fflush(H.LiveOut);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void PlatformPumpEvents() {
+  if (H.Live) {
+    LiveTurn();
+    if (QuitRequested) return;
+  }
   std::vector<std::string> typed;
   H.Input = H.Script.StateAt(H.TicksRun + 1, H.Input, typed);
   PublishInput(H.Input);
@@ -169,6 +230,7 @@ int PlatformTicksDue(int32_t IntervalMs) {
 
 bool PlatformFrameDue() {
   if (H.WallClock) return H.TickRanThisTurn && H.DrawEvery > 0;  // a frame after each burst
+  if (H.Live && H.LookAtBound && H.TickRanThisTurn && H.TicksRun == H.Granted) return true;  // the one the driver sees
   return H.TickRanThisTurn && H.DrawEvery > 0 && H.TicksRun % H.DrawEvery == 0;
 }
 
@@ -176,6 +238,13 @@ void PlatformIdle(int32_t) {}
 
 void PlatformBeginFrame() {
   ++H.FramesDrawn;
+  if (H.Live) {
+    // Only the frame at the bound is recorded: formatting every frame's calls would cost more
+    // than the run itself.
+    H.Record = H.LookAtBound && H.TicksRun == H.Granted;
+    H.Log.clear();
+    H.LogTruncated = false;
+  }
   RecordDraw("frame %lld tick %lld", static_cast<long long>(H.FramesDrawn),
              static_cast<long long>(H.TicksRun));
 }
@@ -193,6 +262,11 @@ HEADLESS_EXPORT int32_t HeadlessLoadScript(const char* FileName) { return LoadSc
 HEADLESS_EXPORT void HeadlessClearScript() { H.Script = {}; }
 HEADLESS_EXPORT void HeadlessRecordDraws(int32_t On) { H.Record = On != 0; }
 HEADLESS_EXPORT const char* HeadlessDrawLog() { return H.Log.c_str(); }
+// The draw log emptied, so that what is recorded next is the next frames' only.
+HEADLESS_EXPORT void HeadlessClearDrawLog() {
+  H.Log.clear();
+  H.LogTruncated = false;
+}
 HEADLESS_EXPORT int64_t HeadlessTicksRun() { return H.TicksRun; }
 HEADLESS_EXPORT int64_t HeadlessFramesDrawn() { return H.FramesDrawn; }
 // Pictures decoded since the library was loaded: each file and colour key once.

@@ -65,6 +65,10 @@ class HeadlessRun : public WholeRun {
   // before the driver moves on. Returns the ticks run.
   int64_t DriveEngine(drivers::TDriver& Driver, int32_t Limit) {
     drivers::BindDriverInput(&Driver);
+    // What the driver sees: the frames this engine records while the driver looks.
+    drivers::BindDrawnFrames({[this](bool On) { Export<void (*)(int32_t)>("HeadlessRecordDraws")(On ? 1 : 0); },
+                              [this] { return std::string(Export<const char* (*)()>("HeadlessDrawLog")()); },
+                              [this] { Export<void (*)()>("HeadlessClearDrawLog")(); }});
     Driver.Tick();  // the keys of the first tick
     const std::function<void(int64_t)> watch = AfterTick;
     AfterTick = [watch, &Driver](int64_t Tick) {
@@ -74,6 +78,7 @@ class HeadlessRun : public WholeRun {
     };
     const int64_t ticks = RunEngine("", Limit);
     drivers::BindDriverInput(nullptr);
+    drivers::BindDrawnFrames({});
     return ticks;
   }
 

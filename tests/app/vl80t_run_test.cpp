@@ -143,14 +143,23 @@ TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
   // The keys the driver held at each tick, for the program's run below.
   static std::vector<std::vector<uint8_t>> held;
   held.clear();
+  // And the mouse where a button was held (the clicks on the plan), "X Y left" or "".
+  static std::vector<std::string> clicks;
+  clicks.clear();
   AfterTick = [&d](int64_t Tick) {
     // The zero element record, the return node, as the load left it.
     if (Tick == 1) zeroBefore = ZeroElementRecord();
     seen = WatchVl80t(d, seen);
     std::vector<uint8_t> keys;
-    for (int k = 1; k < 256; ++k)
+    for (int k = 3; k < 256; ++k)  // 1 and 2 are the mouse buttons
       if (d.KeyHeld(k)) keys.push_back(static_cast<uint8_t>(k));
     held.push_back(std::move(keys));
+    int32_t x = 0, y = 0;
+    d.Cursor(&x, &y);
+    const bool left = d.ButtonHeld(drivers::TButton::Left), right = d.ButtonHeld(drivers::TButton::Right);
+    clicks.push_back(left || right ? std::to_string(x) + " " + std::to_string(y) + (left ? " left" : "") +
+                                         (right ? " right" : "")
+                                   : std::string());
   };
   const int64_t ticks = DriveEngine(d, 40 * 60 * 15);
   ExpectDrivenThrough(d);
@@ -176,7 +185,7 @@ TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
   EXPECT_EQ(ZeroElementRecord(), zeroBefore);
 
 #ifdef CABSIM_HEADLESS_PROGRAM
-  // The same keys, tick for tick, as the headless program's key script, on a world of its own, in
+  // The same keys and clicks, tick for tick, as the headless program's key script, on a world of its own, in
   // lockstep from the same seed: the program reaches about the same top speed and stands at the end.
   const std::filesystem::path program = Root / "program";
   std::filesystem::create_directories(program);
@@ -195,6 +204,8 @@ TEST_F(HeadlessRun, Vl80tDriverRunsFromColdToTheTopPositionAndBrakesToAStop) {
       }
       from = to + 1;
     }
+    for (size_t tick = 0; tick < clicks.size(); ++tick)
+      if (!clicks[tick].empty()) script << tick + 1 << " mouse " << clicks[tick] << "\n";
     // The program's run is not tick for tick the same as this one (its brake pipe charges faster
     // from the first second on), so it gets time to come to a stand after the last key.
     script << ticks + ProgramStandingTicks << " console quit\n";

@@ -124,7 +124,7 @@ void DriveChs8(drivers::TDriver& D) {
 
 void DriveVl82(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl82VigilancePeriod);
-  drivers::Vl82ReadyToRun(D);
+  drivers::Vl82ReadyToRun(D, {.EndCockOnThePlan = false});
   drivers::Vl82NotchUpTo(D, 12);
   D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 120, "speed reached");
   InstructorEventsUnderWay(D);
@@ -161,7 +161,7 @@ const std::vector<TReached> M62Reached = {
 // The VL80t from cold on the AC wire of the test track, notched until the run's end.
 void DriveVl80t(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
-  drivers::Vl80tReadyToRun(D);
+  drivers::Vl80tReadyToRun(D, {.EndCockOnThePlan = false});
   drivers::Vl80tNotchUpToTheTop(D);
 }
 const std::vector<TReached> Vl80tReached = {

@@ -1,6 +1,10 @@
 #include "tests/drivers/driver.h"
 
 #include <bitset>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
 #include <utility>
 
 #include "base/tessaroth_header.h"
@@ -20,6 +24,8 @@ constexpr int32_t VkLeftButton = 0x01, VkRightButton = 0x02;
 constexpr int VigilanceHoldTicks = 4;
 
 std::atomic<TDriver*> Bound{nullptr};
+// Used on the engine thread only: bound before the run, read by its steps.
+TDrawnFrames Drawn;
 
 int32_t DriverKeyPressed(int32_t VirtualKey) {
   const TDriver* d = Bound.load(std::memory_order_acquire);
@@ -71,6 +77,45 @@ TDriver& TDriver::Click(int32_t X, int32_t Y, TButton Button, int Ticks) {
   return *this;
 }
 
+TDriver& TDriver::ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks) {
+  Click(X, Y, Button, Ticks);
+  Steps.back().Only = std::move(Only);
+  return *this;
+}
+
+TDriver& TDriver::Look() {
+  return Do([] {
+           if (Drawn.Record) Drawn.Record(true);
+           if (Drawn.Clear) Drawn.Clear();
+         })
+      .WaitUntil([] { return Drawn.Log && Drawn.Log().find("frame ") != std::string::npos; }, 40, "a frame seen");
+}
+
+TDriver& TDriver::StopLooking() {
+  return Do([] {
+    if (Drawn.Record) Drawn.Record(false);
+    if (Drawn.Clear) Drawn.Clear();
+  });
+}
+
+void BindDrawnFrames(TDrawnFrames Frames) { Drawn = std::move(Frames); }
+
+double DrawnAngleAt(int32_t X, int32_t Y) {
+  double angle = std::numeric_limits<double>::quiet_NaN();
+  if (!Drawn.Log) return angle;
+  const std::string log = Drawn.Log();
+  const size_t last = log.rfind("frame ");
+  if (last == std::string::npos) return angle;
+  std::istringstream frame(log.substr(last));
+  for (std::string line; std::getline(frame, line);) {
+    double x = 0, y = 0, w = 0, h = 0, a = 0;
+    unsigned texture = 0;
+    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &texture, &x, &y, &w, &h, &a) != 6) continue;
+    if (X >= x && X < x + w && Y >= y && Y < y + h) angle = a;
+  }
+  return angle;
+}
+
 TDriver& TDriver::Do(std::function<void()> Action) {
   TStep s;
   s.Action = std::move(Action);
@@ -112,6 +157,7 @@ void TDriver::Tick() {
       StepTicks = 0;
       if (s.Action) s.Action();
       if (!s.Mark.empty()) Marks.emplace_back(s.Mark, TickCount);
+      s.Skipped = s.Only && !s.Only();
     }
     bool done = StepTicks >= s.Ticks;
     if (s.Reached) {
@@ -138,7 +184,7 @@ void TDriver::Publish(const TStep* Step) {
     for (uint8_t k : Policy(TickCount)) held.set(k);
   if (VigilancePeriod > 0 && (TickCount - 1) % VigilancePeriod < VigilanceHoldTicks) held.set(VigilanceKey);
   uint8_t buttons = 0;
-  if (Step != nullptr && Step->X >= 0) {
+  if (Step != nullptr && Step->X >= 0 && !Step->Skipped) {
     X.store(Step->X, std::memory_order_relaxed);
     Y.store(Step->Y, std::memory_order_relaxed);
     buttons = static_cast<uint8_t>(Step->Button);
@@ -199,13 +245,22 @@ void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
       .Mark("lap");
 }
 
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY) {
-  if (OnThePlan)
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15)            // out of the cab onto the plan
-        .Click(EndCockX, EndCockY, TButton::Left).Wait(15)    // the end cock open
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);        // back into the cab
-  else
+void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks) {
+  const auto shows = [EndCockX, EndCockY](bool Open) {
+    return [EndCockX, EndCockY, Open] { return (DrawnAngleAt(EndCockX, EndCockY) == 0.0) == Open; };
+  };
+  if (OnThePlan) {
+    D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // out of the cab onto the plan
+    if (ScrollTicks > 0) D.Hold({VkRight}, ScrollTicks).Wait(5);
+    D.Look()
+        .ClickIf(EndCockX, EndCockY, TButton::Left, shows(false)).Wait(15)  // the end cock, when closed
+        .Look()
+        .WaitUntil(shows(true), TicksPerSecond, "end cock shows open")
+        .StopLooking()
+        .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
+  } else {
     D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
+  }
 }
 
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice) {

@@ -22,7 +22,7 @@
 namespace drivers {
 
 // Windows virtual-key codes the drivers press, besides letters and digits.
-inline constexpr uint8_t VkShift = 0x10, VkCtrl = 0x11, VkDelete = 0x2E;
+inline constexpr uint8_t VkShift = 0x10, VkCtrl = 0x11, VkDelete = 0x2E, VkRight = 0x27;
 inline constexpr uint8_t VkSemicolon = 0xBA, VkLeftBracket = 0xDB, VkRightBracket = 0xDD, VkQuote = 0xDE;
 
 enum class TButton : uint8_t { None = 0, Left = 1, Right = 2 };
@@ -44,9 +44,16 @@ class TDriver {
   }
   // The cursor at (X, Y) screen pixels with Button held for Ticks ticks, then released.
   TDriver& Click(int32_t X, int32_t Y, TButton Button, int Ticks = 1);
+  // The same, only when Only holds as the step begins (read then, on the engine thread): else the
+  // step's ticks pass with nothing held, as a driver who looked and saw nothing to do.
+  TDriver& ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks = 1);
   // Runs Action once on the engine thread when the script reaches it, taking no tick (a request
   // the driver's hand makes where the run has no picture to click, or a test's look at the run).
   TDriver& Do(std::function<void()> Action);
+  // From here until StopLooking the frames drawn are kept, so that DrawnAngleAt reads what the
+  // screen shows; waits until a frame has been drawn (at most a second).
+  TDriver& Look();
+  TDriver& StopLooking();
   // Names this point of the script: MarkTick gives the tick at which the script reached it.
   TDriver& Mark(std::string Name);
   // Key pressed for four ticks every Period ticks over the whole run, script and policy alike (four,
@@ -80,6 +87,8 @@ class TDriver {
     std::string What;
     int32_t X = -1, Y = -1;  // the cursor, -1: left where it is
     TButton Button = TButton::None;
+    TState Only;  // a click's condition, read as the step begins
+    bool Skipped = false;
     std::function<void()> Action;
     std::string Mark;
   };
@@ -103,6 +112,19 @@ class TDriver {
   std::atomic<uint8_t> Buttons{0};
 };
 
+// What the screen shows, for a driver who decides by looking: the engine's record of the draw calls
+// of the frames (the headless engine's draw log), one line a call. Bound by the run that draws;
+// unbound, nothing is seen.
+struct TDrawnFrames {
+  std::function<void(bool)> Record;  // recording on or off
+  std::function<std::string()> Log;  // recorded since the last Clear
+  std::function<void()> Clear;
+};
+void BindDrawnFrames(TDrawnFrames Frames);
+// The degrees by which the picture drawn last over the screen point (X, Y) in the latest recorded
+// frame is turned (a cock's handle: 0 along the pipe, open); NaN: no such picture, or nothing seen.
+double DrawnAngleAt(int32_t X, int32_t Y);
+
 // Phases every model's drive shares (the cab's common keys and the instructor's).
 // The instructor opens the signals ahead and makes the locomotive ready to run (mark "ready to
 // run"), a little after the start.
@@ -113,10 +135,12 @@ void LocomotiveBrakeReleased(TDriver& D);
 // The driver's brake valve No. 395 by its keys: to service (mark "service"), held there for
 // ServiceSeconds, back to lap (mark "lap").
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
-// The train's brake pipe coupled: the plan opened, the end cock at (EndCockX, EndCockY) clicked
-// open, back into the cab; or, where no page pictures are loaded (OnThePlan false: nothing to
-// click), the same request as the click's.
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY);
+// The train's brake pipe coupled: the plan opened (scrolled right for ScrollTicks ticks where the
+// cock lies beyond the screen), the end cock at (EndCockX, EndCockY) looked at and clicked only
+// when its handle is drawn across the pipe (closed), until it shows open, back into the cab; or,
+// where no page pictures are loaded (OnThePlan false: nothing to see or click), the same request as
+// the click's.
+void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
 // Shift+L until the driver's brake valve's cock BrakeValveCock is open, Shift+N until the safety
 // device's control SafetyDevice is on, then the locomotive's brake valve to release.
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);

@@ -3,6 +3,7 @@
 // over the whole run, and the policy after the script.
 #include "tests/drivers/driver.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,44 @@ TEST_F(Driver, VigilanceKeyEveryPeriodAndThePolicyAfterTheScript) {
   });
   EXPECT_EQ(Run(9, "QDZ"), (std::vector<std::string>{"QZ", "QZ", "QZ", "DZ", "", "D", "Z", "DZ", "Z"}));
   EXPECT_TRUE(D.Finished());
+}
+
+// The driver sees the frames the engine records while it looks, and clicks a cock only when its
+// handle is drawn across the pipe.
+TEST_F(Driver, ClickIfDecidesByThePictureDrawnLastOverThePoint) {
+  const struct {
+    const char* What;
+    std::string Frame;  // recorded once the driver looks
+    double Angle;       // seen at (1009, 493); NaN: nothing there
+    bool Clicked;
+  } cases[] = {
+      {"drawn closed", "frame 1 tick 1\nDrawTexture2D 9 0 0 1024 768 0 255 0xFFFFFF 0\nDrawTexture2D 2 1000 484 19 19 -90 255 0xCCCCCC 0\n", -90, true},
+      {"drawn open", "frame 1 tick 1\nDrawTexture2D 9 0 0 1024 768 0 255 0xFFFFFF 0\nDrawTexture2D 2 1000 484 19 19 -0 255 0xCCCCCC 0\n", 0, false},
+      {"only the earlier frame closed", "frame 1 tick 1\nDrawTexture2D 2 1000 484 19 19 -90 255 0 0\nframe 2 tick 2\nDrawTexture2D 2 1000 484 19 19 0 255 0 0\n", 0, false},
+      {"nothing drawn there", "frame 1 tick 1\nDrawTexture2D 2 10 10 19 19 -90 255 0xCCCCCC 0\n", NAN, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    bool recording = false;
+    std::string log;
+    BindDrawnFrames({[&](bool On) { recording = On; }, [&] { return recording ? log : std::string(); },
+                     [&] { log.clear(); }});
+    TDriver d;
+    BindDriverInput(&d);
+    d.Look().ClickIf(1009, 493, TButton::Left, [] { return DrawnAngleAt(1009, 493) != 0.0; }).StopLooking();
+    d.Tick();  // looks: nothing drawn yet
+    EXPECT_TRUE(recording);
+    log = c.Frame;  // the engine draws a frame
+    const double angle = DrawnAngleAt(1009, 493);
+    EXPECT_TRUE(std::isnan(c.Angle) ? std::isnan(angle) : angle == c.Angle) << angle;
+    d.Tick();
+    EXPECT_EQ(IsLeftMouseButtonPressed() == 1, c.Clicked);
+    d.Tick();
+    EXPECT_FALSE(recording);  // stopped looking
+    EXPECT_EQ(d.Missed(), std::vector<std::string>{});
+    BindDrawnFrames({});
+    BindDriverInput(&D);
+  }
 }
 
 TEST_F(Driver, UnboundNothingIsHeld) {

@@ -34,6 +34,10 @@ constexpr TMachineGroup MachineGroups[] = {
     {'6', 2249, "motor-fans, third group"}, {'Y', 22411, "motor-fans, fourth group"},
 };
 constexpr int TicksPerSecond = 40;
+// The end cock 22 at the right end of the plan, which is wider than the screen: there once the
+// plan has scrolled to its end (two seconds of the right arrow), screen pixels.
+constexpr int32_t EndCockX = 873, EndCockY = 345;
+constexpr int PlanScrollTicks = TicksPerSecond * 2;
 constexpr float ChargedBrakePipe = 4.5f;
 constexpr float TopTap = 37.99f;
 // The motor current (the highest of the eight motors) up to which the taps run up at 6, and below
@@ -78,10 +82,10 @@ bool Vl80tLineContactorsIn() {
 }
 int Vl80tController() { return Position(Controller); }
 
-void Vl80tReadyToRun(TDriver& D) {
+void Vl80tReadyToRun(TDriver& D, const TVl80tDrive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, false, 0, 0);
+  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY, PlanScrollTicks);
   ToggleOn(D, 'U', ControlSupply, "control supply");
   ToggleOn(D, 'P', FeedSwitchHold, "feed switches' hold");
   ToggleOn(D, 'J', ControllerSupply, "controller's supply");

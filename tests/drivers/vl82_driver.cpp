@@ -57,8 +57,6 @@ void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
   CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
-  // The click turns it on the engine thread, where the wait reads it.
-  if (Drive.EndCockOnThePlan) D.WaitUntil([] { return TrainEndCock().Position == 1; }, 1, "end cock open");
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   ToggleOn(D, 'U', PantographWire, "pantograph train wire");

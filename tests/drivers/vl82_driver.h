@@ -18,9 +18,9 @@ namespace drivers {
 inline constexpr int Vl82VigilancePeriod = 40 * 4;
 
 struct TVl82Drive {
-  // The train's brake pipe coupled by clicking the end cock on the plan (where the page pictures
-  // load); false: the same request as the click's, where there is nothing to click.
-  bool EndCockOnThePlan = false;
+  // The train's brake pipe coupled by clicking the end cock on the plan when it shows closed;
+  // false where no page pictures are loaded: the same request as the click's.
+  bool EndCockOnThePlan = true;
 };
 
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the train's

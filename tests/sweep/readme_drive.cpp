@@ -1,0 +1,513 @@
+#include "tests/sweep/readme_drive.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace sweep {
+
+namespace {
+
+constexpr int TicksPerSecond = 40;
+constexpr int TapTicks = 6;            // 0.15 s
+constexpr int AfterPressTicks = 10;    // 0.25 s
+constexpr int AfterClickTicks = 16;    // 0.4 s
+constexpr int VigilanceHoldTicks = 4;  // so that a stage-B step sees it
+constexpr int LookEveryTicks = 20;     // how often a wait looks at the run: twice a second
+constexpr int DefaultUntilSeconds = 120;
+constexpr int DefaultMaxRounds = 50;
+// Lines longer than this are a broken answer, not a frame.
+constexpr size_t MaxFrameLines = 200000;
+
+int SecondsToTicks(double Seconds) { return static_cast<int>(std::lround(Seconds * TicksPerSecond)); }
+
+bool ParseNumber(const std::string& Text, double& Value) {
+  if (Text.empty()) return false;
+  char* end = nullptr;
+  Value = std::strtod(Text.c_str(), &end);
+  return end == Text.c_str() + Text.size() && std::isfinite(Value);
+}
+
+bool ParseInt(const std::string& Text, int32_t& Value) {
+  double v = 0.0;
+  if (!ParseNumber(Text, v) || v != std::floor(v) || std::fabs(v) > 100000) return false;
+  Value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ParseSeconds(const std::string& Text, int& Ticks) {
+  double s = 0.0;
+  if (!ParseNumber(Text, s) || s < 0.0 || s > 3600.0) return false;
+  Ticks = SecondsToTicks(s);
+  return true;
+}
+
+std::vector<std::string> SplitKeys(const std::string& Text) {
+  std::vector<std::string> keys;
+  std::string key;
+  std::istringstream in(Text);
+  while (std::getline(in, key, '+'))
+    if (!key.empty()) keys.push_back(key);
+  return keys;
+}
+
+bool ParseCondition(const std::string& Text, TCondition& C) {
+  static const char* const Ops[] = {">=", "<=", "==", "!=", ">", "<"};
+  for (const char* op : Ops) {
+    const size_t at = Text.find(op);
+    if (at == std::string::npos) continue;
+    const std::string what = Text.substr(0, at);
+    C.Op = op;
+    if (!ParseNumber(Text.substr(at + C.Op.size()), C.Value)) return false;
+    if (what == "speed") {
+      C.What = TCondition::Speed;
+      return true;
+    }
+    if (what == "pipe") {
+      C.What = TCondition::Pipe;
+      return true;
+    }
+    if (what.rfind("angle@", 0) == 0) {
+      C.What = TCondition::Angle;
+      const std::string at = what.substr(6);
+      const size_t comma = at.find(',');
+      return comma != std::string::npos && ParseInt(at.substr(0, comma), C.X) && ParseInt(at.substr(comma + 1), C.Y);
+    }
+    return false;
+  }
+  return false;
+}
+
+// One line into Step; Opens: it starts a nested list ("repeat", "if").
+bool ParseLine(const std::vector<std::string>& W, TStep& S, bool& Opens) {
+  Opens = false;
+  const std::string& verb = W[0];
+  const size_t n = W.size();
+  if (verb == "press" && (n == 2 || n == 3)) {
+    S.Kind = TStep::Press;
+    S.Keys = SplitKeys(W[1]);
+    S.Ticks = TapTicks;
+    return !S.Keys.empty() && (n == 2 || (ParseSeconds(W[2], S.Ticks) && S.Ticks > 0));
+  }
+  if (verb == "click" && (n == 4 || n == 5)) {
+    S.Kind = TStep::Click;
+    S.Button = W[3];
+    S.Ticks = TapTicks;
+    return ParseInt(W[1], S.X) && ParseInt(W[2], S.Y) && S.X >= 0 && S.Y >= 0 &&
+           (S.Button == "left" || S.Button == "right") && (n == 4 || (ParseSeconds(W[4], S.Ticks) && S.Ticks > 0));
+  }
+  if (verb == "wait" && n == 2) {
+    S.Kind = TStep::Wait;
+    return ParseSeconds(W[1], S.Ticks);
+  }
+  if (verb == "vigilance" && n == 3) {
+    S.Kind = TStep::Vigilance;
+    S.Keys = SplitKeys(W[1]);
+    return !S.Keys.empty() && ParseSeconds(W[2], S.Ticks) && S.Ticks > VigilanceHoldTicks;
+  }
+  if (verb == "until" && (n == 2 || n == 4)) {
+    S.Kind = TStep::Until;
+    S.Ticks = DefaultUntilSeconds * TicksPerSecond;
+    return ParseCondition(W[1], S.Condition) && (n == 2 || (W[2] == "within" && ParseSeconds(W[3], S.Ticks)));
+  }
+  if (verb == "repeat" && n >= 3 && W[1] == "until" && (n == 3 || n == 5)) {
+    S.Kind = TStep::Repeat;
+    S.MaxRounds = DefaultMaxRounds;
+    Opens = true;
+    return ParseCondition(W[2], S.Condition) &&
+           (n == 3 || (W[3] == "max" && ParseInt(W[4], S.MaxRounds) && S.MaxRounds > 0));
+  }
+  if (verb == "if" && n == 2) {
+    S.Kind = TStep::If;
+    Opens = true;
+    return ParseCondition(W[1], S.Condition);
+  }
+  if (verb == "brake" && n == 4 && W[1] == "stop" && W[2] == "within") {
+    S.Kind = TStep::BrakeStop;
+    return ParseNumber(W[3], S.Metres) && S.Metres > 0.0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::string& Error) {
+  Steps.clear();
+  std::vector<std::vector<TStep>*> open{&Steps};
+  std::istringstream in(Text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string text = line.substr(0, line.find('#'));
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    if (w.size() == 1 && w[0] == "end") {
+      if (open.size() == 1) {
+        Error = "line " + std::to_string(number) + ": \"end\" without \"repeat\" or \"if\"";
+        return false;
+      }
+      open.pop_back();
+      continue;
+    }
+    TStep s;
+    s.Line = number;
+    s.Text = line;
+    bool opens = false;
+    if (!ParseLine(w, s, opens)) {
+      Error = "line " + std::to_string(number) + ": " + line;
+      return false;
+    }
+    open.back()->push_back(std::move(s));
+    if (opens) open.push_back(&open.back()->back().Inner);
+  }
+  if (open.size() != 1) {
+    Error = "a \"repeat\" or \"if\" without its \"end\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector<TStep>>& Scripts,
+                        std::string& Error) {
+  Scripts.clear();
+  static const std::string Fence = "```drive-";
+  size_t at = 0;
+  while ((at = Readme.find(Fence, at)) != std::string::npos) {
+    const size_t lineEnd = Readme.find('\n', at);
+    const size_t close = Readme.find("\n```", lineEnd);
+    int32_t type = 0;
+    std::string typeText = Readme.substr(at + Fence.size(), lineEnd - at - Fence.size());
+    if (!typeText.empty() && typeText.back() == '\r') typeText.pop_back();
+    if (lineEnd == std::string::npos || close == std::string::npos || !ParseInt(typeText, type) || type <= 0) {
+      Error = "a drive block that does not open or close: " + Readme.substr(at, 40);
+      return false;
+    }
+    std::vector<TStep> steps;
+    std::string error;
+    if (!ParseDriveSteps(Readme.substr(lineEnd + 1, close - lineEnd), steps, error)) {
+      Error = "drive-" + std::to_string(type) + ", " + error;
+      return false;
+    }
+    if (!Scripts.emplace(type, std::move(steps)).second) {
+      Error = "two drive blocks for " + std::to_string(type);
+      return false;
+    }
+    at = close + 4;
+  }
+  return true;
+}
+
+double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame) {
+  switch (C.What) {
+    case TCondition::Speed:
+      return Strip.SpeedKmh;
+    case TCondition::Pipe:
+      return Strip.PipeBar;
+    case TCondition::Angle:
+      break;
+  }
+  double angle = 1000.0;
+  for (const std::string& line : Frame) {
+    if (line.rfind("DrawTexture2D ", 0) != 0) continue;
+    unsigned texture = 0;
+    double x = 0, y = 0, w = 0, h = 0, a = 0;
+    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &texture, &x, &y, &w, &h, &a) != 6) continue;
+    if (C.X >= x && C.X < x + w && C.Y >= y && C.Y < y + h) angle = a;
+  }
+  return angle;
+}
+
+bool ConditionHolds(const TCondition& C, double V) {
+  constexpr double Eps = 1e-6;
+  if (C.Op == ">=") return V >= C.Value - Eps;
+  if (C.Op == "<=") return V <= C.Value + Eps;
+  if (C.Op == ">") return V > C.Value + Eps;
+  if (C.Op == "<") return V < C.Value - Eps;
+  if (C.Op == "==") return std::fabs(V - C.Value) <= Eps;
+  return std::fabs(V - C.Value) > Eps;
+}
+
+void TStripTail::Update(const std::filesystem::path& StripsFolder) {
+  if (File.empty()) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(StripsFolder, ec)) File = e.path();
+    if (File.empty()) return;
+  }
+  std::ifstream in(File, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(Offset));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof() || line.empty() || line.back() != '\r') break;  // a row being written: read it next time
+    Offset += line.size() + 1;
+    if (Lines++ < 6) continue;  // the header
+    const auto first = static_cast<unsigned char>(line[0]);
+    if (first == 0xD0 || first == 0xCD) continue;  // the trailer
+    // "Distance;Speed;EpkHold;AlsnLamp;Time;Pressure;Mark;SpeedLimit;", the distance in metres.
+    double distance = 0, pressure = 0;
+    int speed = 0, epk = 0, lamp = 0;
+    char time[32] = {};
+    if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &distance, &speed, &epk, &lamp, time, &pressure) != 6)
+      continue;
+    Rows.push_back({distance, speed, pressure});
+  }
+}
+
+std::vector<TStripRow> ReadStripRows(const std::filesystem::path& StripsFolder) {
+  TStripTail tail;
+  tail.Update(StripsFolder);
+  return tail.Rows;
+}
+
+namespace {
+
+// The headless program in a live run: its script lines go in on its descriptor 3, its frames come
+// back on its descriptor 4.
+class TLiveProgram {
+ public:
+  bool Start(const std::string& Program, const std::filesystem::path& Root, int Seed, int64_t MaxTicks) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0) return false;
+    if (pipe(fromChild) != 0) return false;
+    Pid = fork();
+    if (Pid < 0) return false;
+    if (Pid == 0) {
+      // Moved out of the way first: a pipe end may itself be 3 or 4.
+      const int in = fcntl(toChild[0], F_DUPFD, 10), out = fcntl(fromChild[1], F_DUPFD, 10);
+      if (chdir(Root.c_str()) != 0) _exit(126);
+      const int log = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || log < 0 || dup2(in, 3) < 0 || dup2(out, 4) < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
+        _exit(126);
+      for (int fd = 5; fd < 1024; ++fd) close(fd);
+      setenv("TESSAROTH_LIVE", "1", 1);
+      setenv("TESSAROTH_SEED", std::to_string(Seed).c_str(), 1);
+      setenv("TESSAROTH_TICKS", std::to_string(MaxTicks).c_str(), 1);
+      unsetenv("TESSAROTH_REALTIME");
+      unsetenv("TESSAROTH_WALL_CLOCK");
+      unsetenv("TESSAROTH_SCRIPT");
+      unsetenv("DISPLAY");
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    In = fdopen(toChild[1], "w");
+    Out = fdopen(fromChild[0], "r");
+    return In != nullptr && Out != nullptr && ReadFrame();
+  }
+
+  // Sends the lines and runs up to tick Bound; false: the program ended.
+  bool RunTo(int64_t Bound, const std::string& Lines, bool Look) {
+    if (Ended) return false;
+    std::fputs(Lines.c_str(), In);
+    std::fprintf(In, "%s %lld\n", Look ? "look" : "run", static_cast<long long>(Bound));
+    if (std::fflush(In) != 0) return Fail("the program stopped reading");
+    return ReadFrame();
+  }
+
+  int Finish() {
+    if (In != nullptr) std::fclose(In);
+    In = nullptr;
+    if (Out != nullptr) {
+      char buffer[4096];
+      while (std::fgets(buffer, sizeof buffer, Out) != nullptr) {
+      }
+      std::fclose(Out);
+      Out = nullptr;
+    }
+    int status = 0;
+    if (Pid > 0) waitpid(Pid, &status, 0);
+    Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  ~TLiveProgram() {
+    if (Pid > 0) kill(Pid, SIGKILL);
+    Finish();
+  }
+
+  std::vector<std::string> Frame;
+  std::vector<std::string> Errors;
+  bool Ended = false;
+
+ private:
+  bool Fail(const std::string& Why) {
+    Errors.push_back(Why);
+    Ended = true;
+    return false;
+  }
+  bool ReadFrame() {
+    Frame.clear();
+    char buffer[2048];
+    while (std::fgets(buffer, sizeof buffer, Out) != nullptr) {
+      std::string line(buffer);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      if (line.rfind("end ", 0) == 0) return true;
+      if (line.rfind("error ", 0) == 0) Errors.push_back("the program refused a script line: " + line.substr(6));
+      else if (Frame.size() < MaxFrameLines) Frame.push_back(std::move(line));
+    }
+    Ended = true;
+    return false;
+  }
+
+  pid_t Pid = -1;
+  std::FILE* In = nullptr;
+  std::FILE* Out = nullptr;
+};
+
+// Plays the steps: timed steps only append script lines; the run is moved on and looked at where a
+// condition or a distance is read.
+class TPlayer {
+ public:
+  TPlayer(TLiveProgram& P, const std::filesystem::path& Root, int64_t MaxTicks, TDriveResult& R)
+      : Program(P), Strips(Root / "strips"), Limit(MaxTicks), Result(R) {}
+
+  void Play(const std::vector<TStep>& Steps) {
+    for (const TStep& s : Steps) {
+      if (Program.Ended || Planned >= Limit) return;
+      PlayStep(s);
+    }
+  }
+
+  // Runs what is planned; Frame: with the frame drawn at its end.
+  bool Look(bool Frame) {
+    std::string lines = Pending.str();
+    Pending.str("");
+    if (VigilancePeriod > 0)
+      for (; NextVigilance <= Planned; NextVigilance += VigilancePeriod)
+        lines += std::to_string(NextVigilance) + "-" + std::to_string(NextVigilance + VigilanceHoldTicks - 1) +
+                 " key " + VigilanceKeys + "\n";
+    const bool ran = Program.RunTo(std::min(Planned, Limit), lines, Frame);
+    Strip.Update(Strips);
+    if (!Strip.Rows.empty()) {
+      const TStripRow& last = Strip.Rows.back();
+      Shown = {static_cast<double>(last.SpeedKmh), last.PipeBar, last.DistanceMetres};
+    }
+    return ran;
+  }
+
+ private:
+  void Hold(const std::vector<std::string>& Keys, int Ticks) {
+    Pending << Planned + 1 << "-" << Planned + Ticks << " key";
+    for (const std::string& k : Keys) Pending << " " << k;
+    Pending << "\n";
+    Planned += Ticks;
+  }
+  static bool Drawn(const TCondition& C) { return C.What == TCondition::Angle; }
+  bool Holds(const TCondition& C) { return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame)); }
+  void Missed(const TStep& S, const std::string& Why) {
+    Result.Failures.push_back("line " + std::to_string(S.Line) + " \"" + S.Text + "\": " + Why + " (tick " +
+                              std::to_string(Planned) + ", " + std::to_string(static_cast<int>(Shown.SpeedKmh)) +
+                              " km/h)");
+  }
+
+  void PlayStep(const TStep& S) {
+    switch (S.Kind) {
+      case TStep::Press:
+        Hold(S.Keys, S.Ticks);
+        Planned += AfterPressTicks;
+        return;
+      case TStep::Click:
+        Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << S.X << " " << S.Y << " " << S.Button << "\n";
+        Planned += S.Ticks + AfterClickTicks;
+        return;
+      case TStep::Wait:
+        Planned += S.Ticks;
+        return;
+      case TStep::Vigilance:
+        VigilancePeriod = S.Ticks;
+        NextVigilance = Planned + 1;
+        VigilanceKeys.clear();
+        for (const std::string& k : S.Keys) VigilanceKeys += (VigilanceKeys.empty() ? "" : " ") + k;
+        return;
+      case TStep::Until: {
+        const int64_t bound = Planned + S.Ticks;
+        for (;;) {
+          if (!Look(Drawn(S.Condition))) return;
+          if (Holds(S.Condition)) return;
+          if (Planned >= bound) {
+            Missed(S, "not reached in time");
+            return;
+          }
+          Planned += LookEveryTicks;
+        }
+      }
+      case TStep::Repeat:
+        for (int round = 0;; ++round) {
+          if (!Look(Drawn(S.Condition))) return;
+          if (Holds(S.Condition)) return;
+          if (round >= S.MaxRounds) {
+            Missed(S, "not reached in " + std::to_string(S.MaxRounds) + " rounds");
+            return;
+          }
+          Play(S.Inner);
+          if (Program.Ended) return;
+        }
+      case TStep::If:
+        if (!Look(Drawn(S.Condition))) return;
+        if (Holds(S.Condition)) Play(S.Inner);
+        return;
+      case TStep::BrakeStop:
+        if (!Look(false)) return;
+        Result.BrakeAtMetres = Shown.DistanceMetres;
+        Result.BrakeWithinMetres = S.Metres;
+        return;
+    }
+  }
+
+  TLiveProgram& Program;
+  std::filesystem::path Strips;
+  int64_t Limit;
+  TDriveResult& Result;
+  std::ostringstream Pending;
+  int64_t Planned = 0;  // the last tick the steps so far fill
+  int VigilancePeriod = 0;
+  int64_t NextVigilance = 0;
+  std::string VigilanceKeys;
+  TShown Shown;
+  TStripTail Strip;
+};
+
+}  // namespace
+
+TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Program,
+                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks) {
+  TDriveResult r;
+  // A program that ends early closes its end of the pipe: the write then fails instead of killing
+  // the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  TLiveProgram live;
+  if (!live.Start(Program, Root, Seed, MaxTicks)) {
+    r.Failures.push_back("the program did not start a live run");
+  } else {
+    TPlayer player(live, Root, MaxTicks, r);
+    player.Play(Steps);
+    if (!live.Ended) player.Look(false);  // the last steps' ticks
+    if (live.Ended) r.Failures.push_back("the program ended before the steps did");
+  }
+  const int exit = live.Finish();
+  if (exit != 0) r.Failures.push_back("the program exited with " + std::to_string(exit));
+  for (const std::string& e : live.Errors) r.Failures.push_back(e);
+
+  const std::vector<TStripRow> rows = ReadStripRows(Root / "strips");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    r.TopKmh = std::max(r.TopKmh, rows[i].SpeedKmh);
+    if (i % 20 == 0) r.Profile += std::to_string(rows[i].SpeedKmh) + " ";
+  }
+  if (!rows.empty()) {
+    r.FinalKmh = rows.back().SpeedKmh;
+    r.StopAtMetres = rows.back().DistanceMetres;
+  }
+  return r;
+}
+
+}  // namespace sweep

@@ -1,0 +1,106 @@
+// The README's driving steps as the scripts a trainee's run plays through the program binary.
+//
+// Each locomotive's section of README.md carries, right after its numbered steps, a fenced block
+// ```drive-<LocomotiveType> with the same steps one a line, which the README sweep
+// (readme_sweep_test.cpp) reads from README.md itself, so the guide and the scripts cannot differ.
+// The block's language, one step a line ("#" starts a comment; times in seconds, 40 ticks each):
+//
+//   press KEYS [S]            the keys held together (names as the key script's, joined by "+":
+//                             Shift+L, Ctrl+Delete, Quote), 0.15 s unless S is given; then 0.25 s
+//                             with nothing held
+//   click X Y left|right [S]  the cursor at (X, Y) screen pixels, the button held 0.15 s unless S
+//                             is given; then 0.4 s
+//   wait S                    nothing held for S seconds
+//   vigilance KEY S           from here on KEY pressed every S seconds (the alarm answered)
+//   until COND [within S]     nothing held until COND holds, at most S seconds (120 unless given);
+//                             not reached in time: the run fails
+//   repeat until COND [max N] the steps up to the matching "end" again and again until COND holds
+//   ...                       (looked at before each round), at most N rounds (50 unless given);
+//   end                       still not holding after them: the run fails
+//   if COND                   the steps up to the matching "end" only when COND holds now
+//   ...
+//   end
+//   brake stop within M       the promise of the step that follows: from here the train stands
+//                             within M metres (the strip's distance); checked at the run's end
+//
+// COND is WHAT OP VALUE with OP one of >= <= > < == != and WHAT one of: speed (km/h, the strip's
+// last row: the recorder), pipe (bar, the strip's brake-pipe pressure), angle@X,Y (degrees the
+// picture drawn last over the screen point (X, Y) is turned by in the frame shown now: a cock's
+// handle; no picture there reads as 1000).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+struct TCondition {
+  enum TWhat { Speed, Pipe, Angle } What = Speed;
+  int32_t X = 0, Y = 0;  // angle@X,Y
+  std::string Op;
+  double Value = 0.0;
+};
+
+struct TStep {
+  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop } Kind = Wait;
+  std::vector<std::string> Keys;  // press, vigilance
+  int32_t X = 0, Y = 0;           // click
+  std::string Button;             // click
+  int Ticks = 0;                  // press, click: held; wait, vigilance: period; until: bound
+  TCondition Condition;           // until, repeat, if
+  int MaxRounds = 0;              // repeat
+  double Metres = 0.0;            // brake stop within
+  std::vector<TStep> Inner;       // repeat, if
+  int Line = 0;                   // in the block, for messages
+  std::string Text;               // the line as written
+};
+
+// Parses a block's steps; false with Error naming the line on the first bad one.
+bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::string& Error);
+
+// Every ```drive-<type> block of Readme, by locomotive type; false with Error on the first bad block.
+bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector<TStep>>& Scripts,
+                        std::string& Error);
+
+// The value of Condition's subject in a strip's last row and a frame's draw log.
+struct TShown {
+  double SpeedKmh = 0.0, PipeBar = 0.0, DistanceMetres = 0.0;
+};
+double ConditionValue(const TCondition& Condition, const TShown& Strip, const std::vector<std::string>& Frame);
+bool ConditionHolds(const TCondition& Condition, double Value);
+
+// One strip row's fields as the recorder writes them.
+struct TStripRow {
+  double DistanceMetres = 0.0;
+  int SpeedKmh = 0;
+  double PipeBar = 0.0;
+};
+std::vector<TStripRow> ReadStripRows(const std::filesystem::path& StripsFolder);
+// The rows of the strip a run is writing, read on from where the last Update stopped.
+struct TStripTail {
+  void Update(const std::filesystem::path& StripsFolder);
+  std::vector<TStripRow> Rows;
+  std::filesystem::path File;
+  size_t Offset = 0;
+  int Lines = 0;
+};
+
+struct TDriveResult {
+  std::vector<std::string> Failures;  // steps not reached, the promise not kept, errors of the run
+  int TopKmh = 0;
+  int FinalKmh = -1;
+  double BrakeAtMetres = -1.0;    // where "brake stop within" was reached
+  double BrakeWithinMetres = 0.0;
+  double StopAtMetres = -1.0;     // the strip's last distance
+  std::string Profile;            // the speeds, one row in twenty, for a failure's report
+};
+
+// Plays Steps on the program Program (the headless cabsim) in the world folder Root (already written,
+// its Settings.ini set), in lockstep, its random draws from Seed; a run longer than MaxTicks ends.
+TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Program,
+                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks);
+
+}  // namespace sweep

@@ -1,0 +1,215 @@
+// Every start of every locomotive drives from the README: each model's drive block in README.md
+// (readme_drive.h), read from the README itself, played through the headless program binary in
+// lockstep for the seeds 1 to 20 of the random start; each run reaches 40 km/h and stops with the
+// service brake within the distance its block promises, read from the strip the run writes. The
+// language's own cases come first.
+#include "tests/sweep/readme_drive.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+namespace sweep {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
+  const struct {
+    const char* Text;
+    bool Ok;
+    const char* Error;  // a part of the message
+  } cases[] = {
+      {"press Shift+L\npress Quote 0.6  # four steps\nwait 6\nclick 500 300 right\nclick 10 20 left 0.5\n", true, ""},
+      {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
+      {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
+      {"press\n", false, "line 1"},
+      {"wait 2\nclick 10 20 middle\n", false, "line 2"},
+      {"until speed=>40\n", false, "line 1"},
+      {"until torque>=40\n", false, "line 1"},
+      {"until angle@10>=0\n", false, "line 1"},
+      {"wait -1\n", false, "line 1"},
+      {"repeat until speed>=40\npress Q\n", false, "without its \"end\""},
+      {"press Q\nend\n", false, "line 2"},
+      {"brake stop within 0\n", false, "line 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::vector<TStep> steps;
+    std::string error;
+    EXPECT_EQ(ParseDriveSteps(c.Text, steps, error), c.Ok);
+    EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+  }
+  std::vector<TStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseDriveSteps("press Shift+L 0.5\nrepeat until speed>=40 max 3\npress Q 1\nwait 6\nend\n", steps, error));
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].Keys, (std::vector<std::string>{"Shift", "L"}));
+  EXPECT_EQ(steps[0].Ticks, 20);
+  EXPECT_EQ(steps[1].Kind, TStep::Repeat);
+  EXPECT_EQ(steps[1].MaxRounds, 3);
+  ASSERT_EQ(steps[1].Inner.size(), 2u);
+  EXPECT_EQ(steps[1].Inner[1].Ticks, 240);
+}
+
+TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
+  const std::vector<std::string> frame = {
+      "frame 9 tick 40",
+      "DrawTexture2D 3 0 0 1024 768 0 255 0xFFFFFF 0",       // the plan
+      "DrawTexture2D 7 990 480 40 30 -90 255 0xCCCCCC 0",    // a cock across the pipe
+      "DrawText2D 1 1000 490 0xFFFFFF 255 0.5 \"22\"",
+  };
+  const TShown strip{41.0, 4.8, 1200.0};
+  const auto value = [&](const std::string& What) {
+    std::vector<TStep> s;
+    std::string error;
+    EXPECT_TRUE(ParseDriveSteps("if " + What + "\nend\n", s, error)) << error;
+    return std::make_pair(ConditionValue(s[0].Condition, strip, frame), ConditionHolds(s[0].Condition, ConditionValue(s[0].Condition, strip, frame)));
+  };
+  EXPECT_EQ(value("speed>=40"), std::make_pair(41.0, true));
+  EXPECT_EQ(value("pipe<4.5"), std::make_pair(4.8, false));
+  EXPECT_EQ(value("angle@1000,490!=0"), std::make_pair(-90.0, true));   // the cock, drawn over the plan
+  EXPECT_EQ(value("angle@100,100==0"), std::make_pair(0.0, true));      // the plan only
+  EXPECT_EQ(value("angle@2000,100==1000"), std::make_pair(1000.0, true));  // nothing drawn there
+}
+
+TEST(DriveSteps, StripRowsAreReadUpToTheLastWholeOne) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cabsim-strip-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "header\r\n";
+  text += "0.000;0;0;1;36000;5.000;0;40;\r\n1250.000;38;0;1;36060;4.850;0;40;\r\n1300.000;39;0";  // the last half written
+  std::ofstream(folder / "a.dat", std::ios::binary) << text;
+  const std::vector<TStripRow> rows = ReadStripRows(folder);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows[1].DistanceMetres, 1250.0);
+  EXPECT_EQ(rows[1].SpeedKmh, 38);
+  EXPECT_DOUBLE_EQ(rows[1].PipeBar, 4.85);
+}
+
+constexpr int32_t Models[] = {523, 524, 812, 882, 880, 1462};
+
+std::map<int32_t, std::vector<TStep>> ReadmeScripts(std::string& Error) {
+  std::map<int32_t, std::vector<TStep>> scripts;
+  if (!ReadmeDriveScripts(ReadFile(CABSIM_README), scripts, Error)) scripts.clear();
+  return scripts;
+}
+
+TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  for (int32_t model : Models) {
+    SCOPED_TRACE(model);
+    const auto it = scripts.find(model);
+    ASSERT_NE(it, scripts.end());
+    bool promise = false, forty = false;
+    for (const TStep& s : it->second) {
+      promise = promise || s.Kind == TStep::BrakeStop;
+      forty = forty || ((s.Kind == TStep::Until || s.Kind == TStep::Repeat) && s.Condition.What == TCondition::Speed &&
+                        s.Condition.Value >= 40.0);
+    }
+    EXPECT_TRUE(promise) << "no \"brake stop within\"";
+    EXPECT_TRUE(forty) << "no step that goes on until 40 km/h";
+  }
+}
+
+// The sample world, written once (about 350 MB, ten seconds) and shared by every run. Written to a
+// folder of its own and renamed into place, so that runs started together never see half of it.
+std::filesystem::path SampleWorld(bool Afresh) {
+  const std::filesystem::path world = CABSIM_SWEEP_WORLD;
+  std::error_code ec;
+  if (Afresh) std::filesystem::remove_all(world, ec);
+  if (std::filesystem::exists(world / "Settings.ini")) return world;
+  std::string pattern = world.string() + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + pattern + " > /dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::filesystem::rename(pattern, world, ec);
+  if (ec) std::filesystem::remove_all(pattern, ec);  // another run's copy came first
+  return std::filesystem::exists(world / "Settings.ini") ? world : std::filesystem::path();
+}
+
+// ctest writes the world anew before the runs (the sample tool may have changed since).
+TEST(SweepWorld, IsWrittenAfresh) { EXPECT_FALSE(SampleWorld(true).empty()); }
+
+// A run's own folder beside the world: the world's files hard-linked (the program reads them only;
+// it follows no link out of its folder), its own Settings.ini, strip and errors.log.
+bool RunFolder(const std::filesystem::path& World, const std::filesystem::path& Root, int32_t Model) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(World, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == "Settings.ini") {
+      std::filesystem::copy_file(e.path(), Root / name, ec);
+    } else if (name != "strips" && name != "errors.log") {
+      std::filesystem::copy(e.path(), Root / name,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
+                            ec);
+    }
+    if (ec) return false;
+  }
+  std::ofstream(Root / "Settings.ini", std::ios::app)
+      << "LocomotiveType=" << Model << "\r\nIsWriteStrip=1\r\n";  // the last line wins
+  return true;
+}
+
+class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+// A whole start: about four simulated minutes, about a second of the machine's.
+TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  ASSERT_TRUE(scripts.count(model));
+
+  const std::filesystem::path world = SampleWorld(false);
+  ASSERT_FALSE(world.empty());
+  std::string pattern = (world.parent_path() / "sweep-run-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  ASSERT_TRUE(RunFolder(world, root, model));
+
+  constexpr int64_t MaxTicks = 40 * 60 * 15;
+  const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks);
+  std::ostringstream failures;
+  for (const std::string& f : r.Failures) failures << "\n  " << f;
+  EXPECT_TRUE(r.Failures.empty()) << failures.str() << "\nspeeds: " << r.Profile;
+  EXPECT_GE(r.TopKmh, 40) << r.Profile;
+  EXPECT_EQ(r.FinalKmh, 0) << r.Profile;
+  ASSERT_GE(r.BrakeAtMetres, 0.0);
+  EXPECT_LE(r.StopAtMetres - r.BrakeAtMetres, r.BrakeWithinMetres)
+      << "stopped " << r.StopAtMetres - r.BrakeAtMetres << " m after the brake step";
+  EXPECT_EQ(ReadFile(root / "errors.log"), "");
+  std::cout << "top " << r.TopKmh << " km/h, stopped " << r.StopAtMetres - r.BrakeAtMetres
+            << " m after the brake step (promised " << r.BrakeWithinMetres << ")\n";
+  if (!HasFailure()) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  } else {
+    std::cerr << "the run's folder is kept: " << root << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
+                         ::testing::Combine(::testing::ValuesIn(Models), ::testing::Range(1, 21)),
+                         [](const auto& Info) {
+                           return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
+                                  std::to_string(std::get<1>(Info.param));
+                         });
+
+}  // namespace
+}  // namespace sweep
