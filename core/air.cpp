@@ -179,14 +179,6 @@ void ClickCocks() {
   if (CockClickDelay > 0) --CockClickDelay;
 }
 
-// The number and, for a two-position cock, which way it stands: the handle's angle alone does not
-// tell a trainee whether an end cock is open before he turns it.
-std::string CockHint(const TCock& Cock) {
-  const std::string id = std::to_string(Cock.Id);
-  if (Cock.MaxPosition == 1) return id + (Cock.Position == 1 ? " открыт" : " закрыт");
-  return id + " (" + std::to_string(Cock.Position) + ")";
-}
-
 void DrawCocks(int16_t OffsetX, int16_t OffsetY) {
   if (!DrawTexture2D) return;
   const int32_t page = CabControls.CurrentPage;
@@ -199,7 +191,7 @@ void DrawCocks(int16_t OffsetX, int16_t OffsetY) {
     uint32_t colour = 0xCCCCCC;
     if (Inside(box, cursor.X, cursor.Y)) {
       colour = 0xFFFFFF;
-      DrawLabel(CockHint(cock), static_cast<int16_t>(cursor.X + 10),
+      DrawLabel(std::to_string(cock.Id), static_cast<int16_t>(cursor.X + 10),
                 static_cast<int16_t>(cursor.Y + 10), 0, 0.5);
     }
     DrawTexture2D(texture, box.Left, box.Top, box.Width, box.Height, CockAngle(cock), 255, colour,

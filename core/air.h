@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/air_tables.h"
 
@@ -61,5 +60,3 @@ void DrawCocks(int16_t OffsetX, int16_t OffsetY);
 // The rotation of a cock's picture in degrees: a Kind 0 cock shows -90, 0 and +90 for positions
 // 0, 1, 2, a Kind 1 cock 0, -90 and -180.
 double CockAngle(const TCock& Cock);
-// The hover hint of a cock: its number and, for a two-position cock, "открыт" or "закрыт".
-std::string CockHint(const TCock& Cock);

@@ -133,7 +133,7 @@ class Chs4Start : public TraineeStart {
     Press({'2', '6'});
     Press({Ctrl, Delete});
     Click(500, 300, false);
-    Click(1010, 494, true);  // the end cock: its hint said "9712 закрыт"
+    Click(1010, 494, true);  // the end cock, its handle drawn upright: closed
     Click(500, 300, false);
     Press({Shift, 'L'});
     Press({Shift, 'N'});
@@ -246,7 +246,7 @@ TEST_F(TraineeStart, Vl80tAVentedBrakePipeIsRecoveredWithTheKeyOffAndOn) {
   Press({Ctrl, Delete});
   Click(500, 300, false);  // the plan
   Press({RightArrow}, 3 * TicksPerSecond);
-  Click(1894 + Cab.WalkPages[CabControls.CurrentPage].OffsetX, 346, true);  // its hint said "22 закрыт"
+  Click(1894 + Cab.WalkPages[CabControls.CurrentPage].OffsetX, 346, true);  // its handle drawn upright: closed
   EXPECT_EQ(CockById(22).Position, 1);
   Click(500, 300, false);  // the cab
   for (int32_t key : {'U', 'P', 'J', 'I', 'O'}) Press({Shift, key});

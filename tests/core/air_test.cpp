@@ -209,7 +209,7 @@ TEST_F(Cocks, TheBoxIncludesItsBordersAndFollowsScrollAndPage) {
   EXPECT_EQ(CockById(2).Position, 0);
 }
 
-TEST_F(Cocks, AHoveredCockIsLitAndLabelledWithItsNumberAndPosition) {
+TEST_F(Cocks, AHoveredCockIsLitAndLabelledWithItsNumber) {
   static std::vector<std::string> calls;
   calls.clear();
   const auto savedPicture = DrawTexture2D;
@@ -241,7 +241,7 @@ TEST_F(Cocks, AHoveredCockIsLitAndLabelledWithItsNumberAndPosition) {
   TFakeMouse::Y = 100;
   DrawCocks(0, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"box 114 116 20 8 0", "box 115 117 18 6 16777215",
-                                             "text 7 закрыт 115 110 0 0.500000",
+                                             "text 7 115 110 0 0.500000",
                                              "picture 68 84 16777215"}));
   calls.clear();
   TFakeMouse::X = 200;
@@ -253,22 +253,6 @@ TEST_F(Cocks, AHoveredCockIsLitAndLabelledWithItsNumberAndPosition) {
   DrawText2D = savedText;
   GetTextWidth = savedWidth;
   GetTextHeight = savedHeight;
-}
-
-// The hint tells which way a two-position cock stands, so that a trainee need not turn it to see.
-TEST_F(Cocks, HintGivesTheNumberAndWhichWayTheCockStands) {
-  const struct {
-    int8_t Position;
-    uint8_t MaxPosition;
-    const char* Hint;
-  } cases[] = {{0, 1, "22 закрыт"}, {1, 1, "22 открыт"}, {2, 2, "22 (2)"}, {0, 2, "22 (0)"}};
-  for (const auto& c : cases) {
-    TCock cock;
-    cock.Id = 22;
-    cock.Position = c.Position;
-    cock.MaxPosition = c.MaxPosition;
-    EXPECT_EQ(CockHint(cock), c.Hint);
-  }
 }
 
 TEST_F(Cocks, PictureAngleByKindAndPosition) {
