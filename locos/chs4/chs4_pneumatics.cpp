@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/tessaroth_header.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
@@ -21,8 +20,8 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "core/world_state.h"
-#include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/cab_keys.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 
@@ -68,8 +67,7 @@ constexpr TDrumRow Disconnectors[] = {{1, 7121, 7122}, {2, 17121, 17122}};
 
 // Held brake release: the / key, or the panel's input 37 while the panel is in use.
 bool BrakeReleaseHeld() {
-  if (IsKeyPressed && IsKeyPressed(VkSlash) != 0) return true;
-  return CabControls.LptCabActive != 0 && LptCab.LptInputs[PanelBrakeRelease] == 1;
+  return KeyHeld(VkSlash) || (PanelInUse() && PanelInputSet(PanelBrakeRelease));
 }
 
 void StepCylinder(const TCylinderRow& C) {

@@ -48,8 +48,6 @@ constexpr int32_t HandDriveTop = 545, HandDriveBottom = 623;
 constexpr int32_t DownLeft = 102, DownRight = 143, UpLeft = 145, UpRight = 186;
 constexpr int32_t HandDriveRepeatTicks = 10;
 
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
-bool PanelActive() { return CabControls.LptCabActive == 1; }
 
 // The reverser from inputs 3 (0) and 6 (2); input 3 wins.
 constexpr TPanelControl PanelReverser = {ReverserId, 1, {{6, 2}, {3, 0}, {-1, 0}}};
@@ -75,7 +73,7 @@ void PanelController() {
 // back to 1 as soon as the full stop is let go.
 void ThreePositionSwitchKeys() {
   TSwitch& s = SwitchById(ThreePositionSwitchId);
-  const bool down = Held(VkComma), up = Held(VkPeriod);
+  const bool down = KeyHeld(VkComma), up = KeyHeld(VkPeriod);
   if (down && s.RepeatDelay == 0 && s.Position > 0) {
     s.Position = static_cast<int8_t>(s.Position - 1);
     s.RepeatDelay = SwitchRepeatTicks;
@@ -122,7 +120,7 @@ constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControl
 }  // namespace
 
 void Chs8ProcessControls() {
-  const bool panel = PanelActive();
+  const bool panel = PanelInUse();
   BrakeValveCockKeys(BrakeValveCock);
   if (panel) {
     SetFromPanel(PanelReverser);

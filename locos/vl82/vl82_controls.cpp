@@ -36,7 +36,6 @@ constexpr int32_t TopPosition = 38, SeriesEnd = 25;
 constexpr int32_t ControllerRepeatTicks = 8, FieldHandleRepeatTicks = 8, ReverserRepeatTicks = 10;
 constexpr int32_t FieldHandleTop = 4, ReverserTop = 2;
 
-bool Held(int32_t Key) { return KeyHeld(Key); }
 
 int32_t Controller() { return Vl82ControllerPosition(); }
 void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static_cast<int8_t>(P)); }
@@ -44,7 +43,7 @@ void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static
 // A and D step the controller every eight ticks; D at 0 holds it at -1 while D stays held;
 // Shift+A and Shift+D jump between 1, 25 and 38. Each row acts on what the rows before it left.
 void ControllerKeys() {
-  const bool shift = Held(VkShift), a = Held('A'), d = Held('D');
+  const bool shift = KeyHeld(VkShift), a = KeyHeld('A'), d = KeyHeld('D');
   int32_t& delay = CabControls.ControlRepeatDelay;
   int32_t p = NotchControllerKeys(Controller(), a && !shift, d && !shift, d, TopPosition, ControllerRepeatTicks);
   if (a && shift && delay == 0) {
@@ -72,9 +71,9 @@ void FieldHandleKeys() {
   const int32_t p = Controller();
   if ((p != 0 && p != SeriesEnd && p != TopPosition) || h.RepeatDelay != 0) return;
   uint8_t& delay = h.RepeatDelay;
-  if (Held('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
-  if (Held('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
-  if (Held('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
 }
 
 // W and S move the reverser handle only with the controller at 0.
@@ -82,8 +81,8 @@ void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserHandleId);
   if (Controller() != 0 || CabControls.ControlRepeatDelay != 0) return;
   int32_t& delay = CabControls.ControlRepeatDelay;
-  if (Held('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
-  if (Held('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
+  if (KeyHeld('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
+  if (KeyHeld('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
 }
 
 void SetToggles(const TConsolePositions& P, size_t From, size_t To) {
@@ -102,7 +101,7 @@ void Vl82ProcessControls() {
   const bool console = frame.Live;
   const TConsolePositions fromConsole = console ? DecodeConsolePositions(frame.Bytes) : TConsolePositions{};
 
-  Vl82.SlashKeyHeld = Held(VkSlash) ? 1 : 0;
+  Vl82.SlashKeyHeld = KeyHeld(VkSlash) ? 1 : 0;
   BrakeValveCockKeys(CabCock);  // Shift+L opens the cab cock, L alone closes it
   ControllerKeys();
   if (console && fromConsole.HasController) SetController(fromConsole.Controller);
