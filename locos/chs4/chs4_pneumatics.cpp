@@ -36,12 +36,7 @@ TAirVolume& Vol(int32_t Id) { return VolumeById(Id); }
 double P(int32_t Id) { return VolumeById(Id).Pressure; }
 uint8_t Potential(int32_t Id) { return ElementById(Id).Potential; }
 
-// The main reservoir's two governors: each closes its contact below the band and opens it above,
-// and between the limits the contact stays as it was.
-struct TGovernorRow {
-  int32_t Element, Volume;
-  float Low, High;
-};
+// The two governors.
 constexpr TGovernorRow Governors[] = {
     {43012, 902, 7.5f, 9.0f},  // main compressors
     {80812, 808, 8.0f, 8.5f},  // auxiliary compressor
@@ -87,14 +82,6 @@ void StepMainSwitchDrive() {
     if (ElementById(6).Closed == 1) VentVolume(Vol(906), 20);
   }
   if (ElementById(62).ReturnState >= rsLoad) TransferAir(Vol(906), Vol(6), 20);
-}
-
-void StepGovernor(const TGovernorRow& G) {
-  const double p = P(G.Volume);
-  WriteElementById(G.Element, [&](TCircuitElement& Contact) {
-    if (p < G.Low && Contact.Closed == 0) Contact.Closed = 1;
-    if (p > G.High && Contact.Closed == 1) Contact.Closed = 0;
-  });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/air.h"
 #include "core/cab_controls.h"
+#include "core/circuit_tables.h"
 #include "devices/sound.h"
 
 namespace {
@@ -13,6 +14,12 @@ constexpr float SafetyValveOpens = 10.0f;
 constexpr int32_t SlotSafetyValve = 8;
 
 }  // namespace
+
+void StepGovernor(const TGovernorRow& G) {
+  const float p = VolumeById(G.Volume).Pressure;
+  if (p < G.Low) SetElementClosed(G.Element, 1);
+  if (p > G.High) SetElementClosed(G.Element, 0);
+}
 
 void StepLocomotiveBrake(TAirVolume& MainReservoir, TAirDistributor& Leading, TAirVolume& Cylinders) {
   const int32_t handle = CabControls.Valve254Position;  // read once: the engine thread moves it
