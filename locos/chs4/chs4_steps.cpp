@@ -22,6 +22,7 @@
 #include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
@@ -137,24 +138,12 @@ void SetFollowerContacts(const TChs4Model& M) {
 
 // --- Air, lights and sounds -------------------------------------------------------------------
 
-// The whistle or the typhon: its valve vents the main reservoir through orifice 1 while it sounds.
-struct THorn {
-  int32_t Valve;
-  TShared<uint8_t>& On;
-  int32_t Slot;
-};
-
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(902);
-  const double gain = reservoir.Pressure > 5.0f ? 1.0 : reservoir.Pressure / 5.0;
-  const THorn horns[] = {{5400, Train.WhistleOn, 22}, {5411, Train.TyphonOn, 27}};
-  for (const THorn& h : horns) {
-    const bool on = Returns(h.Valve) && reservoir.Pressure > 0.0f && CockById(9951).Position == 1;
-    if (on) VentVolume(reservoir, 1.0);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
+// The whistle or the typhon sounds while its valve carries current, the main reservoir holds air
+// and the horns' cock 9951 is open; it vents the reservoir through orifice 1.
+bool HornSounding(int32_t Valve) {
+  return Returns(Valve) && VolumeById(902).Pressure > 0.0f && CockById(9951).Position == 1;
 }
+constexpr THornsRow Horns = {902, 1.0, HornSounding, 5400, 22, 5411, 27};
 
 // Compressor 2, then compressor 1: each that runs fills the main reservoir and counts its energy;
 // the sound's gain is that of the last one running.
@@ -217,7 +206,7 @@ void Chs4FamilyStepApparatus(const TChs4Model& M) {
   StepMachine153();
   SetFollowerContacts(M);
   SetClosed(853112, Returns(8531) && s.LineVoltage > 24.0);
-  StepHorns();
+  StepHorns(Horns);
   SetClosed(25312, !(Fed(2600) && s.LineVoltage > 19.0));
   SetClosed(25412, !(Fed(2610) && s.LineVoltage > 19.0));
   const int32_t controller = ControlPosition(34021);

@@ -18,6 +18,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
 TVl80tStepState Vl80tStepState;
@@ -270,25 +271,8 @@ void StepMachineSounds() {
 constexpr int32_t MainReservoir = 8;
 constexpr double HornOrifice = 2.0;  // d x d = 4
 
-// The whistle, then the typhon: each sounding vents the main reservoir once. Both sound at the
-// gain of the pressure found before either vented.
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(MainReservoir);
-  const double p = reservoir.Pressure;
-  const double gain = p > 5.0 ? 1.0 : p / 5.0;
-  struct THorn {
-    int32_t Valve;
-    TShared<uint8_t>& On;
-    int32_t Slot;
-  };
-  const THorn horns[] = {{24301, Train.WhistleOn, WhistleSlot}, {24401, Train.TyphonOn, TyphonSlot}};
-  for (const THorn& h : horns) {
-    const bool on = CarriesLoad(h.Valve);
-    if (on) VentVolume(reservoir, HornOrifice);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
-}
+// A horn sounds while its valve carries load current.
+constexpr THornsRow Horns = {MainReservoir, HornOrifice, CarriesLoad, 24301, WhistleSlot, 24401, TyphonSlot};
 
 }  // namespace
 
@@ -301,5 +285,5 @@ void Vl80tStepApparatus() {
   StepInterlocks();
   StepHeadlight();
   StepMachineSounds();
-  StepHorns();
+  StepHorns(Horns);
 }

@@ -17,6 +17,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -37,24 +38,8 @@ int32_t InSection(int32_t Id, int32_t Section, int32_t Offset) { return Id + (Se
 // --- Horns ------------------------------------------------------------------------------------
 
 // The whistle and the typhon: while its valve coil carries current a horn vents the main reservoir
-// through an orifice of d x d = 4 and sounds at a gain that falls with the reservoir's pressure.
-struct THorn {
-  int32_t Valve;
-  TShared<uint8_t>& On;
-  int32_t Slot;
-};
-
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(8);
-  const double gain = reservoir.Pressure > 5.0f ? 1.0 : reservoir.Pressure / 5.0;
-  const THorn horns[] = {{24401, Train.WhistleOn, 21}, {24301, Train.TyphonOn, 22}};
-  for (const THorn& h : horns) {
-    const bool on = Carries(h.Valve);
-    if (on) VentVolume(reservoir, 2.0);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
-}
+// through an orifice of d x d = 4.
+constexpr THornsRow Horns = {8, 2.0, Carries, 24401, 21, 24301, 22};
 
 // --- Latches and selectors --------------------------------------------------------------------
 
@@ -297,7 +282,7 @@ void StepVoltageFactor() {
 }  // namespace
 
 void Vl82StepApparatus() {
-  StepHorns();
+  StepHorns(Horns);
   StepLatchesAndSelectors();
   // Written by the controls on the engine thread: one reading serves every contact.
   const int32_t controller = Vl82ControllerPosition();
