@@ -22,6 +22,7 @@
 #include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/headlight.h"
 #include "locos/common/loco_sounds.h"
 #include "locos/common/tap_drive.h"
 
@@ -166,12 +167,9 @@ void StepCompressors(const TChs4Model& M) {
   SetSound(1, 26, gain);
 }
 
+// Full through 651, dimmed through 652 (the dimmed feed wins), and only while 6130 is live.
 void StepHeadlight() {
-  const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-  double target = 0.0;
-  if (Fed(651)) target = level;
-  if (Fed(652)) target = level * 0.25;  // the dimmed feed wins
-  CabIndications.HeadlightTarget = target * PotentialOf(6130);
+  CabIndications.HeadlightTarget = HeadlightLevel(Fed(651) || Fed(652), Fed(652)) * PotentialOf(6130);
 }
 
 // The unequal-current relay of the two bogies, under the four motor-cutout switches all at run.

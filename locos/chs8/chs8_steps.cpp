@@ -23,6 +23,7 @@
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
+#include "locos/common/headlight.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
@@ -250,13 +251,8 @@ void SetFieldStep() {
   Gear.Sections[2].FieldStep = step;
 }
 
-void SetHeadlight() {
-  const double full = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-  double target = 0.0;
-  if (Fed(62501)) target = full;
-  if (Fed(6011)) target = full * 0.25;  // the dimmed feed wins
-  CabIndications.HeadlightTarget = target;
-}
+// Full through 62501, dimmed through 6011 (the dimmed feed wins).
+void SetHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(Fed(62501) || Fed(6011), Fed(6011)); }
 
 // --- The drives' cam contacts by phase ------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/headlight.h"
 #include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
@@ -241,17 +242,8 @@ void StepInterlocks() {
 
 // --- Headlight, sounds, whistle and typhon ---------------------------------------------------
 
-// Dimmed while 30001 carries load current, full while 151521 is live as well; one store, so the
-// frame never sees a level between.
-void StepHeadlight() {
-  double target = 0.0;
-  if (CarriesLoad(30001)) {
-    const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-    target = level * 0.25;
-    if (Fed(151521)) target = level * 1.0;
-  }
-  CabIndications.HeadlightTarget = target;
-}
+// Dimmed while 30001 carries load current, full while 151521 is live as well.
+void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(CarriesLoad(30001), !Fed(151521)); }
 
 constexpr int32_t CompressorSlot = 18, FanSlot = 19, WhistleSlot = 22, TyphonSlot = 23, PhaseSplitterSlot = 24;
 

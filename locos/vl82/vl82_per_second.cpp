@@ -19,6 +19,7 @@
 #include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
+#include "locos/common/headlight.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 
@@ -180,15 +181,8 @@ void StepSounds() {
   SetSound(ElementById(301).ReturnState, 23, -1);
 }
 
-// Dimmed on 151871 alone, full with 151861 live as well; by the square of section 1's battery.
-void StepHeadlight() {
-  double target = 0.0;
-  if (Carries(151871)) {
-    const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-    target = Live(151861) ? level : level * 0.25;
-  }
-  CabIndications.HeadlightTarget = target;
-}
+// Dimmed on 151871 alone, full with 151861 live as well.
+void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(Carries(151871), !Live(151861)); }
 
 // One second in a thousand a breaker drawn from all of them trips.
 void StepRandomTrip() {
