@@ -16,6 +16,15 @@ struct TGovernorRow {
 };
 void StepGovernor(const TGovernorRow& G);
 
+// The contacts that tell the circuits how the brakes stand: Handle closed while the driver's brake
+// valve's handle is below 6 (a braking position), Applying while section 1's distributor has its
+// auxiliary reservoir more than 0.05 above the brake pipe, Released while that distributor's
+// cylinder holds less than 0.6.
+struct TBrakeContactsRow {
+  int32_t Handle, Applying, Released;
+};
+void StepBrakeContacts(const TBrakeContactsRow& C);
+
 // The locomotive's brake cylinders follow the higher of the valve No. 254 handle's setting and the
 // automatic brake of the leading section's distributor, refilled from the main reservoir; in the
 // handle's release position (-1) that distributor's cylinder is emptied too.

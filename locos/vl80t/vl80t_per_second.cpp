@@ -50,12 +50,7 @@ void StepCharging() {
     if (PotentialOf(id) == 1) reservoir.Pressure = static_cast<float>(reservoir.Pressure + CompressorCharge);
 }
 
-void StepBrakeContacts() {
-  SetClosed(395112, CabControls.Valve395Handle < 6);
-  const TAirDistributor& d = Gear.Sections[1].AirDistributor;
-  SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
-  SetClosed(258134, d.BrakeCylinder.Pressure < 0.6);
-}
+constexpr TBrakeContactsRow BrakeContacts = {395112, 258112, 258134};
 
 constexpr int32_t MotorSlot = 17, TransformerSlot = 20;
 
@@ -82,7 +77,7 @@ void Vl80tStepPerSecond() {
   SetClosed(132, Gear.Sections[2].LineVoltage > 12.0);
   StepPhaseSplitters();
   StepCharging();
-  StepBrakeContacts();
+  StepBrakeContacts(BrakeContacts);
   SetSound(1, MotorSlot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
   SetSound(ReturnOf(131), TransformerSlot, 0.5);
   CabIndications.CabLightOn = PotentialOf(15521);

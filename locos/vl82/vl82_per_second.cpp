@@ -20,6 +20,7 @@
 #include "core/world_state.h"
 #include "devices/sound.h"
 #include "locos/common/headlight.h"
+#include "locos/common/loco_air.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 
@@ -81,12 +82,7 @@ void StepCompressorAir(double U) {
     if (Live(id)) reservoir.Pressure = static_cast<float>(reservoir.Pressure + 1.0 / 45);
 }
 
-void StepBrakeRelays() {
-  SetClosed(39512, CabControls.Valve395Handle < 6);
-  const TAirDistributor& d = Gear.Sections[1].AirDistributor;
-  SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
-  SetClosed(258134, d.BrakeCylinder.Pressure < 0.6f);
-}
+constexpr TBrakeContactsRow BrakeRelays = {39512, 258112, 258134};
 
 // The reverser coils set the bogies' directions: section 1's bogies 1 and 2 forward by 63101 and
 // back by 63201, section 2's bogies 3 and 4 forward by 63202 and back by 63102, in this order.
@@ -204,7 +200,7 @@ void Vl82StepPerSecond() {
   StepPressureSwitchPartners();
   StepSelectors();
   StepCompressorAir(U);
-  StepBrakeRelays();
+  StepBrakeContacts(BrakeRelays);
   StepReversers();
   StepSounds();
   StepHeadlight();
