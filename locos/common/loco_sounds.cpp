@@ -3,6 +3,7 @@
 #include "base/shared_value.h"
 #include "core/air.h"
 #include "core/air_tables.h"
+#include "core/gear_tables.h"
 #include "core/train_state.h"
 #include "base/sound_slots.h"
 
@@ -22,4 +23,8 @@ void StepHorns(const THornsRow& Horns) {
     h.On = on ? 1 : 0;
     SetSound(h.On, h.Slot, gain);
   }
+}
+
+void StepTractionMotorSound(int32_t Slot) {
+  SetSound(1, Slot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
 }

@@ -20,3 +20,7 @@ struct THornsRow {
 // (`WhistleOn`, `TyphonOn`) and plays at the gain of the pressure found before either vented,
 // full from 5.0 and falling in proportion below it.
 void StepHorns(const THornsRow& Horns);
+
+// The traction motors' sound in slot Slot, always on, at the mean current of wheelsets 1 and 2
+// over 1000 A.
+void StepTractionMotorSound(int32_t Slot);

@@ -14,6 +14,7 @@
 #include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/common/loco_air.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
 namespace {
@@ -78,7 +79,7 @@ void Vl80tStepPerSecond() {
   StepPhaseSplitters();
   StepCharging();
   StepBrakeContacts(BrakeContacts);
-  SetSound(1, MotorSlot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
+  StepTractionMotorSound(MotorSlot);
   SetSound(ReturnOf(131), TransformerSlot, 0.5);
   CabIndications.CabLightOn = PotentialOf(15521);
   StepRandomTrip();

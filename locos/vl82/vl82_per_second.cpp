@@ -21,6 +21,7 @@
 #include "devices/sound.h"
 #include "locos/common/headlight.h"
 #include "locos/common/loco_air.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 
@@ -172,7 +173,7 @@ void StepAuxCompressors() {
 void StepSounds() {
   SoundOfLive(CompressorGains, 18);
   SoundOfLive(FanGains, 19);
-  SetSound(1, 17, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
+  StepTractionMotorSound(17);
   StepAuxCompressors();
   SetSound(ElementById(301).ReturnState, 23, -1);
 }
