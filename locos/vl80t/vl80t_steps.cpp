@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/pascal.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/circuit_tables.h"
@@ -35,13 +36,6 @@ bool CarriesLoad(int32_t Id) { return ReturnOf(Id) == rsLoad; }
 void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
 void SetGroup(std::span<const int32_t> Ids, bool Closed) {
   for (int32_t id : Ids) SetClosed(id, Closed);
-}
-
-// Nearest whole number, halves to the even one, whatever the floating-point rounding mode.
-double RoundHalfEven(double X) {
-  double r = std::floor(X + 0.5);
-  if (r - X == 0.5 && std::fmod(r, 2.0) != 0.0) r -= 1.0;
-  return r;
 }
 
 // --- Latching relays -------------------------------------------------------------------------
@@ -110,7 +104,7 @@ struct TTapReading {
 };
 TTapReading ReadTap(uint8_t Section) {
   const double p = Gear.Sections[Section].TapPosition;
-  return {p, p - std::trunc(p), static_cast<int32_t>(RoundHalfEven(p))};
+  return {p, p - std::trunc(p), static_cast<int32_t>(Round(p))};
 }
 
 // The cam contact's positions.
@@ -207,7 +201,7 @@ void StepMachine(const TMachineRow& M) {
   if (0.0f < s && s < 1.0f && Fed(M.Supply[0]) && Fed(M.Supply[2])) PlaySound(MachineStartSlot);
 }
 
-bool RoundedOn(float Speed) { return RoundHalfEven(Speed) >= 1.0; }
+bool RoundedOn(float Speed) { return Round(Speed) >= 1; }
 
 void SetMachineContacts() {
   for (const TMachineRow& m : std::span(AuxMachines).first(8)) SetClosed(m.Contact, RoundedOn(SpeedOf(m.Index)));
