@@ -21,6 +21,7 @@
 #include "core/stage_requests.h"
 #include "core/cab_controls.h"
 #include "locos/common/cab_keys.h"
+#include "locos/common/ready_to_run.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -121,15 +122,11 @@ void Vl82ProcessControls() {
 
 namespace {
 
-constexpr int32_t MainReservoir = 8;
-constexpr float ReadyMainReservoirPressure = 9.0f;
 constexpr int32_t BreakersLeftOff[] = {21321, 21322};
-constexpr int32_t EndCock = 22;
+// The cab cock and the end cock keep their positions (the page-10 record that also bears id 31 is
+// not the one the id names, and opens with the rest).
+constexpr int32_t KeptCocks[] = {CabCock, 22};
 constexpr int32_t ClosedCocks[] = {21, 9993, 9994};
-struct TPresetControl {
-  int32_t Id;
-  int8_t Position;
-};
 // Room switches of both sections, the blinds' interlocks, the section disconnector, the
 // transformer disconnectors and the battery switches on; the 46 switches off.
 constexpr TPresetControl PresetControls[] = {
@@ -138,25 +135,8 @@ constexpr TPresetControl PresetControls[] = {
     {22, 1},     {15011, 1},  {15012, 1}, {461, 0},   {462, 0},
 };
 
-// Everything of the preset that stage B reads, in the preset's order; the stage applies it whole.
-void PresetRecords() {
-  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
-  for (TBreaker& b : Cab.Breakers) b.On = 1;
-  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
-  for (int32_t id : BreakersLeftOff)
-    if (Cab.BreakerIndex[id] > 0) BreakerById(id).On = 0;
-  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
-  // The cab cock and the end cock keep their positions (the page-10 record that also bears id 31
-  // is not the one the id names, and opens with the rest).
-  const int32_t cabCock = Air.CockIndex[CabCock], endCock = Air.CockIndex[EndCock];
-  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
-    if (i != cabCock && i != endCock) Air.Cocks[i].Position = 1;
-  for (int32_t id : ClosedCocks)
-    if (Air.CockIndex[id] > 0) CockById(id).Position = 0;
-  for (const TPresetControl& c : PresetControls)
-    if (Cab.SwitchIndex[c.Id] > 0) SwitchById(c.Id).Position = c.Position;
-}
+constexpr TReadyToRun Preset = {8, 9.0f, KeptCocks, ClosedCocks, PresetControls, {}, BreakersLeftOff};
 
 }  // namespace
 
-void Vl82PrepareToRun() { PostStageRequest(TStageQueue::B, PresetRecords); }
+void Vl82PrepareToRun() { PrepareToRun(Preset); }
