@@ -43,9 +43,6 @@ enum TSlot : int32_t {
 };
 
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-TShared<double>& Slot(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
-uint32_t ModelHandle(int32_t K) { return Res.CabModels[K]; }
-uint32_t TextureHandle(int32_t K) { return Res.CabTextures[K]; }
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 double Potential(int32_t Element) { return ElementById(Element).Potential; }
 
@@ -160,8 +157,8 @@ constexpr int32_t BrakeCylinders[] = {91212, 91234, 91256, 91278};
 
 TCabPart Part(int32_t Model, int32_t Texture, uint8_t Lit, double X, double Y, double Z) {
   TCabPart p;
-  p.Model = ModelHandle(Model);
-  p.Texture = TextureHandle(Texture);
+  p.Model = CabModel(Model);
+  p.Texture = CabTexture(Texture);
   p.Lit = Lit;
   p.X = X;
   p.Y = Y;
@@ -171,7 +168,7 @@ TCabPart Part(int32_t Model, int32_t Texture, uint8_t Lit, double X, double Y, d
 
 // The body ahead, the walls, the desk and the shared instruments, all in one bracket.
 void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
-  const float light = static_cast<float>(Slot(0));
+  const float light = static_cast<float>(CabLampLevel(0));
   BeginObj3D();
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
   ApplyCabTransform(ViewYaw, ViewPitch);
@@ -179,20 +176,20 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
   BeginObj3D();
   Position3D(-6.5, 0.6, -3.75);
   RotateZ(90);
-  SetTexture(TextureHandle(txBody));
-  DrawModel(ModelHandle(mdBody), static_cast<int32_t>(Round(pantograph)), 1);
+  SetTexture(CabTexture(txBody));
+  DrawModel(CabModel(mdBody), static_cast<int32_t>(Round(pantograph)), 1);
   DrawPantograph(0, 3.15f, 4.76f, 0, static_cast<float>(1.1 * pantograph), 1.0f);
   EndObj3D();
-  SetTexture(TextureHandle(txWalls));
-  DrawModel(ModelHandle(mdWalls), 0, 1);
+  SetTexture(CabTexture(txWalls));
+  DrawModel(CabModel(mdWalls), 0, 1);
   Color3D(0xFFFFFFFF, 254, 0, 0);
-  SetTexture(TextureHandle(txDesk));
+  SetTexture(CabTexture(txDesk));
   DeactiveLight(-1);
-  if (Safety.VigilanceAlarm == 1) DrawModel(ModelHandle(mdVigilanceAlarm), 0, 1);
-  if (Safety.VigilanceLatch == 1) DrawModel(ModelHandle(mdVigilanceLatch), 0, 1);
+  if (Safety.VigilanceAlarm == 1) DrawModel(CabModel(mdVigilanceAlarm), 0, 1);
+  if (Safety.VigilanceLatch == 1) DrawModel(CabModel(mdVigilanceLatch), 0, 1);
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
-  DrawModel(ModelHandle(mdDesk), 0, 1);
-  DrawModel(ModelHandle(mdDeskToggle), Position(3471), 1);
+  DrawModel(CabModel(mdDesk), 0, 1);
+  DrawModel(CabModel(mdDeskToggle), Position(3471), 1);
   DrawSpeedRecorder(1, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
   DrawBrakeValve254(CockById(9921).Position, 0.573f, -0.653f, -0.352f, 0,
                     static_cast<float>(Train.Valve254HandleAngle), 1.0f);
@@ -216,11 +213,11 @@ void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
   const double fade = Train.LampFadeRate;
   const auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
   const int32_t controller = static_cast<int8_t>(Position(340211));
-  SmoothToward(Slot(slController), ControllerAngle(controller), fade);
+  SmoothToward(CabLampLevel(slController), ControllerAngle(controller), fade);
   const bool low = controller < 5;
   TCabPart handle = Part(mdController, txDesk, 1, 0.77, 0.04, low ? -0.541 : -0.57);
   handle.Frame = low ? 0 : 1;
-  handle.AngleZ = std::trunc(Slot(slController));
+  handle.AngleZ = std::trunc(CabLampLevel(slController));
   part(handle);
   TCabPart rheostat = Part(mdRheostatHandle, txDesk, 1, 0.81, -0.228, -0.566);
   rheostat.Frame = Position(3241);
@@ -229,21 +226,21 @@ void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
   reverser.Frame = Position(34031);
   part(reverser);
   if (CircuitsReady()) {
-    SmoothToward(Slot(slMainSwitch1), DialTarget(460, 459), 3 * fade);
-    SmoothToward(Slot(slMainSwitch2), DialTarget(458, 457), 3 * fade);
-    SmoothToward(Slot(slHeating1), 255.0 * Potential(558), fade);
-    SmoothToward(Slot(slHeating2), 255.0 * Potential(560), fade);
+    SmoothToward(CabLampLevel(slMainSwitch1), DialTarget(460, 459), 3 * fade);
+    SmoothToward(CabLampLevel(slMainSwitch2), DialTarget(458, 457), 3 * fade);
+    SmoothToward(CabLampLevel(slHeating1), 255.0 * Potential(558), fade);
+    SmoothToward(CabLampLevel(slHeating2), 255.0 * Potential(560), fade);
   }
   for (const auto& [y, slot] : {std::pair{0.478, slMainSwitch1}, std::pair{0.548, slMainSwitch2}}) {
     TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, 0.852, y, -0.555);
     dial.Frame = 1;
-    dial.AngleZ = std::trunc(Slot(slot));
+    dial.AngleZ = std::trunc(CabLampLevel(slot));
     part(dial);
   }
   for (const auto& [y, slot] : {std::pair{0.0, slHeating1}, std::pair{-0.16, slHeating2}}) {
     TCabPart dial = Part(mdHeatingDial, txDesk, 1, 0, y, 0);
     dial.Frame = 1;
-    dial.Alpha = LevelAlpha(Slot(slot));
+    dial.Alpha = LevelAlpha(CabLampLevel(slot));
     part(dial);
   }
   for (const TToggleRow& row : Toggles)
@@ -282,7 +279,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
     RotateY(-17);
     RotateX(130 - 25.5 * Air.TrainAirDistributor.BrakeCylinder.Pressure);
     Color3D(0xFF0000, 128, 0, 0);
-    DrawModel(ModelHandle(mdGaugeNeedle), 0, 1);
+    DrawModel(CabModel(mdGaugeNeedle), 0, 1);
     EndObj3D();
   }
   const TSection& section = Gear.Sections[1];
@@ -309,7 +306,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
 
 // The tap positions of both sections as digits beside the desk, without the cab light.
 void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
-  if (CircuitsReady()) SmoothToward(Slot(slDigits), 200.0 * Potential(11201), Train.LampFadeRate);
+  if (CircuitsReady()) SmoothToward(CabLampLevel(slDigits), 200.0 * Potential(11201), Train.LampFadeRate);
   for (int32_t s = 1; s <= 2; ++s) {
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
@@ -317,7 +314,7 @@ void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
     RotateX(-90);
     RotateY(90);
     Scale3D(0.025);
-    Color3D(0x0000FF, LevelAlpha(Slot(slDigits)), 0, 0);
+    Color3D(0x0000FF, LevelAlpha(CabLampLevel(slDigits)), 0, 0);
     Write3D(Res.Font2D, std::to_string(Round(Gear.Sections[s].TapPosition)).c_str());
     EndObj3D();
   }
@@ -334,15 +331,15 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
     lamp.Colour = l.Colour;
     switch (l.Source) {
       case lsReturnState:
-        if (ready) SmoothToward(Slot(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
+        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
         break;
       case lsPotential:
-        if (ready) SmoothToward(Slot(l.Slot), 255.0 * Potential(l.Element), fade);
+        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * Potential(l.Element), fade);
         break;
       case lsEpt:
         if (ready && !eptMoved)
-          StepEptLampLevels(Slot(slEptFed), Slot(slEptLap), Slot(slEptBrake), Potential(l.Element) == 1,
-                            CabIndications.EptCommand, fade);
+          StepEptLampLevels(CabLampLevel(slEptFed), CabLampLevel(slEptLap), CabLampLevel(slEptBrake),
+                            Potential(l.Element) == 1, CabIndications.EptCommand, fade);
         eptMoved = true;
         break;
       case lsBrakeCylinder: {
@@ -357,7 +354,7 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
         continue;
       }
     }
-    lamp.Alpha = LevelAlpha(Slot(l.Slot));
+    lamp.Alpha = LevelAlpha(CabLampLevel(l.Slot));
     DrawCabPart(ViewYaw, ViewPitch, lamp);
   }
 }

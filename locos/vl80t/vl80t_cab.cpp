@@ -31,16 +31,13 @@
 
 namespace {
 
-uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
-uint32_t CabTexture(int32_t K) { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; }
-TShared<double>& Level(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
 double Shown(int32_t Gauge) {
   if (!Cab.Gauges.Contains(Gauge)) return 0.0;
   return Cab.Gauges[Gauge].Shown;
 }
 int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-float CabLight() { return static_cast<float>(Level(0)); }
+float CabLight() { return static_cast<float>(CabLampLevel(0)); }
 
 // A movable part in the desk's texture, white, frame 1, opaque unless told.
 TCabPart Part(int32_t Model, uint8_t Lit, const TVl80tPlace& At, double AngleX, double AngleY, double AngleZ) {
@@ -160,12 +157,12 @@ void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   DrawBodyAndDesk(ViewYaw, ViewPitch);
 
   // Handles, their angles smoothed at half the lamps' rate and drawn in whole degrees.
-  SmoothToward(Level(Vl80tControllerLevel), Vl80tControllerDegrees * Position(Vl80tControllerId), fade / 2);
+  SmoothToward(CabLampLevel(Vl80tControllerLevel), Vl80tControllerDegrees * Position(Vl80tControllerId), fade / 2);
   draw(Part(Vl80tControllerModel, 1, Vl80tControllerPlace, 0, 0,
-            Vl80tControllerRest + std::trunc(Level(Vl80tControllerLevel))));
-  SmoothToward(Level(Vl80tReverserLevel), Vl80tReverserDegrees * Position(Vl80tReverserId), fade / 2);
+            Vl80tControllerRest + std::trunc(CabLampLevel(Vl80tControllerLevel))));
+  SmoothToward(CabLampLevel(Vl80tReverserLevel), Vl80tReverserDegrees * Position(Vl80tReverserId), fade / 2);
   draw(Part(Vl80tReverserModel, 1, Vl80tReverserPlace, 0, 0,
-            Vl80tReverserRest - std::trunc(Level(Vl80tReverserLevel))));
+            Vl80tReverserRest - std::trunc(CabLampLevel(Vl80tReverserLevel))));
 
   for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) {
     TCabPart needle = Part(Vl80tPressureNeedleModel, 1, {Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ},
@@ -205,7 +202,7 @@ void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   const bool ready = CircuitsReady();
   for (size_t k = 0; k < Vl80tGridLamps.size(); ++k) {
     const TVl80tGridLamp& l = Vl80tGridLamps[k];
-    TShared<double>& level = Level(Vl80tFirstLampLevel + static_cast<int32_t>(k));
+    TShared<double>& level = CabLampLevel(Vl80tFirstLampLevel + static_cast<int32_t>(k));
     if (ready) SmoothToward(level, LampTarget(l.Element), fade);
     const TVl80tGridRow& row = Vl80tLampRows[static_cast<size_t>(l.Row - 1)];
     lamp({row.X, Vl80tLampColumns[static_cast<size_t>(l.Column - 1)], row.Z}, Vl80tLampTilt,
