@@ -49,13 +49,7 @@ constexpr int32_t TapChangerAirCock = 996;  // air of the tap changer's pneumati
 constexpr int32_t FirstFieldWeakening = 5;
 constexpr uint8_t MainSwitchRepeatTicks = 8;
 
-// The hand drive: two zones of screen pixels on page 9 (not shifted by the page's scroll); x = 93
-// belongs to neither.
-constexpr int32_t HandDrivePage = 9;
-constexpr int32_t HandDriveTop = 577, HandDriveBottom = 657;
-constexpr int32_t HandDriveLeft = 50, HandDriveSplit = 93, HandDriveRight = 136;
 constexpr int32_t HandDriveRepeatTicks = 10;
-
 
 // Sanding, whistle (and the variant's typhon right after it), headlight, four-position switch.
 constexpr TPanelControl PanelButtonsBeforeTyphon[] = {
@@ -128,14 +122,11 @@ void PanelPacketSwitch() {
 
 // The hand drive of the tap changer: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
-  if (CabControls.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
-  const auto turn = [&M](int32_t Direction) {
-    if (CabControls.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
-    CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
-    PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, Direction);
-  };
-  if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);
-  if (X > HandDriveSplit && X < HandDriveRight) turn(+1);
+  if (CabControls.CurrentPage != Chs4HandDrivePage) return;
+  const int32_t direction = HandDriveDirection(Chs4HandDrive, X, Y);
+  if (direction == 0 || CabControls.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+  CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
+  PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, direction);
 }
 
 // Button 860 resets the protective relay and the earth measuring relay.

@@ -22,6 +22,7 @@
 #include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs8/chs8_hooks.h"
+#include "locos/chs8/chs8_load.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_keys.h"
 #include "locos/common/ready_to_run.h"
@@ -41,11 +42,8 @@ constexpr int32_t BrakeValveCock = 9841;
 constexpr int32_t VkComma = 188, VkPeriod = 190;
 constexpr uint8_t SwitchRepeatTicks = 8;
 
-// The hand drive: two zones of screen pixels on page 15 (section 1) and 16 (section 2), not
-// shifted by the page's scroll; x = 144 belongs to neither.
+// The hand drive's pages: 15 for section 1, 16 for section 2.
 constexpr int32_t HandDrivePage1 = 15, HandDrivePage2 = 16;
-constexpr int32_t HandDriveTop = 545, HandDriveBottom = 623;
-constexpr int32_t DownLeft = 102, DownRight = 143, UpLeft = 145, UpRight = 186;
 constexpr int32_t HandDriveRepeatTicks = 10;
 
 
@@ -91,10 +89,7 @@ void ThreePositionSwitchKeys() {
 void HandDrive(int32_t X, int32_t Y) {
   const int32_t page = CabControls.CurrentPage;
   if (page != HandDrivePage1 && page != HandDrivePage2) return;
-  if (Y < HandDriveTop || Y > HandDriveBottom) return;
-  int32_t direction = 0;
-  if (X >= DownLeft && X <= DownRight) direction = -1;
-  if (X >= UpLeft && X <= UpRight) direction = 1;
+  const int32_t direction = HandDriveDirection(Chs8HandDrive, X, Y);
   if (direction == 0 || CabControls.ControlRepeatDelay != 0) return;
   CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
   const int32_t section = page == HandDrivePage1 ? 1 : 2;
