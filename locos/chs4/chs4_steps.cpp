@@ -22,22 +22,15 @@
 #include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/element_state.h"
 #include "locos/common/headlight.h"
 #include "locos/common/loco_sounds.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
 
-bool Fed(int32_t Id) { return ElementById(Id).Potential == 1; }
-double PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
 bool Returns(int32_t Id) { return ElementById(Id).ReturnState >= 1; }
-uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
 // Only contacts the netlist has: an unknown id would reach the shared zero record.
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // --- The pneumatic drive of the tap changer ---------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_part.h"
+#include "locos/common/element_state.h"
 #include "world/exterior_parts.h"
 
 namespace {
@@ -43,8 +44,6 @@ enum TSlot : int32_t {
 };
 
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-double Potential(int32_t Element) { return ElementById(Element).Potential; }
 
 // --- Tables -----------------------------------------------------------------------------------
 
@@ -189,13 +188,13 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
   if (Safety.VigilanceLatch == 1) DrawModel(CabModel(mdVigilanceLatch), 0, 1);
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
   DrawModel(CabModel(mdDesk), 0, 1);
-  DrawModel(CabModel(mdDeskToggle), Position(3471), 1);
+  DrawModel(CabModel(mdDeskToggle), ControlPosition(3471), 1);
   DrawSpeedRecorder(1, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
   DrawBrakeValve254(CockById(9921).Position, 0.573f, -0.653f, -0.352f, 0,
                     static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(CockById(9881).Position, CockById(9841).Position, 0.495f, -0.458f, -0.488f, 0,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawEpk(Position(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
+  DrawEpk(ControlPosition(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
           1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, 1.31f, 0.595f, -0.1f, 90, 30.5f, 1.1f);
   EndObj3D();
@@ -206,13 +205,13 @@ double ControllerAngle(int32_t P) { return P < 5 ? 15.0 * P - 30 : 10.0 * (P - 4
 
 // A main-switch dial: 90 while the first element is fed, else 0 while the second is, else 45.
 double DialTarget(int32_t On, int32_t Off) {
-  return Potential(On) == 1 ? 90 : Potential(Off) == 1 ? 0 : 45;
+  return PotentialOf(On) == 1 ? 90 : PotentialOf(Off) == 1 ? 0 : 45;
 }
 
 void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
   const double fade = Train.LampFadeRate;
   const auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
-  const int32_t controller = static_cast<int8_t>(Position(340211));
+  const int32_t controller = static_cast<int8_t>(ControlPosition(340211));
   SmoothToward(CabLampLevel(slController), ControllerAngle(controller), fade);
   const bool low = controller < 5;
   TCabPart handle = Part(mdController, txDesk, 1, 0.77, 0.04, low ? -0.541 : -0.57);
@@ -220,16 +219,16 @@ void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
   handle.AngleZ = std::trunc(CabLampLevel(slController));
   part(handle);
   TCabPart rheostat = Part(mdRheostatHandle, txDesk, 1, 0.81, -0.228, -0.566);
-  rheostat.Frame = Position(3241);
+  rheostat.Frame = ControlPosition(3241);
   part(rheostat);
   TCabPart reverser = Part(mdReverser, txDesk, 1, 0, 0, 0);
-  reverser.Frame = Position(34031);
+  reverser.Frame = ControlPosition(34031);
   part(reverser);
   if (CircuitsReady()) {
     SmoothToward(CabLampLevel(slMainSwitch1), DialTarget(460, 459), 3 * fade);
     SmoothToward(CabLampLevel(slMainSwitch2), DialTarget(458, 457), 3 * fade);
-    SmoothToward(CabLampLevel(slHeating1), 255.0 * Potential(558), fade);
-    SmoothToward(CabLampLevel(slHeating2), 255.0 * Potential(560), fade);
+    SmoothToward(CabLampLevel(slHeating1), 255.0 * PotentialOf(558), fade);
+    SmoothToward(CabLampLevel(slHeating2), 255.0 * PotentialOf(560), fade);
   }
   for (const auto& [y, slot] : {std::pair{0.478, slMainSwitch1}, std::pair{0.548, slMainSwitch2}}) {
     TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, 0.852, y, -0.555);
@@ -247,7 +246,7 @@ void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
     for (const TToggle& t : row.Toggles) {
       TCabPart toggle = Part(mdToggle, txDesk, 1, row.X, t.Y, row.Z);
       toggle.Scale = 1.2;
-      const int32_t p = t.Control > 0 ? Position(t.Control) : 0;
+      const int32_t p = t.Control > 0 ? ControlPosition(t.Control) : 0;
       switch (t.Frame) {
         case tfPosition: toggle.Frame = p; break;
         case tfFixed: toggle.Frame = 0; break;
@@ -291,7 +290,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
       case mvGauge: value = Cab.Gauges[m.Gauge].Shown; break;
       case mvBatteryCurrent: value = section.BatteryCurrentShown; break;
       case mvLoadSum: value = Chs8LoadSumShown; break;
-      case mvBatteryVoltage: value = Potential(87101) * section.BatteryVoltageShown; break;
+      case mvBatteryVoltage: value = PotentialOf(87101) * section.BatteryVoltageShown; break;
       case mvRest: break;
     }
     TCabPart needle = Part(mdMeterNeedle, txDesk, 1, 1.033, m.Y, m.Z);
@@ -306,7 +305,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
 
 // The tap positions of both sections as digits beside the desk, without the cab light.
 void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
-  if (CircuitsReady()) SmoothToward(CabLampLevel(slDigits), 200.0 * Potential(11201), Train.LampFadeRate);
+  if (CircuitsReady()) SmoothToward(CabLampLevel(slDigits), 200.0 * PotentialOf(11201), Train.LampFadeRate);
   for (int32_t s = 1; s <= 2; ++s) {
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
@@ -334,19 +333,19 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
         if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
         break;
       case lsPotential:
-        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * Potential(l.Element), fade);
+        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * PotentialOf(l.Element), fade);
         break;
       case lsEpt:
         if (ready && !eptMoved)
           StepEptLampLevels(CabLampLevel(slEptFed), CabLampLevel(slEptLap), CabLampLevel(slEptBrake),
-                            Potential(l.Element) == 1, CabIndications.EptCommand, fade);
+                            PotentialOf(l.Element) == 1, CabIndications.EptCommand, fade);
         eptMoved = true;
         break;
       case lsBrakeCylinder: {
         if (ready) {
           bool pressed = false;
           for (int32_t id : BrakeCylinders) pressed = pressed || VolumeById(id).Pressure > 0.5f;
-          Chs8State.BrakeCylinderLampLit = Potential(l.Element) == 1 && pressed;
+          Chs8State.BrakeCylinderLampLit = PotentialOf(l.Element) == 1 && pressed;
         }
         if (!Chs8State.BrakeCylinderLampLit) continue;
         lamp.Alpha = 255;

@@ -23,16 +23,12 @@
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
+#include "locos/common/element_state.h"
 #include "locos/common/headlight.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
 
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
-bool Fed(int32_t Id) { return PotentialOf(Id) == 1; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // --- The two tap-changer drives -------------------------------------------------------------
 

@@ -13,15 +13,13 @@
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
 namespace {
 
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ReturnOf(int32_t Id) { return ElementById(Id).ReturnState; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
 
 constexpr int32_t MainReservoir = 8;
 // Below 7.5 the governor starts the compressors, above 9.0 it stops them; between, it holds.

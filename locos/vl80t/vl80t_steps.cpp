@@ -19,6 +19,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/common/headlight.h"
 #include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
@@ -29,14 +30,6 @@ void ResetVl80tStepState() { Vl80tStepState = TVl80tStepState{}; }
 
 namespace {
 
-bool Fed(int32_t Id) { return ElementById(Id).Potential == 1; }
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ReturnOf(int32_t Id) { return ElementById(Id).ReturnState; }
-bool CarriesLoad(int32_t Id) { return ReturnOf(Id) == rsLoad; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
 
 // --- Latching relays -------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "core/view_state.h"
 #include "core/cab_controls.h"
 #include "locos/common/cab_part.h"
+#include "locos/common/element_state.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 #include "world/exterior_parts.h"
@@ -37,7 +38,6 @@ constexpr int32_t SlotController = 1, SlotField = 2, SlotReverser = 3, SlotEptFe
                   SlotEptBrake = 6;
 
 double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
 bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 
 // The cab light: the cab-lamp element's potential times section 1's battery voltage.
@@ -97,10 +97,10 @@ constexpr TToggle Toggles[] = {
 
 double ToggleAngle(const TToggle& T) {
   switch (T.Rule) {
-    case trControl: return 30.0 - 60.0 * Position(T.Control);
+    case trControl: return 30.0 - 60.0 * ControlPosition(T.Control);
     case trFixedOff: return 30.0;
-    case tr2234Above0: return Position(2234) > 0 ? -30.0 : 30.0;
-    case tr2234At2: return Position(2234) == 2 ? -30.0 : 30.0;
+    case tr2234Above0: return ControlPosition(2234) > 0 ? -30.0 : 30.0;
+    case tr2234At2: return ControlPosition(2234) == 2 ? -30.0 : 30.0;
   }
   return 30.0;
 }
@@ -146,7 +146,7 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, CockById(31).Position, 0.626f, 0.605f, -0.423f, -90,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawEpk(Position(1501), 1, 1, -1.882f, 0.526f, -0.78f, 90, 1.0f);
+  DrawEpk(ControlPosition(1501), 1, 1, -1.882f, 0.526f, -0.78f, 90, 1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, -0.6f, 1.1f, -0.25f, 0, 16, 1.1f);
   DeactiveLight(-1);
   EndObj3D();
@@ -158,7 +158,7 @@ void DrawTexts() {
   if (CabControls.CurrentPage == 0) {
     const std::string controller = "КМЭ " + std::to_string(Vl82ControllerPosition());
     DrawText2D(Res.Font2D, 190, 2, controller.c_str(), 0xFFFFFF, 250, 0.75);
-    const int32_t field = Position(341);
+    const int32_t field = ControlPosition(341);
     const std::string weakening = field >= 0 ? "ОП " + std::to_string(field) : std::string("Реостат");
     DrawText2D(Res.Font2D, 260, 2, weakening.c_str(), 0xFFFFFF, 250, 0.75);
   }
@@ -175,8 +175,8 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
 
   // Handles, their angles smoothed and drawn unrounded.
   SmoothToward(CabLampLevel(SlotController), 2.25 * Vl82ControllerPosition(), fade / 2);
-  SmoothToward(CabLampLevel(SlotField), 20.0 * Position(341), fade);
-  SmoothToward(CabLampLevel(SlotReverser), 30.0 * (Position(340) - 1), fade);
+  SmoothToward(CabLampLevel(SlotField), 20.0 * ControlPosition(341), fade);
+  SmoothToward(CabLampLevel(SlotReverser), 30.0 * (ControlPosition(340) - 1), fade);
   draw(Part(cmController, 1, 0.605, 0.305, -0.514, 0, 0, 90 + CabLampLevel(SlotController)));
   draw(Part(cmFieldHandle, 1, 0.449, 0.223, -0.465, 0, 0, 120 + CabLampLevel(SlotField)));
   draw(Part(cmReverser, 1, 0.464, 0.135, -0.639, 0, 0, 90 - CabLampLevel(SlotReverser)));
@@ -200,13 +200,13 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
 
   for (const TToggle& t : Toggles) draw(Part(cmToggle, 1, t.X, t.Y, -0.694, 0, ToggleAngle(t), 0));
   const double y2 = -0.689;
-  draw(Part(cmToggle2, 1, 0.832, 0.021, y2, 0, 60.0 * Position(12158) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.057, y2, 0, 60.0 * Position(12159) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.093, y2, 0, 60.0 * Position(121511) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.128, y2, 0, 60.0 * Position(121510) - 30, 0));
-  draw(Part(cmToggle2, 1, 1.076, -0.074, -0.334, 0, Position(8192) > 0 ? 60 : 120, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.021, y2, 0, 60.0 * ControlPosition(12158) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.057, y2, 0, 60.0 * ControlPosition(12159) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.093, y2, 0, 60.0 * ControlPosition(121511) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.128, y2, 0, 60.0 * ControlPosition(121510) - 30, 0));
+  draw(Part(cmToggle2, 1, 1.076, -0.074, -0.334, 0, ControlPosition(8192) > 0 ? 60 : 120, 0));
   draw(Part(cmToggle2, 1, 1.076, -0.16, -0.348, 0, 120, 0));
-  draw(Part(cmToggle2, 1, 1.076, -0.217, -0.348, 0, Position(8192) == 2 ? 60 : 120, 0));
+  draw(Part(cmToggle2, 1, 1.076, -0.217, -0.348, 0, ControlPosition(8192) == 2 ? 60 : 120, 0));
 
   const bool ready = CircuitsReady();
   if (ready)

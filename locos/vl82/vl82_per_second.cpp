@@ -19,6 +19,7 @@
 #include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/common/headlight.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/loco_sounds.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-bool Live(int32_t Id) { return ElementById(Id).Potential == 1; }
-bool Carries(int32_t Id) { return ElementById(Id).ReturnState == rsLoad; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
 
 // Above 10 kV the wire is AC, below it DC; exactly 10 is neither.
 constexpr double SystemLimit = 10.0;
@@ -69,8 +64,8 @@ constexpr TSelectorRelays SelectorRelays[2] = {{18331, 18311}, {18332, 18312}};
 void StepSelectors() {
   for (size_t k = 0; k < std::size(SelectorRelays); ++k) {
     uint8_t state = 0;
-    if (Carries(SelectorRelays[k].Dc)) state = 1;
-    if (Carries(SelectorRelays[k].Ac)) state = 2;
+    if (CarriesLoad(SelectorRelays[k].Dc)) state = 1;
+    if (CarriesLoad(SelectorRelays[k].Ac)) state = 2;
     Vl82.SelectorStates[k] = state;
   }
 }
@@ -80,7 +75,7 @@ void StepCompressorAir(double U) {
   if (!(U > 1.0)) return;
   TAirVolume& reservoir = VolumeById(8);
   for (int32_t id : {1412101, 1412102})
-    if (Live(id)) reservoir.Pressure = static_cast<float>(reservoir.Pressure + 1.0 / 45);
+    if (Fed(id)) reservoir.Pressure = static_cast<float>(reservoir.Pressure + 1.0 / 45);
 }
 
 constexpr TBrakeContactsRow BrakeRelays = {39512, 258112, 258134};
@@ -119,7 +114,7 @@ const TReverserContacts ReverserContacts[] = {
 
 void StepReversers() {
   for (const TReverserCoil& r : ReverserCoils) {
-    if (!Carries(r.Coil)) continue;
+    if (!CarriesLoad(r.Coil)) continue;
     Gear.Bogies[r.FirstBogie].Direction = r.Direction;
     Gear.Bogies[r.FirstBogie + 1].Direction = r.Direction;
   }
@@ -144,7 +139,7 @@ void SoundOfLive(std::span<const TGainShare> Machines, int32_t Slot) {
   bool on = false;
   double gain = 0.0;
   for (const TGainShare& m : Machines) {
-    if (!Live(m.Element)) continue;
+    if (!Fed(m.Element)) continue;
     on = true;
     gain += m.Gain;
   }
@@ -161,7 +156,7 @@ void StepAuxCompressors() {
   bool on = false;
   double gain = 0.0;
   for (const TAuxCompressor& a : AuxCompressors) {
-    if (!Carries(a.Element)) continue;
+    if (!CarriesLoad(a.Element)) continue;
     on = true;
     gain += 0.2;
     TAirVolume& v = VolumeById(a.Volume);
@@ -179,7 +174,7 @@ void StepSounds() {
 }
 
 // Dimmed on 151871 alone, full with 151861 live as well.
-void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(Carries(151871), !Live(151861)); }
+void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(CarriesLoad(151871), !Fed(151861)); }
 
 // One second in a thousand a breaker drawn from all of them trips.
 void StepRandomTrip() {
