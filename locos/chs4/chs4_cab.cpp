@@ -40,8 +40,6 @@ constexpr TReturnLamp ReturnLamps[] = {{5, 8890},  {6, 8880},  {8, 4860},  {9, 4
                                        {10, 4850}, {11, 3490}, {12, 4240}, {13, 8740},
                                        {14, 3380}, {15, 3810}, {16, 8040}, {17, 4600}};
 
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-
 // Moves the level a lamp part shows, right before its first part.
 void MoveLampLevel(int32_t K, double Rate) {
   const bool ready = CircuitsReady();

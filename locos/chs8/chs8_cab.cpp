@@ -43,8 +43,6 @@ enum TSlot : int32_t {
   slEptLap = 31, slEptBrake = 32, slController = 33, slDigits = 34
 };
 
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-
 // --- Tables -----------------------------------------------------------------------------------
 
 // A toggle's frame: the control's position, 0 (a switch the cab does not work), twice the

@@ -15,6 +15,9 @@ uint32_t CabModel(int32_t K);
 uint32_t CabTexture(int32_t K);
 inline TShared<double>& CabLampLevel(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
 
+// Whether the element states may be read for drawing: no solve is under way.
+bool CircuitsReady();
+
 // RotateX(pitch), RotateZ(45 - yaw), the eye, then the sway.
 void ApplyCabTransform(int32_t ViewYaw, int32_t ViewPitch);
 

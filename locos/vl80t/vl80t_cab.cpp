@@ -36,7 +36,6 @@ double Shown(int32_t Gauge) {
   if (!Cab.Gauges.Contains(Gauge)) return 0.0;
   return Cab.Gauges[Gauge].Shown;
 }
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 float CabLight() { return static_cast<float>(CabLampLevel(0)); }
 
 // A movable part in the desk's texture, white, frame 1, opaque unless told.

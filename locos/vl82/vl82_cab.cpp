@@ -38,7 +38,6 @@ constexpr int32_t SlotController = 1, SlotField = 2, SlotReverser = 3, SlotEptFe
                   SlotEptBrake = 6;
 
 double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 
 // The cab light: the cab-lamp element's potential times section 1's battery voltage.
 float CabLight() {
