@@ -11,7 +11,7 @@
 #include "base/load_errors.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "app/process.h"
 #include "core/resources.h"
 #include "base/run_state.h"

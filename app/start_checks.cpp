@@ -1,7 +1,7 @@
 #include "app/start_checks.h"
 
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "core/loco_hooks.h"
 #include "world/world_files.h"

@@ -12,7 +12,7 @@
 #include "core/model_tables.h"
 #include "app/sim_thread.h"
 #include "base/pascal.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/run_values.h"

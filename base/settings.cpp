@@ -5,7 +5,7 @@
 
 #include "base/cp1251.h"
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/run_state.h"
 #include "base/run_values.h"
 #include "base/text_utils.h"

@@ -12,7 +12,7 @@
 #include "cab/input.h"
 #include "core/model_tables.h"
 #include "cab/overlays.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "cab/scheme_sheets.h"
 #include "base/settings.h"
 #include "base/run_values.h"

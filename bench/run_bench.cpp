@@ -21,7 +21,7 @@
 #include "base/pascal.h"
 #include "core/loco_hooks.h"
 #include "core/model_tables.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "core/sim_state.h"
 #include "app/sim_thread.h"

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "base/engine_procs.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "core/gear_tables.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "devices/sound.h"
 #include "tests/app/noop_engine.h"

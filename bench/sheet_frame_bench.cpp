@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "base/run_values.h"
 #include "base/tessaroth_header.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/tessaroth_header.h"
 #include "base/text_utils.h"
 

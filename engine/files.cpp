@@ -1,6 +1,6 @@
 #include "engine/files.h"
 
-#include "base/paths.h"
+#include "engine/paths.h"
 
 std::optional<std::filesystem::path> FindDataFile(const char* name) {
   if (name == nullptr || *name == '\0') return std::nullopt;

@@ -7,7 +7,7 @@
 
 #include "base/cp1251.h"
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "base/text_utils.h"

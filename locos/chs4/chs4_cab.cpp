@@ -40,33 +40,29 @@ constexpr TReturnLamp ReturnLamps[] = {{5, 8890},  {6, 8880},  {8, 4860},  {9, 4
                                        {10, 4850}, {11, 3490}, {12, 4240}, {13, 8740},
                                        {14, 3380}, {15, 3810}, {16, 8040}, {17, 4600}};
 
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-
-TShared<double>& Level(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
-
 // Moves the level a lamp part shows, right before its first part.
 void MoveLampLevel(int32_t K, double Rate) {
   const bool ready = CircuitsReady();
   if (K == 2) {
     if (ready)
-      StepEptLampLevels(Level(2), Level(3), Level(4), ElementById(8963).Potential == 1,
+      StepEptLampLevels(CabLampLevel(2), CabLampLevel(3), CabLampLevel(4), ElementById(8963).Potential == 1,
                         CabIndications.EptCommand, Rate);
     return;
   }
   if (K == 7) {
     if (ready)
-      SmoothToward(Level(7),
+      SmoothToward(CabLampLevel(7),
                    255.0 * (1 - ElementById(151612).Closed) * ElementById(822).Potential, Rate);
     return;
   }
   if (K == 18) {
-    if (ready) SmoothToward(Level(18), 255.0 * ElementById(698).Potential, Rate);
+    if (ready) SmoothToward(CabLampLevel(18), 255.0 * ElementById(698).Potential, Rate);
     return;
   }
-  if (K == 19) return SmoothToward(Level(19), 255.0 * Safety.VigilanceAlarm, Rate);
-  if (K == 20) return SmoothToward(Level(20), 255.0 * Safety.VigilanceLatch, Rate);
+  if (K == 19) return SmoothToward(CabLampLevel(19), 255.0 * Safety.VigilanceAlarm, Rate);
+  if (K == 20) return SmoothToward(CabLampLevel(20), 255.0 * Safety.VigilanceLatch, Rate);
   for (const TReturnLamp& r : ReturnLamps)
-    if (r.Level == K && ready) SmoothToward(Level(K), 255.0 * ElementById(r.Element).ReturnState, Rate);
+    if (r.Level == K && ready) SmoothToward(CabLampLevel(K), 255.0 * ElementById(r.Element).ReturnState, Rate);
 }
 
 double GaugeShown(int32_t Gauge) { return Cab.Gauges[Gauge].Shown; }
@@ -167,7 +163,7 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
   // The controller handle: one part per range of positions, its angle smoothed.
   const int32_t controller = SwitchById(34021).Position;
   const bool low = controller < 5;
-  SmoothToward(Level(LevelController), low ? 15.0 * controller - 30 : 10.0 * (controller - 4) - 30,
+  SmoothToward(CabLampLevel(LevelController), low ? 15.0 * controller - 30 : 10.0 * (controller - 4) - 30,
                fade);
   TCabPart handle;
   handle.Model = h.ControllerHandle;
@@ -176,7 +172,7 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
   handle.X = 0.727;
   handle.Y = 0.057;
   handle.Z = low ? -0.585 : -0.62;
-  handle.AngleZ = std::trunc(Level(LevelController));
+  handle.AngleZ = std::trunc(CabLampLevel(LevelController));
   handle.Frame = low ? 0 : 1;
   part(handle);
 
@@ -253,7 +249,7 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
     p.Z = l.Z;
     p.AngleY = l.AngleY;
     p.Frame = 1;
-    p.Alpha = LevelAlpha(Level(l.Level));
+    p.Alpha = LevelAlpha(CabLampLevel(l.Level));
     part(p);
   }
   // The engine keeps the last colour until changed: a dark lamp's alpha must not carry over into

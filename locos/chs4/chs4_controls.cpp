@@ -49,16 +49,7 @@ constexpr int32_t TapChangerAirCock = 996;  // air of the tap changer's pneumati
 constexpr int32_t FirstFieldWeakening = 5;
 constexpr uint8_t MainSwitchRepeatTicks = 8;
 
-// The hand drive: two zones of screen pixels on page 9 (not shifted by the page's scroll); x = 93
-// belongs to neither.
-constexpr int32_t HandDrivePage = 9;
-constexpr int32_t HandDriveTop = 577, HandDriveBottom = 657;
-constexpr int32_t HandDriveLeft = 50, HandDriveSplit = 93, HandDriveRight = 136;
 constexpr int32_t HandDriveRepeatTicks = 10;
-
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
-bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
-bool PanelActive() { return CabControls.LptCabActive == 1; }
 
 // Sanding, whistle (and the variant's typhon right after it), headlight, four-position switch.
 constexpr TPanelControl PanelButtonsBeforeTyphon[] = {
@@ -92,7 +83,7 @@ constexpr TControllerCode FieldCodes[] = {
 void PanelButtons(const TChs4Model& M) {
   for (const TPanelControl& row : PanelButtonsBeforeTyphon) SetFromPanel(row);
   const int32_t typhon = M.Variant.Steps.TyphonPanelInput;
-  if (typhon >= 0) SwitchById(TyphonButtonId).Position = InputSet(typhon) ? 1 : 0;
+  if (typhon >= 0) SwitchById(TyphonButtonId).Position = PanelInputSet(typhon) ? 1 : 0;
   for (const TPanelControl& row : PanelButtonsAfterTyphon) SetFromPanel(row);
 }
 
@@ -113,32 +104,29 @@ void FieldWeakeningContactFollows() {
 // is released and the delay has run out.
 void MainSwitchControlKeys() {
   TSwitch& s = SwitchById(MainSwitchControlId);
-  if (Held(VkShift) && Held('P') && s.RepeatDelay == 0) {
+  if (KeyHeld(VkShift) && KeyHeld('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position < 2) s.Position = static_cast<int8_t>(s.Position + 1);
-  } else if (Held('P') && s.RepeatDelay == 0) {
+  } else if (KeyHeld('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position > 0) s.Position = static_cast<int8_t>(s.Position - 1);
   }
-  if (s.RepeatDelay == 0 && s.Position == 2 && !Held('P')) s.Position = 1;
+  if (s.RepeatDelay == 0 && s.Position == 2 && !KeyHeld('P')) s.Position = 1;
 }
 
 // The emergency-notching packet switch from inputs 34 and 36.
 void PanelPacketSwitch() {
-  const bool a = InputSet(34), b = InputSet(36);
+  const bool a = PanelInputSet(34), b = PanelInputSet(36);
   SwitchById(PacketSwitchId).Position = a ? (b ? 2 : 1) : (b ? 3 : 0);
 }
 
 // The hand drive of the tap changer: a turn per ten ticks while the button is held on a zone and the drive's air is shut.
 void HandDrive(const TChs4Model& M, int32_t X, int32_t Y) {
-  if (CabControls.CurrentPage != HandDrivePage || Y <= HandDriveTop || Y >= HandDriveBottom) return;
-  const auto turn = [&M](int32_t Direction) {
-    if (CabControls.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
-    CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
-    PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, Direction);
-  };
-  if (X > HandDriveLeft && X < HandDriveSplit) turn(-1);
-  if (X > HandDriveSplit && X < HandDriveRight) turn(+1);
+  if (CabControls.CurrentPage != Chs4HandDrivePage) return;
+  const int32_t direction = HandDriveDirection(Chs4HandDrive, X, Y);
+  if (direction == 0 || CabControls.ControlRepeatDelay != 0 || CockById(TapChangerAirCock).Position != 0) return;
+  CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
+  PostTapChangerStep(Gear.Sections[1].TapPosition, M.State.DrivePhase, direction);
 }
 
 // Button 860 resets the protective relay and the earth measuring relay.
@@ -165,7 +153,7 @@ constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControl
 }  // namespace
 
 void Chs4FamilyProcessControls(const TChs4Model& M) {
-  const bool panel = PanelActive();
+  const bool panel = PanelInUse();
   BrakeValveCockKeys(BrakeValveCock);
   if (panel) PanelButtons(M);
   if (panel) PanelController();

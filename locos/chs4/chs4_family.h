@@ -8,6 +8,12 @@
 
 #include "locos/chs4/chs4_load.h"
 #include "locos/chs4/chs4_state.h"
+#include "locos/common/hand_drive.h"
+
+// The tap changer's hand drive on walk page 9: its zones beside the drive at (50, 578), drawn with
+// cab textures 1..8, and its position written at (140, 635).
+inline constexpr int32_t Chs4HandDrivePage = 9;
+inline constexpr THandDrive Chs4HandDrive = {577, 657, 50, 93, 136, 1, 50, 578, 140, 635};
 
 void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch);
 void Chs4FamilyDrawPageOverlays(const TChs4Model& M);

@@ -19,32 +19,6 @@
 
 namespace {
 
-constexpr int32_t DrivePictureCount = 8;  // phases 10, 15, .. 45 are cab textures 1..8
-constexpr int32_t DriveX = 50, DriveY = 578;
-
-// The hand drive's two click zones on page 9: back left of x = 93, forward right of it.
-constexpr int32_t HintTop = 577, HintBottom = 657, HintLeft = 50, HintMiddle = 93, HintRight = 136;
-
-void DrawTapChanger(const TChs4State& State) {
-  const int32_t phase = State.DrivePhase;
-  if (phase >= 10 && phase <= 45 && phase % 5 == 0) {
-    TTextureInfo info{};
-    GetTextureInfo(&info, Res.CabTextures[1]);
-    DrawTexture2D(Res.CabTextures[(phase - 10) / 5 + 1], DriveX, DriveY, info.Width, info.Height, 0,
-                  255, 0xFFFFFF, 0, 0, 0);
-  }
-  DrawText2D(Res.Font2D, 140, 635, GeneralNumberText(Gear.Sections[1].TapPosition).c_str(), 0, 255, 0.75);
-  int32_t x = 0, y = 0;
-  GetMousePos(&x, &y);
-  if (y <= HintTop || y >= HintBottom) return;
-  const auto hint = [&](int32_t Left, const char* Text) {
-    DrawRectangle2D(Left, HintTop, 43, 80, 0xFFFF, 75, 1);
-    DrawLabel(Text, static_cast<int16_t>(x + 10), static_cast<int16_t>(y + 10), 0, 0.5);
-  };
-  if (x > HintLeft && x < HintMiddle) hint(HintLeft, "вращать против часовой");
-  if (x > HintMiddle && x < HintRight) hint(HintMiddle, "вращать по часовой");
-}
-
 void DrawThermometer() {
   const double heat = MachineById(15).Heat;
   const int64_t x1 = heat < 80 ? Round(52 * heat / 80 + 450) : Round((heat - 80) * 31 / 20 + 502);
@@ -56,7 +30,7 @@ void DrawThermometer() {
 
 void Chs4FamilyDrawPageOverlays(const TChs4Model& M) {
   const int32_t page = CabControls.CurrentPage;
-  if (page == 9) DrawTapChanger(M.State);
+  if (page == Chs4HandDrivePage) DrawHandDrive(Chs4HandDrive, M.State.DrivePhase, Gear.Sections[1].TapPosition);
   if (page == 1 && ElementById(6).Closed == 0) DrawRectangle2D(448, 238, 39, 3, 0xAA, 255, 1);
   if (page == 9) DrawThermometer();
   const TChs4OverlayFigures& F = M.Variant.Overlays;

@@ -18,6 +18,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/chs4/chs4_family.h"
 
 namespace {
@@ -81,7 +82,6 @@ struct TEarthRelayRow {
 };
 constexpr TEarthRelayRow EarthRelays[] = {{8602, 860212}, {8612, 861212}};
 
-uint8_t Potential(int32_t Id) { return ElementById(Id).Potential; }
 double MotorCurrent(int32_t Wheelset) { return Gear.Wheelsets[Wheelset].MotorCurrent; }
 
 void StepFans(const TChs4StepFigures& Steps) {
@@ -91,7 +91,7 @@ void StepFans(const TChs4StepFigures& Steps) {
     double gain = 0;
     for (size_t i = group * FanGroupSize; i < (group + 1) * FanGroupSize; ++i) {
       const TFanRow& f = Fans[i];
-      const bool running = Potential(f.Fan) == 1 && lineVoltage > Steps.FanVoltageLimits[i];
+      const bool running = PotentialOf(f.Fan) == 1 && lineVoltage > Steps.FanVoltageLimits[i];
       SetElementClosed(f.OpenWhileFlowing, running ? 0 : 1);
       SetElementClosed(f.ClosedWhileFlowing, running ? 1 : 0);
       if (!running) continue;
@@ -108,7 +108,7 @@ void StepMachineRates() {
   for (const TRectifierRow& r : RectifierHeating)
     MachineById(r.Machine).HeatRate = static_cast<float>(0.03 * Gear.Bogies[r.Bogie].Current / 2000);
   for (const TCoolingRow& c : Cooling)
-    MachineById(c.Machine).CoolRate = static_cast<float>(0.03 * (Potential(c.Cooler1) + Potential(c.Cooler2)));
+    MachineById(c.Machine).CoolRate = static_cast<float>(0.03 * (PotentialOf(c.Cooler1) + PotentialOf(c.Cooler2)));
 }
 
 void StepOvervoltage() {
@@ -146,7 +146,7 @@ void Chs4FamilyStepPerSecond(const TChs4Model& M) {
   // The high-voltage chamber's grille contact opens now and then above 60 km/h (a draw only then).
   SetElementClosed(3220, Train.SpeedKmh > 60 && Random(1000) == 13 ? 0 : 1);
 
-  SetSound(Potential(15), 25, -1);
+  SetSound(PotentialOf(15), 25, -1);
   SetSound(1, 17, (MotorCurrent(1) + MotorCurrent(6)) / steps.MotorSoundDivisor);
   StepMachineRates();
 
@@ -161,7 +161,7 @@ void Chs4FamilyStepPerSecond(const TChs4Model& M) {
   for (const TEarthRelayRow& r : EarthRelays)
     if (ElementById(r.Coil).ReturnState == rsLoad) SetElementClosed(r.Latch, 1);
   SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptDown)));
-  CabIndications.VoltmeterOn = Potential(896);
+  CabIndications.VoltmeterOn = PotentialOf(896);
 
   const int8_t direction = Gear.Bogies[1].Direction;
   SetElementClosed(31156, direction == 1 ? 1 : 0);

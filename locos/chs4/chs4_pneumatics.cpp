@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/tessaroth_header.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
@@ -21,8 +20,8 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "core/world_state.h"
-#include "devices/lpt_cab.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/cab_keys.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/train_pipe.h"
 
@@ -37,12 +36,7 @@ TAirVolume& Vol(int32_t Id) { return VolumeById(Id); }
 double P(int32_t Id) { return VolumeById(Id).Pressure; }
 uint8_t Potential(int32_t Id) { return ElementById(Id).Potential; }
 
-// The main reservoir's two governors: each closes its contact below the band and opens it above,
-// and between the limits the contact stays as it was.
-struct TGovernorRow {
-  int32_t Element, Volume;
-  float Low, High;
-};
+// The two governors.
 constexpr TGovernorRow Governors[] = {
     {43012, 902, 7.5f, 9.0f},  // main compressors
     {80812, 808, 8.0f, 8.5f},  // auxiliary compressor
@@ -68,8 +62,7 @@ constexpr TDrumRow Disconnectors[] = {{1, 7121, 7122}, {2, 17121, 17122}};
 
 // Held brake release: the / key, or the panel's input 37 while the panel is in use.
 bool BrakeReleaseHeld() {
-  if (IsKeyPressed && IsKeyPressed(VkSlash) != 0) return true;
-  return CabControls.LptCabActive != 0 && LptCab.LptInputs[PanelBrakeRelease] == 1;
+  return KeyHeld(VkSlash) || (PanelInUse() && PanelInputSet(PanelBrakeRelease));
 }
 
 void StepCylinder(const TCylinderRow& C) {
@@ -89,14 +82,6 @@ void StepMainSwitchDrive() {
     if (ElementById(6).Closed == 1) VentVolume(Vol(906), 20);
   }
   if (ElementById(62).ReturnState >= rsLoad) TransferAir(Vol(906), Vol(6), 20);
-}
-
-void StepGovernor(const TGovernorRow& G) {
-  const double p = P(G.Volume);
-  WriteElementById(G.Element, [&](TCircuitElement& Contact) {
-    if (p < G.Low && Contact.Closed == 0) Contact.Closed = 1;
-    if (p > G.High && Contact.Closed == 1) Contact.Closed = 0;
-  });
 }
 
 }  // namespace

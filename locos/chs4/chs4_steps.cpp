@@ -22,20 +22,15 @@
 #include "core/cab_controls.h"
 #include "devices/sound.h"
 #include "locos/chs4/chs4_family.h"
+#include "locos/common/element_state.h"
+#include "locos/common/headlight.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
 
-bool Fed(int32_t Id) { return ElementById(Id).Potential == 1; }
-double PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
 bool Returns(int32_t Id) { return ElementById(Id).ReturnState >= 1; }
-uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
 // Only contacts the netlist has: an unknown id would reach the shared zero record.
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // --- The pneumatic drive of the tap changer ---------------------------------------------------
 
@@ -137,24 +132,12 @@ void SetFollowerContacts(const TChs4Model& M) {
 
 // --- Air, lights and sounds -------------------------------------------------------------------
 
-// The whistle or the typhon: its valve vents the main reservoir through orifice 1 while it sounds.
-struct THorn {
-  int32_t Valve;
-  TShared<uint8_t>& On;
-  int32_t Slot;
-};
-
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(902);
-  const double gain = reservoir.Pressure > 5.0f ? 1.0 : reservoir.Pressure / 5.0;
-  const THorn horns[] = {{5400, Train.WhistleOn, 22}, {5411, Train.TyphonOn, 27}};
-  for (const THorn& h : horns) {
-    const bool on = Returns(h.Valve) && reservoir.Pressure > 0.0f && CockById(9951).Position == 1;
-    if (on) VentVolume(reservoir, 1.0);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
+// The whistle or the typhon sounds while its valve carries current, the main reservoir holds air
+// and the horns' cock 9951 is open; it vents the reservoir through orifice 1.
+bool HornSounding(int32_t Valve) {
+  return Returns(Valve) && VolumeById(902).Pressure > 0.0f && CockById(9951).Position == 1;
 }
+constexpr THornsRow Horns = {902, 1.0, HornSounding, 5400, 22, 5411, 27};
 
 // Compressor 2, then compressor 1: each that runs fills the main reservoir and counts its energy;
 // the sound's gain is that of the last one running.
@@ -177,12 +160,9 @@ void StepCompressors(const TChs4Model& M) {
   SetSound(1, 26, gain);
 }
 
+// Full through 651, dimmed through 652 (the dimmed feed wins), and only while 6130 is live.
 void StepHeadlight() {
-  const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-  double target = 0.0;
-  if (Fed(651)) target = level;
-  if (Fed(652)) target = level * 0.25;  // the dimmed feed wins
-  CabIndications.HeadlightTarget = target * PotentialOf(6130);
+  CabIndications.HeadlightTarget = HeadlightLevel(Fed(651) || Fed(652), Fed(652)) * PotentialOf(6130);
 }
 
 // The unequal-current relay of the two bogies, under the four motor-cutout switches all at run.
@@ -217,7 +197,7 @@ void Chs4FamilyStepApparatus(const TChs4Model& M) {
   StepMachine153();
   SetFollowerContacts(M);
   SetClosed(853112, Returns(8531) && s.LineVoltage > 24.0);
-  StepHorns();
+  StepHorns(Horns);
   SetClosed(25312, !(Fed(2600) && s.LineVoltage > 19.0));
   SetClosed(25412, !(Fed(2610) && s.LineVoltage > 19.0));
   const int32_t controller = ControlPosition(34021);

@@ -22,6 +22,7 @@
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_part.h"
+#include "locos/common/element_state.h"
 #include "world/exterior_parts.h"
 
 namespace {
@@ -41,13 +42,6 @@ enum TSlot : int32_t {
   slMainSwitch1 = 26, slMainSwitch2 = 27, slHeating1 = 28, slHeating2 = 29, slEptFed = 30,
   slEptLap = 31, slEptBrake = 32, slController = 33, slDigits = 34
 };
-
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-TShared<double>& Slot(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
-uint32_t ModelHandle(int32_t K) { return Res.CabModels[K]; }
-uint32_t TextureHandle(int32_t K) { return Res.CabTextures[K]; }
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-double Potential(int32_t Element) { return ElementById(Element).Potential; }
 
 // --- Tables -----------------------------------------------------------------------------------
 
@@ -160,8 +154,8 @@ constexpr int32_t BrakeCylinders[] = {91212, 91234, 91256, 91278};
 
 TCabPart Part(int32_t Model, int32_t Texture, uint8_t Lit, double X, double Y, double Z) {
   TCabPart p;
-  p.Model = ModelHandle(Model);
-  p.Texture = TextureHandle(Texture);
+  p.Model = CabModel(Model);
+  p.Texture = CabTexture(Texture);
   p.Lit = Lit;
   p.X = X;
   p.Y = Y;
@@ -171,7 +165,7 @@ TCabPart Part(int32_t Model, int32_t Texture, uint8_t Lit, double X, double Y, d
 
 // The body ahead, the walls, the desk and the shared instruments, all in one bracket.
 void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
-  const float light = static_cast<float>(Slot(0));
+  const float light = static_cast<float>(CabLampLevel(0));
   BeginObj3D();
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
   ApplyCabTransform(ViewYaw, ViewPitch);
@@ -179,26 +173,26 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
   BeginObj3D();
   Position3D(-6.5, 0.6, -3.75);
   RotateZ(90);
-  SetTexture(TextureHandle(txBody));
-  DrawModel(ModelHandle(mdBody), static_cast<int32_t>(Round(pantograph)), 1);
+  SetTexture(CabTexture(txBody));
+  DrawModel(CabModel(mdBody), static_cast<int32_t>(Round(pantograph)), 1);
   DrawPantograph(0, 3.15f, 4.76f, 0, static_cast<float>(1.1 * pantograph), 1.0f);
   EndObj3D();
-  SetTexture(TextureHandle(txWalls));
-  DrawModel(ModelHandle(mdWalls), 0, 1);
+  SetTexture(CabTexture(txWalls));
+  DrawModel(CabModel(mdWalls), 0, 1);
   Color3D(0xFFFFFFFF, 254, 0, 0);
-  SetTexture(TextureHandle(txDesk));
+  SetTexture(CabTexture(txDesk));
   DeactiveLight(-1);
-  if (Safety.VigilanceAlarm == 1) DrawModel(ModelHandle(mdVigilanceAlarm), 0, 1);
-  if (Safety.VigilanceLatch == 1) DrawModel(ModelHandle(mdVigilanceLatch), 0, 1);
+  if (Safety.VigilanceAlarm == 1) DrawModel(CabModel(mdVigilanceAlarm), 0, 1);
+  if (Safety.VigilanceLatch == 1) DrawModel(CabModel(mdVigilanceLatch), 0, 1);
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
-  DrawModel(ModelHandle(mdDesk), 0, 1);
-  DrawModel(ModelHandle(mdDeskToggle), Position(3471), 1);
+  DrawModel(CabModel(mdDesk), 0, 1);
+  DrawModel(CabModel(mdDeskToggle), ControlPosition(3471), 1);
   DrawSpeedRecorder(1, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
   DrawBrakeValve254(CockById(9921).Position, 0.573f, -0.653f, -0.352f, 0,
                     static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(CockById(9881).Position, CockById(9841).Position, 0.495f, -0.458f, -0.488f, 0,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawEpk(Position(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
+  DrawEpk(ControlPosition(1505), CockById(10091).Position, CockById(9891).Position, -0.07f, -0.75f, -0.9f, 0,
           1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, 1.31f, 0.595f, -0.1f, 90, 30.5f, 1.1f);
   EndObj3D();
@@ -209,48 +203,48 @@ double ControllerAngle(int32_t P) { return P < 5 ? 15.0 * P - 30 : 10.0 * (P - 4
 
 // A main-switch dial: 90 while the first element is fed, else 0 while the second is, else 45.
 double DialTarget(int32_t On, int32_t Off) {
-  return Potential(On) == 1 ? 90 : Potential(Off) == 1 ? 0 : 45;
+  return PotentialOf(On) == 1 ? 90 : PotentialOf(Off) == 1 ? 0 : 45;
 }
 
 void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
   const double fade = Train.LampFadeRate;
   const auto part = [&](const TCabPart& P) { DrawCabPart(ViewYaw, ViewPitch, P); };
-  const int32_t controller = static_cast<int8_t>(Position(340211));
-  SmoothToward(Slot(slController), ControllerAngle(controller), fade);
+  const int32_t controller = static_cast<int8_t>(ControlPosition(340211));
+  SmoothToward(CabLampLevel(slController), ControllerAngle(controller), fade);
   const bool low = controller < 5;
   TCabPart handle = Part(mdController, txDesk, 1, 0.77, 0.04, low ? -0.541 : -0.57);
   handle.Frame = low ? 0 : 1;
-  handle.AngleZ = std::trunc(Slot(slController));
+  handle.AngleZ = std::trunc(CabLampLevel(slController));
   part(handle);
   TCabPart rheostat = Part(mdRheostatHandle, txDesk, 1, 0.81, -0.228, -0.566);
-  rheostat.Frame = Position(3241);
+  rheostat.Frame = ControlPosition(3241);
   part(rheostat);
   TCabPart reverser = Part(mdReverser, txDesk, 1, 0, 0, 0);
-  reverser.Frame = Position(34031);
+  reverser.Frame = ControlPosition(34031);
   part(reverser);
   if (CircuitsReady()) {
-    SmoothToward(Slot(slMainSwitch1), DialTarget(460, 459), 3 * fade);
-    SmoothToward(Slot(slMainSwitch2), DialTarget(458, 457), 3 * fade);
-    SmoothToward(Slot(slHeating1), 255.0 * Potential(558), fade);
-    SmoothToward(Slot(slHeating2), 255.0 * Potential(560), fade);
+    SmoothToward(CabLampLevel(slMainSwitch1), DialTarget(460, 459), 3 * fade);
+    SmoothToward(CabLampLevel(slMainSwitch2), DialTarget(458, 457), 3 * fade);
+    SmoothToward(CabLampLevel(slHeating1), 255.0 * PotentialOf(558), fade);
+    SmoothToward(CabLampLevel(slHeating2), 255.0 * PotentialOf(560), fade);
   }
   for (const auto& [y, slot] : {std::pair{0.478, slMainSwitch1}, std::pair{0.548, slMainSwitch2}}) {
     TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, 0.852, y, -0.555);
     dial.Frame = 1;
-    dial.AngleZ = std::trunc(Slot(slot));
+    dial.AngleZ = std::trunc(CabLampLevel(slot));
     part(dial);
   }
   for (const auto& [y, slot] : {std::pair{0.0, slHeating1}, std::pair{-0.16, slHeating2}}) {
     TCabPart dial = Part(mdHeatingDial, txDesk, 1, 0, y, 0);
     dial.Frame = 1;
-    dial.Alpha = LevelAlpha(Slot(slot));
+    dial.Alpha = LevelAlpha(CabLampLevel(slot));
     part(dial);
   }
   for (const TToggleRow& row : Toggles)
     for (const TToggle& t : row.Toggles) {
       TCabPart toggle = Part(mdToggle, txDesk, 1, row.X, t.Y, row.Z);
       toggle.Scale = 1.2;
-      const int32_t p = t.Control > 0 ? Position(t.Control) : 0;
+      const int32_t p = t.Control > 0 ? ControlPosition(t.Control) : 0;
       switch (t.Frame) {
         case tfPosition: toggle.Frame = p; break;
         case tfFixed: toggle.Frame = 0; break;
@@ -282,7 +276,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
     RotateY(-17);
     RotateX(130 - 25.5 * Air.TrainAirDistributor.BrakeCylinder.Pressure);
     Color3D(0xFF0000, 128, 0, 0);
-    DrawModel(ModelHandle(mdGaugeNeedle), 0, 1);
+    DrawModel(CabModel(mdGaugeNeedle), 0, 1);
     EndObj3D();
   }
   const TSection& section = Gear.Sections[1];
@@ -294,7 +288,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
       case mvGauge: value = Cab.Gauges[m.Gauge].Shown; break;
       case mvBatteryCurrent: value = section.BatteryCurrentShown; break;
       case mvLoadSum: value = Chs8LoadSumShown; break;
-      case mvBatteryVoltage: value = Potential(87101) * section.BatteryVoltageShown; break;
+      case mvBatteryVoltage: value = PotentialOf(87101) * section.BatteryVoltageShown; break;
       case mvRest: break;
     }
     TCabPart needle = Part(mdMeterNeedle, txDesk, 1, 1.033, m.Y, m.Z);
@@ -309,7 +303,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
 
 // The tap positions of both sections as digits beside the desk, without the cab light.
 void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
-  if (CircuitsReady()) SmoothToward(Slot(slDigits), 200.0 * Potential(11201), Train.LampFadeRate);
+  if (CircuitsReady()) SmoothToward(CabLampLevel(slDigits), 200.0 * PotentialOf(11201), Train.LampFadeRate);
   for (int32_t s = 1; s <= 2; ++s) {
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
@@ -317,7 +311,7 @@ void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
     RotateX(-90);
     RotateY(90);
     Scale3D(0.025);
-    Color3D(0x0000FF, LevelAlpha(Slot(slDigits)), 0, 0);
+    Color3D(0x0000FF, LevelAlpha(CabLampLevel(slDigits)), 0, 0);
     Write3D(Res.Font2D, std::to_string(Round(Gear.Sections[s].TapPosition)).c_str());
     EndObj3D();
   }
@@ -334,22 +328,22 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
     lamp.Colour = l.Colour;
     switch (l.Source) {
       case lsReturnState:
-        if (ready) SmoothToward(Slot(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
+        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * ElementById(l.Element).ReturnState, fade);
         break;
       case lsPotential:
-        if (ready) SmoothToward(Slot(l.Slot), 255.0 * Potential(l.Element), fade);
+        if (ready) SmoothToward(CabLampLevel(l.Slot), 255.0 * PotentialOf(l.Element), fade);
         break;
       case lsEpt:
         if (ready && !eptMoved)
-          StepEptLampLevels(Slot(slEptFed), Slot(slEptLap), Slot(slEptBrake), Potential(l.Element) == 1,
-                            CabIndications.EptCommand, fade);
+          StepEptLampLevels(CabLampLevel(slEptFed), CabLampLevel(slEptLap), CabLampLevel(slEptBrake),
+                            PotentialOf(l.Element) == 1, CabIndications.EptCommand, fade);
         eptMoved = true;
         break;
       case lsBrakeCylinder: {
         if (ready) {
           bool pressed = false;
           for (int32_t id : BrakeCylinders) pressed = pressed || VolumeById(id).Pressure > 0.5f;
-          Chs8State.BrakeCylinderLampLit = Potential(l.Element) == 1 && pressed;
+          Chs8State.BrakeCylinderLampLit = PotentialOf(l.Element) == 1 && pressed;
         }
         if (!Chs8State.BrakeCylinderLampLit) continue;
         lamp.Alpha = 255;
@@ -357,7 +351,7 @@ void DrawLamps(int32_t ViewYaw, int32_t ViewPitch) {
         continue;
       }
     }
-    lamp.Alpha = LevelAlpha(Slot(l.Slot));
+    lamp.Alpha = LevelAlpha(CabLampLevel(l.Slot));
     DrawCabPart(ViewYaw, ViewPitch, lamp);
   }
 }

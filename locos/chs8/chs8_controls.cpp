@@ -22,6 +22,7 @@
 #include "core/cab_controls.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs8/chs8_hooks.h"
+#include "locos/chs8/chs8_load.h"
 #include "locos/chs8/chs8_state.h"
 #include "locos/common/cab_keys.h"
 #include "locos/common/ready_to_run.h"
@@ -41,15 +42,10 @@ constexpr int32_t BrakeValveCock = 9841;
 constexpr int32_t VkComma = 188, VkPeriod = 190;
 constexpr uint8_t SwitchRepeatTicks = 8;
 
-// The hand drive: two zones of screen pixels on page 15 (section 1) and 16 (section 2), not
-// shifted by the page's scroll; x = 144 belongs to neither.
+// The hand drive's pages: 15 for section 1, 16 for section 2.
 constexpr int32_t HandDrivePage1 = 15, HandDrivePage2 = 16;
-constexpr int32_t HandDriveTop = 545, HandDriveBottom = 623;
-constexpr int32_t DownLeft = 102, DownRight = 143, UpLeft = 145, UpRight = 186;
 constexpr int32_t HandDriveRepeatTicks = 10;
 
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
-bool PanelActive() { return CabControls.LptCabActive == 1; }
 
 // The reverser from inputs 3 (0) and 6 (2); input 3 wins.
 constexpr TPanelControl PanelReverser = {ReverserId, 1, {{6, 2}, {3, 0}, {-1, 0}}};
@@ -75,7 +71,7 @@ void PanelController() {
 // back to 1 as soon as the full stop is let go.
 void ThreePositionSwitchKeys() {
   TSwitch& s = SwitchById(ThreePositionSwitchId);
-  const bool down = Held(VkComma), up = Held(VkPeriod);
+  const bool down = KeyHeld(VkComma), up = KeyHeld(VkPeriod);
   if (down && s.RepeatDelay == 0 && s.Position > 0) {
     s.Position = static_cast<int8_t>(s.Position - 1);
     s.RepeatDelay = SwitchRepeatTicks;
@@ -93,10 +89,7 @@ void ThreePositionSwitchKeys() {
 void HandDrive(int32_t X, int32_t Y) {
   const int32_t page = CabControls.CurrentPage;
   if (page != HandDrivePage1 && page != HandDrivePage2) return;
-  if (Y < HandDriveTop || Y > HandDriveBottom) return;
-  int32_t direction = 0;
-  if (X >= DownLeft && X <= DownRight) direction = -1;
-  if (X >= UpLeft && X <= UpRight) direction = 1;
+  const int32_t direction = HandDriveDirection(Chs8HandDrive, X, Y);
   if (direction == 0 || CabControls.ControlRepeatDelay != 0) return;
   CabControls.ControlRepeatDelay = HandDriveRepeatTicks;
   const int32_t section = page == HandDrivePage1 ? 1 : 2;
@@ -122,7 +115,7 @@ constexpr TReadyToRun Preset = {902, 9.0f, KeptCocks, ClosedCocks, PresetControl
 }  // namespace
 
 void Chs8ProcessControls() {
-  const bool panel = PanelActive();
+  const bool panel = PanelInUse();
   BrakeValveCockKeys(BrakeValveCock);
   if (panel) {
     SetFromPanel(PanelReverser);

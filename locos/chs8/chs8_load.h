@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "locos/common/hand_drive.h"
 #include "locos/common/load_rows.h"
 
 // One cab model or texture: Word followed by the locomotive's cab folder (LocNum) and File, or,
@@ -26,6 +27,9 @@ std::span<const TChs8CabFile> Chs8CabModelFiles();
 std::span<const TChs8CabFile> Chs8CabTextureFiles();
 // Cab textures 11..18: the tap-changer drive pictures of phases 10, 15, .. 45.
 inline constexpr int32_t Chs8FirstDriveTexture = 11;
+// The hand drive of each section's tap changer on its high-voltage page (15, 16): the zones beside
+// the drive at (101, 544), its position written at (189, 607).
+inline constexpr THandDrive Chs8HandDrive = {544, 624, 101, 144, 187, Chs8FirstDriveTexture, 101, 544, 189, 607};
 std::span<const TSoundRow> Chs8SoundRows();
 
 // The terminal blocks of pages 11 and 12, column by column, each terminal at its grid point.

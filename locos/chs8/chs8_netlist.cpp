@@ -1457,16 +1457,18 @@ constexpr const char* Chs8NetlistRows[] = {
 
     // --- Sheets 7 and 8: power circuits; sheet 8 draws nothing of its own (sheet 7 bound to the
     // twins is its drawing) ---------------------------------------------------------------
+    // The protection sheet 4 repeats the feeds its current sensors watch: 151, 1561 and 1531 of
+    // both sections stand there as boxes beside their wires, 151 with one box more (13 in all).
     "# Токоприёмники, крышевая шина и ГВ 1 секции | 7",
     "11 100 s7:001",
     "3112 11 s7:01",
     "2 3112 s7:2",
     "60001 2 o s7:001",
     "41 60001",
-    "151 41 s7:5 s4:2",
+    "151 41 s7:5 s4:2555",
 
     "# Вспомогательные питания 1 секции | 7",
-    "1561 151 s7:5 s4:2",
+    "1561 151 s7:5 s4:255",
     "2031 1561 s7:2 s4:2",
     "2021 1561 s7:2 s4:2",
     "2011 1561 s7:2 s4:2",
@@ -1578,7 +1580,7 @@ constexpr const char* Chs8NetlistRows[] = {
     "221111 22051 c2211:2 =2191",
 
     "# Ветвь 1531 | 7",
-    "1531 151 L1 s7:5 s4:2",
+    "1531 151 L1 s7:5 s4:255",
     "7001 1531 s4:2",
 
     "# Токоприёмники, крышевая шина и ГВ 2 секции | 8",
@@ -1586,10 +1588,10 @@ constexpr const char* Chs8NetlistRows[] = {
     "3212 12 =2",
     "60002 2 o",
     "42 60002",
-    "152 42 s4:2",
+    "152 42 s4:255",
 
     "# Вспомогательные питания 2 секции | 8",
-    "1562 152 s4:2",
+    "1562 152 s4:255",
     "2032 1562 s4:2",
     "2022 1562 s4:2",
     "2012 1562 s4:2",
@@ -1700,7 +1702,7 @@ constexpr const char* Chs8NetlistRows[] = {
     "221211 22052 c2212:2 =2192",
 
     "# Ветвь 1532 | 8",
-    "1532 152 L1 s4:2",
+    "1532 152 L1 s4:255",
     "7002 1532 s4:2",
 
     // The signal-lamp flasher: the common return of the twenty cab signal lamps, and the two

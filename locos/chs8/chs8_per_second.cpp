@@ -17,17 +17,12 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
 
 namespace {
 
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
-bool Fed(int32_t Id) { return PotentialOf(Id) == 1; }
-bool CarriesLoad(int32_t Id) { return ElementById(Id).ReturnState == rsLoad; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 double MotorCurrent(int32_t Wheelset) { return Gear.Wheelsets[Wheelset].MotorCurrent; }
 uint8_t MotorsOff(int32_t Bogie) { return Gear.Bogies[Bogie].MotorsOff; }
 

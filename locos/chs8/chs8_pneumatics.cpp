@@ -42,22 +42,9 @@ TAirDistributor& Distributor(int32_t Section) { return Gear.Sections[Section].Ai
 // Venting by a factor k, the square of the orifice the venting law takes.
 void Vent(TAirVolume& V, double K) { VentVolume(V, std::sqrt(K)); }
 
-// A governor closes its contact below the band and opens it above; between the limits the contact
-// stays as it was.
-struct TGovernorRow {
-  int32_t Element, Volume;
-  float Low, High;
-};
+// The compressors' governor and those of the two sections' control air.
 constexpr TGovernorRow CompressorGovernor = {43012, MainReservoir, 7.5f, 9.0f};
 constexpr TGovernorRow ControlAirGovernors[] = {{808112, 8081, 8.0f, 8.5f}, {808212, 8082, 8.0f, 8.5f}};
-
-void StepGovernor(const TGovernorRow& G) {
-  const float p = P(G.Volume);
-  WriteElementById(G.Element, [&](TCircuitElement& Contact) {
-    if (p < G.Low && Contact.Closed == 0) Contact.Closed = 1;
-    if (p > G.High && Contact.Closed == 1) Contact.Closed = 0;
-  });
-}
 
 // A drum worked by two opposed valves: the first fuller gives High, the second fuller Low, and
 // equal pressures leave the drum where it is.

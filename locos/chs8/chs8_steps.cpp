@@ -23,15 +23,12 @@
 #include "devices/sound.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
+#include "locos/common/element_state.h"
+#include "locos/common/headlight.h"
 #include "locos/common/tap_drive.h"
 
 namespace {
 
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ClosedOf(int32_t Id) { return ElementById(Id).Closed; }
-bool Fed(int32_t Id) { return PotentialOf(Id) == 1; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // --- The two tap-changer drives -------------------------------------------------------------
 
@@ -250,13 +247,8 @@ void SetFieldStep() {
   Gear.Sections[2].FieldStep = step;
 }
 
-void SetHeadlight() {
-  const double full = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-  double target = 0.0;
-  if (Fed(62501)) target = full;
-  if (Fed(6011)) target = full * 0.25;  // the dimmed feed wins
-  CabIndications.HeadlightTarget = target;
-}
+// Full through 62501, dimmed through 6011 (the dimmed feed wins).
+void SetHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(Fed(62501) || Fed(6011), Fed(6011)); }
 
 // --- The drives' cam contacts by phase ------------------------------------------------------
 

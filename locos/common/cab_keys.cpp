@@ -18,42 +18,41 @@ constexpr int32_t PhaseStep = 5, FirstPhase = 10, LastPhase = 45;
 constexpr float PositionStep = 0.25f;
 constexpr float LowestTapPosition = 0.0f, HighestTapPosition = 32.0f;
 
-bool Held(int32_t Key) { return KeyHeld(Key); }
-bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
-
 }  // namespace
 
 bool KeyHeld(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
+bool PanelInUse() { return CabControls.LptCabActive == 1; }
+bool PanelInputSet(int32_t Input) { return LptCab.LptInputs[static_cast<size_t>(Input)] == 1; }
 
 void ControllerKeys(TSwitch& C, bool ReverserSet) {
-  const bool shift = Held(VkShift);
+  const bool shift = KeyHeld(VkShift);
   if (C.RepeatDelay == 0 && ReverserSet && C.Position < FirstFieldWeakening) {
-    if (Held('A')) C.Position = 1;
-    else if (Held('Q')) C.Position = 2;
-    else if (Held('D')) C.Position = -1;
+    if (KeyHeld('A')) C.Position = 1;
+    else if (KeyHeld('Q')) C.Position = 2;
+    else if (KeyHeld('D')) C.Position = -1;
     else if (C.Position != -2) C.Position = 0;
-    if (Held('E')) C.Position = -2;
+    if (KeyHeld('E')) C.Position = -2;
   }
-  if (ReverserSet && shift && Held('A') && C.RepeatDelay == 0) {
+  if (ReverserSet && shift && KeyHeld('A') && C.RepeatDelay == 0) {
     C.RepeatDelay = ControllerRepeatTicks;
     if (C.Position < 3) C.Position = FirstFieldWeakening;
     else if (C.Position < LastFieldWeakening) C.Position = static_cast<int8_t>(C.Position + 1);
   }
-  if (ReverserSet && shift && Held('D') && C.RepeatDelay == 0) {
+  if (ReverserSet && shift && KeyHeld('D') && C.RepeatDelay == 0) {
     C.RepeatDelay = ControllerRepeatTicks;
     C.Position = C.Position > FirstFieldWeakening ? static_cast<int8_t>(C.Position - 1) : int8_t{0};
   }
 }
 
 void CtrlAAndCtrlDButtons(TSwitch& Up, TSwitch& Down) {
-  const bool ctrl = Held(VkCtrl);
-  Up.Position = ctrl && Held('A') ? 1 : 0;
-  Down.Position = ctrl && Held('D') ? 1 : 0;
+  const bool ctrl = KeyHeld(VkCtrl);
+  Up.Position = ctrl && KeyHeld('A') ? 1 : 0;
+  Down.Position = ctrl && KeyHeld('D') ? 1 : 0;
 }
 
 void BrakeValveCockKeys(int32_t CockId) {
-  if (!Held('L')) return;
-  CockById(CockId).Position = Held(VkShift) ? 1 : 0;
+  if (!KeyHeld('L')) return;
+  CockById(CockId).Position = KeyHeld(VkShift) ? 1 : 0;
 }
 
 int32_t NotchControllerKeys(int32_t P, bool Up, bool Down, bool DHeld, int32_t Top, int32_t Ticks) {
@@ -72,7 +71,7 @@ int32_t NotchControllerKeys(int32_t P, bool Up, bool Down, bool DHeld, int32_t T
 }
 
 void ReverserKeys(TSwitch& R, const TSwitch& Controller, int32_t Latch, int8_t& Press) {
-  int8_t step = Held('W') ? int8_t{-1} : Held('S') ? int8_t{1} : int8_t{0};
+  int8_t step = KeyHeld('W') ? int8_t{-1} : KeyHeld('S') ? int8_t{1} : int8_t{0};
   if (Stages.CircuitsReady.load(std::memory_order_acquire) == 0) {
     if (step != 0) Press = step;
     return;
@@ -93,14 +92,14 @@ void ReverserKeys(TSwitch& R, const TSwitch& Controller, int32_t Latch, int8_t& 
 void SetFromPanel(const TPanelControl& Row) {
   int8_t position = Row.Base;
   for (const auto& s : Row.Sets)
-    if (s.Input >= 0 && InputSet(s.Input)) position = s.Value;
+    if (s.Input >= 0 && PanelInputSet(s.Input)) position = s.Value;
   SwitchById(Row.Control).Position = position;
 }
 
 bool MatchPanelCode(const int32_t (&Inputs)[3], std::span<const TControllerCode> Codes, int8_t& Position) {
   for (const TControllerCode& c : Codes) {
     bool same = true;
-    for (size_t i = 0; i < 3; ++i) same = same && (InputSet(Inputs[i]) ? 1 : 0) == c.Bits[i];
+    for (size_t i = 0; i < 3; ++i) same = same && (PanelInputSet(Inputs[i]) ? 1 : 0) == c.Bits[i];
     if (same) {
       Position = c.Position;
       return true;

@@ -14,6 +14,10 @@
 // Whether the engine reports the key (a virtual-key code) held now.
 bool KeyHeld(int32_t Key);
 
+// Whether the parallel-port panel is in use, and whether its input Input (0..39) is set.
+bool PanelInUse();
+bool PanelInputSet(int32_t Input);
+
 // A, Q, D hold the controller at 1, 2, -1 and released it returns to 0 except from -2; E leaves it
 // at -2; Shift+A and Shift+D step the field weakening (5..9) every ten ticks. Nothing moves while
 // the reverser is in neutral (ReverserSet false).

@@ -4,11 +4,17 @@
 
 #include "base/run_state.h"
 #include "base/tessaroth_header.h"
+#include "core/resources.h"
+#include "core/stage_states.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "locos/common/cab_sway.h"
 #include "base/settings.h"
 #include "world/exterior_parts.h"
+
+uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
+uint32_t CabTexture(int32_t K) { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; }
+bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 
 void ApplyCabTransform(int32_t ViewYaw, int32_t ViewPitch) {
   RotateX(ViewPitch);

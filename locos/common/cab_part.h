@@ -9,6 +9,15 @@
 #include "base/shared_value.h"
 #include "core/cab_tables.h"
 
+// The cab's loaded model and texture of entry K of the model's load (0 where it has no such
+// entry), and cab lamp level K, as the cab drawings look them up.
+uint32_t CabModel(int32_t K);
+uint32_t CabTexture(int32_t K);
+inline TShared<double>& CabLampLevel(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
+
+// Whether the element states may be read for drawing: no solve is under way.
+bool CircuitsReady();
+
 // RotateX(pitch), RotateZ(45 - yaw), the eye, then the sway.
 void ApplyCabTransform(int32_t ViewYaw, int32_t ViewPitch);
 

@@ -1,7 +1,7 @@
 #include "locos/common/load_files.h"
 
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "core/resources.h"
 #include "world/world_files.h"

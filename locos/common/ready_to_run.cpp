@@ -22,12 +22,16 @@ void PresetRecords(const TReadyToRun& P) {
   VolumeById(P.MainReservoir).Pressure = P.MainReservoirPressure;
   for (TBreaker& b : Cab.Breakers) b.On = 1;
   for (TBreaker& b : Cab.Breakers) b.Latched = 1;
+  for (int32_t id : P.BreakersLeftOff)
+    if (Cab.BreakerIndex[id] > 0) BreakerById(id).On = 0;
   for (const TDoor& d : Cab.Doors) SetElementClosed(d.InterlockElement, 1);
   for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
   for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
     if (!KeptCock(P, i)) Air.Cocks[i].Position = 1;
-  for (int32_t id : P.ClosedCocks) CockById(id).Position = 0;
-  for (const TPresetControl& c : P.Controls) SwitchById(c.Id).Position = c.Position;
+  for (int32_t id : P.ClosedCocks)
+    if (Air.CockIndex[id] > 0) CockById(id).Position = 0;
+  for (const TPresetControl& c : P.Controls)
+    if (Cab.SwitchIndex[c.Id] > 0) SwitchById(c.Id).Position = c.Position;
   for (int32_t id : P.UnforcedIndicators)
     for (TIndicator& ind : Cab.Indicators)
       if (ind.ElementId == id) ind.UserState = IndicatorNotForced;

@@ -1,7 +1,8 @@
-// The instructor's ready-to-run preset (Ctrl+Delete) as the ChS4 family and the ChS8 make it, each
-// with its own table: the main reservoir filled, every breaker on and latched, every door and its
-// interlock closed, the hand brakes released, the cocks set for running, a few controls set, and
-// some indicators no longer forced by a click.
+// The instructor's ready-to-run preset (Ctrl+Delete) as the ChS4 family, the ChS8 and the VL82 make
+// it, each with its own table: the main reservoir filled, every breaker on and latched but a few
+// left off, every door and its interlock closed, the hand brakes released, the cocks set for
+// running, a few controls set, and some indicators no longer forced by a click. An id the model
+// did not register is passed over.
 //
 // Engine thread. A door is the cab's own record (the cab mouse toggles it on this thread) and is
 // closed at once; everything else a running stage B reads or writes is posted as one request, in
@@ -23,6 +24,7 @@ struct TReadyToRun {
   std::span<const int32_t> ClosedCocks;  // then closed
   std::span<const TPresetControl> Controls;
   std::span<const int32_t> UnforcedIndicators;  // indicators bound to these elements follow them again
+  std::span<const int32_t> BreakersLeftOff = {};  // switched off again after all were switched on
 };
 
 // Preset must outlive the request (the models pass constant tables).

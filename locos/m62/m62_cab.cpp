@@ -27,10 +27,8 @@ namespace {
 // Lamp position of the cab light for the lit parts.
 constexpr float LightX = 1.0f, LightY = 7.5f, LightZ = 3.2f;
 
-TShared<double>& Level(int32_t Entry) { return Cab.CabLampLevels[Entry]; }
-
 // The shared smoothing rule of the cab's handles and lamps.
-void Smooth(int32_t Entry, double Target) { SmoothToward(Level(Entry), Target, Train.LampFadeRate); }
+void Smooth(int32_t Entry, double Target) { SmoothToward(CabLampLevel(Entry), Target, Train.LampFadeRate); }
 
 double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
 
@@ -44,7 +42,7 @@ constexpr TWheelsetPlace WheelsetPlaces[] = {{6.59f}, {4.36f}, {2.19f}, {-2.14f}
 void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double Y, double Z, double RotX,
                     double RotY, double RotZ, double Scale, int32_t Frame, uint8_t Alpha, int32_t Color) {
   BeginObj3D();
-  if (Lit) SetCabLight(static_cast<float>(Level(0)), LightX, LightY, LightZ);
+  if (Lit) SetCabLight(static_cast<float>(CabLampLevel(0)), LightX, LightY, LightZ);
   Position3D(X, Y, Z);
   RotateX(RotX);
   RotateY(RotY);
@@ -63,20 +61,18 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
   ApplyCabTransform(static_cast<int32_t>(ViewYaw), static_cast<int32_t>(ViewPitch));
   BeginObj3D();
   DeactiveLight(-1);
-  SetCabLight(static_cast<float>(Level(0)), 0, 0, 0);
+  SetCabLight(static_cast<float>(CabLampLevel(0)), 0, 0, 0);
   Position3D(-6.67, 0.6, -3.45);
   for (int32_t i = 0; i < 6; ++i) DrawWheelsetDiesel(i + 1, WheelsetPlaces[i].X, 0, 0.81f, 90);
   RotateZ(90);
   DeactiveLight(-1);
-  SetCabLight(static_cast<float>(Level(0)), LightX, LightY, LightZ);
+  SetCabLight(static_cast<float>(CabLampLevel(0)), LightX, LightY, LightZ);
 
-  const auto model = [](int32_t K) -> uint32_t { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; };
-  const auto texture = [](int32_t K) -> uint32_t { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; };
   Color3D(0xFFFFFFFFu, 254, 0, 0);
-  SetTexture(texture(1));
-  DrawModel(model(1), 0, 1);
-  SetTexture(texture(2));
-  DrawModel(model(2), 0, 1);
+  SetTexture(CabTexture(1));
+  DrawModel(CabModel(1), 0, 1);
+  SetTexture(CabTexture(2));
+  DrawModel(CabModel(2), 0, 1);
 
   DrawSpeedRecorder(0, 0.35f, 7.8f, 2.9f, -30, 0, 1.2f);
   DrawBrakeValve254(1, 1.25f, 7.771f, 3.1f, 235, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
@@ -97,18 +93,18 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
     bool Lit;
   };
   const TPart parts[] = {
-      {3, 0.699, 7.651, 2.722, -23, 0, Level(1), 255, true},
-      {4, 0.616, 7.633, 2.727, -23, 0, Level(2), 255, true},
+      {3, 0.699, 7.651, 2.722, -23, 0, CabLampLevel(1), 255, true},
+      {4, 0.616, 7.633, 2.727, -23, 0, CabLampLevel(2), 255, true},
       {5, 0.914, 7.531, 2.675, 60.0 * SwitchById(1).Position - 50, 0, 0, 255, true},
       {6, 0.624, 7.829, 2.836, 20.5, 46 - 26.7 * Shown(4), 0, 255, true},
       {6, 0.767, 7.834, 2.852, 20.5, 46 - 16.9 * Shown(3), 0, 255, true},
       {7, 0.767, 7.835, 2.852, 20.5, 46 - 16.9 * Shown(2), 0, 255, true},
       {6, 0.917, 7.827, 2.832, 20.5, 42 - 24 * Shown(1), 0, 255, true},
-      {8, 0.69, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(Level(3))), false},
-      {8, 0.845, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(Level(4))), false},
+      {8, 0.69, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(CabLampLevel(3))), false},
+      {8, 0.845, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(CabLampLevel(4))), false},
   };
   for (const TPart& p : parts)
-    M62DrawCabPart(model(p.Model), texture(1), p.Lit, p.X, p.Y, p.Z, p.RotX, p.RotY, p.RotZ, 1.0, 1, p.Alpha,
+    M62DrawCabPart(CabModel(p.Model), CabTexture(1), p.Lit, p.X, p.Y, p.Z, p.RotX, p.RotY, p.RotZ, 1.0, 1, p.Alpha,
                    0xFFFFFF);
   EndObj3D();
   EndObj3D();

@@ -15,6 +15,7 @@
 #include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
+#include "locos/common/cab_keys.h"
 #include "locos/m62/m62_controls.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int32_t KeyShift = 0x10;
 constexpr int32_t RepeatTicks = 10;
-
-bool Key(int32_t VirtualKey) { return IsKeyPressed(VirtualKey) != 0; }
 
 float Controller() { return Gear.Sections[1].TapPosition; }
 void SetController(double Position) { Gear.Sections[1].TapPosition = static_cast<float>(Position); }
@@ -46,17 +45,15 @@ constexpr TStepKey ReverserKeys[] = {{'W', +1, true}, {'S', -1, true}};
 constexpr TStepKey ControllerKeys[] = {{'A', +1, true}, {'Q', +1, false}, {'D', -1, true}, {'E', -1, false}};
 
 bool StepAllowed(const TStepKey& K, double Value, double Low, double High) {
-  if (!Key(K.VirtualKey) || (K.Once && CabControls.KeyRepeatDelay != 0)) return false;
+  if (!KeyHeld(K.VirtualKey) || (K.Once && CabControls.KeyRepeatDelay != 0)) return false;
   return K.Step > 0 ? Value < High : Value > Low;
 }
 
 void KeyboardControls() {
-  const bool shift = Key(KeyShift);
-  TCock& cock1 = CockById(1);
-  if (shift && Key('L')) cock1.Position = 1;
-  if (!shift && Key('L')) cock1.Position = 0;
-  if (shift && Key('H')) CabIndications.HeadlightTarget = 0.25;
-  if (!shift && Key('H')) CabIndications.HeadlightTarget = 0;
+  const bool shift = KeyHeld(KeyShift);
+  BrakeValveCockKeys(1);
+  if (shift && KeyHeld('H')) CabIndications.HeadlightTarget = 0.25;
+  if (!shift && KeyHeld('H')) CabIndications.HeadlightTarget = 0;
   for (const TStepKey& k : ReverserKeys)
     if (StepAllowed(k, Reverser(), -1, 1)) {
       Gear.Bogies[1].Direction = static_cast<int8_t>(Reverser() + k.Step);

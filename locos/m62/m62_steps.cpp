@@ -11,12 +11,12 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_state.h"
 
 namespace {
 
-int32_t ControlPosition(int32_t Id) { return SwitchById(Id).Position; }
 
 // The running sound by controller band: (band's upper bound, slot).
 struct TRunningSound {

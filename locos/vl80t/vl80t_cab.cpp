@@ -26,21 +26,17 @@
 #include "core/vl80t_running.h"
 #include "locos/common/cab_part.h"
 #include "locos/common/cab_sway.h"
+#include "locos/common/element_state.h"
 #include "locos/vl80t/vl80t_hooks.h"
 #include "world/exterior_parts.h"
 
 namespace {
 
-uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
-uint32_t CabTexture(int32_t K) { return Res.CabTextures.Contains(K) ? Res.CabTextures[K] : 0; }
-TShared<double>& Level(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
 double Shown(int32_t Gauge) {
   if (!Cab.Gauges.Contains(Gauge)) return 0.0;
   return Cab.Gauges[Gauge].Shown;
 }
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
-float CabLight() { return static_cast<float>(Level(0)); }
+float CabLight() { return static_cast<float>(CabLampLevel(0)); }
 
 // A movable part in the desk's texture, white, frame 1, opaque unless told.
 TCabPart Part(int32_t Model, uint8_t Lit, const TVl80tPlace& At, double AngleX, double AngleY, double AngleZ) {
@@ -78,7 +74,7 @@ void DrawBodyAndDesk(int32_t ViewYaw, int32_t ViewPitch) {
   DrawSpeedRecorder(0, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, 1, 0.626f, 0.605f, -0.423f, -90, static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawEpk(Position(1501), 1, 1, 0.55f, -0.15f, -0.78f, 0, 1.0f);
+  DrawEpk(ControlPosition(1501), 1, 1, 0.55f, -0.15f, -0.78f, 0, 1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, -0.6f, 1.15f, -0.25f, 0, 16, 1.1f);
   Color3D(0xFFFFFFFF, 254, 0, 0);
   SetCabLight(CabLight(), CabLightX, CabLightY, CabLightZ);
@@ -106,10 +102,10 @@ void DrawDebugNeedle(int32_t ViewYaw, int32_t ViewPitch) {
 
 double ToggleAngle(const TVl80tToggle& T) {
   switch (T.Rule) {
-    case TVl80tToggleRule::Control: return 30.0 - 60.0 * Position(T.Control);
+    case TVl80tToggleRule::Control: return 30.0 - 60.0 * ControlPosition(T.Control);
     case TVl80tToggleRule::Fixed: return 30.0;
-    case TVl80tToggleRule::Above0: return Position(T.Control) > 0 ? -30.0 : 30.0;
-    case TVl80tToggleRule::At2: return Position(T.Control) == 2 ? -30.0 : 30.0;
+    case TVl80tToggleRule::Above0: return ControlPosition(T.Control) > 0 ? -30.0 : 30.0;
+    case TVl80tToggleRule::At2: return ControlPosition(T.Control) == 2 ? -30.0 : 30.0;
   }
   return 30.0;
 }
@@ -143,9 +139,9 @@ void DrawLabels() {
   Begin2D();
   if (CabControls.CurrentPage == 0) {
     constexpr uint32_t White = 0xFFFFFF;
-    if (const char* text = ControllerLabel(Position(Vl80tControllerId)))
+    if (const char* text = ControllerLabel(ControlPosition(Vl80tControllerId)))
       DrawText2D(Res.Font2D, 280, 2, text, White, 250, 0.75);
-    if (const char* text = ReverserLabel(Position(Vl80tReverserId)))
+    if (const char* text = ReverserLabel(ControlPosition(Vl80tReverserId)))
       DrawText2D(Res.Font2D, 200, 2, text, White, 250, 0.75);
     DrawText2D(Res.Font2D, 370, 2, TapLabel(Gear.Sections[1].TapPosition).c_str(), White, 250, 0.75);
   }
@@ -160,12 +156,12 @@ void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   DrawBodyAndDesk(ViewYaw, ViewPitch);
 
   // Handles, their angles smoothed at half the lamps' rate and drawn in whole degrees.
-  SmoothToward(Level(Vl80tControllerLevel), Vl80tControllerDegrees * Position(Vl80tControllerId), fade / 2);
+  SmoothToward(CabLampLevel(Vl80tControllerLevel), Vl80tControllerDegrees * ControlPosition(Vl80tControllerId), fade / 2);
   draw(Part(Vl80tControllerModel, 1, Vl80tControllerPlace, 0, 0,
-            Vl80tControllerRest + std::trunc(Level(Vl80tControllerLevel))));
-  SmoothToward(Level(Vl80tReverserLevel), Vl80tReverserDegrees * Position(Vl80tReverserId), fade / 2);
+            Vl80tControllerRest + std::trunc(CabLampLevel(Vl80tControllerLevel))));
+  SmoothToward(CabLampLevel(Vl80tReverserLevel), Vl80tReverserDegrees * ControlPosition(Vl80tReverserId), fade / 2);
   draw(Part(Vl80tReverserModel, 1, Vl80tReverserPlace, 0, 0,
-            Vl80tReverserRest - std::trunc(Level(Vl80tReverserLevel))));
+            Vl80tReverserRest - std::trunc(CabLampLevel(Vl80tReverserLevel))));
 
   for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) {
     TCabPart needle = Part(Vl80tPressureNeedleModel, 1, {Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ},
@@ -205,7 +201,7 @@ void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   const bool ready = CircuitsReady();
   for (size_t k = 0; k < Vl80tGridLamps.size(); ++k) {
     const TVl80tGridLamp& l = Vl80tGridLamps[k];
-    TShared<double>& level = Level(Vl80tFirstLampLevel + static_cast<int32_t>(k));
+    TShared<double>& level = CabLampLevel(Vl80tFirstLampLevel + static_cast<int32_t>(k));
     if (ready) SmoothToward(level, LampTarget(l.Element), fade);
     const TVl80tGridRow& row = Vl80tLampRows[static_cast<size_t>(l.Row - 1)];
     lamp({row.X, Vl80tLampColumns[static_cast<size_t>(l.Column - 1)], row.Z}, Vl80tLampTilt,

@@ -13,26 +13,17 @@
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
+#include "locos/common/loco_air.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
 namespace {
 
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ReturnOf(int32_t Id) { return ElementById(Id).ReturnState; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
 
 constexpr int32_t MainReservoir = 8;
-constexpr int32_t GovernorContacts[] = {230112, 230212};
-constexpr double GovernorOn = 7.5, GovernorOff = 9.0;
-
 // Below 7.5 the governor starts the compressors, above 9.0 it stops them; between, it holds.
-void StepGovernor() {
-  const double p = VolumeById(MainReservoir).Pressure;
-  for (int32_t id : GovernorContacts) {
-    if (p < GovernorOn) SetClosed(id, true);
-    if (p > GovernorOff) SetClosed(id, false);
-  }
-}
+constexpr TGovernorRow Governors[] = {{230112, MainReservoir, 7.5f, 9.0f}, {230212, MainReservoir, 7.5f, 9.0f}};
 
 // A phase splitter drops once no current flows through it and starts while its section's 1831
 // (1832) carries current; the start wins.
@@ -58,12 +49,7 @@ void StepCharging() {
     if (PotentialOf(id) == 1) reservoir.Pressure = static_cast<float>(reservoir.Pressure + CompressorCharge);
 }
 
-void StepBrakeContacts() {
-  SetClosed(395112, CabControls.Valve395Handle < 6);
-  const TAirDistributor& d = Gear.Sections[1].AirDistributor;
-  SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
-  SetClosed(258134, d.BrakeCylinder.Pressure < 0.6);
-}
+constexpr TBrakeContactsRow BrakeContacts = {395112, 258112, 258134};
 
 constexpr int32_t MotorSlot = 17, TransformerSlot = 20;
 
@@ -85,13 +71,13 @@ void StepRandomTrip() {
 }  // namespace
 
 void Vl80tStepPerSecond() {
-  StepGovernor();
+  for (const TGovernorRow& g : Governors) StepGovernor(g);
   SetClosed(131, Gear.Sections[1].LineVoltage > 12.0);
   SetClosed(132, Gear.Sections[2].LineVoltage > 12.0);
   StepPhaseSplitters();
   StepCharging();
-  StepBrakeContacts();
-  SetSound(1, MotorSlot, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
+  StepBrakeContacts(BrakeContacts);
+  StepTractionMotorSound(MotorSlot);
   SetSound(ReturnOf(131), TransformerSlot, 0.5);
   CabIndications.CabLightOn = PotentialOf(15521);
   StepRandomTrip();

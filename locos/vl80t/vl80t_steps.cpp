@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/pascal.h"
 #include "core/air.h"
 #include "core/air_tables.h"
 #include "core/circuit_tables.h"
@@ -18,6 +19,9 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
+#include "locos/common/headlight.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
 TVl80tStepState Vl80tStepState;
@@ -26,21 +30,6 @@ void ResetVl80tStepState() { Vl80tStepState = TVl80tStepState{}; }
 
 namespace {
 
-bool Fed(int32_t Id) { return ElementById(Id).Potential == 1; }
-uint8_t PotentialOf(int32_t Id) { return ElementById(Id).Potential; }
-uint8_t ReturnOf(int32_t Id) { return ElementById(Id).ReturnState; }
-bool CarriesLoad(int32_t Id) { return ReturnOf(Id) == rsLoad; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
-
-// Nearest whole number, halves to the even one, whatever the floating-point rounding mode.
-double RoundHalfEven(double X) {
-  double r = std::floor(X + 0.5);
-  if (r - X == 0.5 && std::fmod(r, 2.0) != 0.0) r -= 1.0;
-  return r;
-}
 
 // --- Latching relays -------------------------------------------------------------------------
 
@@ -108,7 +97,7 @@ struct TTapReading {
 };
 TTapReading ReadTap(uint8_t Section) {
   const double p = Gear.Sections[Section].TapPosition;
-  return {p, p - std::trunc(p), static_cast<int32_t>(RoundHalfEven(p))};
+  return {p, p - std::trunc(p), static_cast<int32_t>(Round(p))};
 }
 
 // The cam contact's positions.
@@ -205,7 +194,7 @@ void StepMachine(const TMachineRow& M) {
   if (0.0f < s && s < 1.0f && Fed(M.Supply[0]) && Fed(M.Supply[2])) PlaySound(MachineStartSlot);
 }
 
-bool RoundedOn(float Speed) { return RoundHalfEven(Speed) >= 1.0; }
+bool RoundedOn(float Speed) { return Round(Speed) >= 1; }
 
 void SetMachineContacts() {
   for (const TMachineRow& m : std::span(AuxMachines).first(8)) SetClosed(m.Contact, RoundedOn(SpeedOf(m.Index)));
@@ -240,17 +229,8 @@ void StepInterlocks() {
 
 // --- Headlight, sounds, whistle and typhon ---------------------------------------------------
 
-// Dimmed while 30001 carries load current, full while 151521 is live as well; one store, so the
-// frame never sees a level between.
-void StepHeadlight() {
-  double target = 0.0;
-  if (CarriesLoad(30001)) {
-    const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-    target = level * 0.25;
-    if (Fed(151521)) target = level * 1.0;
-  }
-  CabIndications.HeadlightTarget = target;
-}
+// Dimmed while 30001 carries load current, full while 151521 is live as well.
+void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(CarriesLoad(30001), !Fed(151521)); }
 
 constexpr int32_t CompressorSlot = 18, FanSlot = 19, WhistleSlot = 22, TyphonSlot = 23, PhaseSplitterSlot = 24;
 
@@ -270,25 +250,8 @@ void StepMachineSounds() {
 constexpr int32_t MainReservoir = 8;
 constexpr double HornOrifice = 2.0;  // d x d = 4
 
-// The whistle, then the typhon: each sounding vents the main reservoir once. Both sound at the
-// gain of the pressure found before either vented.
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(MainReservoir);
-  const double p = reservoir.Pressure;
-  const double gain = p > 5.0 ? 1.0 : p / 5.0;
-  struct THorn {
-    int32_t Valve;
-    TShared<uint8_t>& On;
-    int32_t Slot;
-  };
-  const THorn horns[] = {{24301, Train.WhistleOn, WhistleSlot}, {24401, Train.TyphonOn, TyphonSlot}};
-  for (const THorn& h : horns) {
-    const bool on = CarriesLoad(h.Valve);
-    if (on) VentVolume(reservoir, HornOrifice);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
-}
+// A horn sounds while its valve carries load current.
+constexpr THornsRow Horns = {MainReservoir, HornOrifice, CarriesLoad, 24301, WhistleSlot, 24401, TyphonSlot};
 
 }  // namespace
 
@@ -301,5 +264,5 @@ void Vl80tStepApparatus() {
   StepInterlocks();
   StepHeadlight();
   StepMachineSounds();
-  StepHorns();
+  StepHorns(Horns);
 }

@@ -20,6 +20,7 @@
 #include "core/view_state.h"
 #include "core/cab_controls.h"
 #include "locos/common/cab_part.h"
+#include "locos/common/element_state.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 #include "world/exterior_parts.h"
@@ -36,12 +37,7 @@ enum TVl82CabModel : int32_t {
 constexpr int32_t SlotController = 1, SlotField = 2, SlotReverser = 3, SlotEptFed = 4, SlotEptLap = 5,
                   SlotEptBrake = 6;
 
-uint32_t CabModel(int32_t K) { return Res.CabModels.Contains(K) ? Res.CabModels[K] : 0; }
-uint32_t CabTexture() { return Res.CabTextures.Contains(1) ? Res.CabTextures[1] : 0; }
-TShared<double>& Slot(int32_t K) { return Cab.CabLampLevels[static_cast<size_t>(K)]; }
 double Shown(int32_t Gauge) { return Cab.Gauges.Contains(Gauge) ? Cab.Gauges[Gauge].Shown.Load() : 0.0; }
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-bool CircuitsReady() { return Stages.CircuitsReady.load(std::memory_order_acquire) != 0; }
 
 // The cab light: the cab-lamp element's potential times section 1's battery voltage.
 float CabLight() {
@@ -53,7 +49,7 @@ TCabPart Part(int32_t Model, uint8_t Lit, double X, double Y, double Z, double R
               double Scale = 1.0, uint8_t Alpha = 255, uint32_t Colour = 0xFFFFFF) {
   TCabPart p;
   p.Model = CabModel(Model);
-  p.Texture = CabTexture();
+  p.Texture = CabTexture(1);
   p.Lit = Lit;
   p.X = X, p.Y = Y, p.Z = Z;
   p.AngleX = RotX, p.AngleY = RotY, p.AngleZ = RotZ;
@@ -100,10 +96,10 @@ constexpr TToggle Toggles[] = {
 
 double ToggleAngle(const TToggle& T) {
   switch (T.Rule) {
-    case trControl: return 30.0 - 60.0 * Position(T.Control);
+    case trControl: return 30.0 - 60.0 * ControlPosition(T.Control);
     case trFixedOff: return 30.0;
-    case tr2234Above0: return Position(2234) > 0 ? -30.0 : 30.0;
-    case tr2234At2: return Position(2234) == 2 ? -30.0 : 30.0;
+    case tr2234Above0: return ControlPosition(2234) > 0 ? -30.0 : 30.0;
+    case tr2234At2: return ControlPosition(2234) == 2 ? -30.0 : 30.0;
   }
   return 30.0;
 }
@@ -143,13 +139,13 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
   EndObj3D();
   RotateZ(90);
   SetCabLight(Light, CabLightX, CabLightY, CabLightZ);
-  SetTexture(CabTexture());
+  SetTexture(CabTexture(1));
   DrawModel(CabModel(cmDesk), 0, 1);
   DrawSpeedRecorder(0, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, CockById(31).Position, 0.626f, 0.605f, -0.423f, -90,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
-  DrawEpk(Position(1501), 1, 1, -1.882f, 0.526f, -0.78f, 90, 1.0f);
+  DrawEpk(ControlPosition(1501), 1, 1, -1.882f, 0.526f, -0.78f, 90, 1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, -0.6f, 1.1f, -0.25f, 0, 16, 1.1f);
   DeactiveLight(-1);
   EndObj3D();
@@ -161,7 +157,7 @@ void DrawTexts() {
   if (CabControls.CurrentPage == 0) {
     const std::string controller = "КМЭ " + std::to_string(Vl82ControllerPosition());
     DrawText2D(Res.Font2D, 190, 2, controller.c_str(), 0xFFFFFF, 250, 0.75);
-    const int32_t field = Position(341);
+    const int32_t field = ControlPosition(341);
     const std::string weakening = field >= 0 ? "ОП " + std::to_string(field) : std::string("Реостат");
     DrawText2D(Res.Font2D, 260, 2, weakening.c_str(), 0xFFFFFF, 250, 0.75);
   }
@@ -177,12 +173,12 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   DrawDesk(ViewYaw, ViewPitch, light);
 
   // Handles, their angles smoothed and drawn unrounded.
-  SmoothToward(Slot(SlotController), 2.25 * Vl82ControllerPosition(), fade / 2);
-  SmoothToward(Slot(SlotField), 20.0 * Position(341), fade);
-  SmoothToward(Slot(SlotReverser), 30.0 * (Position(340) - 1), fade);
-  draw(Part(cmController, 1, 0.605, 0.305, -0.514, 0, 0, 90 + Slot(SlotController)));
-  draw(Part(cmFieldHandle, 1, 0.449, 0.223, -0.465, 0, 0, 120 + Slot(SlotField)));
-  draw(Part(cmReverser, 1, 0.464, 0.135, -0.639, 0, 0, 90 - Slot(SlotReverser)));
+  SmoothToward(CabLampLevel(SlotController), 2.25 * Vl82ControllerPosition(), fade / 2);
+  SmoothToward(CabLampLevel(SlotField), 20.0 * ControlPosition(341), fade);
+  SmoothToward(CabLampLevel(SlotReverser), 30.0 * (ControlPosition(340) - 1), fade);
+  draw(Part(cmController, 1, 0.605, 0.305, -0.514, 0, 0, 90 + CabLampLevel(SlotController)));
+  draw(Part(cmFieldHandle, 1, 0.449, 0.223, -0.465, 0, 0, 120 + CabLampLevel(SlotField)));
+  draw(Part(cmReverser, 1, 0.464, 0.135, -0.639, 0, 0, 90 - CabLampLevel(SlotReverser)));
 
   for (const TPressureNeedle& n : PressureNeedles)
     draw(Part(cmPressureNeedle, 1, 0.967, n.Y, -0.576, 130 - n.K * Shown(n.Gauge), -30, 0, 0.8));
@@ -203,32 +199,34 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
 
   for (const TToggle& t : Toggles) draw(Part(cmToggle, 1, t.X, t.Y, -0.694, 0, ToggleAngle(t), 0));
   const double y2 = -0.689;
-  draw(Part(cmToggle2, 1, 0.832, 0.021, y2, 0, 60.0 * Position(12158) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.057, y2, 0, 60.0 * Position(12159) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.093, y2, 0, 60.0 * Position(121511) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.128, y2, 0, 60.0 * Position(121510) - 30, 0));
-  draw(Part(cmToggle2, 1, 1.076, -0.074, -0.334, 0, Position(8192) > 0 ? 60 : 120, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.021, y2, 0, 60.0 * ControlPosition(12158) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.057, y2, 0, 60.0 * ControlPosition(12159) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.093, y2, 0, 60.0 * ControlPosition(121511) - 30, 0));
+  draw(Part(cmToggle2, 1, 0.832, 0.128, y2, 0, 60.0 * ControlPosition(121510) - 30, 0));
+  draw(Part(cmToggle2, 1, 1.076, -0.074, -0.334, 0, ControlPosition(8192) > 0 ? 60 : 120, 0));
   draw(Part(cmToggle2, 1, 1.076, -0.16, -0.348, 0, 120, 0));
-  draw(Part(cmToggle2, 1, 1.076, -0.217, -0.348, 0, Position(8192) == 2 ? 60 : 120, 0));
+  draw(Part(cmToggle2, 1, 1.076, -0.217, -0.348, 0, ControlPosition(8192) == 2 ? 60 : 120, 0));
 
   const bool ready = CircuitsReady();
   if (ready)
-    StepEptLampLevels(Slot(SlotEptFed), Slot(SlotEptLap), Slot(SlotEptBrake), ElementById(8963).Potential == 1,
-                      CabIndications.EptCommand, fade);
+    StepEptLampLevels(CabLampLevel(SlotEptFed), CabLampLevel(SlotEptLap), CabLampLevel(SlotEptBrake),
+                      ElementById(8963).Potential == 1, CabIndications.EptCommand, fade);
   const auto lamp = [&](double X, double Y, double Z, double RotX, uint8_t Alpha, uint32_t Colour) {
     draw(Part(cmLamp, 0, X, Y, Z, RotX, 0, 90, 1.0, Alpha, Colour));
   };
-  lamp(1.073, -0.123, -0.302, 0, LevelAlpha(Slot(SlotEptFed)), White);
-  lamp(1.073, -0.166, -0.302, 0, LevelAlpha(Slot(SlotEptLap)), White);
-  lamp(1.073, -0.209, -0.302, 0, LevelAlpha(Slot(SlotEptBrake)), White);
+  lamp(1.073, -0.123, -0.302, 0, LevelAlpha(CabLampLevel(SlotEptFed)), White);
+  lamp(1.073, -0.166, -0.302, 0, LevelAlpha(CabLampLevel(SlotEptLap)), White);
+  lamp(1.073, -0.209, -0.302, 0, LevelAlpha(CabLampLevel(SlotEptBrake)), White);
   // The vigilance alarm blinks with |cos(6 t)|, t the time of day in seconds.
   if (Safety.VigilanceAlarm == 1)
     lamp(1.074, 0.104, -0.358, 0,
          static_cast<uint8_t>(Round(std::abs(std::cos(6.0 * ::Run.TimeOfDay)) * 255)), White);
   if (Safety.VigilanceLatch == 1) lamp(1.074, -0.375, -0.364, 0, 255, White);
   for (const TPanelLamp& l : PanelLamps) {
-    if (ready) SmoothToward(Slot(l.Slot), l.Element != 0 ? 255.0 * ElementById(l.Element).ReturnState : 0.0, fade);
-    lamp(l.X, l.Y, l.Z, 30, LevelAlpha(Slot(l.Slot)), l.Colour);
+    if (ready) {
+      SmoothToward(CabLampLevel(l.Slot), l.Element != 0 ? 255.0 * ElementById(l.Element).ReturnState : 0.0, fade);
+    }
+    lamp(l.X, l.Y, l.Z, 30, LevelAlpha(CabLampLevel(l.Slot)), l.Colour);
   }
   // The engine keeps the last colour: a dark lamp's alpha must not carry over into the next frame.
   Color3D(0xFFFFFF, 255, 0, 0);

@@ -21,6 +21,7 @@
 #include "core/stage_requests.h"
 #include "core/cab_controls.h"
 #include "locos/common/cab_keys.h"
+#include "locos/common/ready_to_run.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
@@ -36,7 +37,6 @@ constexpr int32_t TopPosition = 38, SeriesEnd = 25;
 constexpr int32_t ControllerRepeatTicks = 8, FieldHandleRepeatTicks = 8, ReverserRepeatTicks = 10;
 constexpr int32_t FieldHandleTop = 4, ReverserTop = 2;
 
-bool Held(int32_t Key) { return KeyHeld(Key); }
 
 int32_t Controller() { return Vl82ControllerPosition(); }
 void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static_cast<int8_t>(P)); }
@@ -44,7 +44,7 @@ void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static
 // A and D step the controller every eight ticks; D at 0 holds it at -1 while D stays held;
 // Shift+A and Shift+D jump between 1, 25 and 38. Each row acts on what the rows before it left.
 void ControllerKeys() {
-  const bool shift = Held(VkShift), a = Held('A'), d = Held('D');
+  const bool shift = KeyHeld(VkShift), a = KeyHeld('A'), d = KeyHeld('D');
   int32_t& delay = CabControls.ControlRepeatDelay;
   int32_t p = NotchControllerKeys(Controller(), a && !shift, d && !shift, d, TopPosition, ControllerRepeatTicks);
   if (a && shift && delay == 0) {
@@ -72,9 +72,9 @@ void FieldHandleKeys() {
   const int32_t p = Controller();
   if ((p != 0 && p != SeriesEnd && p != TopPosition) || h.RepeatDelay != 0) return;
   uint8_t& delay = h.RepeatDelay;
-  if (Held('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
-  if (Held('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
-  if (Held('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
+  if (KeyHeld('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
 }
 
 // W and S move the reverser handle only with the controller at 0.
@@ -82,8 +82,8 @@ void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserHandleId);
   if (Controller() != 0 || CabControls.ControlRepeatDelay != 0) return;
   int32_t& delay = CabControls.ControlRepeatDelay;
-  if (Held('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
-  if (Held('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
+  if (KeyHeld('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
+  if (KeyHeld('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
 }
 
 void SetToggles(const TConsolePositions& P, size_t From, size_t To) {
@@ -102,7 +102,7 @@ void Vl82ProcessControls() {
   const bool console = frame.Live;
   const TConsolePositions fromConsole = console ? DecodeConsolePositions(frame.Bytes) : TConsolePositions{};
 
-  Vl82.SlashKeyHeld = Held(VkSlash) ? 1 : 0;
+  Vl82.SlashKeyHeld = KeyHeld(VkSlash) ? 1 : 0;
   BrakeValveCockKeys(CabCock);  // Shift+L opens the cab cock, L alone closes it
   ControllerKeys();
   if (console && fromConsole.HasController) SetController(fromConsole.Controller);
@@ -122,15 +122,11 @@ void Vl82ProcessControls() {
 
 namespace {
 
-constexpr int32_t MainReservoir = 8;
-constexpr float ReadyMainReservoirPressure = 9.0f;
 constexpr int32_t BreakersLeftOff[] = {21321, 21322};
-constexpr int32_t EndCock = 22;
+// The cab cock and the end cock keep their positions (the page-10 record that also bears id 31 is
+// not the one the id names, and opens with the rest).
+constexpr int32_t KeptCocks[] = {CabCock, 22};
 constexpr int32_t ClosedCocks[] = {21, 9993, 9994};
-struct TPresetControl {
-  int32_t Id;
-  int8_t Position;
-};
 // Room switches of both sections, the blinds' interlocks, the section disconnector, the
 // transformer disconnectors and the battery switches on; the 46 switches off.
 constexpr TPresetControl PresetControls[] = {
@@ -139,25 +135,8 @@ constexpr TPresetControl PresetControls[] = {
     {22, 1},     {15011, 1},  {15012, 1}, {461, 0},   {462, 0},
 };
 
-// Everything of the preset that stage B reads, in the preset's order; the stage applies it whole.
-void PresetRecords() {
-  VolumeById(MainReservoir).Pressure = ReadyMainReservoirPressure;
-  for (TBreaker& b : Cab.Breakers) b.On = 1;
-  for (TBreaker& b : Cab.Breakers) b.Latched = 1;
-  for (int32_t id : BreakersLeftOff)
-    if (Cab.BreakerIndex[id] > 0) BreakerById(id).On = 0;
-  for (THandBrake& h : Gear.HandBrakes) h.Applied = 0;
-  // The cab cock and the end cock keep their positions (the page-10 record that also bears id 31
-  // is not the one the id names, and opens with the rest).
-  const int32_t cabCock = Air.CockIndex[CabCock], endCock = Air.CockIndex[EndCock];
-  for (int32_t i = 1; i <= Air.Cocks.Count(); ++i)
-    if (i != cabCock && i != endCock) Air.Cocks[i].Position = 1;
-  for (int32_t id : ClosedCocks)
-    if (Air.CockIndex[id] > 0) CockById(id).Position = 0;
-  for (const TPresetControl& c : PresetControls)
-    if (Cab.SwitchIndex[c.Id] > 0) SwitchById(c.Id).Position = c.Position;
-}
+constexpr TReadyToRun Preset = {8, 9.0f, KeptCocks, ClosedCocks, PresetControls, {}, BreakersLeftOff};
 
 }  // namespace
 
-void Vl82PrepareToRun() { PostStageRequest(TStageQueue::B, PresetRecords); }
+void Vl82PrepareToRun() { PrepareToRun(Preset); }

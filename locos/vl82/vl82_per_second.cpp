@@ -19,17 +19,15 @@
 #include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
+#include "locos/common/headlight.h"
+#include "locos/common/loco_air.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 
 namespace {
 
-bool Live(int32_t Id) { return ElementById(Id).Potential == 1; }
-bool Carries(int32_t Id) { return ElementById(Id).ReturnState == rsLoad; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
 
 // Above 10 kV the wire is AC, below it DC; exactly 10 is neither.
 constexpr double SystemLimit = 10.0;
@@ -66,8 +64,8 @@ constexpr TSelectorRelays SelectorRelays[2] = {{18331, 18311}, {18332, 18312}};
 void StepSelectors() {
   for (size_t k = 0; k < std::size(SelectorRelays); ++k) {
     uint8_t state = 0;
-    if (Carries(SelectorRelays[k].Dc)) state = 1;
-    if (Carries(SelectorRelays[k].Ac)) state = 2;
+    if (CarriesLoad(SelectorRelays[k].Dc)) state = 1;
+    if (CarriesLoad(SelectorRelays[k].Ac)) state = 2;
     Vl82.SelectorStates[k] = state;
   }
 }
@@ -77,15 +75,10 @@ void StepCompressorAir(double U) {
   if (!(U > 1.0)) return;
   TAirVolume& reservoir = VolumeById(8);
   for (int32_t id : {1412101, 1412102})
-    if (Live(id)) reservoir.Pressure = static_cast<float>(reservoir.Pressure + 1.0 / 45);
+    if (Fed(id)) reservoir.Pressure = static_cast<float>(reservoir.Pressure + 1.0 / 45);
 }
 
-void StepBrakeRelays() {
-  SetClosed(39512, CabControls.Valve395Handle < 6);
-  const TAirDistributor& d = Gear.Sections[1].AirDistributor;
-  SetClosed(258112, d.AuxReservoir.Pressure - 0.05 > d.BrakePipe.Pressure);
-  SetClosed(258134, d.BrakeCylinder.Pressure < 0.6f);
-}
+constexpr TBrakeContactsRow BrakeRelays = {39512, 258112, 258134};
 
 // The reverser coils set the bogies' directions: section 1's bogies 1 and 2 forward by 63101 and
 // back by 63201, section 2's bogies 3 and 4 forward by 63202 and back by 63102, in this order.
@@ -121,7 +114,7 @@ const TReverserContacts ReverserContacts[] = {
 
 void StepReversers() {
   for (const TReverserCoil& r : ReverserCoils) {
-    if (!Carries(r.Coil)) continue;
+    if (!CarriesLoad(r.Coil)) continue;
     Gear.Bogies[r.FirstBogie].Direction = r.Direction;
     Gear.Bogies[r.FirstBogie + 1].Direction = r.Direction;
   }
@@ -146,7 +139,7 @@ void SoundOfLive(std::span<const TGainShare> Machines, int32_t Slot) {
   bool on = false;
   double gain = 0.0;
   for (const TGainShare& m : Machines) {
-    if (!Live(m.Element)) continue;
+    if (!Fed(m.Element)) continue;
     on = true;
     gain += m.Gain;
   }
@@ -163,7 +156,7 @@ void StepAuxCompressors() {
   bool on = false;
   double gain = 0.0;
   for (const TAuxCompressor& a : AuxCompressors) {
-    if (!Carries(a.Element)) continue;
+    if (!CarriesLoad(a.Element)) continue;
     on = true;
     gain += 0.2;
     TAirVolume& v = VolumeById(a.Volume);
@@ -175,20 +168,13 @@ void StepAuxCompressors() {
 void StepSounds() {
   SoundOfLive(CompressorGains, 18);
   SoundOfLive(FanGains, 19);
-  SetSound(1, 17, (static_cast<double>(Gear.Wheelsets[1].MotorCurrent) + Gear.Wheelsets[2].MotorCurrent) / 2000);
+  StepTractionMotorSound(17);
   StepAuxCompressors();
   SetSound(ElementById(301).ReturnState, 23, -1);
 }
 
-// Dimmed on 151871 alone, full with 151861 live as well; by the square of section 1's battery.
-void StepHeadlight() {
-  double target = 0.0;
-  if (Carries(151871)) {
-    const double level = std::pow(Gear.Sections[1].BatteryVoltage / 56.0, 2);
-    target = Live(151861) ? level : level * 0.25;
-  }
-  CabIndications.HeadlightTarget = target;
-}
+// Dimmed on 151871 alone, full with 151861 live as well.
+void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(CarriesLoad(151871), !Fed(151861)); }
 
 // One second in a thousand a breaker drawn from all of them trips.
 void StepRandomTrip() {
@@ -210,7 +196,7 @@ void Vl82StepPerSecond() {
   StepPressureSwitchPartners();
   StepSelectors();
   StepCompressorAir(U);
-  StepBrakeRelays();
+  StepBrakeContacts(BrakeRelays);
   StepReversers();
   StepSounds();
   StepHeadlight();

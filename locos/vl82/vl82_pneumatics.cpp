@@ -30,7 +30,6 @@ constexpr int32_t MainReservoir = 8;
 constexpr int32_t Equalizing = 1;          // the driver's brake valve's equalising reservoir
 constexpr int32_t BrakePipeGauge = 2;      // the cab gauge's copy of section 1's brake pipe
 constexpr int32_t BrakeCylinders = 17;     // the eight wheelsets' cylinders
-constexpr int32_t Governor = 23012;        // the compressors' contact
 constexpr int32_t EptSupply = 8963;        // the electro-pneumatic brake's control wire
 constexpr int32_t TrainEptSupply = 819412; // the same for the cars
 constexpr int32_t EpkFeed = 2001;          // the safety device's feed wire ...
@@ -42,7 +41,7 @@ constexpr double PipeVent21 = 15;      // cock 21: section 1's brake pipe
 constexpr double MainVent = 10;        // cocks 9993 and 9994
 constexpr double MainLeak = 1;
 constexpr double SafetyValve = 8;
-constexpr float GovernorOn = 7.5f, GovernorOff = 9.0f;
+constexpr TGovernorRow Governor = {23012, MainReservoir, 7.5f, 9.0f};  // the compressors' contact
 constexpr float ControlReservoirFull = 5.0f;
 
 // One section's own reservoirs: its control reservoir fed from the main one, the reservoir whose
@@ -72,13 +71,6 @@ bool Open(int32_t CockId) { return Cock(CockId) == 1; }
 TAirVolume& Vol(int32_t Id) { return VolumeById(Id); }
 float P(int32_t Id) { return VolumeById(Id).Pressure; }
 uint8_t Potential(int32_t Id) { return ElementById(Id).Potential; }
-
-// Closed below the band, open above it, as it was inside it.
-void StepGovernor() {
-  const float p = P(MainReservoir);
-  if (p < GovernorOn) SetElementClosed(Governor, 1);
-  if (p > GovernorOff) SetElementClosed(Governor, 0);
-}
 
 void StepSectionReservoirs(const TSectionAirRow& S) {
   TAirVolume& control = Vol(S.ControlReservoir);
@@ -111,7 +103,7 @@ void Vl82StepPneumatics() {
   TAirDistributor& s2 = Gear.Sections[2].AirDistributor;
   TAirVolume& mainReservoir = Vol(MainReservoir);
 
-  StepGovernor();
+  StepGovernor(Governor);
   StepLocomotiveBrake(mainReservoir, s1, Vol(BrakeCylinders));
 
   CoupleTrainBrakePipes(Open(22), s1.BrakePipe, s2.BrakePipe);

@@ -17,19 +17,15 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/element_state.h"
+#include "locos/common/loco_sounds.h"
 #include "locos/vl82/vl82_console.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 
 namespace {
 
-bool Carries(int32_t Id) { return ElementById(Id).ReturnState == rsLoad; }
 bool Dead(int32_t Id) { return ElementById(Id).ReturnState == rsNone; }
-bool IsClosed(int32_t Id) { return ElementById(Id).Closed == 1; }
-void SetClosed(int32_t Id, bool Closed) { SetElementClosed(Id, Closed ? 1 : 0); }
-void SetGroup(std::span<const int32_t> Ids, bool Closed) {
-  for (int32_t id : Ids) SetClosed(id, Closed);
-}
 
 // Section 2's twin of a section-1 contact whose id differs by Offset per section.
 int32_t InSection(int32_t Id, int32_t Section, int32_t Offset) { return Id + (Section - 1) * Offset; }
@@ -37,24 +33,8 @@ int32_t InSection(int32_t Id, int32_t Section, int32_t Offset) { return Id + (Se
 // --- Horns ------------------------------------------------------------------------------------
 
 // The whistle and the typhon: while its valve coil carries current a horn vents the main reservoir
-// through an orifice of d x d = 4 and sounds at a gain that falls with the reservoir's pressure.
-struct THorn {
-  int32_t Valve;
-  TShared<uint8_t>& On;
-  int32_t Slot;
-};
-
-void StepHorns() {
-  TAirVolume& reservoir = VolumeById(8);
-  const double gain = reservoir.Pressure > 5.0f ? 1.0 : reservoir.Pressure / 5.0;
-  const THorn horns[] = {{24401, Train.WhistleOn, 21}, {24301, Train.TyphonOn, 22}};
-  for (const THorn& h : horns) {
-    const bool on = Carries(h.Valve);
-    if (on) VentVolume(reservoir, 2.0);
-    h.On = on ? 1 : 0;
-    SetSound(h.On, h.Slot, gain);
-  }
-}
+// through an orifice of d x d = 4.
+constexpr THornsRow Horns = {8, 2.0, CarriesLoad, 24401, 21, 24301, 22};
 
 // --- Latches and selectors --------------------------------------------------------------------
 
@@ -88,13 +68,13 @@ constexpr TFollowerRow FollowerRows[] = {
 
 void StepLatchesAndSelectors() {
   for (size_t k = 0; k < std::size(LatchRows); ++k) {
-    if (Carries(LatchRows[k].Set)) Vl82.Latches[k] = 1;
+    if (CarriesLoad(LatchRows[k].Set)) Vl82.Latches[k] = 1;
     if (Dead(LatchRows[k].Hold)) Vl82.Latches[k] = 0;
   }
   for (size_t k = 0; k < std::size(SelectorRows); ++k) {
-    if (Carries(SelectorRows[k].Dc)) Vl82.SelectorStates[k] = 1;
-    if (Carries(SelectorRows[k].Ac)) Vl82.SelectorStates[k] = 2;
-    if (Carries(SelectorRows[k].Neutral)) Vl82.SelectorStates[k] = 0;
+    if (CarriesLoad(SelectorRows[k].Dc)) Vl82.SelectorStates[k] = 1;
+    if (CarriesLoad(SelectorRows[k].Ac)) Vl82.SelectorStates[k] = 2;
+    if (CarriesLoad(SelectorRows[k].Neutral)) Vl82.SelectorStates[k] = 0;
   }
   for (const TFollowerRow& r : FollowerRows) {
     const uint8_t latch = Vl82.Latches[r.Of];
@@ -218,8 +198,8 @@ constexpr int32_t ParallelContacts[] = {1741711, 1741712, 1741713, 1741714, 1741
 
 void StepConnection(int32_t Section) {
   TSection& s = Gear.Sections[Section];
-  if (Carries(InSection(1741901, Section, 1))) s.ConnectionMode = 1;
-  if (Carries(InSection(1741701, Section, 1))) s.ConnectionMode = 2;
+  if (CarriesLoad(InSection(1741901, Section, 1))) s.ConnectionMode = 1;
+  if (CarriesLoad(InSection(1741701, Section, 1))) s.ConnectionMode = 2;
   if (s.ConnectionMode != 1 && s.ConnectionMode != 2) return;
   const bool series = s.ConnectionMode == 1;
   for (int32_t id : SeriesContacts) SetClosed(InSection(id, Section, 10), series);
@@ -243,7 +223,7 @@ const TOnceRow OnceRows[4] = {
 
 void StepOnceLatches() {
   for (size_t k = 0; k < std::size(OnceRows); ++k) {
-    if (Carries(OnceRows[k].Coil)) Vl82.OnceLatches[k] = 1;
+    if (CarriesLoad(OnceRows[k].Coil)) Vl82.OnceLatches[k] = 1;
     if (Vl82.OnceLatches[k] == 1) SetGroup(OnceRows[k].Contacts, true);
   }
 }
@@ -275,8 +255,8 @@ void StepReverserGroups() {
   for (size_t k = 0; k < std::size(ReverserGroups); ++k) {
     const TReverserGroup& g = ReverserGroups[k];
     uint8_t& state = Vl82.ReverserGroups[k];
-    if (Carries(g.Coil1)) state = 1;
-    if (Carries(g.Coil2)) state = 2;
+    if (CarriesLoad(g.Coil1)) state = 1;
+    if (CarriesLoad(g.Coil2)) state = 2;
     if (state != 1 && state != 2) continue;
     SetGroup(g.ClosedAt1, state == 1);
     SetGroup(g.OpenAt1, state == 2);
@@ -297,7 +277,7 @@ void StepVoltageFactor() {
 }  // namespace
 
 void Vl82StepApparatus() {
-  StepHorns();
+  StepHorns(Horns);
   StepLatchesAndSelectors();
   // Written by the controls on the engine thread: one reading serves every contact.
   const int32_t controller = Vl82ControllerPosition();

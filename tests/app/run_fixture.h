@@ -27,7 +27,7 @@
 #include "core/loco_hooks.h"
 #include "locos/loco_models.h"
 #include "core/model_tables.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "core/resources.h"
 #include "base/run_state.h"
 #include "base/settings.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/paths.h"
+#include "engine/paths.h"
 
 #include "app/start_checks.h"
 #include "core/loco_hooks.h"

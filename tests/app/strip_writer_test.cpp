@@ -13,7 +13,7 @@
 
 #include "base/cp1251.h"
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cab/input.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/shared_value.h"
 #include "tests/app/run_fixture.h"
 #include "tests/core/test_locomotive.h"

@@ -19,7 +19,7 @@
 #include "base/engine_procs.h"
 #include "cab/input.h"
 #include "core/loco_hooks.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
 #include "core/view_state.h"

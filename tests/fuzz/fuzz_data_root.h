@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/paths.h"
+#include "engine/paths.h"
 
 inline const std::filesystem::path& FuzzDataRoot() {
   // Never destroyed: the handler that removes the folder at exit runs after the statics made

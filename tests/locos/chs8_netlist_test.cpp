@@ -361,10 +361,9 @@ TEST_F(Chs8Circuits, CountsAreTheNetlistsFigures) {
     EXPECT_EQ(Circuit.Ranges[r].First, ranges[r - 1][0]) << r;
     EXPECT_EQ(Circuit.Ranges[r].Last, ranges[r - 1][1]) << r;
   }
-  // Sheet 4 is said to carry 13 boxes more, of elements no circuit names as drawn there as boxes:
-  // its own symbols are the coils' boxes and the circle of 8800.
+  // Sheet 4's 13 boxes are the power-circuit feeds 151, 1561, 1531 and their twins.
   const std::map<int32_t, std::array<int32_t, 4>> kinds = {
-      {1, {4, 1, 6, 2}},  {2, {15, 0, 6, 0}}, {3, {71, 4, 4, 0}}, {4, {52, 0, 0, 1}},
+      {1, {4, 1, 6, 2}},  {2, {15, 0, 6, 0}}, {3, {71, 4, 4, 0}}, {4, {52, 0, 13, 1}},
       {5, {10, 0, 0, 0}}, {6, {14, 0, 4, 0}}, {7, {0, 0, 21, 10}}, {8, {0, 0, 21, 10}},
   };
   for (const auto& [sheet, k] : kinds) {
@@ -461,11 +460,10 @@ TEST_F(Chs8Circuits, SheetFigures) {
   } sheets[] = {
       {1, 3, 113, 20, {{1, 26}, {10, 3}, {20, 1}}, 3, 4, 18, {{3, 4}, {4, 1}, {5, 6}, {6, 2}}},
       {2, 114, 293, 24, {{1, 16}}, 2, 26, 11, {{3, 15}, {4, 0}, {5, 6}, {6, 0}}},
-      // Sheet 4 also shows boxes and open blades of elements of other sheets (13 and 6 in all),
-      // which their circuits do not name one by one: its own are the coils' boxes and 8800's
-      // circle.
       {3, 294, 723, 104, {{1, 74}}, 3, 61, 21, {{3, 71}, {4, 4}, {5, 4}, {6, 0}}},
-      {4, 724, 899, 123, {{1, 60}}, 2, 46, 2, {{3, 52}, {4, 0}, {5, 0}, {6, 1}}},
+      // Sheet 4's boxes are the power-circuit feeds 151, 1561, 1531 and their twins; its own
+      // elements draw the coils' boxes, and 8800 its circle.
+      {4, 724, 899, 123, {{1, 60}}, 2, 46, 2, {{3, 52}, {4, 0}, {5, 13}, {6, 1}}},
       {5, 900, 1062, 41, {{1, 14}}, 0, 24, 32, {{3, 10}, {4, 0}, {5, 0}, {6, 0}}},
       {6, 1063, 1227, 49, {{1, 30}}, 0, 27, 32, {{3, 14}, {4, 0}, {5, 4}, {6, 0}}},
       {7, 1228, 1335, 8, {{1, 7}}, 1, 3, 22, {{3, 0}, {4, 0}, {5, 21}, {6, 10}}},
@@ -650,6 +648,12 @@ TEST_F(Chs8Circuits, DrawnOnTheirSheets) {
       {7001, {4}},            {7002, {4}},
   };
   for (const auto& s : several) EXPECT_EQ(sheets[s.Id], s.Sheets) << s.Id;
+  // The boxes of sheet 4 are the feeds its current sensors watch, of both sections.
+  std::map<int32_t, int32_t> boxes;
+  for (const TSchemeLine& l : Circuit.SchemeLines) {
+    if (l.Sheet == 4 && l.Kind == lkBox) ++boxes[l.ElementId];
+  }
+  EXPECT_EQ(boxes, (std::map<int32_t, int32_t>{{151, 3}, {1561, 2}, {1531, 2}, {152, 2}, {1562, 2}, {1532, 2}}));
   // Both blades of the breakers and switches that show them.
   for (int32_t id : Numbers("80101 80102 82401 81401 60501 613112 81301 5602910 6002112 600112 6002212")) {
     std::set<int32_t> kinds;

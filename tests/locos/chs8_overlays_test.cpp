@@ -185,8 +185,8 @@ TEST_F(Chs8OverlaysTest, HandDriveHintsAtTheirBoundaries) {
         EXPECT_TRUE(at) << c.X << "," << c.Y;
       }
     }
-  // The mouse is asked anew for every comparison: above the band's top fails at once; inside it,
-  // two for the band and one for each zone's left edge, which x = 10 fails.
+  // The mouse is asked once a frame, inside the band or not: it moves only between frames, so
+  // every comparison of one frame sees the same place.
   MouseX = 10;
   MouseY = 10;
   MouseAsks = 0;
@@ -195,7 +195,7 @@ TEST_F(Chs8OverlaysTest, HandDriveHintsAtTheirBoundaries) {
   MouseY = 600;
   MouseAsks = 0;
   Draw(15, "Rect");
-  EXPECT_EQ(MouseAsks, 4);
+  EXPECT_EQ(MouseAsks, 1);
   EXPECT_EQ(Draw(14, "Rect"), V{});
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "core/resources.h"
 #include "tests/app/run_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "core/cab_controls.h"
 #include "m62_fixture.h"
 

@@ -556,6 +556,12 @@ const TOracleCase Vl82TractionOracle[] = {
        "6501 6901 7301 26501 1312101 1312301 1312601 @1312113 @1312312 @1312612 @1312112 !~3122"},
       {"c341=1", 4, "!6501 !6901 1312101 1312301 26501"},
       {"-269112", 3, "!1312101 1312301 !@1312113"}}},
+    // The field-contactor coils hang on wire 15521, below 2171178, and section 2's on its twin
+    // 15522: a break of 15521 drops section 1's although 2171178 stays closed and live.
+    {"field-contactor coils 7301 and 7401 through wire 15521",
+     {{DC_RUNNING REVERSER_FEED CONTROLLER_1 " c340=2 c341=0 f:-632112 f:-631212", 10, "~15521 7301 7401 7302 7402"},
+      {"break:15521", 3, "@2171178 ~2171178 !7301 !7401 7302 7402"},
+      {"clear", 3, "7301 7401"}}},
     {"line contactor 1312101 waits for the fans",
      {{"wire kv=3 +31431 c21=1 c22=1" BATTERIES REVERSER_FEED CONTROLLER_1 " c340=2 c341=0", 8,
        "!11901 6501 !1312101 1312301"}}},

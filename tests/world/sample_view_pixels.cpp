@@ -29,7 +29,7 @@
 #include "core/model_tables.h"
 #include "core/resources.h"
 #include "base/load_errors.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "core/sim_state.h"

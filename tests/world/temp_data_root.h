@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/cp1251.h"
-#include "base/paths.h"
+#include "engine/paths.h"
 
 class TempDataRoot {
  public:

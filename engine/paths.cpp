@@ -1,4 +1,4 @@
-#include "base/paths.h"
+#include "engine/paths.h"
 
 #include <string>
 #include <system_error>

@@ -1,5 +1,6 @@
 // Paths as the program writes them (`Data\loc\kran.jpg`, `routes\<RoutePath>\route1.trk`) are
-// mapped to the files on disk here, and only here.
+// mapped to the files on disk here, and only here: the engine names its files by these rules, and
+// the program, which stands on the engine, by the same ones (each with its own data root).
 //
 // A path is always relative to the data root (the current directory unless a test sets another):
 // backslashes become slashes, doubled separators collapse, and a component whose exact name is

@@ -1,4 +1,4 @@
-#include "base/paths.h"
+#include "engine/paths.h"
 
 #include <unistd.h>
 
