@@ -107,7 +107,7 @@ void LoadCommonResources(const std::string& Rp, const std::string& F) {
 void ShowLoadErrors() {
   const std::vector<std::string> errors = LoadErrorList();
   if (errors.empty()) return;
-  AddMessage("Ошибки загрузки: " + std::to_string(errors.size()) + " (все в errors.log)");
+  AddMessage("Ошибки загрузки: " + std::to_string(errors.size()) + " (все в errors.log рядом с Settings.ini)");
   const size_t shown = std::min<size_t>(errors.size(), MessageLineCount - 1);
   for (size_t i = 0; i < shown; ++i) AddMessage(errors[i]);
 }

@@ -68,8 +68,8 @@ int main() {
   if (GetSetting("IsWriteStrip").IntValue == 1) Run.StripEnabled = 1;
   // Without a built model or the track there is nothing to run: stop before the window opens.
   if (const std::string failure = StartFailure(); !failure.empty()) {
-    WriteStartFailure(failure);
-    return StopStart(failure);
+    const std::string log = WriteStartFailure(failure);
+    return StopStart(log.empty() ? failure : failure + "\n(записано и в " + log + ")");
   }
 
   if (!LoadEngine(EngineLibraryName)) return 0;

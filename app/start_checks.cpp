@@ -1,5 +1,7 @@
 #include "app/start_checks.h"
 
+#include <filesystem>
+
 #include "base/load_errors.h"
 #include "engine/paths.h"
 #include "base/settings.h"
@@ -8,13 +10,21 @@
 
 namespace {
 
+// Says what the file holds, not the 0 that a word or a misplaced blank reads as.
 std::string ModelFailure() {
   const TLocoModel* model = FindLocoModel(Cfg.LocomotiveType);
   if (model != nullptr && model->Built) return "";
-  const std::string type = "LocomotiveType=" + std::to_string(Cfg.LocomotiveType);
-  const std::string what =
-      model == nullptr ? type + ": нет такого локомотива" : type + " (" + model->Name + ") ещё не готов";
-  return what + ". Готовы: " + BuiltLocoModelsText();
+  const std::string built = ". Готовы: " + BuiltLocoModelsText();
+  const int32_t line = SettingLineOf("LocomotiveType");
+  if (line == 0) return "В Settings.ini нет строки LocomotiveType=<номер локомотива>" + built;
+  const std::string quoted = QuotedSettingLine(line) + " — ";
+  const TSettingRec rec = GetSetting("LocomotiveType");
+  if (rec.Name.empty()) return quoted + "пробел перед «=»: строка не задаёт LocomotiveType" + built;
+  if (rec.Value.empty()) return quoted + "нет номера локомотива" + built;
+  if (rec.IntValue == 0 && rec.Value.find_first_not_of("+-0") != std::string::npos)
+    return quoted + "нужен номер локомотива, а не «" + rec.Value + "»" + built;
+  if (model == nullptr) return quoted + "нет такого локомотива" + built;
+  return quoted + model->Name + " ещё не готов" + built;
 }
 
 std::string TrackFailure() {
@@ -36,7 +46,11 @@ std::string StartFailure() {
   return TrackFailure();
 }
 
-void WriteStartFailure(const std::string& Message) {
-  AddLoadError(Message);
-  if (const auto file = ResolvePath("errors.log")) WriteLoadErrors(file->string());
+std::string WriteStartFailure(const std::string& Message) {
+  AddLoadErrorWhole(Message);
+  const auto file = ResolvePath("errors.log");
+  if (!file || !WriteLoadErrors(file->string())) return "";
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(*file, ec);
+  return ec ? file->string() : whole.lexically_normal().string();
 }

@@ -9,6 +9,7 @@
 // settings (`LocomotiveType`, `RoutePath`) and the data under the data root.
 std::string StartFailure();
 
-// Adds Message to the load errors and writes errors.log with them, so a start that stops leaves
-// its reason where a finished run leaves its load errors.
-void WriteStartFailure(const std::string& Message);
+// Adds Message, whole, to the load errors and writes errors.log with them, so a start that stops
+// leaves its reason where a finished run leaves its load errors. Returns the file's full path, or
+// empty when it could not be written.
+std::string WriteStartFailure(const std::string& Message);

@@ -1,9 +1,10 @@
 #include "app/strip_writer.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "core/brake_valves.h"
 #include "base/cp1251.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-std::ofstream StripFile;
+std::FILE* StripFile = nullptr;
 std::string StripPathText;
 bool WriteFailed = false;
 
@@ -55,8 +56,9 @@ std::string StripTimeText(const std::tm& Now) {
   return std::to_string(Now.tm_hour) + "." + TwoDigits(Now.tm_min) + "." + TwoDigits(Now.tm_sec);
 }
 
-std::string StripFileName(const std::tm& Now) {
-  return "strips\\" + StripDateText(Now) + "_" + StripTimeText(Now) + ".dat";
+std::string StripFileName(const std::tm& Now, int32_t Copy) {
+  const std::string copy = Copy > 1 ? "_" + std::to_string(Copy) : std::string();
+  return "strips\\" + StripDateText(Now) + "_" + StripTimeText(Now) + copy + ".dat";
 }
 
 std::vector<std::string> StripHeaderLines(const TStripHeader& H) {
@@ -147,29 +149,59 @@ std::string StripFaultsLine(const std::vector<TStripFault>& Faults,
   return s;
 }
 
-bool OpenStripFile(const std::string& PathText) {
+namespace {
+
+enum class TCreate { Created, Exists, Failed };
+
+// Creates the file only when no file of that name exists ("x": O_EXCL), so a strip already there,
+// of another run started in the same second, is never truncated.
+TCreate CreateStripFile(const std::string& PathText) {
   CloseStripFile();
   const auto path = ResolvePath(PathText);
+  if (!path) return TCreate::Failed;
   std::error_code ec;
-  if (path) std::filesystem::create_directories(path->parent_path(), ec);
-  if (path) StripFile.open(*path, std::ios::binary | std::ios::trunc);
-  if (!path || !StripFile.is_open()) {
-    StripFile = std::ofstream();
-    AddLoadError("не удалось создать файл ленты " + PathText);
-    return false;
-  }
+  std::filesystem::create_directories(path->parent_path(), ec);
+  StripFile = std::fopen(path->c_str(), "wbxe");
+  if (StripFile == nullptr) return errno == EEXIST ? TCreate::Exists : TCreate::Failed;
   StripPathText = PathText;
   WriteFailed = false;
-  return true;
+  return TCreate::Created;
 }
 
-bool StripFileOpen() { return StripFile.is_open(); }
+}  // namespace
+
+bool OpenStripFile(const std::string& PathText) {
+  switch (CreateStripFile(PathText)) {
+    case TCreate::Created: return true;
+    case TCreate::Exists: AddLoadError("файл ленты " + PathText + " уже есть, лента не пишется"); return false;
+    case TCreate::Failed: break;
+  }
+  AddLoadError("не удалось создать файл ленты " + PathText);
+  return false;
+}
+
+std::string OpenNewStripFile(const std::tm& Now) {
+  for (int32_t copy = 1; copy <= MaxStripCopies; ++copy) {
+    const std::string name = StripFileName(Now, copy);
+    switch (CreateStripFile(name)) {
+      case TCreate::Created: return name;
+      case TCreate::Exists: continue;
+      case TCreate::Failed: AddLoadError("не удалось создать файл ленты " + name); return "";
+    }
+  }
+  AddLoadError("не удалось создать файл ленты: " + StripFileName(Now) + " и ещё " +
+               std::to_string(MaxStripCopies - 1) + " имён той же секунды уже есть");
+  return "";
+}
+
+bool StripFileOpen() { return StripFile != nullptr; }
 
 void WriteStripLine(std::string_view Text, bool LineEnd) {
-  if (!StripFile.is_open() || WriteFailed) return;
-  StripFile << Utf8ToCp1251(Text);
-  if (LineEnd) StripFile << "\r\n";
-  if (!StripFile.flush()) {
+  if (StripFile == nullptr || WriteFailed) return;
+  std::string bytes = Utf8ToCp1251(Text);
+  if (LineEnd) bytes += "\r\n";
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), StripFile) == bytes.size();
+  if (!written || std::fflush(StripFile) != 0) {
     // A full disk must not stop the run; it is said once, in errors.log.
     WriteFailed = true;
     AddLoadError("ошибка записи файла ленты " + StripPathText);
@@ -177,12 +209,12 @@ void WriteStripLine(std::string_view Text, bool LineEnd) {
 }
 
 void CloseStripFile() {
-  if (StripFile.is_open()) StripFile.close();
-  StripFile = std::ofstream();
+  if (StripFile != nullptr) std::fclose(StripFile);
+  StripFile = nullptr;
 }
 
 void WriteStripHeader() {
-  if (!OpenStripFile(StripFileName(LocalNow()))) return;
+  if (OpenNewStripFile(LocalNow()).empty()) return;
   const std::tm now = LocalNow();  // taken again for the first line
   TStripHeader h;
   h.Date = StripDateText(now);

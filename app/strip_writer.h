@@ -26,8 +26,8 @@ void ResetStripState();
 // "14.12.2024" and "9.05.07" (day.month.year, hours without a leading zero).
 std::string StripDateText(const std::tm& Now);
 std::string StripTimeText(const std::tm& Now);
-// "strips\<date>_<time>.dat"
-std::string StripFileName(const std::tm& Now);
+// "strips\<date>_<time>.dat"; a later copy of the same second "strips\<date>_<time>_<Copy>.dat".
+std::string StripFileName(const std::tm& Now, int32_t Copy = 1);
 
 struct TStripHeader {
   std::string Date, Time;  // as StripDateText, StripTimeText
@@ -85,8 +85,15 @@ std::string FixedThree(double Value);
 // --- The file -------------------------------------------------------------------------------
 
 // Creates the strips folder when missing and the file PathText names (relative to the data root).
-// False, with a load error, when it cannot be created; no strip is written then.
+// False, with a load error, when it cannot be created or already exists: a strip on disk is never
+// overwritten. No strip is written then.
 bool OpenStripFile(const std::string& PathText);
+// How many runs started in one second may each write a strip.
+inline constexpr int32_t MaxStripCopies = 100;
+// Creates the strip of a run started at Now under the first free name of that second (two runs
+// started together keep a strip each) and returns that name; empty, with a load error, when none
+// could be created.
+std::string OpenNewStripFile(const std::tm& Now);
 bool StripFileOpen();
 // Writes one line (UTF-8, converted to Windows-1251) and flushes it, so a run that dies loses at
 // most the row in progress.

@@ -18,13 +18,15 @@ void WriteLive(const std::string& Line) {
 }
 }  // namespace
 
-void AddLoadError(std::string_view Text) {
-  std::string line = Utf8Left(Text, 100);
+void AddLoadErrorWhole(std::string_view Text) {
+  std::string line(Text);
   std::lock_guard lock(Lock);
   if (!LoadErrors.empty() && LoadErrors.back() == line) return;
   if (++TimesSeen[line] == 1 && Live.is_open()) WriteLive(line);
   LoadErrors.push_back(std::move(line));
 }
+
+void AddLoadError(std::string_view Text) { AddLoadErrorWhole(Utf8Left(Text, 100)); }
 
 std::vector<std::string> LoadErrorList() {
   std::lock_guard lock(Lock);

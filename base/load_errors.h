@@ -10,6 +10,9 @@
 
 // Appends Text (UTF-8), cut to 100 characters, unless it equals the last entry.
 void AddLoadError(std::string_view Text);
+// The same without the cut, for the program's own reports whose end says what was done about the
+// fault (a setting replaced, a start refused): cut, they would lose exactly that.
+void AddLoadErrorWhole(std::string_view Text);
 std::vector<std::string> LoadErrorList();
 void ClearLoadErrors();
 

@@ -16,6 +16,7 @@ struct TSettingRec {
   std::string Value;  // at most 25 characters
   int32_t IntValue = 0;
   double FloatValue = 0.0;
+  std::string Line;   // the whole line as written, for reports that quote it
 };
 
 // The settings' own globals, named as the keys that fill them; they stay as read.
@@ -57,3 +58,14 @@ void GetSetting(std::string_view Key, TSettingRec& Rec);
 TSettingRec GetSetting(std::string_view Key);
 
 uint16_t SettingCount();
+
+// For reports that have to say what the user wrote: the line that sets Key (the last one), else the
+// last line that meant to but has a blank before its "=" ("LocomotiveType = 882"), else 0.
+int32_t SettingLineOf(std::string_view Key);
+// "Settings.ini, строка 7: «ScreenWidth=abc»", a very long line cut.
+std::string QuotedSettingLine(int32_t LineNumber);
+
+// The screen a missing-size run gets from the engine, and the one a size that cannot be used is
+// replaced with.
+inline constexpr int32_t FallbackScreenWidth = 1024;
+inline constexpr int32_t FallbackScreenHeight = 768;

@@ -58,6 +58,17 @@ void ReportFailedLoad(std::string_view FileName, TLoadKind Kind) {
     case LoadFaultModelBudget:
       AddLoadError("превышен общий объём моделей " + SizeText(LoadBudgets.ModelBytes) + ": " + file);
       return;
+    case LoadFaultRefused: {
+      // A model refused for one line says which, whole: the user can mend it ("v 0,5 0 0").
+      const int32_t line = Kind == TLoadKind::Model && GetLoadFaultLine ? GetLoadFaultLine() : 0;
+      if (line > 0) {
+        AddLoadErrorWhole("модель " + file + " не загружена: строка " + std::to_string(line) +
+                          " не по формату OBJ (числа пишутся через точку, без лишних знаков)");
+        return;
+      }
+      AddLoadError(std::string("не удалось загрузить ") + what[k] + " " + file);
+      return;
+    }
     default: AddLoadError(std::string("не удалось загрузить ") + what[k] + " " + file); return;
   }
 }

@@ -16,6 +16,7 @@ bool TakeFromBudget(int64_t& Held, int64_t Budget, int64_t Bytes) {
 
 uint32_t FailLoad(int32_t Fault) {
   LoadLimits.LastFault = Fault;
+  LoadLimits.LastFaultLine = 0;
   return 0;
 }
 
@@ -33,10 +34,12 @@ std::optional<TFileKey> KeyOfDataFile(const char* FileName) {
     return std::nullopt;
   }
   LoadLimits.LastFault = LoadFaultNone;
+  LoadLimits.LastFaultLine = 0;
   return key;
 }
 
 TESSAROTH_EXPORT int32_t GetLoadFault() { return LoadLimits.LastFault; }
+TESSAROTH_EXPORT int32_t GetLoadFaultLine() { return LoadLimits.LastFaultLine; }
 
 // Lowering a budget below what is held keeps what is held and refuses every further load.
 TESSAROTH_EXPORT void SetLoadBudgets(int64_t PictureBytes, int64_t ModelBytes) {

@@ -18,6 +18,7 @@ struct TLoadLimits {
   int64_t PicturesHeld = 0;
   int64_t ModelsHeld = 0;
   int32_t LastFault = LoadFaultNone;
+  int32_t LastFaultLine = 0;  // the file's line a refusal is about, when it is about one
 };
 
 extern TLoadLimits LoadLimits;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,31 +53,88 @@ size_t WordCount(std::string_view line) {
   return count;
 }
 
+// One number as the parser reads it, the whole word: "0,5" or "0.5x" would be read as 0 and 0.5 and
+// bend the model without a word, so they refuse it instead.
+bool IsNumber(std::string_view word) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+}
+
+bool IsIndex(std::string_view word) {
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A face corner: v, v/vt, v//vn or v/vt/vn, each an index.
+bool IsCorner(std::string_view word) {
+  const size_t first = word.find('/');
+  if (first == std::string_view::npos) return IsIndex(word);
+  const std::string_view rest = word.substr(first + 1);
+  const size_t second = rest.find('/');
+  if (second == std::string_view::npos) return IsIndex(word.substr(0, first)) && IsIndex(rest);
+  const std::string_view texture = rest.substr(0, second);
+  return IsIndex(word.substr(0, first)) && (texture.empty() || IsIndex(texture)) && IsIndex(rest.substr(second + 1));
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Whether a kept line holds what its keyword takes: v three to seven numbers (a position, its w or
+// a colour), vt one to three, vn three, f corners; a name after o is free.
+bool WellFormed(std::string_view line, std::string_view keyword) {
+  if (keyword == "o") return true;
+  const std::vector<std::string_view> words = Words(line);
+  const size_t count = words.size() - 1;
+  if (keyword == "f") return std::all_of(words.begin() + 1, words.end(), IsCorner);
+  const auto [least, most] = keyword == "v"    ? std::pair<size_t, size_t>{3, 7}
+                             : keyword == "vt" ? std::pair<size_t, size_t>{1, 3}
+                                               : std::pair<size_t, size_t>{3, 3};
+  return count >= least && count <= most && std::all_of(words.begin() + 1, words.end(), IsNumber);
+}
+
 template <size_t N>
 bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The OBJ lines the parser needs, or nothing when the text is not OBJ or breaks a cap.
-std::optional<std::string> CheckedObjText(std::string_view text) {
+// The OBJ lines the parser needs, or nothing when the text is not OBJ or breaks a cap. BadLine
+// gets the number of a line (from 1) that is OBJ but not well formed, else 0.
+std::optional<std::string> CheckedObjText(std::string_view text, int32_t& BadLine) {
+  BadLine = 0;
   for (const char c : text)
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7F)
       return std::nullopt;
   std::string kept;
   kept.reserve(text.size());
   int64_t vertices = 0, triangles = 0, meshes = 0;
+  int32_t lineNumber = 0;
   bool sawGeometry = false;
   for (size_t pos = 0; pos < text.size();) {
     // The parser ends a line at a CR as well: so does this check, or a CR-only file would pass as
-    // one line.
+    // one line. CR LF is one line end.
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+    pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    ++lineNumber;
     const std::string_view word = FirstWord(line);
     if (word.empty()) continue;
     if (!OneOf(word, ObjKeywords)) return std::nullopt;
     if (!OneOf(word, KeptKeywords)) continue;
+    if (!WellFormed(line, word)) {
+      BadLine = lineNumber;
+      return std::nullopt;
+    }
     if (word == "v" && ++vertices > MaxModelVertices) return std::nullopt;
     if (word == "o" && ++meshes > MaxModelMeshes) return std::nullopt;
     if (word == "f") {
@@ -250,7 +309,12 @@ const TMesh* TModel::Frame(int32_t frame) const {
 }
 
 std::unique_ptr<TModel> ReadModelText(std::string_view Text) {
-  const std::optional<std::string> obj = CheckedObjText(Text);
+  int32_t badLine = 0;
+  return ReadModelText(Text, badLine);
+}
+
+std::unique_ptr<TModel> ReadModelText(std::string_view Text, int32_t& BadLine) {
+  const std::optional<std::string> obj = CheckedObjText(Text, BadLine);
   if (!obj) return nullptr;
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
@@ -278,26 +342,35 @@ std::unique_ptr<TModel> ReadModelText(std::string_view Text) {
   return model;
 }
 
-std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
+std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file, int32_t& BadLine) {
+  BadLine = 0;
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   if (ec || size == 0 || size > MaxModelFileBytes) return nullptr;
   std::ifstream in(file, std::ios::binary);
   std::string text(size, '\0');
   if (!in.read(text.data(), static_cast<std::streamsize>(size))) return nullptr;
-  return ReadModelText(text);
+  return ReadModelText(text, BadLine);
+}
+
+std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file) {
+  int32_t badLine = 0;
+  return ReadModelFile(file, badLine);
 }
 
 namespace {
 
 TSharedFiles<TFileKey, TModel> Read;
+std::map<TFileKey, int32_t> BadLines;  // of the files refused for a malformed line
 uint64_t ReadCount = 0;
 
 std::shared_ptr<TModel> SharedModel(const TFileKey& file) {
   return Read.Get(file, LoadLimits.ModelsHeld, LoadLimits.ModelBudget, LoadFaultModelBudget,
                   [&]() -> std::shared_ptr<TModel> {
                     ++ReadCount;
-                    std::shared_ptr<TModel> model = ReadModelFile(file.Path);
+                    int32_t badLine = 0;
+                    std::shared_ptr<TModel> model = ReadModelFile(file.Path, badLine);
+                    if (badLine > 0) BadLines[file] = badLine;
                     if (model) model->BudgetBytes = model->DataBytes();
                     return model;
                   });
@@ -327,7 +400,13 @@ TESSAROTH_EXPORT uint32_t LoadModel(const char* FileName, int32_t, int32_t) {
   if (!file) return 0;
   if (Models.Full()) return FailLoad(LoadFaultTableFull);
   std::shared_ptr<const TModel> model = SharedModel(*file);
-  return model ? Models.Add(std::make_unique<TModelRef>(TModelRef{std::move(model)})) : 0;
+  if (!model) {
+    // A refused file is refused again at every load of it, with the same line.
+    if (const auto bad = BadLines.find(*file); bad != BadLines.end() && LoadLimits.LastFault == LoadFaultRefused)
+      LoadLimits.LastFaultLine = bad->second;
+    return 0;
+  }
+  return Models.Add(std::make_unique<TModelRef>(TModelRef{std::move(model)}));
 }
 
 TESSAROTH_EXPORT void FreeModel(uint32_t Model) { Models.Remove(Model); }

@@ -67,6 +67,11 @@ const TModel* ModelOf(uint32_t handle);
 
 // nullptr for text that is not OBJ, beyond the caps, malformed or without a face.
 std::unique_ptr<TModel> ReadModelText(std::string_view Text);
+// The same, with the number (from 1) of the line that made it refuse the text in BadLine: a line
+// whose numbers do not read whole ("v 0,5 0 0", "v 0.5x 0 0") or a face corner that is no index;
+// 0 when the refusal has no line of its own (not OBJ, past a cap, a bad index).
+std::unique_ptr<TModel> ReadModelText(std::string_view Text, int32_t& BadLine);
 
 // nullptr for a missing, unreadable or oversized file, or one ReadModelText refuses.
 std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file);
+std::unique_ptr<TModel> ReadModelFile(const std::filesystem::path& file, int32_t& BadLine);

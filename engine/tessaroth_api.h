@@ -36,6 +36,10 @@ inline constexpr int32_t LoadFaultTableFull = 4;     // every handle of its tabl
 inline constexpr int32_t LoadFaultPictureBudget = 5; // the decoded pictures would pass their budget
 inline constexpr int32_t LoadFaultModelBudget = 6;   // the models' data would pass its budget
 
+// GetLoadFaultLine: after LoadFaultRefused for a model, the number (from 1) of the file's line that
+// is not well-formed OBJ (a number written with a decimal comma, a word where a number belongs);
+// 0 when the refusal is about no one line.
+
 // What the library holds at most over a run, as it starts (SetLoadBudgets changes them): decoded
 // picture bytes (4 per pixel) and model bytes (vertex data and indices), each file counted once
 // however many handles share it. The sample world needs about 110 MB of pictures and 1 MB of models.
@@ -64,6 +68,7 @@ inline constexpr int64_t DefaultModelBudgetBytes = int64_t{1024} << 20;
   X(void, FreeTexture, (uint32_t Texture))                                                                \
   X(void, FreeModel, (uint32_t Model))                                                                    \
   X(int32_t, GetLoadFault, ())                                                                            \
+  X(int32_t, GetLoadFaultLine, ())                                                                        \
   X(void, SetLoadBudgets, (int64_t PictureBytes, int64_t ModelBytes))                                     \
   /* 3D */                                                                                                \
   X(void, BeginObj3D, ())                                                                                 \

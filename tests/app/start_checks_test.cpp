@@ -25,27 +25,35 @@ class StartChecks : public WholeRun {
 
 TEST_F(StartChecks, LocomotiveTypesThatCannotRunStopTheStartNamingTheBuiltOnes) {
   WriteWorld(TTestTrack{});
+  const std::string built = ". Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62";
   const struct {
-    const char* Type;
+    std::string Line;  // the first line of Settings.ini
     std::string Message;
   } cases[] = {
-      {"523", ""},
-      {"524", ""},
-      {"812", ""},
-      {"1462", ""},
-      {"882", ""},
-      {"880", ""},
-      {"999", "LocomotiveType=999: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62"},
-      {"0", "LocomotiveType=0: нет такого локомотива. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62"},
+      {"LocomotiveType=523", ""},
+      {"LocomotiveType=524", ""},
+      {"LocomotiveType=812", ""},
+      {"LocomotiveType=1462", ""},
+      {"LocomotiveType=882", ""},
+      {"LocomotiveType=880", ""},
+      {"LocomotiveType=66059", ""},  // the low 16 bits: 523
+      {"LocomotiveType=999", "Settings.ini, строка 1: «LocomotiveType=999» — нет такого локомотива" + built},
+      {"LocomotiveType=0", "Settings.ini, строка 1: «LocomotiveType=0» — нет такого локомотива" + built},
+      // What was written, not the 0 it reads as.
+      {"LocomotiveType=ChS4", "Settings.ini, строка 1: «LocomotiveType=ChS4» — нужен номер локомотива, а не «ChS4»" + built},
+      {"LocomotiveType = 882",
+       "Settings.ini, строка 1: «LocomotiveType = 882» — пробел перед «=»: строка не задаёт LocomotiveType" + built},
+      {"LocomotiveType=", "Settings.ini, строка 1: «LocomotiveType=» — нет номера локомотива" + built},
+      {"Locomotive=523", "В Settings.ini нет строки LocomotiveType=<номер локомотива>" + built},
   };
   for (const auto& c : cases) {
-    Read(std::string("LocomotiveType=") + c.Type + "\r\nRoutePath=t\r\n");
-    EXPECT_EQ(StartFailure(), c.Message) << c.Type;
+    Read(c.Line + "\r\nRoutePath=t\r\n");
+    EXPECT_EQ(StartFailure(), c.Message) << c.Line;
   }
   // A model whose drives are not there yet stops the start too, and is not among the built ones.
   LocoModels[slVl80t].Built = false;
-  Read("LocomotiveType=880\r\nRoutePath=t\r\n");
-  EXPECT_EQ(StartFailure(), "LocomotiveType=880 (ВЛ80т) ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 1462 М62");
+  Read("RoutePath=t\r\nLocomotiveType=880\r\n");
+  EXPECT_EQ(StartFailure(), "Settings.ini, строка 2: «LocomotiveType=880» — ВЛ80т ещё не готов. Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 1462 М62");
   LocoModels[slVl80t].Built = true;
 }
 
@@ -60,10 +68,15 @@ TEST_F(StartChecks, MissingTrackFilesStopTheStartNamingThem) {
   EXPECT_EQ(StartFailure(), "RoutePath=..: не имя папки маршрута в routes");
 }
 
-TEST_F(StartChecks, TheReasonIsWrittenToErrorsLog) {
+// The reason reaches errors.log whole, however long (the list of built models makes it long), and
+// the caller learns where the file is, to tell the user.
+TEST_F(StartChecks, TheReasonIsWrittenToErrorsLogWhole) {
   WriteText("errors.log", "the last run's errors");
-  WriteStartFailure("LocomotiveType=999: нет такого локомотива");
-  EXPECT_EQ(ReadBytes(Root / "errors.log"), Utf8ToCp1251("LocomotiveType=999: нет такого локомотива\r\n"));
+  Read("LocomotiveType=ChS4\r\nRoutePath=t\r\nWheelDiametr=1250\r\n");
+  const std::string reason = StartFailure();
+  ASSERT_GT(Utf8Length(reason), 150u);
+  EXPECT_EQ(WriteStartFailure(reason), (Root / "errors.log").lexically_normal().string());
+  EXPECT_EQ(ReadBytes(Root / "errors.log"), Utf8ToCp1251(reason + "\r\n"));
 }
 
 // The route's sky and signal-lamp files are looked for at init: a missing one is a load error,

@@ -38,6 +38,16 @@ expect_stop 'LocomotiveType=999\r\nRoutePath=sample\r\n' "LocomotiveType=999.*52
   "LocomotiveType=999"
 expect_stop 'LocomotiveType=523\r\nRoutePath=nowhere\r\n' 'routes\\nowhere\\route1.trk' "route1.trk"
 
+# What was written, not the 0 it reads as; the reason, long as it is, reaches errors.log whole, and
+# the user is told where that file is.
+expect_stop 'LocomotiveType=ChS4\r\nRoutePath=sample\r\nWheelDiametr=1250\r\n' "«LocomotiveType=ChS4» — нужен номер локомотива.*1462 М62" ""
+said=$(head -n 1 err.txt)
+logged=$(iconv -f CP1251 -t UTF-8 errors.log | tr -d '\r' | tail -n 1)
+[ "${#logged}" -gt 150 ] || fail "ChS4: a short reason: $logged"
+[ "$said" = "cabsim: $logged" ] || fail "ChS4: errors.log is not what standard error says: $logged"
+grep -qF "(записано и в $dir/errors.log)" err.txt || fail "ChS4: errors.log's place not said: $(cat err.txt)"
+expect_stop 'LocomotiveType = 882\r\nRoutePath=sample\r\n' "«LocomotiveType = 882» — пробел перед «=»" "LocomotiveType = 882"
+
 # Under X11 the box opens: a window named "cabsim" appears while the program waits for OK.
 if [ -n "${DISPLAY:-}" ]; then
   rm -f Settings.ini

@@ -44,6 +44,7 @@ TEST(StripFormat, DateAndTimeUseDotsAndNameTheFile) {
   EXPECT_EQ(StripDateText(t), "05.01.2024");
   EXPECT_EQ(StripTimeText(t), "9.05.07");
   EXPECT_EQ(StripFileName(t), "strips\\05.01.2024_9.05.07.dat");
+  EXPECT_EQ(StripFileName(t, 2), "strips\\05.01.2024_9.05.07_2.dat");
 }
 
 TEST(StripFormat, HeaderNamesLocomotiveTrainRouteAndScenario) {
@@ -206,6 +207,37 @@ TEST_F(StripFile, WholeFileByteForByte) {
   }
   EXPECT_EQ(firstBytes, (std::vector<unsigned char>{0xC4, 0xCA, 0xCB, '1', 's', 0xCD, '3', '4', 0xD0, 0xCD}));
   EXPECT_TRUE(LoadErrorList().empty());
+}
+
+// Two runs started in the same second: each keeps its own strip, the first under the plain name.
+TEST_F(StripFile, RunsStartedInTheSameSecondKeepAStripEach) {
+  std::tm t{};
+  t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 17, t.tm_hour = 8, t.tm_min = 10, t.tm_sec = 48;
+  const std::vector<std::string> expected = {"strips\\17.12.2026_8.10.48.dat", "strips\\17.12.2026_8.10.48_2.dat",
+                                             "strips\\17.12.2026_8.10.48_3.dat"};
+  // The first run's file stays open while the second creates its own, as when both run at once.
+  std::vector<std::string> names;
+  for (const char* run : {"first", "second", "third"}) {
+    names.push_back(OpenNewStripFile(t));
+    WriteStripLine(std::string("Дата ") + run);
+  }
+  CloseStripFile();
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(ReadBytes(Root / "strips" / "17.12.2026_8.10.48.dat"), Utf8ToCp1251("Дата first\r\n"));
+  EXPECT_EQ(ReadBytes(Root / "strips" / "17.12.2026_8.10.48_2.dat"), Utf8ToCp1251("Дата second\r\n"));
+  EXPECT_EQ(ReadBytes(Root / "strips" / "17.12.2026_8.10.48_3.dat"), Utf8ToCp1251("Дата third\r\n"));
+  EXPECT_TRUE(LoadErrorList().empty());
+}
+
+TEST_F(StripFile, AStripOnDiskIsNeverOverwritten) {
+  fs::create_directories(Root / "strips");
+  std::ofstream(Root / "strips" / "kept.dat", std::ios::binary) << "an earlier run";
+  EXPECT_FALSE(OpenStripFile("strips\\kept.dat"));
+  EXPECT_FALSE(StripFileOpen());
+  WriteStripLine("ignored");
+  EXPECT_EQ(ReadBytes(Root / "strips" / "kept.dat"), "an earlier run");
+  ASSERT_EQ(LoadErrorList().size(), 1u);
+  EXPECT_EQ(LoadErrorList()[0], "файл ленты strips\\kept.dat уже есть, лента не пишется");
 }
 
 TEST_F(StripFile, UnwritablePlaceIsALoadErrorNotAFault) {

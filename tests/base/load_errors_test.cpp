@@ -74,4 +74,20 @@ TEST_F(ErrorsLog, RepeatedLinesAreFolded) {
   EXPECT_THAT(FoldedLoadErrors(), ElementsAre("a", "… и ещё 1 таких же", "b"));
 }
 
+// A loader's line is cut at 100 characters; the program's own reports, which end in what was done,
+// reach the file whole.
+TEST_F(ErrorsLog, OwnReportsAreNotCut) {
+  std::string longText = "Settings.ini: ";
+  while (longText.size() < 300) longText += "длинное объяснение ";
+  longText += "— принято 0";
+  ASSERT_TRUE(StartLoadErrorLog(File.string()));
+  AddLoadError(longText);
+  AddLoadErrorWhole(longText);
+  ASSERT_EQ(LoadErrorList().size(), 2u);
+  EXPECT_EQ(Utf8Length(LoadErrorList()[0]), 100u);
+  EXPECT_EQ(LoadErrorList()[1], longText);
+  ASSERT_TRUE(WriteLoadErrors(File.string()));
+  EXPECT_EQ(FileText(File), LoadErrorList()[0] + "\r\n" + longText + "\r\n");
+}
+
 }  // namespace

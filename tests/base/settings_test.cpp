@@ -72,7 +72,7 @@ TEST(Settings, LastLineOfAKeyWinsAndBlankLinesAreRecords) {
 TEST(Settings, KeysFillTheConfiguration) {
   ReadText(
       "WagonsAmount=10\r\nWagonsWithCondition=3\r\nBrakePressureOn100=33\r\nAdhesion=0.3\r\n"
-      "CompoundPercent=0.25\r\nWheelDiametr=1200\r\nHour=25\r\nMinute=30\r\nStartMeter=17\r\n"
+      "CompoundPercent=0.25\r\nWheelDiametr=1200\r\nHour=23\r\nMinute=30\r\nStartMeter=17\r\n"
       "ChargingPressure=5.2\r\nLocomotiveType=66059\r\nRoute=2\r\nRoutePath=test\r\n"
       "WeakComputer=5\r\nscenery=260\r\nstudent=Petrov\r\nFullScreen=1\r\nNoAir=1\r\n"
       "SceneryName=s1.txt\r\nMultiPlayer=3\r\n");
@@ -82,8 +82,8 @@ TEST(Settings, KeysFillTheConfiguration) {
   EXPECT_DOUBLE_EQ(Cfg.Adhesion, 0.3);
   EXPECT_DOUBLE_EQ(Cfg.CompoundRest, 0.75);
   EXPECT_DOUBLE_EQ(Cfg.WheelRatio, 1.0);
-  EXPECT_EQ(RunValues.ClockHour, 25);
-  EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 25 * 3600 + 30 * 60);  // 91800: the clock wraps later
+  EXPECT_EQ(RunValues.ClockHour, 23);
+  EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 23 * 3600 + 30 * 60);
   EXPECT_EQ(Cfg.StartMeter, 17);
   EXPECT_FLOAT_EQ(Cfg.ChargingPressure, 5.2f);
   EXPECT_EQ(Cfg.LocomotiveType, 523);  // low 16 bits of 66059
@@ -130,6 +130,92 @@ TEST(Settings, UnusableValuesAreMendedWithALoadError) {
     EXPECT_EQ(RunValues.WagonsWithCondition, c.Conditioned);
     EXPECT_EQ(LoadErrorList().size(), c.Errors);
   }
+}
+
+// A value the run cannot use is read as the file format reads it (Val: a text that is not wholly a
+// number is 0; a blank before "=" sets nothing), and then said: one load error, whole, that quotes
+// the line, names the key and says what the run took instead.
+TEST(Settings, UnusableLinesAreSaidQuotingTheLineAndWhatWasTaken) {
+  const std::string good = "WheelDiametr=1250\r\n";  // without it the diameter adds its own error
+  struct Case {
+    std::string Text;
+    std::string Error;  // the one load error; empty: none
+    int32_t Width, Height, Hour, Minute;
+  };
+  const std::vector<Case> cases = {
+      {"ScreenWidth=1280\r\nScreenHeight=1024\r\nHour=10\r\nMinute=5\r\n", "", 1280, 1024, 10, 5},
+      {"Hour=0\r\nMinute=59\r\n", "", 0, 0, 0, 59},  // and without a screen size the engine picks it
+      {"Hour=23\r\nMinute=0\r\n", "", 0, 0, 23, 0},
+      {"ScreenWidth=abc\r\nScreenHeight=768\r\n",
+       "Settings.ini, строка 1: «ScreenWidth=abc» — не целое число; взят экран 1024x768", 1024, 768, 0, 0},
+      {"ScreenWidth=1600\r\nScreenHeight=-1\r\n",
+       "Settings.ini, строка 2: «ScreenHeight=-1» — высота экрана не больше 0; взят экран 1024x768", 1024, 768, 0, 0},
+      {"ScreenWidth=0\r\n", "Settings.ini, строка 1: «ScreenWidth=0» — ширина экрана не больше 0; взят экран 1024x768",
+       1024, 768, 0, 0},
+      {"Hour=99\r\nMinute=30\r\n", "Settings.ini, строка 1: «Hour=99» — час вне 0..23; принято 0 (полночь), как без ключа",
+       0, 0, 0, 30},
+      {"Hour=24\r\n", "Settings.ini, строка 1: «Hour=24» — час вне 0..23; принято 0 (полночь), как без ключа", 0, 0, 0, 0},
+      {"Hour=10\r\nMinute=75\r\n", "Settings.ini, строка 2: «Minute=75» — минуты вне 0..59; принято 0, как без ключа",
+       0, 0, 10, 0},
+      {"Hour=10h\r\n", "Settings.ini, строка 1: «Hour=10h» — не целое число; принято 0, как без ключа", 0, 0, 0, 0},
+      {"Hour= 10\r\n", "Settings.ini, строка 1: «Hour= 10» — пробел после «=»: значение пусто; принято 0, как без ключа",
+       0, 0, 0, 0},
+      {"Hour = 10\r\n", "Settings.ini, строка 1: «Hour = 10» — пробел перед «=»: строка не задаёт Hour; строка пропущена",
+       0, 0, 0, 0},
+      // A later line of the key wins, so only the line that counts is judged.
+      {"Hour=abc\r\nHour=12\r\n", "", 0, 0, 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ReadText(c.Text + good);
+    const std::vector<std::string> errors = LoadErrorList();
+    if (c.Error.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{c.Error});
+    }
+    EXPECT_EQ(Cfg.ScreenWidth, c.Width);
+    EXPECT_EQ(Cfg.ScreenHeight, c.Height);
+    EXPECT_EQ(RunValues.ClockHour, c.Hour);
+    EXPECT_EQ(RunValues.ClockMinute, c.Minute);
+    EXPECT_DOUBLE_EQ(::Run.TimeOfDay, c.Hour * 3600.0 + c.Minute * 60.0);
+  }
+}
+
+// Other keys say the same, with what each takes: a real with a decimal comma, a word for a number,
+// the wheel's own fallback; the record keeps what the file format reads.
+TEST(Settings, UnreadValuesOfOtherKeysSayWhatTheyTake) {
+  struct Case {
+    std::string Text;
+    std::string Error;
+  };
+  const std::vector<Case> cases = {
+      {"WheelDiametr=1250\r\nAdhesion=0,25\r\n",
+       "Settings.ini, строка 2: «Adhesion=0,25» — не число (дробная часть пишется через точку); принято 0, как без ключа"},
+      {"WheelDiametr=1250\r\nWagonsAmount=ten\r\n",
+       "Settings.ini, строка 2: «WagonsAmount=ten» — не целое число; принято 0, как без ключа"},
+      {"WheelDiametr=1250mm\r\n", "Settings.ini, строка 1: «WheelDiametr=1250mm» — не целое число; принято 1250 мм"},
+      {"WheelDiametr=1250\r\nRoutePath= sample\r\n",
+       "Settings.ini, строка 2: «RoutePath= sample» — пробел после «=»: значение пусто; принято пустое значение, как без ключа"},
+      {"WheelDiametr=1250\r\nIsWriteStrip=yes\r\n",
+       "Settings.ini, строка 2: «IsWriteStrip=yes» — не целое число; принято 0, как без ключа"},
+      // Text after a blank that ends the value, and keys nobody reads, are nothing to report.
+      {"WheelDiametr=1250\r\nRoutePath=sample the main line\r\nColour=blue\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ReadText(c.Text);
+    const std::vector<std::string> errors = LoadErrorList();
+    if (c.Error.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{c.Error});
+    }
+  }
+  ReadText("Adhesion=0,25\r\nWheelDiametr=1250\r\n");
+  EXPECT_EQ(GetSetting("Adhesion").FloatValue, 0.0);
+  EXPECT_EQ(Cfg.Adhesion, 0.0);
+  EXPECT_EQ(GetSetting("Adhesion").Line, "Adhesion=0,25");
 }
 
 TEST(Settings, MissingFileIsAFailure) {

@@ -13,6 +13,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "base/load_errors.h"
+#include "core/resources.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -87,6 +89,60 @@ TEST_F(HostileFiles, ModelsThatAreNotObjAreRefusedUnread) {
     EXPECT_EQ(model != 0, std::string(c.Name) == "mtllib.dmd");
     FreeModel(model);
   }
+}
+
+// A number the parser would read only in part (a decimal comma, trailing letters) once loaded a bent
+// model without a word. Such a file is refused, and the refusal names its line; the cab's slot is
+// still taken, so the indexes of the models after it hold.
+TEST_F(HostileFiles, ModelsWhoseNumbersDoNotReadAreRefusedNamingTheLine) {
+  const std::string face = "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int32_t Line;  // 0: loads
+  } cases[] = {
+      {"comma.dmd", "v 0,5 0 0\n" + face, 1},
+      {"junk.dmd", "# a box\r\no box\r\nv 0.5x 0 0\r\n" + face, 3},  // CR LF is one line end
+      {"two.dmd", face + "v 1 1\n", 5},
+      {"normal.dmd", face + "vn 0 0 1 1\n", 5},
+      {"texcoord.dmd", face + "vt 0,5 0\n", 5},
+      {"corner.dmd", face + "f 1 2 3a\n", 5},
+      {"slashes.dmd", face + "f 1/ 2 3\n", 5},
+      {"word.dmd", face + "v one 0 0\n", 5},
+      // The forms OBJ writers use still load.
+      {"forms.dmd",
+       "o a\nv 1e-3 -2 +3\nv 1 0 0 1\nv 1 1 0 0.5 0.5 0.5\nvt 0.5\nvt 0 1\nvn 0 0 1\n"
+       "f 1/1/1 2/2/1 3/1/1\nf 1//1 2//1 3//1\nf -3/1 -2/2 -1/1\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write(std::string("Data/") + c.Name, c.Bytes);
+    const std::string name = std::string("Data\\") + c.Name;
+    for (int load = 0; load < 2; ++load) {  // the second load of a refused file says the same
+      const uint32_t model = LoadModel(name.c_str(), 0, 0);
+      EXPECT_EQ(model != 0, c.Line == 0);
+      EXPECT_EQ(GetLoadFault(), c.Line == 0 ? LoadFaultNone : LoadFaultRefused);
+      EXPECT_EQ(GetLoadFaultLine(), c.Line);
+      FreeModel(model);
+    }
+  }
+  EXPECT_EQ(LoadModel("Data\\missing.dmd", 0, 0), 0u);
+  EXPECT_EQ(GetLoadFaultLine(), 0);  // a refusal of another kind has no line
+
+  ClearLoadErrors();
+  ResetResources();
+  LoadCabModel("Data\\comma.dmd");
+  LoadCabModel("Data\\forms.dmd");
+  ASSERT_EQ(Res.CabModels.Count(), 2);
+  EXPECT_EQ(Res.CabModels[1], 0);
+  EXPECT_NE(Res.CabModels[2], 0);
+  EXPECT_EQ(LoadErrorList(),
+            std::vector<std::string>{"модель Data\\comma.dmd не загружена: строка 1 не по формату OBJ (числа "
+                                     "пишутся через точку, без лишних знаков)"});
+  FreeModel(Res.CabModels[2]);
+  ResetResources();
+  ClearLoadErrors();
 }
 
 TEST_F(HostileFiles, ModelsBeyondTheirCapsAreRefused) {
