@@ -1,0 +1,62 @@
+// The faces behind a sample cab's needles and the names beside its lamps. A needle alone does not
+// tell a trainee what it shows: each gets a round dial in the plane it sweeps, its scale marked
+// where the needle stands at each value, numbered, with the instrument's name and unit; each lamp
+// gets a dark socket behind it on the gauge board and its name below. The faces and the board are
+// quads of the walls model, on one picture with the walls.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/sample/media.h"
+
+namespace sample {
+
+// A needle as the cab draws it: its pivot, the turns about Z and Y before its own turn about X, and
+// how far its tip reaches (the needle model's length times the part's scale).
+struct TNeedlePlace {
+  Vec3 Pivot;
+  double AngleZ = 0, AngleY = 0;
+  double Reach = 0.045;
+};
+
+// The needle's turn about X at a value is Base - PerUnit x value (the cab's own formula); the
+// scale runs Min..Max with a mark every Step, every Numbered-th mark with its value.
+struct TDialScale {
+  double Base = 115, PerUnit = 1;
+  double Min = 0, Max = 100, Step = 10;
+  int Numbered = 2;
+  std::string Name;  // the instrument and its unit, "ТЭД 1, А"
+};
+
+struct TDial {
+  TNeedlePlace Needle;
+  TDialScale Scale;
+};
+
+// A lamp of the cab's lamp row: where it shows, and its name.
+struct TLampName {
+  Vec3 Lamp;
+  std::string Name;
+};
+
+// Where the picture of a dial's value lands: the needle's direction at Value as a unit vector in the
+// dial picture (x to the right, y down, as the driver sees the dial).
+std::pair<double, double> DialDirection(const TDialScale& Scale, double Value);
+
+// The cab's walls (SaveCabWalls) with a gauge board from Z BoardBottom to BoardTop, a dial face for
+// each dial and a socket and name for each lamp, as one model frame, and their one picture.
+struct TCabBoard {
+  double BoardBottom = -0.60, BoardTop = -0.39;
+  std::span<const TDial> Dials;
+  std::span<const TLampName> Lamps;
+};
+void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::filesystem::path& PictureFile,
+                           const TCabBoard& Board);
+
+// One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle.
+Canvas DialFace(const TDialScale& Scale, int Side);
+
+}  // namespace sample
