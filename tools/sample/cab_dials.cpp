@@ -20,9 +20,9 @@ constexpr double Radians = Pi / 180;
 constexpr int AtlasSide = 2048, DialSide = 256, BoardTopRow = 256;
 // The board quad: where SaveCabWalls puts it, across the cab.
 constexpr double BoardX = 1.075, BoardLeft = 1.12, BoardRight = -0.45;
-// A dial's face reaches a little beyond the needle's tip; it stands just behind the needle (and
-// behind the sample needles' later frames, each shifted 0.01 further along X).
-constexpr double FaceReach = 1.15, FaceBehind = 0.014;
+// A dial's face stands just behind the needle (and behind the sample needles' later frames, each
+// shifted 0.01 further along X).
+constexpr double FaceBehind = 0.014;
 
 const Rgba Steel{150, 155, 160, 255}, BoardGrey{58, 60, 64, 255}, Face{240, 238, 228, 255}, Ink{20, 20, 24, 255},
     Rim{30, 30, 34, 255}, Socket{22, 22, 24, 255}, LabelInk{235, 235, 225, 255};
@@ -58,7 +58,7 @@ std::pair<double, double> DialDirection(const TDialScale& Scale, double Value) {
   return {-std::sin(a), -std::cos(a)};
 }
 
-Canvas DialFace(const TDialScale& Scale, int Side) {
+Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
   Canvas c(Side, Side, BoardGrey);
   const double centre = Side / 2.0, r = Side / 2.0 - 1;
   c.FillCircle(centre, centre, r, Rim);
@@ -145,10 +145,10 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
     const TDial& d = Board.Dials[k];
     const int cx = static_cast<int>(k % perRow) * DialSide, cy = firstRow + static_cast<int>(k / perRow) * DialSide;
     if (cy + DialSide > AtlasSide) break;
-    const Canvas face = DialFace(d.Scale, DialSide);
+    const Canvas face = DialFace(d.Scale, DialSide, d.Needle.FaceReach);
     for (int y = 0; y < DialSide; ++y)
       for (int x = 0; x < DialSide; ++x) atlas.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
-    const double r = d.Needle.Reach * FaceReach;
+    const double r = d.Needle.Reach * d.Needle.FaceReach;
     // Corners as the driver sees them: +Y of the needle's frame on the left, +Z up.
     const Vec3 a = InCab(d.Needle, {FaceBehind, r, -r}), b = InCab(d.Needle, {FaceBehind, -r, -r}),
                c = InCab(d.Needle, {FaceBehind, -r, r}), e = InCab(d.Needle, {FaceBehind, r, r});

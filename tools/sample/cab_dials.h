@@ -20,6 +20,7 @@ struct TNeedlePlace {
   Vec3 Pivot;
   double AngleZ = 0, AngleY = 0;
   double Reach = 0.045;
+  double FaceReach = 1.15;  // the face's radius over the reach: less where neighbours stand close
 };
 
 // The needle's turn about X at a value is Base - PerUnit x value (the cab's own formula); the
@@ -56,7 +57,8 @@ struct TCabBoard {
 void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::filesystem::path& PictureFile,
                            const TCabBoard& Board);
 
-// One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle.
-Canvas DialFace(const TDialScale& Scale, int Side);
+// One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle, the
+// needle's tip reaching 1 / FaceReach of the way to the edge.
+Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach = 1.15);
 
 }  // namespace sample
