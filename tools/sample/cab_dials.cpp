@@ -37,9 +37,15 @@ Vec3 TurnY(Vec3 P, double Degrees) {
   return {P.X * c + P.Z * s, P.Y, -P.X * s + P.Z * c};
 }
 
-// A point of the needle's own frame (before its turn about X) in the cab.
-Vec3 InCab(const TNeedlePlace& N, Vec3 Local) {
-  const Vec3 p = TurnZ(TurnY(Local, N.AngleY), N.AngleZ);
+Vec3 TurnX(Vec3 P, double Degrees) {
+  const double a = -Degrees * Radians, c = std::cos(a), s = std::sin(a);
+  return {P.X, P.Y * c - P.Z * s, P.Y * s + P.Z * c};
+}
+
+// A point of the dial's face, Right and Up from the pivot as the driver sees it, in the model.
+Vec3 FaceCorner(const TNeedlePlace& N, double Right, double Up) {
+  const Vec3 p = N.TurnsAboutY ? TurnX({Right, FaceBehind, Up}, N.AngleX)
+                               : TurnZ(TurnY({FaceBehind, -Right, Up}, N.AngleY), N.AngleZ);
   return {N.Pivot.X + p.X, N.Pivot.Y + p.Y, N.Pivot.Z + p.Z};
 }
 
@@ -97,6 +103,25 @@ Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
   return c;
 }
 
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials) {
+  const int side = Picture.Width(), perRow = side / DialSide;
+  const auto u = [&](double Px) { return Px / side; };
+  const auto v = [&](double Row) { return 1.0 - Row / Picture.Height(); };
+  size_t k = 0;
+  for (; k < Dials.size(); ++k) {
+    const TDial& d = Dials[k];
+    const int cx = static_cast<int>(k % perRow) * DialSide, cy = FirstRow + static_cast<int>(k / perRow) * DialSide;
+    if (cy + DialSide > Picture.Height()) break;
+    const Canvas face = DialFace(d.Scale, DialSide, d.Needle.FaceReach);
+    for (int y = 0; y < DialSide; ++y)
+      for (int x = 0; x < DialSide; ++x) Picture.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
+    const double r = d.Needle.Reach * d.Needle.FaceReach;
+    M.Quad(FaceCorner(d.Needle, -r, -r), FaceCorner(d.Needle, r, -r), FaceCorner(d.Needle, r, r),
+           FaceCorner(d.Needle, -r, r), u(cx + 0.5), v(cy + DialSide - 0.5), u(cx + DialSide - 0.5), v(cy + 0.5));
+  }
+  return k;
+}
+
 void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile, const TCabBoard& Board) {
   Canvas atlas(AtlasSide, AtlasSide, Steel);
   atlas.Speckle(20000, 57);
@@ -139,21 +164,7 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
          {BoardX, BoardRight, Board.BoardTop}, {BoardX, BoardLeft, Board.BoardTop}, 0, v(BoardTopRow + bandRows), 1,
          v(BoardTopRow));
 
-  // The dial faces in the planes their needles sweep, each on its own cell.
-  const int firstRow = BoardTopRow + bandRows + 8, perRow = AtlasSide / DialSide;
-  for (size_t k = 0; k < Board.Dials.size(); ++k) {
-    const TDial& d = Board.Dials[k];
-    const int cx = static_cast<int>(k % perRow) * DialSide, cy = firstRow + static_cast<int>(k / perRow) * DialSide;
-    if (cy + DialSide > AtlasSide) break;
-    const Canvas face = DialFace(d.Scale, DialSide, d.Needle.FaceReach);
-    for (int y = 0; y < DialSide; ++y)
-      for (int x = 0; x < DialSide; ++x) atlas.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
-    const double r = d.Needle.Reach * d.Needle.FaceReach;
-    // Corners as the driver sees them: +Y of the needle's frame on the left, +Z up.
-    const Vec3 a = InCab(d.Needle, {FaceBehind, r, -r}), b = InCab(d.Needle, {FaceBehind, -r, -r}),
-               c = InCab(d.Needle, {FaceBehind, -r, r}), e = InCab(d.Needle, {FaceBehind, r, r});
-    m.Quad(a, b, c, e, u(cx + 0.5), v(cy + DialSide - 0.5), u(cx + DialSide - 0.5), v(cy + 0.5));
-  }
+  AddDialFaces(m, atlas, BoardTopRow + bandRows + 8, Board.Dials);
   fs::create_directories(ModelFile.parent_path());
   m.Save(ModelFile);
   fs::create_directories(PictureFile.parent_path());

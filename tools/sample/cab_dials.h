@@ -15,12 +15,15 @@
 namespace sample {
 
 // A needle as the cab draws it: its pivot, the turns about Z and Y before its own turn about X, and
-// how far its tip reaches (the needle model's length times the part's scale).
+// how far its tip reaches (the needle model's length times the part's scale). A needle that turns
+// about Y instead (after a tilt about X, AngleX) sweeps the X-Z plane and is seen along +Y.
 struct TNeedlePlace {
   Vec3 Pivot;
   double AngleZ = 0, AngleY = 0;
   double Reach = 0.045;
   double FaceReach = 1.15;  // the face's radius over the reach: less where neighbours stand close
+  bool TurnsAboutY = false;
+  double AngleX = 0;
 };
 
 // The needle's turn about X at a value is Base - PerUnit x value (the cab's own formula); the
@@ -56,6 +59,10 @@ struct TCabBoard {
 };
 void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::filesystem::path& PictureFile,
                            const TCabBoard& Board);
+
+// Adds a face for each dial to the model frame being built, its picture drawn on Picture in cells
+// from row FirstRow down; returns how many fitted.
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials);
 
 // One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle, the
 // needle's tip reaching 1 / FaceReach of the way to the edge.
