@@ -103,7 +103,9 @@ Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
   return c;
 }
 
-size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials) {
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials,
+                    const std::function<Vec3(Vec3)>& ToModel) {
+  const auto to = [&](Vec3 P) { return ToModel ? ToModel(P) : P; };
   const int side = Picture.Width(), perRow = side / DialSide;
   const auto u = [&](double Px) { return Px / side; };
   const auto v = [&](double Row) { return 1.0 - Row / Picture.Height(); };
@@ -116,8 +118,8 @@ size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDi
     for (int y = 0; y < DialSide; ++y)
       for (int x = 0; x < DialSide; ++x) Picture.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
     const double r = d.Needle.Reach * d.Needle.FaceReach;
-    M.Quad(FaceCorner(d.Needle, -r, -r), FaceCorner(d.Needle, r, -r), FaceCorner(d.Needle, r, r),
-           FaceCorner(d.Needle, -r, r), u(cx + 0.5), v(cy + DialSide - 0.5), u(cx + DialSide - 0.5), v(cy + 0.5));
+    M.Quad(to(FaceCorner(d.Needle, -r, -r)), to(FaceCorner(d.Needle, r, -r)), to(FaceCorner(d.Needle, r, r)),
+           to(FaceCorner(d.Needle, -r, r)), u(cx + 0.5), v(cy + DialSide - 0.5), u(cx + DialSide - 0.5), v(cy + 0.5));
   }
   return k;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,8 +62,10 @@ void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::fi
                            const TCabBoard& Board);
 
 // Adds a face for each dial to the model frame being built, its picture drawn on Picture in cells
-// from row FirstRow down; returns how many fitted.
-size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials);
+// from row FirstRow down; returns how many fitted. ToModel takes a point of the frame the needles
+// are placed in to the model's own (for a model the cab draws turned); none: the same.
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials,
+                    const std::function<Vec3(Vec3)>& ToModel = nullptr);
 
 // One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle, the
 // needle's tip reaching 1 / FaceReach of the way to the edge.
