@@ -143,7 +143,13 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
   }
 }
 
-TModelPages Pages() { return {Chs8Load, ResetChs8State, {}, true}; }
+TModelPages Pages() {
+  TModelPages pages{Chs8Load, ResetChs8State, {}, true};
+  // The energy meter whose reading the block 850 pages write.
+  for (const TChs8EnergyCounter& c : Chs8EnergyCounters)
+    pages.Readouts.push_back({c.Page, {c.X - 6, c.Y - 3, c.X + 76, c.Y + 18, "счётчик энергии, кВт·ч"}});
+  return pages;
+}
 
 }  // namespace
 
