@@ -27,7 +27,6 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/cab_controls.h"
-#include "devices/message_log.h"
 #include "devices/network.h"
 #include "world/scenario.h"
 #include "core/world_state.h"
@@ -224,6 +223,7 @@ void Draw2D() {
   if (CabControls.CurrentPage > 0) DrawPageLayer();
   if (FireState.SmokeLevel > 10) DrawSmoke();
   DrawSchemeSheet();
+  DrawVigilanceCue();
   if (CabControls.BriefingShown && !Scenario.BriefingLines.empty()) DrawBriefing();
   if (CabControls.QuitDialogState == 1) DrawQuitDialog();
   if (CabControls.CurrentSheet > 0 || CabControls.CurrentPage > 0 || (CabControls.CursorMode == 1 && CabControls.CurrentPage == 0) ||
@@ -235,9 +235,7 @@ void Draw2D() {
     DrawText2D(Res.Font2D, left, 2, own.c_str(), White, 192, 0.75);
     DrawText2D(Res.Font2D, left, 20, NetOtherTrainText().c_str(), White, 192, 0.75);
   }
-  const auto messages = MessageLines();
-  for (size_t i = 0; i < messages.size(); ++i)
-    DrawText2D(Res.Font2D, left, 12.0 * static_cast<double>(i + 1) + 25, messages[i].c_str(), White, 192, 0.75);
+  DrawMessageLog();
   End2D();
 }
 

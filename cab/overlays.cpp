@@ -1,10 +1,14 @@
 #include "cab/overlays.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <cstdio>
 #include <string>
 
+#include "base/sound_slots.h"
 #include "core/air_tables.h"
+#include "core/brake_valves.h"
 #include "core/circuit_solver.h"
 #include "core/gear_tables.h"
 #include "cab/input.h"
@@ -17,6 +21,7 @@
 #include "core/train_state.h"
 #include "core/view_state.h"
 #include "core/cab_controls.h"
+#include "devices/message_log.h"
 #include "world/scenario.h"
 #include "world/traffic.h"
 
@@ -28,6 +33,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr uint32_t White = 0xFFFFFF;
+// The debug block's height: what is drawn with it starts below.
+constexpr int32_t DebugBlockHeight = 150;
 
 void Text(double X, double Y, const std::string& S, uint32_t Colour, int32_t Alpha, double Scale) {
   DrawText2D(Res.Font2D, X, Y, S.c_str(), Colour, Alpha, Scale);
@@ -78,7 +85,7 @@ void DrawForceTable() {
       {"Натяжение:", "", t.CouplerTension * 100.0, 45, 65, 1, 0xAAAAFF},
       {"Сопротивление:", "кН", t.LocoResistance + t.WagonResistance, 60, 80, -1, 0xFFFF},
       {"Сила от профиля:", "кН", t.LocoGravityForce + t.WagonGravityForce, 75, 95, 1, 0xFF00},
-      {"Сила тяги:", "кН", t.TractionForce, 90, 110, 1, 0xFF},
+      {"Сила тяги:", "кН", t.TractionForce, 90, 110, 1, 0x7070FF},  // light red: plain red is lost on the dark ground
       {"Тормозная сила:", "кН", t.LocoBrakeForce + t.WagonBrakeForce, 105, 125, -1, 0xFFAAAA},
       {"Результирующая сила:", "кН", t.LocoResultForce + t.WagonResultForce, 120, 140, 1, 0xFFFFFF},
   };
@@ -90,7 +97,8 @@ void DrawForceTable() {
 }
 
 void DebugBlock() {
-  DrawRectangle2D(0, 0, Cfg.ScreenWidth, 150, 0, 128, 1);
+  // Dark enough that the coloured lines read over a bright sky.
+  DrawRectangle2D(0, 0, Cfg.ScreenWidth, DebugBlockHeight, 0, 210, 1);
   DrawTrainDiagram();
   DrawForceTable();
   Text(5, 100, "Фактическая скорость=" + RoundedText(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,
@@ -143,7 +151,8 @@ std::string OncomingLine(int32_t Index) {
          RoundedText(Train.Distance);
 }
 
-void InfoBlock() {
+// Top is where the first line goes: below the debug block while that is shown.
+void InfoBlock(int32_t Top) {
   const TAirDistributor& d = Air.TrainAirDistributor;
   const std::string lines[] = {
       "Точное время " + std::to_string(RunValues.ClockHour) + ":" + std::to_string(RunValues.ClockMinute) + ":" +
@@ -161,26 +170,129 @@ void InfoBlock() {
       "Превысил максимум элемент № " + std::to_string(Sim.ExcessElementId),
       "Перестук " + std::to_string(Train.StripMark),
   };
-  int32_t y = 20;
+  int32_t y = Top;
   for (const std::string& line : lines) {
     Text(5, y, line, White, 255, 1.0);
     y += 20;
   }
   const int32_t oncoming = Scenario.OncomingTrafficIndex;
   if (oncoming > 0 && Scenario.OncomingTraffic.Contains(oncoming))
-    Text(5, 280, OncomingLine(oncoming), White, 255, 1.0);
+    Text(5, Top + 260, OncomingLine(oncoming), White, 255, 1.0);
   for (int32_t k = 1; k <= RunValues.WagonsAmount; ++k)
-    Text(5, 280 + 20 * k, DecimalsText(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255, 1.0);
+    Text(5, Top + 260 + 20 * k, DecimalsText(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255,
+         1.0);
+}
+
+// A line of text on a framed box, centred on Cx.
+void Banner(double Cx, double Y, const std::string& S, uint32_t Ink, uint32_t Ground, double Scale) {
+  const int32_t w = GetTextWidth ? GetTextWidth(Res.Font2D, S.c_str(), Scale) : 0;
+  const int32_t h = GetTextHeight ? GetTextHeight(Res.Font2D, S.c_str(), Scale) : static_cast<int32_t>(20 * Scale);
+  const double x = std::max(2.0, Cx - w / 2.0);
+  DrawRectangle2D(x - 7, Y - 3, w + 14, h + 10, Ink, 255, 1);
+  DrawRectangle2D(x - 5, Y - 1, w + 10, h + 6, Ground, 230, 1);
+  Text(x, Y, S, Ink, 255, Scale);
+}
+
+}  // namespace
+
+TVigilanceCue VigilanceCue() {
+  bool whistle = false;
+  {
+    std::lock_guard lock(SoundLock);
+    whistle = Sounds.SoundState[SlotEpkWhistle] == 1;
+  }
+  if (whistle) return TVigilanceCue::Whistle;
+  return Safety.VigilanceAlarm == 1 ? TVigilanceCue::Alarm : TVigilanceCue::None;
+}
+
+namespace {
+
+bool DebugBlockShown() {
+  return View.DebugMode == 1 && CabControls.CurrentPage == 0 && CabControls.CurrentSheet == 0;
 }
 
 }  // namespace
 
 void DrawOverlay() {
   if (!DrawText2D) return;
-  if (View.DebugMode == 1 && CabControls.CurrentPage == 0 && CabControls.CurrentSheet == 0) {
+  if (DebugBlockShown()) {
     DebugBlock();
   } else if (CabControls.CurrentPage == 0 && View.InfoMode == 0) {
     StatusBlock();
   }
-  if (View.InfoMode != 0) InfoBlock();
+  if (View.InfoMode != 0) InfoBlock(DebugBlockShown() ? DebugBlockHeight + 5 : 20);
+}
+
+void DrawVigilanceCue() {
+  if (!DrawText2D || !DrawRectangle2D) return;
+  const TVigilanceCue cue = VigilanceCue();
+  if (cue == TVigilanceCue::None) return;
+  const double middle = Cfg.ScreenWidth / 2.0, top = DebugBlockShown() ? DebugBlockHeight + 10 : 40;
+  if (cue == TVigilanceCue::Whistle)
+    Banner(middle, top, "ЭПК свистит: сейчас затормозит! Нажмите Z", 0x2020E0, 0xFFFFFF, 1.0);
+  else
+    Banner(middle, top, "Проверка бдительности: нажмите Z", 0x004070, 0x80F0FF, 1.0);
+}
+
+namespace {
+
+// Where the UTF-8 character holding byte I starts.
+size_t CharacterStart(const std::string& S, size_t I) {
+  while (I > 0 && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80) --I;
+  return I;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapToWidth(const std::string& Line, double Width, double Scale) {
+  const auto fits = [&](const std::string& S) {
+    return !GetTextWidth || GetTextWidth(Res.Font2D, S.c_str(), Scale) <= Width;
+  };
+  std::vector<std::string> lines;
+  // A piece wider than the column on its own (a long number, a path) is cut between characters.
+  const auto put = [&](std::string S) {
+    while (!fits(S)) {
+      size_t cut = CharacterStart(S, S.size() - 1);
+      while (cut > 0 && !fits(S.substr(0, cut))) cut = CharacterStart(S, cut - 1);
+      if (cut == 0) {  // not even one character fits: one a line
+        cut = 1;
+        while (cut < S.size() && (static_cast<unsigned char>(S[cut]) & 0xC0) == 0x80) ++cut;
+      }
+      if (cut >= S.size()) break;
+      lines.push_back(S.substr(0, cut));
+      S.erase(0, cut);
+    }
+    lines.push_back(S);
+  };
+  std::string current;
+  size_t i = 0;
+  while (i < Line.size()) {
+    const size_t start = Line.find_first_not_of(' ', i);
+    if (start == std::string::npos) break;
+    size_t end = Line.find(' ', start);
+    if (end == std::string::npos) end = Line.size();
+    const std::string word = Line.substr(start, end - start);
+    i = end;
+    const std::string longer = current.empty() ? word : current + " " + word;
+    if (current.empty() || fits(longer)) {
+      current = longer;
+    } else {
+      put(current);
+      current = word;
+    }
+  }
+  if (!current.empty() || lines.empty()) put(current);
+  return lines;
+}
+
+void DrawMessageLog() {
+  constexpr double Scale = 0.75, Step = 12;
+  const double left = Cfg.ScreenWidth - 300, width = 300 - 4;
+  double y = 25 + Step;
+  for (const std::string& message : MessageLines())
+    for (const std::string& line : WrapToWidth(message, width, Scale)) {
+      if (y > Cfg.ScreenHeight - Step) return;
+      DrawText2D(Res.Font2D, left, y, line.c_str(), White, 192, Scale);
+      y += Step;
+    }
 }

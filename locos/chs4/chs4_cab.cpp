@@ -25,7 +25,7 @@
 namespace {
 
 // Where the needles and meters stand on the panel; each turns about X.
-constexpr double NeedleX = 1.034, PointerX = 1.035, NeedleZ = -0.457, NeedleAngleY = -20;
+constexpr double NeedleX = Chs4NeedleX, PointerX = Chs4PointerX, NeedleZ = Chs4NeedleZ, NeedleAngleY = Chs4NeedleAngleY;
 
 // Cab lamp levels: 1 the controller handle's angle, 2..20 the lamps.
 constexpr int32_t LevelController = 1;
@@ -186,21 +186,19 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
   dial.Frame = state.MainSwitchDialFrame;
   part(dial);
 
-  part(Needle(h, h.GaugeNeedle, 1, 0.045, 130 - 16.4 * GaugeShown(1)));
-  part(Needle(h, h.GaugeNeedle, 1, -0.1, 130 - 24.5 * GaugeShown(2)));
-  if (View.DebugMode == 1) {
+  for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
+    part(Needle(h, h.GaugeNeedle, n.Lit, n.Y, 130 - n.PerBar * GaugeShown(n.Gauge)));
+    if (n.Gauge != 2 || View.DebugMode != 1) continue;
     // The cars' brake-cylinder pressure as a red half-transparent needle on the same gauge.
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
-    Position3D(NeedleX, -0.1, NeedleZ);
+    Position3D(NeedleX, n.Y, NeedleZ);
     RotateY(NeedleAngleY);
-    RotateX(130 - 24.5 * Air.TrainAirDistributor.BrakeCylinder.Pressure);
+    RotateX(130 - n.PerBar * Air.TrainAirDistributor.BrakeCylinder.Pressure);
     Color3D(0xFF0000, 128, 0, 0);
     DrawModel(h.GaugeNeedle, 0, 1);
     EndObj3D();
   }
-  part(Needle(h, h.GaugeNeedle, 0, -0.244, 130 - 25.8 * GaugeShown(3)));
-  part(Needle(h, h.GaugeNeedle, 0, -0.385, 130 - 25.8 * GaugeShown(4)));
 
   if (CircuitsReady()) {
     if (ElementById(205).Potential == 1 && ElementById(3550).Potential == 1)
@@ -208,7 +206,7 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
     else
       SmoothToward(state.TapPointerValue, 4, 8);
   }
-  part(Needle(h, h.TapPointer, 1, F.PointerY, 141 - 9.9 * state.TapPointerValue, PointerX));
+  part(Needle(h, h.TapPointer, 1, F.PointerY, Chs4PointerBase - Chs4PointerPerPosition * state.TapPointerValue, PointerX));
 
   for (const TChs4Meter& m : F.Meters) {
     double value = 0;

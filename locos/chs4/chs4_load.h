@@ -62,6 +62,20 @@ struct TChs4Meter {
   double Y, Z, Base, Factor;
 };
 
+// The pressure gauges' needles on the same panel: AngleX = 130 - PerBar x the gauge's shown
+// value; the first two lit by the cab light. The same on both variants.
+inline constexpr double Chs4NeedleX = 1.034, Chs4PointerX = 1.035, Chs4NeedleZ = -0.457, Chs4NeedleAngleY = -20;
+struct TChs4PressureNeedle {
+  int32_t Gauge;
+  double Y;
+  uint8_t Lit;
+  double PerBar;
+};
+inline constexpr TChs4PressureNeedle Chs4PressureNeedles[] = {
+    {1, 0.045, 1, 16.4}, {2, -0.1, 1, 24.5}, {3, -0.244, 0, 25.8}, {4, -0.385, 0, 25.8}};
+// The tap-position pointer: AngleX = 141 - 9.9 x the position it shows.
+inline constexpr double Chs4PointerBase = 141, Chs4PointerPerPosition = 9.9;
+
 // A lamp part: model, lamp texture, place, the cab lamp level whose brightness it shows.
 enum TChs4LampModel : uint8_t { lmLamp, lmScaleLight, lmPss };
 struct TChs4LampPart {

@@ -26,3 +26,10 @@ void Chs8DrawRunningGear(uint8_t Section);
 void Chs8DrawCab(int32_t ViewYaw, int32_t ViewPitch);
 // 2D overlays of the walk pages, every frame while a page is shown (engine thread).
 void Chs8DrawPageOverlays();
+
+// Where the block 850 pages (7, 8) write their section's energy reading: the text's top left.
+struct TChs8EnergyCounter {
+  int32_t Page;
+  int32_t X, Y;
+};
+inline constexpr TChs8EnergyCounter Chs8EnergyCounters[] = {{7, 485, 377}, {8, 432, 382}};

@@ -37,11 +37,11 @@ void DrawRotarySwitch(int32_t Control) {
 void Chs8DrawPageOverlays() {
   const int32_t page = CabControls.CurrentPage;
   if (page == 7) {
-    DrawBlock850(std::to_string(Round(100000.0 + Gear.Sections[1].Energy)), 485, 377, 0xFFFFFF, 8602112,
-                 8612112);
+    DrawBlock850(std::to_string(Round(100000.0 + Gear.Sections[1].Energy)), Chs8EnergyCounters[0].X,
+                 Chs8EnergyCounters[0].Y, 0xFFFFFF, 8602112, 8612112);
   } else if (page == 8) {
-    DrawBlock850(std::to_string(Round(static_cast<double>(Gear.Sections[2].Energy) * 10 + 100000)), 432, 382, 0, 8602212,
-                 8612212);
+    DrawBlock850(std::to_string(Round(static_cast<double>(Gear.Sections[2].Energy) * 10 + 100000)),
+                 Chs8EnergyCounters[1].X, Chs8EnergyCounters[1].Y, 0, 8602212, 8612212);
   } else if (page == 15 || page == 16) {
     const size_t section = page == 15 ? 1 : 2;
     DrawHandDrive(Chs8HandDrive, Chs8DrivePhase[section], Gear.Sections[section].TapPosition);

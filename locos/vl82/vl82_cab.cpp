@@ -21,6 +21,7 @@
 #include "core/cab_controls.h"
 #include "locos/common/cab_part.h"
 #include "locos/common/element_state.h"
+#include "locos/vl82/vl82_cab.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_state.h"
 #include "world/exterior_parts.h"
@@ -59,24 +60,6 @@ TCabPart Part(int32_t Model, uint8_t Lit, double X, double Y, double Z, double R
   p.Colour = Colour;
   return p;
 }
-
-// Pressure needles at X 0.967, Z -0.576: RotX = 130 - K x the gauge shown.
-struct TPressureNeedle {
-  double Y;
-  int32_t Gauge;
-  double K;
-};
-constexpr TPressureNeedle PressureNeedles[] = {
-    {-0.019, 4, 25.5}, {-0.151, 3, 16.4}, {-0.279, 2, 25.5}, {-0.404, 1, 25.5}};
-
-// Ammeter and voltmeter needles at X 1.028, Z -0.47, RotY -30: RotX = 112 - K x the gauge shown.
-struct TMeterNeedle {
-  double Y;
-  int32_t Gauge;  // 0: at rest
-  double K;
-};
-constexpr TMeterNeedle MeterNeedles[] = {
-    {-0.402, 7, 0.31}, {-0.275, 8, 0.31}, {-0.15, 0, 0}, {-0.023, 9, 55}, {0.105, 10, 7.2}};
 
 // A desk toggle of model 8 at Z -0.694: RotY = 30 - 60 x its control's position, or by a rule.
 enum TToggleRule : uint8_t { trControl, trFixedOff, tr2234Above0, tr2234At2 };
@@ -180,7 +163,7 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   draw(Part(cmFieldHandle, 1, 0.449, 0.223, -0.465, 0, 0, 120 + CabLampLevel(SlotField)));
   draw(Part(cmReverser, 1, 0.464, 0.135, -0.639, 0, 0, 90 - CabLampLevel(SlotReverser)));
 
-  for (const TPressureNeedle& n : PressureNeedles)
+  for (const TVl82PressureNeedle& n : Vl82PressureNeedles)
     draw(Part(cmPressureNeedle, 1, 0.967, n.Y, -0.576, 130 - n.K * Shown(n.Gauge), -30, 0, 0.8));
   if (View.DebugMode == 1) {
     // The cars' brake-cylinder pressure as a red half-transparent needle on the first gauge.
@@ -193,7 +176,7 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
     DrawModel(CabModel(cmPressureNeedle), 0, 1);
     EndObj3D();
   }
-  for (const TMeterNeedle& n : MeterNeedles)
+  for (const TVl82MeterNeedle& n : Vl82MeterNeedles)
     draw(Part(cmMeterNeedle, 1, 1.028, n.Y, -0.47, 112 - n.K * (n.Gauge > 0 ? Shown(n.Gauge) : 0.0), -30, 0));
   draw(Part(cmEptNeedle, 1, 1.073, -0.008, -0.361, 40 - 5 * Train.EptCurrent, 0, 0));
 

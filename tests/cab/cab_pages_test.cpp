@@ -14,6 +14,14 @@
 #include "app/sim_thread.h"
 #include "world/scenario.h"
 #include "world/traffic.h"
+#include "base/sound_slots.h"
+#include "core/brake_valves.h"
+#include "devices/message_log.h"
+#include "core/draw_label.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace cab_test {
 namespace {
@@ -251,19 +259,145 @@ TEST_F(CabDraw, OverlayBlocks) {
     DrawLog.clear();
     DrawOverlay();
     SCOPED_TRACE(Fmt("debug %d info %d page %d sheet %d", c.Debug, c.Info, c.Page, c.Sheet));
-    EXPECT_EQ(WasDrawn("Rect 0 0 1024 150 c000000 al128 f1"), c.Band);
+    EXPECT_EQ(WasDrawn("Rect 0 0 1024 150 c000000 al210 f1"), c.Band);
     EXPECT_EQ(!Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS:").empty(), c.Status);
-    EXPECT_EQ(!Drawn("Text 5 60 cFFFFFF al255 s1 Данные ВР поезда:").empty(), c.InfoLines);
-    // The wagon pressures start at 300 with two wagons.
-    EXPECT_EQ(!Drawn("Text 5 320 cFFFFFF al255 s1 0.000").empty(), c.InfoLines);
+    // The information lines start at 20, or below the band (at 155) where it is drawn, so the two
+    // never overlap.
+    const int top = c.Band ? 155 : 20;
+    EXPECT_EQ(!Drawn(Fmt("Text 5 %d cFFFFFF al255 s1 Данные ВР поезда:", top + 40)).empty(), c.InfoLines);
+    // The wagon pressures start 280 below the top with two wagons.
+    EXPECT_EQ(!Drawn(Fmt("Text 5 %d cFFFFFF al255 s1 0.000", top + 300)).empty(), c.InfoLines);
   }
   // The force table's rows: the tractive force of 123.4 kN is written whole, its bar to the right.
   View.DebugMode = 1, View.InfoMode = 0, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
   Train.TractionForce = 123.4;
   DrawLog.clear();
   DrawOverlay();
-  EXPECT_TRUE(WasDrawn("Text 512 90 c0000FF al200 s0.5 Сила тяги:123кН"));
-  EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c0000FF al200 w2"));
+  // Light red: pure red does not read on the dark band.
+  EXPECT_TRUE(WasDrawn("Text 512 90 c7070FF al200 s0.5 Сила тяги:123кН"));
+  EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c7070FF al200 w2"));
+}
+
+// The vigilance cue is shown whenever the cab would sound the safety device, with or without a
+// sound device (this run has none): the EPK's whistle, else the alarm; in the cab and on a page
+// alike; and drawing it changes neither the device's state nor the slots'.
+TEST_F(CabDraw, VigilanceCueFollowsTheAlarmAndTheWhistle) {
+  struct TCase {
+    int16_t Alarm;
+    int32_t EpkMode;  // as the safety device sets its sound
+    int32_t Page;
+    TVigilanceCue Cue;
+    const char* Shown;  // the start of the line drawn, "" for none
+  };
+  const TCase cases[] = {
+      {0, 0, 0, TVigilanceCue::None, ""},
+      {1, 0, 0, TVigilanceCue::Alarm, "Проверка бдительности"},
+      {1, 0, 2, TVigilanceCue::Alarm, "Проверка бдительности"},
+      {0, 1, 0, TVigilanceCue::Whistle, "ЭПК свистит"},
+      {1, 1, 2, TVigilanceCue::Whistle, "ЭПК свистит"},
+      {1, 2, 0, TVigilanceCue::Alarm, "Проверка бдительности"},  // venting: the whistle is over
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Fmt("alarm %d mode %d page %d", c.Alarm, c.EpkMode, c.Page));
+    Safety.VigilanceAlarm = c.Alarm;
+    SetEpkSound(c.EpkMode, 0.5);
+    CabControls.CurrentPage = c.Page;
+    EXPECT_EQ(VigilanceCue(), c.Cue);
+    DrawLog.clear();
+    DrawVigilanceCue();
+    const std::vector<std::string> texts = Drawn("Text ");
+    if (*c.Shown == 0) {
+      EXPECT_TRUE(DrawLog.empty());
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(c.Shown), std::string::npos);
+    EXPECT_NE(texts[0].find("ажмите Z"), std::string::npos);  // what to do about it
+    EXPECT_EQ(Safety.VigilanceAlarm, c.Alarm);
+    EXPECT_EQ(Sounds.SoundState[SlotEpkWhistle], c.EpkMode);
+  }
+  // Below the debug band while that is shown.
+  View.DebugMode = 1, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
+  DrawLog.clear();
+  DrawVigilanceCue();
+  ASSERT_EQ(Drawn("Text ").size(), 1u);
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(Drawn("Text ")[0].c_str(), "Text %lf %lf", &x, &y), 2);
+  EXPECT_GE(y, 150);
+  SetEpkSound(0, 0);
+  Safety.VigilanceAlarm = 0;
+}
+
+// A hover label asked for near the bottom right corner is drawn whole inside the window.
+TEST_F(CabDraw, HoverLabelStaysInsideTheWindow) {
+  DrawLog.clear();
+  DrawLabel("Вернуться в кабину", 1000, 760, 0, 0.5);
+  const std::vector<std::string> boxes = Drawn("Rect ");
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const std::string& b : boxes) {
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(b.c_str(), "Rect %lf %lf %lf %lf", &x, &y, &w, &h), 4);
+    EXPECT_GE(x, 0) << b;
+    EXPECT_LE(x + w, 1024) << b;
+    EXPECT_LE(y + h, 768) << b;
+  }
+  // Away from the edges it stays where it was asked.
+  DrawLog.clear();
+  DrawLabel("Вернуться в кабину", 100, 100, 0, 0.5);
+  EXPECT_TRUE(WasDrawn("Text 100 100 c000000 al255 s0.5 Вернуться в кабину"));
+}
+
+// Text wrapped to a column: every line fits, the words keep their order, and a word wider than the
+// column is cut between its characters (the fake font: 8 pixels a byte, so 16 a Cyrillic letter).
+TEST(WrapToWidth, LinesFitAndKeepEveryWord) {
+  BindFakeEngine();
+  struct TCase {
+    std::string Line;
+    double Width;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {"", 100, {""}},
+      {"short", 100, {"short"}},
+      {"one two three four", 80, {"one two", "three four"}},
+      {"one two three four", 72, {"one two", "three", "four"}},
+      {"  spaced   words ", 200, {"spaced words"}},
+      {"abcdefghijkl", 40, {"abcde", "fghij", "kl"}},
+      {"Ошибка связи", 100, {"Ошибка", "связи"}},
+      {"Соединение", 50, {"Сое", "дин", "ени", "е"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const std::vector<std::string> lines = WrapToWidth(c.Line, c.Width, 0.75);
+    EXPECT_EQ(lines, c.Lines);
+    for (const std::string& l : lines) EXPECT_LE(static_cast<double>(l.size() * 8), c.Width);
+  }
+}
+
+// The message log's lines stay inside the window: a long message goes on over more lines, the
+// next message below them.
+TEST_F(CabDraw, MessageLogWrapsInsideTheWindow) {
+  ResetMessageLog();
+  AddMessage("Сервер не отвечает, игра по сети продолжается без второго поезда и светофоров");
+  AddMessage("next");
+  DrawLog.clear();
+  DrawMessageLog();
+  const std::vector<std::string> texts = Drawn("Text ");
+  ASSERT_GE(texts.size(), 4u);
+  double lastY = 0;
+  for (const std::string& t : texts) {
+    double x = 0, y = 0;
+    char text[512] = {};
+    // An empty line of the log has no text.
+    ASSERT_GE(std::sscanf(t.c_str(), "Text %lf %lf c%*s al%*d s%*s %511[^\n]", &x, &y, text), 2) << t;
+    EXPECT_EQ(x, 1024 - 300);
+    EXPECT_LE(x + 8.0 * std::strlen(text), 1024) << t;
+    EXPECT_GT(y, lastY);
+    lastY = y;
+  }
+  EXPECT_NE(texts[0].find("Сервер"), std::string::npos);
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with(" next"); }), 1);
+  ResetMessageLog();
 }
 
 TEST_F(CabDraw, OverlayTimetable) {

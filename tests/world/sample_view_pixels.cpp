@@ -737,6 +737,28 @@ TEST_F(SampleView, Chs4KvrCabLitAtTheStart) {
   EXPECT_GT(day.Brightness(780, 300, Width, 600), 120);
 }
 
+// The ChS4's meters in its start view: light dial faces along the board under the windscreen, each
+// with ink on it (marks, numbers, names, the needle), where bare needles stood on the dark board.
+TEST_F(SampleView, Chs4MetersStandOnDials) {
+  Scenes = {{"chs4_dials", nullptr, nullptr, 30}};
+  RunScenes("");
+  if (HasFatalFailure()) return;
+  const TPicture& view = Picture("chs4_dials");
+  const auto face = [](int R, int G, int B) { return R > 200 && G > 200 && B > 190 && std::abs(R - B) < 30; };
+  const auto ink = [](int R, int G, int B) { return R + G + B < 330; };
+  // The board's band across the left two thirds of the screen (the recorder stands on the right).
+  EXPECT_GT(view.Share(0, 510, 700, 600, face), 0.15);
+  // Ink on the faces: in the band, dark pixels with face pixels around them.
+  int marked = 0;
+  for (int y = 512; y < 598; y += 2)
+    for (int x = 2; x < 698; x += 2) {
+      const auto c = view.At(x, y), l = view.At(x - 2, y), r = view.At(x + 2, y);
+      marked += ink(c[0], c[1], c[2]) && (face(l[0], l[1], l[2]) || face(r[0], r[1], r[2])) ? 1 : 0;
+    }
+  EXPECT_GT(marked, 60);
+  EXPECT_EQ(LoadErrorList(), std::vector<std::string>{});
+}
+
 // The start view of each built model is the same drawn the quick way and the plain way.
 TEST_F(SampleView, Chs4StartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4", ""); }
 TEST_F(SampleView, Chs4KvrStartViewSameEitherWay) { ExpectSameStartViewEitherWay("chs4kvr", "LocomotiveType=524\r\n"); }

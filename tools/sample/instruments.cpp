@@ -172,9 +172,10 @@ const std::vector<Rgba> ValvePatches = {Red, Brass, Grey, Yellow};  // handle, c
 
 void WriteValvePictures(const fs::path& Root, const std::string& Folder) {
   Canvas v(256, 128, Rgba{70, 70, 75, 255});
-  v.Frame(0, 0, 256, 112, 3, Black);
-  v.TextCentred(64, 56, "№ 254", 22, White);
-  v.TextCentred(192, 56, "№ 395", 22, White);
+  v.Frame(0, 0, 128, 112, 3, Black);
+  v.Frame(128, 0, 128, 112, 3, Black);
+  v.TextCentred(64, 56, "№ 254", 30, White);
+  v.TextCentred(192, 56, "№ 395", 30, White);
   DrawPatches(v, ValvePatches);
   v.SaveBmp(Under(Root, Folder + "_254_395.bmp"));
   Canvas e(128, 64, Rgba{90, 90, 95, 255});
@@ -184,11 +185,27 @@ void WriteValvePictures(const fs::path& Root, const std::string& Folder) {
   e.SaveBmp(Under(Root, Folder + "_epk.bmp"));
 }
 
-void WriteValveBody(const fs::path& File, double Depth, double Width) {
+// A box whose faces each show the picture's span U0..U1 (above the colour patches) the right way
+// round from outside: on the sides upright, on the top with +X up.
+void LabelBox(Model& M, Vec3 C, Vec3 S, double U0, double U1) {
+  const double x0 = C.X - S.X / 2, x1 = C.X + S.X / 2, y0 = C.Y - S.Y / 2, y1 = C.Y + S.Y / 2;
+  const double z0 = C.Z - S.Z / 2, z1 = C.Z + S.Z / 2;
+  // Each face from outside: bottom left, bottom right, top right, top left.
+  M.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, U0, FaceV, U1, 1);  // +X
+  M.Quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, U0, FaceV, U1, 1);  // -X
+  M.Quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, U0, FaceV, U1, 1);  // +Y
+  M.Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, U0, FaceV, U1, 1);  // -Y
+  M.Quad({x0, y1, z1}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, U0, FaceV, U1, 1);  // top
+  M.Quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0}, U0, FaceV, U1, 1);  // bottom
+}
+
+// A valve's body; its lid shows the valve's own number: the picture's left half (№ 254) or right
+// half (№ 395).
+void WriteValveBody(const fs::path& File, double Depth, double Width, bool Valve395) {
   Model m;
   m.BeginFrame("body");
   PatchBox(m, {0, 0, -Depth / 2}, {Width * 0.6, Width * 0.6, Depth}, Patch(2, 4));
-  m.Box({0, 0, -0.025}, {Width, Width, 0.05}, 0, 1, FaceV, 1);
+  LabelBox(m, {0, 0, -0.025}, {Width, Width, 0.05}, Valve395 ? 0.5 : 0, Valve395 ? 1 : 0.5);
   m.Save(File);
 }
 
@@ -203,8 +220,8 @@ void WriteHandle(const fs::path& File, double Length) {
 
 void WriteValves(const fs::path& Root, const std::string& Folder) {
   WriteValvePictures(Root, Folder);
-  WriteValveBody(Under(Root, Folder + "_395pod.dmd"), 0.5, 0.24);
-  WriteValveBody(Under(Root, Folder + "_254pod.dmd"), 0.34, 0.2);
+  WriteValveBody(Under(Root, Folder + "_395pod.dmd"), 0.5, 0.24, true);
+  WriteValveBody(Under(Root, Folder + "_254pod.dmd"), 0.34, 0.2, false);
   WriteHandle(Under(Root, Folder + "_395ruk.dmd"), 0.26);
   WriteHandle(Under(Root, Folder + "_254ruk.dmd"), 0.2);
   // The EPK: frame 0 the key upright (held), frame 1 the key turned across.
@@ -212,7 +229,7 @@ void WriteValves(const fs::path& Root, const std::string& Folder) {
   for (int frame = 0; frame < 2; ++frame) {
     epk.BeginFrame("epk" + std::to_string(frame));
     PatchBox(epk, {-0.08, 0.03, -0.3}, {0.05, 0.05, 0.56}, Patch(2, 4));
-    epk.Box({-0.04, 0.0, -0.09}, {0.2, 0.12, 0.18}, 0, 1, FaceV, 1);
+    LabelBox(epk, {-0.04, 0.0, -0.09}, {0.2, 0.12, 0.18}, 0, 1);
     const Vec3 key = frame == 0 ? Vec3{0.015, 0.035, 0.085} : Vec3{0.085, 0.035, 0.015};
     PatchBox(epk, {0.02, -0.075, -0.13}, key, Patch(3, 4));  // below the label
   }

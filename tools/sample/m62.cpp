@@ -1,10 +1,12 @@
 #include "tools/sample/m62.h"
 
 #include <string>
+#include <vector>
 
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_load.h"
 #include "locos/m62/m62_state.h"
+#include "tools/sample/cab_dials.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 
@@ -13,6 +15,25 @@ namespace sample {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The gauges of the desk as the cab turns their needles (locos/m62/m62_cab.cpp): tilted 20.5
+// degrees about X, each needle turned about Y by Base - PerBar x its pressure; the middle gauge has
+// two needles, the main reservoir's black and the brake pipe's red.
+std::vector<TDial> GaugeDials() {
+  auto place = [](double X, double Y, double Z) {
+    TNeedlePlace n{{X, Y, Z}, 0, 0, 0.04, 1.4};
+    n.TurnsAboutY = true, n.AngleX = 20.5;
+    return n;
+  };
+  auto scale = [](double Base, double PerBar, double Max, const char* Name) {
+    TDialScale s;
+    s.Base = Base, s.PerUnit = PerBar, s.Max = Max, s.Step = 1, s.Numbered = 2, s.Name = Name;
+    return s;
+  };
+  return {{place(0.624, 7.829, 2.836), scale(46, 26.7, 6, "ТЦ, кгс/см²")},
+          {place(0.767, 7.834, 2.852), scale(46, 16.9, 12, "ГР/ТМ, кгс/см²")},
+          {place(0.917, 7.827, 2.832), scale(42, 24, 8, "УР, кгс/см²")}};
+}
 
 // One mesh per model. Handles, the toggle and the needles pivot at the origin, where the cab
 // drawing places and turns them.
@@ -30,17 +51,25 @@ void WriteModels(const fs::path& Folder) {
       {"strelka_red.dmd", {0.0, 0.0, 0.02}, {0.003, 0.001, 0.04}},    // red needle
       {"pss.dmd", {0.0, 0.0, 0.0}, {0.03, 0.01, 0.03}},               // vigilance lamp
   };
+  // The front wall carries the gauges' faces: its picture is the wall's colour with a dial in a
+  // cell for each gauge.
+  Canvas body(1024, 1024, Rgba{150, 160, 150, 255});
+  body.Speckle(5000, 63);
+  const std::vector<TDial> dials = GaugeDials();
   for (const auto& p : parts) {
     Model m;
     m.BeginFrame(p.File);
-    m.Box(p.Centre, p.Size);
+    if (std::string(p.File) == "kuzov.dmd") {
+      m.Box(p.Centre, p.Size, 0.01, 0.2, 0.99, 0.8);  // a plain corner of the picture
+      AddDialFaces(m, body, 256, dials);
+    } else {
+      m.Box(p.Centre, p.Size);
+    }
     m.Save(Folder / p.File);
   }
   Canvas desk(64, 64, Rgba{70, 90, 80, 255});
   desk.Speckle(300, 62);
   desk.SaveTga(Folder / "cab_pult.tga");
-  Canvas body(64, 64, Rgba{150, 160, 150, 255});
-  body.Speckle(300, 63);
   body.SaveTga(Folder / "kuzov.tga");
 }
 

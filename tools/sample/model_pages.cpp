@@ -263,6 +263,7 @@ TSize SizeOf(const TSizes& Sizes, uint32_t Handle, TSize Natural) {
 std::span<const THoverRow> NameRows;
 bool TerminalWires = false;
 std::span<const char* const> PageNames;
+std::vector<TPageReadout> Readouts;
 
 // A page's title, or where it has none the name the model gives it.
 std::string PageName(int32_t Page) {
@@ -416,6 +417,12 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
     }
     if (const auto it = marks.find(p); it != marks.end()) d.Marks = it->second;
     d.Covered = Covered(p, Sizes);
+    // A reading's box takes no label inside: the overlay's number goes there.
+    for (const TPageReadout& r : Readouts)
+      if (r.Page == p) {
+        d.Marks.push_back(r.Mark);
+        d.Covered.push_back({r.Mark.X1, r.Mark.Y1, r.Mark.X2, r.Mark.Y2});
+      }
     for (int32_t q = p; q <= Cab.WalkPages.Count() && Cab.WalkPages[q].Picture == page.Picture; ++q)
       if (q > 1 && empty(q))
         for (const std::string& name : MachinesUnder(Cab.WalkPages[q]))
@@ -563,6 +570,7 @@ std::vector<std::pair<std::string, TPageDrawing>> ModelPageDrawings(const TModel
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
   PageNames = Model.PageNames;
+  Readouts = Model.Readouts;
   auto drawings = PageDrawings(PictureSizes());
   ResetModelTables();
   Model.ResetState();
@@ -581,6 +589,7 @@ void WriteModelPages(const fs::path& Root, const TModelPages& Model) {
   NameRows = Model.ElementNames;
   TerminalWires = Model.TerminalWires;
   PageNames = Model.PageNames;
+  Readouts = Model.Readouts;
   WorldRoot = fs::absolute(Root).lexically_normal().string();
   TSizes sizes = PictureSizes();
   KeepWrittenSizes(Root, sizes);

@@ -22,6 +22,13 @@ namespace sample {
 // What the writer takes of a model: its load into the shared tables, the reset of its own state
 // once the pages are drawn, and the rows that name its elements on the pages (its sheets' hover
 // rows: the first that lists an element names it; an element none lists goes by its id).
+// What a model's overlays write on a page (a reading): a framed box there, named beside it, so the
+// number stands in its instrument.
+struct TPageReadout {
+  int32_t Page;
+  TPageMark Mark;
+};
+
 struct TModelPages {
   std::function<void()> Load;
   std::function<void()> ResetState;
@@ -32,6 +39,7 @@ struct TModelPages {
   // Names of the pages from page 1 on, for those whose title is empty: the label of the page's
   // spot on its parent and the heading of its picture.
   std::span<const char* const> PageNames = {};
+  std::vector<TPageReadout> Readouts = {};
 };
 
 // The model's walk pages and pictures under Root; the shared tables are left empty.

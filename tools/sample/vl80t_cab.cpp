@@ -8,8 +8,10 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "locos/vl80t/vl80t_cab.h"
+#include "tools/sample/cab_dials.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/pages.h"
@@ -19,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Rgba DeskFace{62, 82, 78, 255}, DialFace{235, 235, 225, 255}, Ink{25, 25, 30, 255},
+const Rgba DeskFace{62, 82, 78, 255},
     BodyGreen{60, 110, 80, 255}, Glass{190, 215, 235, 50}, WindowFrame{40, 45, 50, 255};
 
 // The section body: its half width, length and height (bottom and roof above the rail), the
@@ -31,8 +33,10 @@ constexpr double WindowX = 1.3;
 constexpr double Margin = 0.06, TopBelowToggles = 0.005, PanelBehind = 0.008, DialBehind = 0.004;
 constexpr double DialSide = 0.1;
 
-// The desk texture: the desk's colour on its left half (u 0..0.5), a dial face on its right.
-constexpr double DeskU0 = 0, DeskU1 = 0.5, DialU0 = 0.5, DialU1 = 1;
+// The desk texture: the desk's colour in its left column (u 0..1/8, where the parts take their
+// colour too), then a face for each dial in cells of DialCell pixels, two rows of seven.
+constexpr int PictureWidth = 2048, PictureHeight = 512, DialCell = 256;
+constexpr double DeskU0 = 0, DeskU1 = 0.12;
 
 // A point of the cab frame in the frame of a model drawn turned by 90 degrees about Z.
 Vec3 InDesk(Vec3 P) { return {-P.Y, P.X, P.Z}; }
@@ -52,9 +56,45 @@ double PanelHeightAt(double Z) { return (Z - Vl80tPressureNeedleZ) / std::cos(Pa
 
 // A rectangle on the panel facing the driver: heights H0..H1, from Y0 (right) to Y1 (left), its
 // picture upright and read left to right.
-void PanelQuad(Model& M, double H0, double H1, double Y0, double Y1, double Behind, double U0, double U1) {
+void PanelQuad(Model& M, double H0, double H1, double Y0, double Y1, double Behind, double U0, double U1,
+               double V0 = 0, double V1 = 1) {
   M.Quad(InDesk(OnPanel(H0, Y1, Behind)), InDesk(OnPanel(H0, Y0, Behind)), InDesk(OnPanel(H1, Y0, Behind)),
-         InDesk(OnPanel(H1, Y1, Behind)), U0, 0, U1, 1);
+         InDesk(OnPanel(H1, Y1, Behind)), U0, V0, U1, V1);
+}
+
+// What each needle shows: its place, scale (the angle at a value is the cab's), name and unit, and
+// how far its tip reaches on the face.
+struct TVl80tDial {
+  TVl80tPlace Place;
+  TDialScale Scale;
+  double FaceReach;
+};
+std::vector<TVl80tDial> Dials() {
+  std::vector<TVl80tDial> dials;
+  const char* pressure[] = {"УР, кгс/см²", "ТМ, кгс/см²", "ГР, кгс/см²", "ТЦ, кгс/см²"};
+  const double pressureReach = 0.04 * 0.9, meterReach = 0.036 * 1.13;
+  for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) {
+    TDialScale s;
+    s.Base = 136, s.PerUnit = n.Factor, s.Max = n.Factor < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.Factor < 20 ? 4 : 2;
+    s.Name = pressure[(n.Gauge - 1) % 4];
+    dials.push_back({{Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ}, s, DialSide / 2 / pressureReach});
+  }
+  for (const TVl80tMeterNeedle& n : Vl80tMeterNeedles) {
+    TDialScale s;
+    s.Base = n.Base, s.PerUnit = n.Factor;
+    switch (n.Value) {
+      case TVl80tMeterValue::AtRest: s.PerUnit = 2.3, s.Max = 100, s.Step = 10, s.Numbered = 5, s.Name = "резерв"; break;
+      case TVl80tMeterValue::TapPosition: s.Max = 38, s.Step = 2, s.Numbered = 5, s.Name = "позиция"; break;
+      case TVl80tMeterValue::Gauge:
+        if (n.Gauge == 7)
+          s.Max = 30, s.Step = 5, s.Numbered = 2, s.Name = "сеть, кВ";
+        else
+          s.Max = 1400, s.Step = 100, s.Numbered = 5, s.Name = n.Gauge == 5 ? "ТЭД 1, А" : "ТЭД 8, А";
+        break;
+    }
+    dials.push_back({n.Place, s, DialSide / 2 / meterReach});
+  }
+  return dials;
 }
 
 // Where the desk's parts stand: the handles, needles, levers and lamps.
@@ -99,13 +139,16 @@ void SaveDesk(const fs::path& File) {
   m.Quad(InDesk({x0, y1, floorZ}), InDesk({x0, y0, floorZ}), InDesk({x0, y0, topZ}), InDesk({x0, y1, topZ}), DeskU0, 0,
          DeskU1, 1);
   PanelQuad(m, foot, crown, y0, y1, PanelBehind, DeskU0, DeskU1);
-  const auto dial = [&](const TVl80tPlace& P) {
-    const double h = PanelHeightAt(P.Z);
-    PanelQuad(m, h - DialSide / 2, h + DialSide / 2, P.Y - DialSide / 2, P.Y + DialSide / 2, DialBehind, DialU0,
-              DialU1);
-  };
-  for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) dial({Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ});
-  for (const TVl80tMeterNeedle& n : Vl80tMeterNeedles) dial(n.Place);
+  // Each dial on its own cell of the picture (DeskPicture draws them in the same order).
+  const std::vector<TVl80tDial> dials = Dials();
+  for (size_t k = 0; k < dials.size(); ++k) {
+    const TVl80tPlace& p = dials[k].Place;
+    const double h = PanelHeightAt(p.Z);
+    const int cx = DialCell * (1 + static_cast<int>(k % 7)), cy = DialCell * static_cast<int>(k / 7);
+    PanelQuad(m, h - DialSide / 2, h + DialSide / 2, p.Y - DialSide / 2, p.Y + DialSide / 2, DialBehind,
+              (cx + 0.5) / PictureWidth, (cx + DialCell - 0.5) / PictureWidth, 1 - (cy + DialCell - 0.5) / PictureHeight,
+              1 - (cy + 0.5) / PictureHeight);
+  }
   const Vec3 edge = OnPanel(crown, 0, PanelBehind);
   m.Quad(InDesk({edge.X, y1, edge.Z}), InDesk({edge.X, y0, edge.Z}), InDesk({WindowX, y0, edge.Z}),
          InDesk({WindowX, y1, edge.Z}), DeskU0, 0, DeskU1, 1);
@@ -130,7 +173,7 @@ void SavePart(const fs::path& File, Vec3 Centre, Vec3 Size) {
   Model m;
   for (int f = 0; f < 2; ++f) {
     m.BeginFrame("frame" + std::to_string(f));
-    m.Box(Centre, Size);
+    m.Box(Centre, Size, 0.01, 0.1, 0.02, 0.98);  // the desk's colour, not the dials
   }
   m.Save(File);
 }
@@ -161,13 +204,13 @@ void SaveSecondBody(const fs::path& File) {
 }
 
 Canvas DeskPicture() {
-  Canvas c(256, 128, DeskFace);
-  const double cx = 192, cy = 64, r = 58;
-  c.FillCircle(cx, cy, r + 4, DialFace);
-  c.Ring(cx, cy, r, 3, Ink);
-  for (int k = 0; k <= 10; ++k) {
-    const double a = (210 - 24 * k) * std::numbers::pi / 180;
-    c.Line(cx + r * 0.8 * std::cos(a), cy - r * 0.8 * std::sin(a), cx + r * std::cos(a), cy - r * std::sin(a), 2, Ink);
+  Canvas c(PictureWidth, PictureHeight, DeskFace);
+  const std::vector<TVl80tDial> dials = Dials();
+  for (size_t k = 0; k < dials.size(); ++k) {
+    const Canvas face = sample::DialFace(dials[k].Scale, DialCell, dials[k].FaceReach);
+    const int cx = DialCell * (1 + static_cast<int>(k % 7)), cy = DialCell * static_cast<int>(k / 7);
+    for (int y = 0; y < DialCell; ++y)
+      for (int x = 0; x < DialCell; ++x) c.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
   }
   return c;
 }

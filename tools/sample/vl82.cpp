@@ -6,6 +6,8 @@
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_load.h"
 #include "locos/vl82/vl82_state.h"
+#include "locos/vl82/vl82_cab.h"
+#include "tools/sample/cab_dials.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
 #include "tools/sample/vl82_pictures.h"
@@ -21,12 +23,44 @@ const Rgba Desk{70, 80, 90, 255}, Body{60, 110, 80, 255};
 // (y, -x, z) in the cab, so the model's +y is ahead and its -x on the left. The top lies just under
 // the toggles (Z -0.694) from the handles (X 0.45) to the panel, the lamp and meter panel rises
 // ahead of it (X 1.1).
-void SaveDesk(const fs::path& File) {
+// Every part shares the desk's picture: the desk and the parts take its plain corner, the dials'
+// faces (in the planes the cab's needles sweep) their cells.
+constexpr double PlainU0 = 0.005, PlainU1 = 0.1, PlainV0 = 0.9, PlainV1 = 0.995;
+
+std::vector<TDial> Dials() {
+  std::vector<TDial> dials;
+  const char* pressure[] = {"УР, кгс/см²", "ТМ, кгс/см²", "ГР, кгс/см²", "ТЦ, кгс/см²"};
+  for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
+    TDialScale s;
+    s.Base = 130, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.K < 20 ? 4 : 2;
+    s.Name = pressure[(n.Gauge - 1) % 4];
+    dials.push_back({{{0.967, n.Y, -0.576}, 0, -30, 0.04 * 0.8, 1.6}, s});
+  }
+  for (const TVl82MeterNeedle& n : Vl82MeterNeedles) {
+    TDialScale s;
+    s.Base = 112, s.PerUnit = n.K;
+    switch (n.Gauge) {
+      case 7: s.Max = 700, s.Step = 50, s.Numbered = 4, s.Name = "ТЭД 1, А"; break;
+      case 8: s.Max = 700, s.Step = 50, s.Numbered = 4, s.Name = "ТЭД 8, А"; break;
+      case 9: s.Max = 4, s.Step = 0.5, s.Numbered = 2, s.Name = "сеть =, кВ"; break;
+      case 10: s.Max = 30, s.Step = 5, s.Numbered = 2, s.Name = "сеть ~, кВ"; break;
+      default: s.PerUnit = 2.24, s.Max = 100, s.Step = 10, s.Numbered = 5, s.Name = "резерв"; break;
+    }
+    dials.push_back({{{1.028, n.Y, -0.47}, 0, -30, 0.035, 1.6}, s});
+  }
+  return dials;
+}
+
+void SaveDesk(const fs::path& File, const fs::path& Picture) {
   Model m;
   m.BeginFrame("desk");
-  m.Box({0.05, 0.75, -0.75}, {0.9, 0.8, 0.1});
-  m.Box({0.05, 1.12, -0.5}, {0.9, 0.06, 0.44});
+  m.Box({0.05, 0.75, -0.75}, {0.9, 0.8, 0.1}, PlainU0, PlainU1, PlainV0, PlainV1);
+  m.Box({0.05, 1.12, -0.5}, {0.9, 0.06, 0.44}, PlainU0, PlainU1, PlainV0, PlainV1);
+  Canvas atlas(1024, 1024, Desk);
+  // The cab draws the desk turned: its model's point (x, y, z) stands at (y, -x, z) in the cab.
+  AddDialFaces(m, atlas, 256, Dials(), [](Vec3 P) { return Vec3{-P.Y, P.X, P.Z}; });
   m.Save(File);
+  SavePicture(atlas, Picture);
 }
 
 // A part drawn at frame 1 (frame 0 too for the debug needle): two frames of one small box standing
@@ -35,7 +69,7 @@ void SavePart(const fs::path& File, Vec3 Size) {
   Model m;
   for (int f = 0; f < 2; ++f) {
     m.BeginFrame("frame" + std::to_string(f));
-    m.Box({0, 0, Size.Z / 2}, Size);
+    m.Box({0, 0, Size.Z / 2}, Size, PlainU0, PlainU1, PlainV0, PlainV1);
   }
   m.Save(File);
 }
@@ -60,7 +94,7 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
     fs::create_directories(f.parent_path());
     return f;
   };
-  SaveDesk(file("cab_pult.dmd"));
+  SaveDesk(file("cab_pult.dmd"), file(Vl82CabTextureFile));
   SavePart(file("kontroller.dmd"), {0.02, 0.02, 0.12});
   SavePart(file("reversivka.dmd"), {0.015, 0.015, 0.1});
   SavePart(file("kontr_op.dmd"), {0.015, 0.015, 0.09});
@@ -75,7 +109,6 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
   second.BeginFrame("body");
   second.Box({0, 0, 2.8}, {3.1, 15.5, 3.2});
   second.Save(file("vl82b.dmd"));
-  SavePicture(ItemPicture(256, 256, "", Desk, false), file(Vl82CabTextureFile));
   SavePicture(ItemPicture(256, 256, "ВЛ82м", Body, false), file(Vl82BodyTextureFile));
 }
 

@@ -1,0 +1,196 @@
+// The sample cabs' dials and labels: a dial's marks stand where the cab turns its needle for each
+// value, its name is printed on it, and every face that carries writing (dial faces, the valves'
+// lids) shows its picture the right way round from where it is seen, each valve with its own number.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "locos/chs4/chs4_load.h"
+#include "tools/sample/cab_dials.h"
+#include "tools/sample/instruments.h"
+#include "tools/sample/media.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using V3 = std::array<double, 3>;
+
+constexpr double Pi = 3.14159265358979323846;
+
+V3 Cross(const V3& A, const V3& B) {
+  return {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
+}
+double Dot(const V3& A, const V3& B) { return A[0] * B[0] + A[1] * B[1] + A[2] * B[2]; }
+
+// A quad of an OBJ file: its centre, outward normal, the model-space ways its picture's u and v
+// grow, and the span of u it shows.
+struct TQuad {
+  V3 Centre, Normal, URuns, VRuns;
+  double UMin = 1, UMax = 0;
+};
+
+std::vector<TQuad> Quads(const fs::path& File) {
+  std::ifstream in(File);
+  std::vector<V3> v, n;
+  std::vector<std::array<double, 2>> t;
+  std::vector<TQuad> quads;
+  for (std::string line; std::getline(in, line);) {
+    double a = 0, b = 0, c = 0;
+    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
+    if (std::sscanf(line.c_str(), "vt %lf %lf", &a, &b) == 2) t.push_back({a, b});
+    if (std::sscanf(line.c_str(), "vn %lf %lf %lf", &a, &b, &c) == 3) n.push_back({a, b, c});
+    int p[4], q[4], r[4];
+    if (std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", &p[0], &q[0], &r[0], &p[1], &q[1], &r[1],
+                    &p[2], &q[2], &r[2], &p[3], &q[3], &r[3]) != 12)
+      continue;
+    const V3 &A = v.at(p[0] - 1), &B = v.at(p[1] - 1), &C = v.at(p[2] - 1), &D = v.at(p[3] - 1);
+    const auto &ta = t.at(q[0] - 1), &tb = t.at(q[1] - 1), &td = t.at(q[3] - 1);
+    const double du1 = tb[0] - ta[0], dv1 = tb[1] - ta[1], du2 = td[0] - ta[0], dv2 = td[1] - ta[1];
+    const double det = du1 * dv2 - du2 * dv1;
+    if (det == 0) continue;
+    TQuad quad;
+    for (int k = 0; k < 3; ++k) {
+      const double e1 = B[k] - A[k], e2 = D[k] - A[k];
+      quad.URuns[k] = (e1 * dv2 - e2 * dv1) / det;
+      quad.VRuns[k] = (e2 * du1 - e1 * du2) / det;
+      quad.Centre[k] = (A[k] + C[k]) / 2;
+      quad.Normal[k] = n.at(r[0] - 1)[k];
+    }
+    for (int k = 0; k < 4; ++k) {
+      quad.UMin = std::min(quad.UMin, t.at(q[k] - 1)[0]);
+      quad.UMax = std::max(quad.UMax, t.at(q[k] - 1)[0]);
+    }
+    quads.push_back(quad);
+  }
+  return quads;
+}
+
+// Seen from the side its normal points to, the picture's u grows to the right and v up: the
+// writing is not mirrored.
+bool ReadsFromOutside(const TQuad& Q) { return Dot(Cross(Q.URuns, Q.VRuns), Q.Normal) > 0; }
+
+class CabDials : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")); }
+  void SetUp() override { Dir = fs::temp_directory_path() / ("cabsim-dials-" + std::to_string(getpid())); }
+  void TearDown() override { fs::remove_all(Dir); }
+  fs::path Dir;
+};
+
+bool Inked(const sample::Canvas& C, double X, double Y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const sample::Rgba p = C.At(static_cast<int>(X) + dx, static_cast<int>(Y) + dy);
+      if (p.R + p.G + p.B < 150) return true;
+    }
+  return false;
+}
+
+// The marks lie where the needle points at each value and nowhere past the ends of the scale; the
+// name is printed low in the middle.
+TEST_F(CabDials, MarksWhereTheNeedlePointsAndTheNameBelow) {
+  struct TCase {
+    sample::TDialScale Scale;
+  };
+  const TCase cases[] = {
+      {{115, 0.115, 0, 2000, 250, 4, "ТЭД 1, А"}},  // an ammeter turning clockwise from the lower left
+      {{0, 1.5, -60, 60, 20, 3, "АБ, А"}},          // zero upright
+      {{130, 16.4, 0, 16, 1, 4, "ГР, кгс/см²"}},
+  };
+  constexpr int Side = 256;
+  constexpr double FaceReach = 1.15;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Scale.Name);
+    const sample::Canvas face = sample::DialFace(c.Scale, Side, FaceReach);
+    const double centre = Side / 2.0, tip = (Side / 2.0 - 1) / FaceReach;
+    for (double v = c.Scale.Min; v <= c.Scale.Max + 1e-9; v += c.Scale.Step) {
+      const auto [dx, dy] = sample::DialDirection(c.Scale, v);
+      EXPECT_TRUE(Inked(face, centre + dx * tip * 0.96, centre + dy * tip * 0.96)) << v;
+    }
+    // Straight down, below the pivot, at the marks' radius: no mark (the scale leaves a gap there).
+    EXPECT_FALSE(Inked(face, centre, centre + tip * 0.96));
+    int ink = 0;
+    for (int y = static_cast<int>(centre + tip * 0.6); y < Side - 10; ++y)
+      for (int x = static_cast<int>(centre - tip * 0.4); x < centre + tip * 0.4; ++x) {
+        const sample::Rgba p = face.At(x, y);
+        ink += p.R + p.G + p.B < 150 ? 1 : 0;
+      }
+    EXPECT_GT(ink, 50);
+  }
+  // The needle at a value points the way the cab turns it: AngleX 115 - 0.115 x 1000 = 0, upright.
+  const auto [ux, uy] = sample::DialDirection(cases[0].Scale, 1000);
+  EXPECT_NEAR(ux, 0, 1e-9);
+  EXPECT_NEAR(uy, -1, 1e-9);
+  // At zero it leans to the left and down (the engine turns by -AngleX about X; +Y is the left).
+  const auto [zx, zy] = sample::DialDirection(cases[0].Scale, 0);
+  EXPECT_LT(zx, 0);
+  EXPECT_GT(zy, 0);
+}
+
+// A dial face stands behind its needle in the plane it sweeps, facing the driver and not mirrored:
+// the face's point for a value's mark lies along the needle as the engine turns it.
+TEST_F(CabDials, FacesLieUnderTheirNeedlesAndReadFromTheSeat) {
+  const sample::TDial dials[] = {
+      {{{Chs4NeedleX, 0.297, Chs4NeedleZ}, 0, Chs4NeedleAngleY, 0.0445}, {115, 0.115, 0, 2000, 250, 4, "ТЭД 1, А"}},
+      {{{1.011, -0.467, -0.442}, 14, -17, 0.036}, {130, 16.4, 0, 16, 1, 4, "ГР, кгс/см²"}},
+  };
+  const sample::TLampName lamps[] = {{{1.06, 0.41, -0.526}, "0 ПС"}};
+  sample::SaveCabWallsWithDials(Dir / "walls.dmd", Dir / "walls.bmp", {-0.60, -0.39, dials, lamps});
+  // The three walls, the board, then the faces.
+  const std::vector<TQuad> quads = Quads(Dir / "walls.dmd");
+  ASSERT_EQ(quads.size(), 6u);
+  const std::vector<TQuad> faces(quads.begin() + 4, quads.end());
+  EXPECT_TRUE(ReadsFromOutside(quads[3]));  // the board
+  for (size_t k = 0; k < 2; ++k) {
+    const TQuad& q = faces[k];
+    const sample::TDial& d = dials[k];
+    SCOPED_TRACE(d.Scale.Name);
+    EXPECT_TRUE(ReadsFromOutside(q));
+    EXPECT_LT(Dot(q.Normal, q.Centre), 0);  // turned towards the eye at the origin
+    // The engine's turns (by -angle about each axis) of the needle's +Z at 1000 A / 8 bar.
+    const double value = k == 0 ? 1000 : 8;
+    const double ax = -(d.Scale.Base - d.Scale.PerUnit * value) * Pi / 180, ay = -d.Needle.AngleY * Pi / 180,
+                 az = -d.Needle.AngleZ * Pi / 180;
+    V3 n{0, -std::sin(ax), std::cos(ax)};
+    n = {n[0] * std::cos(ay) + n[2] * std::sin(ay), n[1], -n[0] * std::sin(ay) + n[2] * std::cos(ay)};
+    n = {n[0] * std::cos(az) - n[1] * std::sin(az), n[0] * std::sin(az) + n[1] * std::cos(az), n[2]};
+    // The same direction on the face: right along u, down against v (both per unit of picture).
+    const auto [dx, dy] = sample::DialDirection(d.Scale, value);
+    V3 onFace{};
+    for (int i = 0; i < 3; ++i) onFace[i] = dx * q.URuns[i] - dy * q.VRuns[i];
+    const double length = std::sqrt(Dot(onFace, onFace));
+    EXPECT_NEAR(Dot(onFace, n) / length, 1.0, 1e-6);
+  }
+}
+
+// The valves' lids read the right way round from every side, the 254's showing only the left half
+// of the picture (its number) and the 395's only the right half.
+TEST_F(CabDials, ValveLidsEachShowTheirOwnNumberUnmirrored) {
+  sample::WriteSharedInstruments(Dir, {"Data\\chs4\\001\\"});
+  {
+    for (const auto& [file, lo, hi] : {std::tuple{"_254pod.dmd", 0.0, 0.5}, std::tuple{"_395pod.dmd", 0.5, 1.0}}) {
+      SCOPED_TRACE(file);
+      const fs::path path = Dir / "Data" / "chs4" / "001" / file;
+      ASSERT_TRUE(fs::exists(path));
+      int lidFaces = 0;
+      for (const TQuad& q : Quads(path)) {
+        if (q.UMax - q.UMin < 0.3) continue;  // the body's colour patch
+        ++lidFaces;
+        EXPECT_TRUE(ReadsFromOutside(q));
+        EXPECT_GE(q.UMin, lo - 1e-9);
+        EXPECT_LE(q.UMax, hi + 1e-9);
+      }
+      EXPECT_EQ(lidFaces, 6);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "tools/sample/cab_dials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/sample/model_pages.h"
+
+namespace sample {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double Radians = Pi / 180;
+
+// The picture: the walls' steel in the top-left cell, the board in a band below, then the dials in
+// cells of DialSide.
+constexpr int AtlasSide = 2048, DialSide = 256, BoardTopRow = 256;
+// The board quad: where SaveCabWalls puts it, across the cab.
+constexpr double BoardX = 1.075, BoardLeft = 1.12, BoardRight = -0.45;
+// A dial's face stands just behind the needle (and behind the sample needles' later frames, each
+// shifted 0.01 further along X).
+constexpr double FaceBehind = 0.014;
+
+const Rgba Steel{150, 155, 160, 255}, BoardGrey{58, 60, 64, 255}, Face{240, 238, 228, 255}, Ink{20, 20, 24, 255},
+    Rim{30, 30, 34, 255}, Socket{22, 22, 24, 255}, LabelInk{235, 235, 225, 255};
+
+// The engine turns by -Degrees about each axis (draw3d_gl): the same turns on a point.
+Vec3 TurnZ(Vec3 P, double Degrees) {
+  const double a = -Degrees * Radians, c = std::cos(a), s = std::sin(a);
+  return {P.X * c - P.Y * s, P.X * s + P.Y * c, P.Z};
+}
+Vec3 TurnY(Vec3 P, double Degrees) {
+  const double a = -Degrees * Radians, c = std::cos(a), s = std::sin(a);
+  return {P.X * c + P.Z * s, P.Y, -P.X * s + P.Z * c};
+}
+
+Vec3 TurnX(Vec3 P, double Degrees) {
+  const double a = -Degrees * Radians, c = std::cos(a), s = std::sin(a);
+  return {P.X, P.Y * c - P.Z * s, P.Y * s + P.Z * c};
+}
+
+// A point of the dial's face, Right and Up from the pivot as the driver sees it, in the model.
+Vec3 FaceCorner(const TNeedlePlace& N, double Right, double Up) {
+  const Vec3 p = N.TurnsAboutY ? TurnX({Right, FaceBehind, Up}, N.AngleX)
+                               : TurnZ(TurnY({FaceBehind, -Right, Up}, N.AngleY), N.AngleZ);
+  return {N.Pivot.X + p.X, N.Pivot.Y + p.Y, N.Pivot.Z + p.Z};
+}
+
+std::string ValueText(double V) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", std::round(V * 100) / 100);
+  return buffer;
+}
+
+}  // namespace
+
+std::pair<double, double> DialDirection(const TDialScale& Scale, double Value) {
+  // Turned by a about X the needle points along (0, sin a, cos a): +Y is the driver's left, so
+  // rightwards on the picture is -sin a, and downwards -cos a.
+  const double a = (Scale.Base - Scale.PerUnit * Value) * Radians;
+  return {-std::sin(a), -std::cos(a)};
+}
+
+Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
+  Canvas c(Side, Side, BoardGrey);
+  const double centre = Side / 2.0, r = Side / 2.0 - 1;
+  c.FillCircle(centre, centre, r, Rim);
+  c.FillCircle(centre, centre, r * 0.93, Face);
+  // The needle's tip reaches r / FaceReach: the marks end there, the numbers stand inside them.
+  const double tip = r / FaceReach;
+  const int marks = Scale.Step > 0 ? static_cast<int>(std::floor((Scale.Max - Scale.Min) / Scale.Step + 1e-9)) : 0;
+  const double numberSize = Side * 0.14;
+  for (int k = 0; k <= marks; ++k) {
+    const double v = Scale.Min + k * Scale.Step;
+    const auto [dx, dy] = DialDirection(Scale, v);
+    const bool numbered = Scale.Numbered > 0 && k % Scale.Numbered == 0;
+    const double inner = numbered ? tip * 0.78 : tip * 0.88;
+    c.Line(centre + dx * inner, centre + dy * inner, centre + dx * tip, centre + dy * tip, numbered ? Side / 70.0 : Side / 110.0,
+           Ink);
+    if (numbered) {
+      const std::string text = ValueText(v);
+      const double at = tip * 0.78 - numberSize * 0.5 - c.TextWidth(text, numberSize) * 0.35;
+      c.TextCentred(centre + dx * at, centre + dy * at, text, numberSize, Ink);
+    }
+  }
+  // The arc along the marks.
+  const int steps = 60;
+  for (int k = 0; k < steps; ++k) {
+    const double v0 = Scale.Min + (Scale.Max - Scale.Min) * k / steps, v1 = Scale.Min + (Scale.Max - Scale.Min) * (k + 1) / steps;
+    const auto [x0, y0] = DialDirection(Scale, v0);
+    const auto [x1, y1] = DialDirection(Scale, v1);
+    c.Line(centre + x0 * tip, centre + y0 * tip, centre + x1 * tip, centre + y1 * tip, Side / 110.0, Ink);
+  }
+  // The name and unit low in the middle, below the lowest numbers, where no needle goes, shrunk to
+  // fit the face there.
+  double size = Side * 0.13;
+  while (size > Side * 0.08 && c.TextWidth(Scale.Name, size) > r * 1.3) size *= 0.92;
+  c.TextCentred(centre, centre + r * 0.64, Scale.Name, size, Ink);
+  c.FillCircle(centre, centre, Side / 40.0, Ink);
+  return c;
+}
+
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials,
+                    const std::function<Vec3(Vec3)>& ToModel) {
+  const auto to = [&](Vec3 P) { return ToModel ? ToModel(P) : P; };
+  const int side = Picture.Width(), perRow = side / DialSide;
+  const auto u = [&](double Px) { return Px / side; };
+  const auto v = [&](double Row) { return 1.0 - Row / Picture.Height(); };
+  size_t k = 0;
+  for (; k < Dials.size(); ++k) {
+    const TDial& d = Dials[k];
+    const int cx = static_cast<int>(k % perRow) * DialSide, cy = FirstRow + static_cast<int>(k / perRow) * DialSide;
+    if (cy + DialSide > Picture.Height()) break;
+    const Canvas face = DialFace(d.Scale, DialSide, d.Needle.FaceReach);
+    for (int y = 0; y < DialSide; ++y)
+      for (int x = 0; x < DialSide; ++x) Picture.FillRect(cx + x, cy + y, 1, 1, face.At(x, y));
+    const double r = d.Needle.Reach * d.Needle.FaceReach;
+    M.Quad(to(FaceCorner(d.Needle, -r, -r)), to(FaceCorner(d.Needle, r, -r)), to(FaceCorner(d.Needle, r, r)),
+           to(FaceCorner(d.Needle, -r, r)), u(cx + 0.5), v(cy + DialSide - 0.5), u(cx + DialSide - 0.5), v(cy + 0.5));
+  }
+  return k;
+}
+
+void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile, const TCabBoard& Board) {
+  Canvas atlas(AtlasSide, AtlasSide, Steel);
+  atlas.Speckle(20000, 57);
+  const auto u = [](double Px) { return Px / AtlasSide; };
+  const auto v = [](double Row) { return 1.0 - Row / AtlasSide; };  // v runs up from the bottom row
+
+  Model m;
+  m.BeginFrame("walls");
+  // The walls: plain steel from the top-left cell, no lettering that would read mirrored.
+  const double wu0 = u(8), wu1 = u(248), wv0 = v(248), wv1 = v(8);
+  m.Quad({-1.2, 1.3, -1.5}, {-1.2, -1.3, -1.5}, {-1.2, -1.3, 1.2}, {-1.2, 1.3, 1.2}, wu0, wv0, wu1, wv1);
+  m.Quad({-1.2, -1.3, -1.5}, {0.2, -1.3, -1.5}, {0.2, -1.3, 1.2}, {-1.2, -1.3, 1.2}, wu0, wv0, wu1, wv1);
+  m.Quad({0.2, 1.3, -1.5}, {-1.2, 1.3, -1.5}, {-1.2, 1.3, 1.2}, {0.2, 1.3, 1.2}, wu0, wv0, wu1, wv1);
+
+  // The board: a band of the picture as wide as the picture, as high as the board's shape asks.
+  const double boardWidth = BoardLeft - BoardRight, boardHeight = Board.BoardTop - Board.BoardBottom;
+  const int bandRows = static_cast<int>(std::lround(AtlasSide * boardHeight / boardWidth));
+  const double pxPerMetre = AtlasSide / boardWidth;
+  atlas.FillRect(0, BoardTopRow, AtlasSide, bandRows, BoardGrey);
+  // Each lamp's socket behind it and its name below, seen from the eye (the board stands a little
+  // further than the lamps), each name as wide as the room to its neighbours allows.
+  std::vector<TLampName> lamps(Board.Lamps.begin(), Board.Lamps.end());
+  std::sort(lamps.begin(), lamps.end(), [](const TLampName& A, const TLampName& B) { return A.Lamp.Y > B.Lamp.Y; });
+  for (size_t k = 0; k < lamps.size(); ++k) {
+    const TLampName& l = lamps[k];
+    if (l.Lamp.X <= 0.1) continue;
+    double room = 0.1;
+    for (const TLampName& other : lamps)
+      if (&other != &l && std::abs(other.Lamp.Z - l.Lamp.Z) < 0.03) room = std::min(room, std::abs(other.Lamp.Y - l.Lamp.Y));
+    const double f = BoardX / l.Lamp.X;
+    const double x = (BoardLeft - l.Lamp.Y * f) * pxPerMetre;
+    const double y = BoardTopRow + (Board.BoardTop - l.Lamp.Z * f) * pxPerMetre;
+    atlas.FillCircle(x, y, 0.012 * pxPerMetre, Socket);
+    atlas.Ring(x, y, 0.012 * pxPerMetre, 3, Rgba{110, 112, 118, 255});
+    double size = 0.017 * pxPerMetre;
+    while (size > 0.008 * pxPerMetre && atlas.TextWidth(l.Name, size) > 0.95 * room * pxPerMetre) size *= 0.94;
+    atlas.TextCentred(x, y + 0.012 * pxPerMetre + size * 0.6, l.Name, size, LabelInk);
+  }
+  m.Quad({BoardX, BoardLeft, Board.BoardBottom}, {BoardX, BoardRight, Board.BoardBottom},
+         {BoardX, BoardRight, Board.BoardTop}, {BoardX, BoardLeft, Board.BoardTop}, 0, v(BoardTopRow + bandRows), 1,
+         v(BoardTopRow));
+
+  AddDialFaces(m, atlas, BoardTopRow + bandRows + 8, Board.Dials);
+  fs::create_directories(ModelFile.parent_path());
+  m.Save(ModelFile);
+  fs::create_directories(PictureFile.parent_path());
+  SavePicture(atlas, PictureFile);
+}
+
+}  // namespace sample

@@ -1,0 +1,74 @@
+// The faces behind a sample cab's needles and the names beside its lamps. A needle alone does not
+// tell a trainee what it shows: each gets a round dial in the plane it sweeps, its scale marked
+// where the needle stands at each value, numbered, with the instrument's name and unit; each lamp
+// gets a dark socket behind it on the gauge board and its name below. The faces and the board are
+// quads of the walls model, on one picture with the walls.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/sample/media.h"
+
+namespace sample {
+
+// A needle as the cab draws it: its pivot, the turns about Z and Y before its own turn about X, and
+// how far its tip reaches (the needle model's length times the part's scale). A needle that turns
+// about Y instead (after a tilt about X, AngleX) sweeps the X-Z plane and is seen along +Y.
+struct TNeedlePlace {
+  Vec3 Pivot;
+  double AngleZ = 0, AngleY = 0;
+  double Reach = 0.045;
+  double FaceReach = 1.15;  // the face's radius over the reach: less where neighbours stand close
+  bool TurnsAboutY = false;
+  double AngleX = 0;
+};
+
+// The needle's turn about X at a value is Base - PerUnit x value (the cab's own formula); the
+// scale runs Min..Max with a mark every Step, every Numbered-th mark with its value.
+struct TDialScale {
+  double Base = 115, PerUnit = 1;
+  double Min = 0, Max = 100, Step = 10;
+  int Numbered = 2;
+  std::string Name;  // the instrument and its unit, "ТЭД 1, А"
+};
+
+struct TDial {
+  TNeedlePlace Needle;
+  TDialScale Scale;
+};
+
+// A lamp of the cab's lamp row: where it shows, and its name.
+struct TLampName {
+  Vec3 Lamp;
+  std::string Name;
+};
+
+// Where the picture of a dial's value lands: the needle's direction at Value as a unit vector in the
+// dial picture (x to the right, y down, as the driver sees the dial).
+std::pair<double, double> DialDirection(const TDialScale& Scale, double Value);
+
+// The cab's walls (SaveCabWalls) with a gauge board from Z BoardBottom to BoardTop, a dial face for
+// each dial and a socket and name for each lamp, as one model frame, and their one picture.
+struct TCabBoard {
+  double BoardBottom = -0.60, BoardTop = -0.39;
+  std::span<const TDial> Dials;
+  std::span<const TLampName> Lamps;
+};
+void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::filesystem::path& PictureFile,
+                           const TCabBoard& Board);
+
+// Adds a face for each dial to the model frame being built, its picture drawn on Picture in cells
+// from row FirstRow down; returns how many fitted. ToModel takes a point of the frame the needles
+// are placed in to the model's own (for a model the cab draws turned); none: the same.
+size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials,
+                    const std::function<Vec3(Vec3)>& ToModel = nullptr);
+
+// One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle, the
+// needle's tip reaching 1 / FaceReach of the way to the edge.
+Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach = 1.15);
+
+}  // namespace sample
