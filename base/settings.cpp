@@ -189,17 +189,16 @@ void CopyKeys() {
   Cfg.SpeedometerWearFactor = get("SpeedometerWearFactor").IntValue;
   Run.TimeOfDay = 0.0;
   RunValues.ClockHour = get("Hour").IntValue;
-  // Past 24 hours the clock's first step would wrap to midnight anyway: start there, and say so.
-  if (RunValues.ClockHour < 0 || RunValues.ClockHour > 23) {
-    ReportUnusable(reported, "Hour", "час вне 0..23", "принято 0 (полночь), как без ключа");
-    RunValues.ClockHour = 0;
-  }
+  // The hour is taken as written (the clock's first step past a day wraps it to midnight), but a
+  // trainee who finds the run at night should know why.
+  if (RunValues.ClockHour > 23)
+    ReportUnusable(reported, "Hour", "час вне 0..23", "часы пойдут с полуночи");
+  else if (RunValues.ClockHour < 0)
+    ReportUnusable(reported, "Hour", "час вне 0..23", "принято как записано");
   Run.TimeOfDay += RunValues.ClockHour * 3600.0;
   RunValues.ClockMinute = get("Minute").IntValue;
-  if (RunValues.ClockMinute < 0 || RunValues.ClockMinute > 59) {
-    ReportUnusable(reported, "Minute", "минуты вне 0..59", TakenZero);
-    RunValues.ClockMinute = 0;
-  }
+  if (RunValues.ClockMinute < 0 || RunValues.ClockMinute > 59)
+    ReportUnusable(reported, "Minute", "минуты вне 0..59", "прибавлены к часу как записано");
   Run.TimeOfDay += RunValues.ClockMinute * 60.0;
   Cfg.ScreenWidth = get("ScreenWidth").IntValue;
   Cfg.ScreenHeight = get("ScreenHeight").IntValue;

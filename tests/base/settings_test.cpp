@@ -72,7 +72,7 @@ TEST(Settings, LastLineOfAKeyWinsAndBlankLinesAreRecords) {
 TEST(Settings, KeysFillTheConfiguration) {
   ReadText(
       "WagonsAmount=10\r\nWagonsWithCondition=3\r\nBrakePressureOn100=33\r\nAdhesion=0.3\r\n"
-      "CompoundPercent=0.25\r\nWheelDiametr=1200\r\nHour=23\r\nMinute=30\r\nStartMeter=17\r\n"
+      "CompoundPercent=0.25\r\nWheelDiametr=1200\r\nHour=25\r\nMinute=30\r\nStartMeter=17\r\n"
       "ChargingPressure=5.2\r\nLocomotiveType=66059\r\nRoute=2\r\nRoutePath=test\r\n"
       "WeakComputer=5\r\nscenery=260\r\nstudent=Petrov\r\nFullScreen=1\r\nNoAir=1\r\n"
       "SceneryName=s1.txt\r\nMultiPlayer=3\r\n");
@@ -82,8 +82,8 @@ TEST(Settings, KeysFillTheConfiguration) {
   EXPECT_DOUBLE_EQ(Cfg.Adhesion, 0.3);
   EXPECT_DOUBLE_EQ(Cfg.CompoundRest, 0.75);
   EXPECT_DOUBLE_EQ(Cfg.WheelRatio, 1.0);
-  EXPECT_EQ(RunValues.ClockHour, 23);
-  EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 23 * 3600 + 30 * 60);
+  EXPECT_EQ(RunValues.ClockHour, 25);
+  EXPECT_DOUBLE_EQ(::Run.TimeOfDay, 25 * 3600 + 30 * 60);  // 91800: the clock wraps later
   EXPECT_EQ(Cfg.StartMeter, 17);
   EXPECT_FLOAT_EQ(Cfg.ChargingPressure, 5.2f);
   EXPECT_EQ(Cfg.LocomotiveType, 523);  // low 16 bits of 66059
@@ -152,11 +152,12 @@ TEST(Settings, UnusableLinesAreSaidQuotingTheLineAndWhatWasTaken) {
        "Settings.ini, строка 2: «ScreenHeight=-1» — высота экрана не больше 0; взят экран 1024x768", 1024, 768, 0, 0},
       {"ScreenWidth=0\r\n", "Settings.ini, строка 1: «ScreenWidth=0» — ширина экрана не больше 0; взят экран 1024x768",
        1024, 768, 0, 0},
-      {"Hour=99\r\nMinute=30\r\n", "Settings.ini, строка 1: «Hour=99» — час вне 0..23; принято 0 (полночь), как без ключа",
-       0, 0, 0, 30},
-      {"Hour=24\r\n", "Settings.ini, строка 1: «Hour=24» — час вне 0..23; принято 0 (полночь), как без ключа", 0, 0, 0, 0},
-      {"Hour=10\r\nMinute=75\r\n", "Settings.ini, строка 2: «Minute=75» — минуты вне 0..59; принято 0, как без ключа",
-       0, 0, 10, 0},
+      // An hour past the day is kept (the clock wraps it to midnight at its first step), and said.
+      {"Hour=99\r\nMinute=30\r\n", "Settings.ini, строка 1: «Hour=99» — час вне 0..23; часы пойдут с полуночи",
+       0, 0, 99, 30},
+      {"Hour=25\r\n", "Settings.ini, строка 1: «Hour=25» — час вне 0..23; часы пойдут с полуночи", 0, 0, 25, 0},
+      {"Hour=10\r\nMinute=75\r\n",
+       "Settings.ini, строка 2: «Minute=75» — минуты вне 0..59; прибавлены к часу как записано", 0, 0, 10, 75},
       {"Hour=10h\r\n", "Settings.ini, строка 1: «Hour=10h» — не целое число; принято 0, как без ключа", 0, 0, 0, 0},
       {"Hour= 10\r\n", "Settings.ini, строка 1: «Hour= 10» — пробел после «=»: значение пусто; принято 0, как без ключа",
        0, 0, 0, 0},
