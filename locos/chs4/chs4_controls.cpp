@@ -18,6 +18,7 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
+#include "core/key_presses.h"
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
@@ -56,7 +57,6 @@ constexpr int32_t HandDriveTop = 577, HandDriveBottom = 657;
 constexpr int32_t HandDriveLeft = 50, HandDriveSplit = 93, HandDriveRight = 136;
 constexpr int32_t HandDriveRepeatTicks = 10;
 
-bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 bool InputSet(int32_t K) { return LptCab.LptInputs[static_cast<size_t>(K)] == 1; }
 bool PanelActive() { return CabControls.LptCabActive == 1; }
 
@@ -113,14 +113,16 @@ void FieldWeakeningContactFollows() {
 // is released and the delay has run out.
 void MainSwitchControlKeys() {
   TSwitch& s = SwitchById(MainSwitchControlId);
-  if (Held(VkShift) && Held('P') && s.RepeatDelay == 0) {
+  if (KeyDown('P') && ShiftWith('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position < 2) s.Position = static_cast<int8_t>(s.Position + 1);
-  } else if (Held('P') && s.RepeatDelay == 0) {
+    TakePress('P');
+  } else if (KeyDown('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position > 0) s.Position = static_cast<int8_t>(s.Position - 1);
+    TakePress('P');
   }
-  if (s.RepeatDelay == 0 && s.Position == 2 && !Held('P')) s.Position = 1;
+  if (s.RepeatDelay == 0 && s.Position == 2 && !KeyDown('P')) s.Position = 1;
 }
 
 // The emergency-notching packet switch from inputs 34 and 36.
