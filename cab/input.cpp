@@ -44,11 +44,6 @@ constexpr int32_t ScrollStep = 20;
 
 bool Held(int32_t Key) { return IsKeyPressed && IsKeyPressed(Key) != 0; }
 
-// A key that steps something once per countdown: down while held or while its press waits for the
-// step (core/key_presses.h); the step takes the press.
-bool StepKey(int32_t Key) { return KeyDown(Key); }
-void Stepped(int32_t Key) { TakePress(Key); }
-
 // The shared key countdown has run out: a key may act this tick.
 bool KeyCountdownOver() { return CabControls.KeyRepeatDelay == 0; }
 
@@ -234,17 +229,17 @@ void Valve254() {
     return;
   }
   const int32_t p = CabControls.Valve254Position;
-  if (StepKey(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
+  if (KeyDown(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
     CabControls.Valve254Position = p + 1;
     CabControls.KeyRepeatDelay = 6;
-    Stepped(VkCloseBracket);
-  } else if (StepKey(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
+    TakePress(VkCloseBracket);
+  } else if (KeyDown(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
     CabControls.Valve254Position = p - 1;
     CabControls.KeyRepeatDelay = 6;
-    Stepped(VkOpenBracket);
+    TakePress(VkOpenBracket);
   }
   // -1 is a position the handle springs back from.
-  if (!StepKey(VkOpenBracket) && CabControls.Valve254Position == -1) CabControls.Valve254Position = 0;
+  if (!KeyDown(VkOpenBracket) && CabControls.Valve254Position == -1) CabControls.Valve254Position = 0;
   if (Held(VkApps)) {
     const int32_t keys[] = {'0', VkMinus, VkEquals, VkBackslash, VkBackspace};
     for (int32_t k = 0; k < 5; ++k)
@@ -268,14 +263,14 @@ void Valve395() {
     if (console.Has395) CabControls.Valve395Handle = console.Valve395Handle;
   } else {
     const int32_t h = CabControls.Valve395Handle;
-    if (StepKey(VkQuote) && h < 6 && KeyCountdownOver()) {
+    if (KeyDown(VkQuote) && h < 6 && KeyCountdownOver()) {
       CabControls.Valve395Handle = h + 1;
       CabControls.KeyRepeatDelay = 7;
-      Stepped(VkQuote);
-    } else if (StepKey(VkSemicolon) && h > 0 && KeyCountdownOver()) {
+      TakePress(VkQuote);
+    } else if (KeyDown(VkSemicolon) && h > 0 && KeyCountdownOver()) {
       CabControls.Valve395Handle = h - 1;
       CabControls.KeyRepeatDelay = 7;
-      Stepped(VkSemicolon);
+      TakePress(VkSemicolon);
     }
     if (Held(VkApps)) {
       const int32_t keys[] = {'1', '2', '3', '4', '7', '8', '9'};
@@ -289,9 +284,9 @@ void Valve395() {
 }
 
 void QuitDialog(TCursor M) {
-  if (StepKey(VkEscape) && KeyCountdownOver()) {
+  if (KeyDown(VkEscape) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
-    Stepped(VkEscape);
+    TakePress(VkEscape);
     CabControls.QuitDialogState = CabControls.QuitDialogState >= 1 ? 0 : 1;
   }
   if (CabControls.QuitDialogState != 1) return;
@@ -321,14 +316,14 @@ void ProcessInput() {
   if (Held(VkInsert) && KeyCountdownOver()) RandomFault(false);
 
   const int32_t sheets = Circuit.SchemePages.Count();
-  if (StepKey(VkF(3)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(3)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
-    Stepped(VkF(3));
+    TakePress(VkF(3));
     CabControls.CurrentSheet = CabControls.CurrentSheet + 1 > sheets ? 0 : CabControls.CurrentSheet + 1;
   }
-  if (StepKey(VkF(4)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(4)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
-    Stepped(VkF(4));
+    TakePress(VkF(4));
     CabControls.CurrentSheet = CabControls.CurrentSheet - 1 < 0 ? sheets : CabControls.CurrentSheet - 1;
   }
   if (CabControls.CurrentSheet > 0 && Circuit.SchemePages.Contains(CabControls.CurrentSheet))
@@ -352,9 +347,9 @@ void ProcessInput() {
     View.ViewAngleY = 80 - m.Y / 2;
   }
 
-  if (StepKey(VkF(8)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(8)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
-    Stepped(VkF(8));
+    TakePress(VkF(8));
     CabControls.CursorMode = 1 - CabControls.CursorMode;
     View.ViewAngleX = 495;
     View.ViewAngleY = View.DefaultViewYaw;
@@ -384,9 +379,9 @@ void ProcessInput() {
   Valve395();
   QuitDialog(m);
 
-  if (StepKey(VkTab) && KeyCountdownOver()) {
+  if (KeyDown(VkTab) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
-    Stepped(VkTab);
+    TakePress(VkTab);
     Strip.StripDistanceOffset += 500;
     Strip.StripForceRow = 1;
   }
