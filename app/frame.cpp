@@ -253,9 +253,6 @@ void ApplyCabSway() {
 }
 
 void DrawProc() {
-  TSection& s1 = Gear.Sections[1];
-  SmoothTowards(s1.DrawX, s1.X, 10);
-  SmoothTowards(s1.DrawY, s1.Y, 10);
   if (!(CabControls.CurrentPage > 0 && View.DrawWorldBehindPages == 0)) Draw3D();
   Draw2D();
 }

@@ -384,6 +384,12 @@ void ProcessProc() {
   }
   if (Train.Crashed || Train.Derailed) AccidentEffects();
 
+  // The drawn head follows the head once per tick, where the frame's old place for it would make
+  // the next tick's train (placed from the drawn head) depend on how often frames are drawn. At
+  // the tick's end it lags as it did behind a frame drawn after every tick.
+  SmoothTowards(s1.DrawX, s1.X, 10);
+  SmoothTowards(s1.DrawY, s1.Y, 10);
+
   // In lockstep the stages this tick requested run now.
   FinishTickStages();
 }

@@ -4,6 +4,7 @@
 #include "core/cab_boxes.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
+#include "core/key_presses.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
 #include "core/loco_hooks.h"
@@ -28,7 +29,10 @@
 
 TCabInputState CabInput;
 
-void ResetCabInput() { CabInput = TCabInputState{}; }
+void ResetCabInput() {
+  CabInput = TCabInputState{};
+  ResetKeyPresses();
+}
 
 TCabDeviceSeam CabDevices{InitLptCab, SwitchConsoleOn, SwitchConsoleOff};
 
@@ -225,15 +229,17 @@ void Valve254() {
     return;
   }
   const int32_t p = CabControls.Valve254Position;
-  if (Held(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
+  if (KeyDown(VkCloseBracket) && p < 4 && KeyCountdownOver()) {
     CabControls.Valve254Position = p + 1;
     CabControls.KeyRepeatDelay = 6;
-  } else if (Held(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
+    TakePress(VkCloseBracket);
+  } else if (KeyDown(VkOpenBracket) && p > -1 && KeyCountdownOver()) {
     CabControls.Valve254Position = p - 1;
     CabControls.KeyRepeatDelay = 6;
+    TakePress(VkOpenBracket);
   }
   // -1 is a position the handle springs back from.
-  if (!Held(VkOpenBracket) && CabControls.Valve254Position == -1) CabControls.Valve254Position = 0;
+  if (!KeyDown(VkOpenBracket) && CabControls.Valve254Position == -1) CabControls.Valve254Position = 0;
   if (Held(VkApps)) {
     const int32_t keys[] = {'0', VkMinus, VkEquals, VkBackslash, VkBackspace};
     for (int32_t k = 0; k < 5; ++k)
@@ -257,12 +263,14 @@ void Valve395() {
     if (console.Has395) CabControls.Valve395Handle = console.Valve395Handle;
   } else {
     const int32_t h = CabControls.Valve395Handle;
-    if (Held(VkQuote) && h < 6 && KeyCountdownOver()) {
+    if (KeyDown(VkQuote) && h < 6 && KeyCountdownOver()) {
       CabControls.Valve395Handle = h + 1;
       CabControls.KeyRepeatDelay = 7;
-    } else if (Held(VkSemicolon) && h > 0 && KeyCountdownOver()) {
+      TakePress(VkQuote);
+    } else if (KeyDown(VkSemicolon) && h > 0 && KeyCountdownOver()) {
       CabControls.Valve395Handle = h - 1;
       CabControls.KeyRepeatDelay = 7;
+      TakePress(VkSemicolon);
     }
     if (Held(VkApps)) {
       const int32_t keys[] = {'1', '2', '3', '4', '7', '8', '9'};
@@ -276,8 +284,9 @@ void Valve395() {
 }
 
 void QuitDialog(TCursor M) {
-  if (Held(VkEscape) && KeyCountdownOver()) {
+  if (KeyDown(VkEscape) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
+    TakePress(VkEscape);
     CabControls.QuitDialogState = CabControls.QuitDialogState >= 1 ? 0 : 1;
   }
   if (CabControls.QuitDialogState != 1) return;
@@ -297,6 +306,7 @@ void QuitDialog(TCursor M) {
 }  // namespace
 
 void ProcessInput() {
+  ReadKeyPresses();
   const TCursor m = CursorPosition();
   if (Held(VkCtrl) && Held(VkUp)) Run.TimeOfDay += 10.0;
   if (CabControls.KeyRepeatDelay > 0) --CabControls.KeyRepeatDelay;
@@ -306,12 +316,14 @@ void ProcessInput() {
   if (Held(VkInsert) && KeyCountdownOver()) RandomFault(false);
 
   const int32_t sheets = Circuit.SchemePages.Count();
-  if (Held(VkF(3)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(3)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
+    TakePress(VkF(3));
     CabControls.CurrentSheet = CabControls.CurrentSheet + 1 > sheets ? 0 : CabControls.CurrentSheet + 1;
   }
-  if (Held(VkF(4)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(4)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
+    TakePress(VkF(4));
     CabControls.CurrentSheet = CabControls.CurrentSheet - 1 < 0 ? sheets : CabControls.CurrentSheet - 1;
   }
   if (CabControls.CurrentSheet > 0 && Circuit.SchemePages.Contains(CabControls.CurrentSheet))
@@ -335,8 +347,9 @@ void ProcessInput() {
     View.ViewAngleY = 80 - m.Y / 2;
   }
 
-  if (Held(VkF(8)) && KeyCountdownOver()) {
+  if (KeyDown(VkF(8)) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
+    TakePress(VkF(8));
     CabControls.CursorMode = 1 - CabControls.CursorMode;
     View.ViewAngleX = 495;
     View.ViewAngleY = View.DefaultViewYaw;
@@ -347,8 +360,9 @@ void ProcessInput() {
     CabControls.VigilanceKeyZ = LptCab.LptInputs[22] == 1 ? 1 : 0;
     CabControls.VigilanceKeyM = LptCab.LptInputs[33] == 1 ? 1 : 0;
   } else {
-    CabControls.VigilanceKeyZ = Held('Z') ? 1 : 0;
-    CabControls.VigilanceKeyM = Held('M') ? 1 : 0;
+    // A short press still reaches the safety device, which a stage reads.
+    CabControls.VigilanceKeyZ = KeyDown('Z') ? 1 : 0;
+    CabControls.VigilanceKeyM = KeyDown('M') ? 1 : 0;
   }
 
   ProcessCabMouse();
@@ -365,8 +379,9 @@ void ProcessInput() {
   Valve395();
   QuitDialog(m);
 
-  if (Held(VkTab) && KeyCountdownOver()) {
+  if (KeyDown(VkTab) && KeyCountdownOver()) {
     CabControls.KeyRepeatDelay = 10;
+    TakePress(VkTab);
     Strip.StripDistanceOffset += 500;
     Strip.StripForceRow = 1;
   }

@@ -1,8 +1,9 @@
 // The cab's keyboard and mouse, polled every process tick on the engine thread: the function keys,
 // the instructor's random-fault keys, scrolling of pages and sheets, the camera, the two brake-valve
 // handles (from the keys, the parallel-port panel or the VL82 console), the vigilance keys and the
-// quit dialog. `ProcessInput` is the first thing of every process tick; it calls the cab mouse, the
-// cab buttons and the locomotive's controls hook.
+// quit dialog. `ProcessInput` is the first thing of every process tick; it notes the key presses
+// that began since the last tick (core/key_presses.h), so that a short press acts once, and calls
+// the cab mouse, the cab buttons and the locomotive's controls hook.
 //
 // What it moves lives where its readers find it: the eye, the angles and the display modes (F1,
 // F9) in `View` (core/view_state.h); the page, the dialog, the key countdown, the handles and the

@@ -18,6 +18,7 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
+#include "core/key_presses.h"
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
@@ -104,14 +105,16 @@ void FieldWeakeningContactFollows() {
 // is released and the delay has run out.
 void MainSwitchControlKeys() {
   TSwitch& s = SwitchById(MainSwitchControlId);
-  if (KeyHeld(VkShift) && KeyHeld('P') && s.RepeatDelay == 0) {
+  if (KeyDown('P') && ShiftWith('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position < 2) s.Position = static_cast<int8_t>(s.Position + 1);
-  } else if (KeyHeld('P') && s.RepeatDelay == 0) {
+    TakePress('P');
+  } else if (KeyDown('P') && s.RepeatDelay == 0) {
     s.RepeatDelay = MainSwitchRepeatTicks;
     if (s.Position > 0) s.Position = static_cast<int8_t>(s.Position - 1);
+    TakePress('P');
   }
-  if (s.RepeatDelay == 0 && s.Position == 2 && !KeyHeld('P')) s.Position = 1;
+  if (s.RepeatDelay == 0 && s.Position == 2 && !KeyDown('P')) s.Position = 1;
 }
 
 // The emergency-notching packet switch from inputs 34 and 36.

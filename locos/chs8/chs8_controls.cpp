@@ -14,12 +14,15 @@
 #include <cstdint>
 
 #include "base/tessaroth_header.h"
+#include "base/virtual_keys.h"
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
+#include "core/stage_states.h"
 #include "core/cab_controls.h"
+#include "core/key_presses.h"
 #include "devices/lpt_cab.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_load.h"
@@ -71,15 +74,17 @@ void PanelController() {
 // back to 1 as soon as the full stop is let go.
 void ThreePositionSwitchKeys() {
   TSwitch& s = SwitchById(ThreePositionSwitchId);
-  const bool down = KeyHeld(VkComma), up = KeyHeld(VkPeriod);
+  const bool down = KeyDown(VkComma), up = KeyDown(VkPeriod);
   if (down && s.RepeatDelay == 0 && s.Position > 0) {
     s.Position = static_cast<int8_t>(s.Position - 1);
     s.RepeatDelay = SwitchRepeatTicks;
+    TakePress(VkComma);
   } else if (up && s.RepeatDelay == 0 && s.Position < 2) {
     s.Position = static_cast<int8_t>(s.Position + 1);
     s.RepeatDelay = SwitchRepeatTicks;
+    TakePress(VkPeriod);
   }
-  if (!up && s.Position == 2) s.Position = 1;
+  if (!KeyHeld(VkPeriod) && s.Position == 2) s.Position = 1;
 }
 
 // The hand drive of a tap changer: a turn per ten ticks while the button is held on a zone of its
@@ -95,6 +100,48 @@ void HandDrive(int32_t X, int32_t Y) {
   const int32_t section = page == HandDrivePage1 ? 1 : 2;
   PostTapChangerStep(Gear.Sections[section].TapPosition,
                      Chs8State.DrivePhase[static_cast<size_t>(section)], direction);
+}
+
+// One press of A, one position. The controller at 1 starts a step of both drives where a section's
+// enable relay is up, but their circuits carry it on by themselves only once a drive has run to
+// mid-cycle (phase 25 or 45, where the enable relays drop); let go before that, the controller
+// springs back and the drives fall back to the position they left. So a press of A that could start
+// a step holds the controller at 1 after the key is let go until a drive has got there, at most
+// NotchHoldLimit ticks (a drive without air never does). Where no step could start, the controller
+// springs back at once. Element states are read only while no solve runs.
+constexpr int32_t NotchHoldLimit = 40;
+constexpr int32_t EnableRelay1 = 35301, EnableRelay2 = 35302;
+
+bool DriveCarriesStep() {
+  for (int32_t section = 1; section <= 2; ++section) {
+    const int32_t phase = Chs8State.DrivePhase[static_cast<size_t>(section)];
+    if (phase == 25 || phase == 45) return true;
+  }
+  return false;
+}
+
+void WatchNotch(TChs8State& S) {
+  S.NotchCarried = S.NotchCarried || DriveCarriesStep();
+  if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0)
+    S.NotchStarted = S.NotchStarted || ElementById(EnableRelay1).ReturnState == rsLoad ||
+                     ElementById(EnableRelay2).ReturnState == rsLoad;
+}
+
+void HoldNotchUntilCarried(TSwitch& Controller) {
+  TChs8State& s = Chs8State;
+  if (KeyHeld('A') && !KeyHeld(VkShift) && !KeyHeld(VkCtrl) && Controller.Position == 1) {
+    if (s.NotchHoldTicks == 0) s.NotchCarried = s.NotchStarted = false;  // a new press
+    s.NotchHoldTicks = NotchHoldLimit;
+    WatchNotch(s);
+    return;
+  }
+  if (s.NotchHoldTicks == 0) return;
+  WatchNotch(s);
+  --s.NotchHoldTicks;
+  // No step to carry, the step goes on by itself, or another key has moved the controller.
+  if (!s.NotchStarted || s.NotchCarried || (Controller.Position != 0 && Controller.Position != 1))
+    s.NotchHoldTicks = 0;
+  if (s.NotchHoldTicks > 0) Controller.Position = 1;
 }
 
 // --- The ready-to-run preset -------------------------------------------------------------------
@@ -124,6 +171,7 @@ void Chs8ProcessControls() {
     ReverserKeys(SwitchById(ReverserId), SwitchById(ControllerId), ReverserLatch,
                  Chs8State.ReverserPress);
     ControllerKeys(SwitchById(ControllerId), SwitchById(ReverserId).Position != 1);
+    HoldNotchUntilCarried(SwitchById(ControllerId));
     CtrlAAndCtrlDButtons(SwitchById(NotchUpButtonId), SwitchById(NotchDownButtonId));
   }
   ThreePositionSwitchKeys();

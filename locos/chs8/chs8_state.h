@@ -30,6 +30,11 @@ struct TChs8State {
   // A W (-1) or S (+1) pressed while a solve ran, acted on at the first tick the circuits are
   // ready; 0 none.
   int8_t ReverserPress = 0;
+  // A notch begun by A: ticks left to hold the controller at 1 after A is let go, until a drive has
+  // run past the point where its circuits carry the step on (0 none); whether an enable relay was
+  // up (a step could start), and whether a drive has got there.
+  int32_t NotchHoldTicks = 0;
+  bool NotchStarted = false, NotchCarried = false;
 };
 
 extern TChs8State Chs8State;

@@ -7,6 +7,7 @@
 #include "core/stage_requests.h"
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
+#include "core/key_presses.h"
 #include "devices/lpt_cab.h"
 
 namespace {
@@ -25,22 +26,27 @@ bool PanelInUse() { return CabControls.LptCabActive == 1; }
 bool PanelInputSet(int32_t Input) { return LptCab.LptInputs[static_cast<size_t>(Input)] == 1; }
 
 void ControllerKeys(TSwitch& C, bool ReverserSet) {
-  const bool shift = KeyHeld(VkShift);
   if (C.RepeatDelay == 0 && ReverserSet && C.Position < FirstFieldWeakening) {
     if (KeyHeld('A')) C.Position = 1;
     else if (KeyHeld('Q')) C.Position = 2;
     else if (KeyHeld('D')) C.Position = -1;
     else if (C.Position != -2) C.Position = 0;
-    if (KeyHeld('E')) C.Position = -2;
+    // E leaves -2 set: a short press that meets the field steps' countdown waits for it.
+    if (KeyDown('E')) {
+      C.Position = -2;
+      TakePress('E');
+    }
   }
-  if (ReverserSet && shift && KeyHeld('A') && C.RepeatDelay == 0) {
+  if (ReverserSet && KeyDown('A') && ShiftWith('A') && C.RepeatDelay == 0) {
     C.RepeatDelay = ControllerRepeatTicks;
     if (C.Position < 3) C.Position = FirstFieldWeakening;
     else if (C.Position < LastFieldWeakening) C.Position = static_cast<int8_t>(C.Position + 1);
+    TakePress('A');
   }
-  if (ReverserSet && shift && KeyHeld('D') && C.RepeatDelay == 0) {
+  if (ReverserSet && KeyDown('D') && ShiftWith('D') && C.RepeatDelay == 0) {
     C.RepeatDelay = ControllerRepeatTicks;
     C.Position = C.Position > FirstFieldWeakening ? static_cast<int8_t>(C.Position - 1) : int8_t{0};
+    TakePress('D');
   }
 }
 
@@ -71,7 +77,7 @@ int32_t NotchControllerKeys(int32_t P, bool Up, bool Down, bool DHeld, int32_t T
 }
 
 void ReverserKeys(TSwitch& R, const TSwitch& Controller, int32_t Latch, int8_t& Press) {
-  int8_t step = KeyHeld('W') ? int8_t{-1} : KeyHeld('S') ? int8_t{1} : int8_t{0};
+  int8_t step = KeyDown('W') ? int8_t{-1} : KeyDown('S') ? int8_t{1} : int8_t{0};
   if (Stages.CircuitsReady.load(std::memory_order_acquire) == 0) {
     if (step != 0) Press = step;
     return;
@@ -83,9 +89,11 @@ void ReverserKeys(TSwitch& R, const TSwitch& Controller, int32_t Latch, int8_t& 
   if (step < 0 && free && R.Position > 0) {
     R.Position = static_cast<int8_t>(R.Position - 1);
     R.RepeatDelay = ReverserRepeatTicks;
+    TakePress('W');
   } else if (step > 0 && free && R.Position < 2) {
     R.Position = static_cast<int8_t>(R.Position + 1);
     R.RepeatDelay = ReverserRepeatTicks;
+    TakePress('S');
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/cab_controls.h"
+#include "core/key_presses.h"
 #include "core/world_state.h"
 #include "devices/lpt_cab.h"
 #include "locos/common/cab_keys.h"
@@ -44,8 +45,11 @@ struct TStepKey {
 constexpr TStepKey ReverserKeys[] = {{'W', +1, true}, {'S', -1, true}};
 constexpr TStepKey ControllerKeys[] = {{'A', +1, true}, {'Q', +1, false}, {'D', -1, true}, {'E', -1, false}};
 
+// A short press of a once-per-delay key that meets the countdown steps once it is out
+// (core/key_presses.h); the step takes the press.
 bool StepAllowed(const TStepKey& K, double Value, double Low, double High) {
-  if (!KeyHeld(K.VirtualKey) || (K.Once && CabControls.KeyRepeatDelay != 0)) return false;
+  const bool down = K.Once ? KeyDown(K.VirtualKey) : KeyHeld(K.VirtualKey);
+  if (!down || (K.Once && CabControls.KeyRepeatDelay != 0)) return false;
   return K.Step > 0 ? Value < High : Value > Low;
 }
 
@@ -58,12 +62,14 @@ void KeyboardControls() {
     if (StepAllowed(k, Reverser(), -1, 1)) {
       Gear.Bogies[1].Direction = static_cast<int8_t>(Reverser() + k.Step);
       CabControls.KeyRepeatDelay = RepeatTicks;
+      TakePress(k.VirtualKey);
     }
   Gear.Bogies[2].Direction = Reverser();
   for (const TStepKey& k : ControllerKeys)
     if (StepAllowed(k, Controller(), 0, 15)) {
       SetController(Controller() + k.Step);
       CabControls.KeyRepeatDelay = RepeatTicks;
+      TakePress(k.VirtualKey);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
 #include "core/cab_controls.h"
+#include "core/key_presses.h"
 #include "locos/common/cab_keys.h"
 #include "locos/vl80t/vl80t_hooks.h"
 
@@ -31,11 +32,16 @@ constexpr int32_t DrivenBogies = 4;
 // reverser, and 6 lasts only while A is held.
 void ControllerKeys() {
   TSwitch& controller = SwitchById(ControllerId);
-  const bool a = KeyHeld('A'), d = KeyHeld('D');
+  // A short press that meets the countdown steps once it is out (core/key_presses.h); the
+  // momentary -1 and 6 last only while the key is held.
+  const bool a = KeyDown('A'), d = KeyDown('D');
   const bool reverserSet = SwitchById(ReverserId).Position != 0;
-  int32_t p = NotchControllerKeys(controller.Position, a && reverserSet, d && reverserSet, d, ControllerTop,
+  const int32_t before = controller.Position;
+  int32_t p = NotchControllerKeys(before, a && reverserSet, d && reverserSet, KeyHeld('D'), ControllerTop,
                                   ControllerRepeatTicks);
-  if (!a && p == ControllerTop) p = ControllerTop - 1;
+  if (p > before) TakePress('A');
+  if (p < before && p >= 0) TakePress('D');
+  if (!KeyHeld('A') && p == ControllerTop) p = ControllerTop - 1;
   controller.Position = static_cast<int8_t>(p);
 }
 
@@ -47,8 +53,14 @@ void ReverserKeys() {
     reverser.Position = static_cast<int8_t>(reverser.Position + By);
     delay = ReverserRepeatTicks;
   };
-  if (KeyHeld('W') && reverser.Position < ReverserTop && delay == 0) step(+1);
-  if (KeyHeld('S') && reverser.Position > ReverserBottom && delay == 0) step(-1);
+  if (KeyDown('W') && reverser.Position < ReverserTop && delay == 0) {
+    step(+1);
+    TakePress('W');
+  }
+  if (KeyDown('S') && reverser.Position > ReverserBottom && delay == 0) {
+    step(-1);
+    TakePress('S');
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/gear_tables.h"
 #include "core/stage_requests.h"
 #include "core/cab_controls.h"
+#include "core/key_presses.h"
 #include "locos/common/cab_keys.h"
 #include "locos/common/ready_to_run.h"
 #include "locos/vl82/vl82_console.h"
@@ -43,17 +44,24 @@ void SetController(int32_t P) { Vl82.ControllerPos = static_cast<uint8_t>(static
 
 // A and D step the controller every eight ticks; D at 0 holds it at -1 while D stays held;
 // Shift+A and Shift+D jump between 1, 25 and 38. Each row acts on what the rows before it left.
+// A short press that meets the countdown steps once it is out (core/key_presses.h).
 void ControllerKeys() {
-  const bool shift = KeyHeld(VkShift), a = KeyHeld('A'), d = KeyHeld('D');
+  const bool a = KeyDown('A'), d = KeyDown('D');
+  const bool shiftA = a && ShiftWith('A'), shiftD = d && ShiftWith('D');
   int32_t& delay = CabControls.ControlRepeatDelay;
-  int32_t p = NotchControllerKeys(Controller(), a && !shift, d && !shift, d, TopPosition, ControllerRepeatTicks);
-  if (a && shift && delay == 0) {
+  const int32_t before = Controller();
+  int32_t p = NotchControllerKeys(before, a && !shiftA, d && !shiftD, KeyHeld('D'), TopPosition, ControllerRepeatTicks);
+  if (p > before) TakePress('A');
+  if (p < before && p >= 0) TakePress('D');
+  if (shiftA && delay == 0) {
     delay = ControllerRepeatTicks;
     p = p <= SeriesEnd ? SeriesEnd : TopPosition;
+    TakePress('A');
   }
-  if (d && shift && delay == 0) {
+  if (shiftD && delay == 0) {
     delay = ControllerRepeatTicks;
     p = p <= SeriesEnd ? 1 : SeriesEnd;
+    TakePress('D');
   }
   SetController(p);
 }
@@ -72,9 +80,18 @@ void FieldHandleKeys() {
   const int32_t p = Controller();
   if ((p != 0 && p != SeriesEnd && p != TopPosition) || h.RepeatDelay != 0) return;
   uint8_t& delay = h.RepeatDelay;
-  if (KeyHeld('Q') && h.Position < FieldHandleTop) StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
-  if (KeyHeld('E') && h.Position > 0) StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
-  if (KeyHeld('E') && h.Position == 0 && p == 0) StepHandle(h, -1, delay, FieldHandleRepeatTicks);
+  if (KeyDown('Q') && h.Position < FieldHandleTop) {
+    StepHandle(h, h.Position + 1, delay, FieldHandleRepeatTicks);
+    TakePress('Q');
+  }
+  if (KeyDown('E') && h.Position > 0) {
+    StepHandle(h, h.Position - 1, delay, FieldHandleRepeatTicks);
+    TakePress('E');
+  }
+  if (KeyDown('E') && h.Position == 0 && p == 0) {
+    StepHandle(h, -1, delay, FieldHandleRepeatTicks);
+    TakePress('E');
+  }
 }
 
 // W and S move the reverser handle only with the controller at 0.
@@ -82,8 +99,14 @@ void ReverserKeys() {
   TSwitch& r = SwitchById(ReverserHandleId);
   if (Controller() != 0 || CabControls.ControlRepeatDelay != 0) return;
   int32_t& delay = CabControls.ControlRepeatDelay;
-  if (KeyHeld('W') && r.Position < ReverserTop) StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
-  if (KeyHeld('S') && r.Position > 0) StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
+  if (KeyDown('W') && r.Position < ReverserTop) {
+    StepHandle(r, r.Position + 1, delay, ReverserRepeatTicks);
+    TakePress('W');
+  }
+  if (KeyDown('S') && r.Position > 0) {
+    StepHandle(r, r.Position - 1, delay, ReverserRepeatTicks);
+    TakePress('S');
+  }
 }
 
 void SetToggles(const TConsolePositions& P, size_t From, size_t To) {

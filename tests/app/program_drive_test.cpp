@@ -208,6 +208,52 @@ TEST_P(ProgramDrive, ReadmeStepsDriveTo40AndStop) {
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
 }
 
+// A lockstep run's simulation does not depend on how often frames are drawn: the same keys and the
+// same seed give the same strip, row for row, with no frame drawn, a frame after every tick and one
+// every 200 ticks. The M62 with seed 3 once ran a metre ahead from 35 km/h on with the frames
+// thinned out; the ChS8 places a second section from the head as well.
+struct TFramesCase {
+  const char* Name;
+  int32_t LocomotiveType;
+  TDriverScript (*Script)();
+  int Seed;
+};
+
+class FramesDrawn : public WholeRun, public ::testing::WithParamInterface<TFramesCase> {};
+
+TEST_P(FramesDrawn, DoNotChangeTheStrip) {
+  const std::string world = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
+  ASSERT_EQ(std::system(world.c_str()), 0);
+  std::ofstream(Root / "Settings.ini", std::ios::app)
+      << "LocomotiveType=" << GetParam().LocomotiveType << "\r\nIsWriteStrip=1\r\n";
+  const TDriverScript script = GetParam().Script();
+  WriteText("script.txt", script.Text(10 * Second));
+  const auto strip = [&](int DrawEvery) {
+    std::filesystem::remove_all(Root / "strips");
+    const std::string command = "cd '" + Root.string() + "' && TESSAROTH_DRAW_EVERY=" + std::to_string(DrawEvery) +
+                                " TESSAROTH_SEED=" + std::to_string(GetParam().Seed) +
+                                " TESSAROTH_SCRIPT=script.txt TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
+                                " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+    return StripRows(Root);
+  };
+  const std::vector<std::string> everyTick = strip(1);
+  ASSERT_GT(everyTick.size(), 100u);
+  for (int drawEvery : {0, 200}) {
+    SCOPED_TRACE("a frame every " + std::to_string(drawEvery) + " ticks (0: none)");
+    const std::vector<std::string> rows = strip(drawEvery);
+    ASSERT_EQ(rows.size(), everyTick.size());
+    const auto differ = std::mismatch(rows.begin(), rows.end(), everyTick.begin());
+    EXPECT_TRUE(differ.first == rows.end()) << "row " << differ.first - rows.begin() << ": " << *differ.first
+                                            << " against " << *differ.second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FramesDrawn,
+                         ::testing::Values(TFramesCase{"M62Seed3", 1462, M62Drive, 3},
+                                           TFramesCase{"Chs8Seed3", 812, Chs8Drive, 3}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 INSTANTIATE_TEST_SUITE_P(Models, ProgramDrive,
                          ::testing::Values(TProgramDrive{"Chs4", 523, Chs4FamilyDrive},
                                            TProgramDrive{"Chs4kvr", 524, Chs4FamilyDrive},

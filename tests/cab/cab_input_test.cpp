@@ -216,6 +216,31 @@ TEST_F(CabKeys, BrakeValveKeys) {
   }
 }
 
+// A press as short as one tick acts once, even when it falls within a running repeat countdown: it
+// waits for the countdown; and a key the stages read stays down for more than a stage-B period.
+TEST_F(CabKeys, ShortPressesActOnce) {
+  const std::vector<TKeyCase> cases = {
+      // The quote steps at tick 1 and sets the countdown (7); ';' at tick 2 waits for it.
+      {"; tapped within the quote's countdown", nullptr, {{{VkQuote}, 1}, {{VkSemicolon}, 1}, {None, 12}},
+       [] { EXPECT_EQ(CabControls.Valve395Handle, 1); }},
+      {"quote tapped twice within its countdown: two steps", nullptr,
+       {{{VkQuote}, 1}, {None, 2}, {{VkQuote}, 1}, {None, 12}}, [] { EXPECT_EQ(CabControls.Valve395Handle, 3); }},
+      {"quote tapped once and waited on: one step", nullptr, {{{VkQuote}, 1}, {None, 30}},
+       [] { EXPECT_EQ(CabControls.Valve395Handle, 2); }},
+      {"] tapped within ['s countdown", nullptr, {{{VkOpenBracket}, 1}, {{VkCloseBracket}, 1}, {None, 12}},
+       [] { EXPECT_EQ(CabControls.Valve254Position, 4); }},
+      {"Z tapped for one tick is still down a stage-B period later", nullptr, {{{'Z'}, 1}, {None, 4}},
+       [] { EXPECT_EQ(CabControls.VigilanceKeyZ, 1); }},
+      {"and let go once its press has waited", nullptr, {{{'Z'}, 1}, {None, 12}},
+       [] { EXPECT_EQ(CabControls.VigilanceKeyZ, 0); }},
+  };
+  for (const TKeyCase& c : cases) {
+    TearDown();
+    SetUp();
+    Run(c);
+  }
+}
+
 TEST_F(CabKeys, ScrollingStopsAtItsLimits) {
   struct TCase {
     int Page, Sheet;
