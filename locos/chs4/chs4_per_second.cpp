@@ -18,6 +18,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/breaker_trip.h"
 #include "locos/common/element_state.h"
 #include "locos/chs4/chs4_family.h"
 
@@ -123,19 +124,8 @@ void StepOvervoltage() {
   }
 }
 
-// One breaker in 750 seconds trips; the last one only when it is the only one. With no breakers the
-// draws are taken all the same and nothing trips.
-void StepRandomTrip() {
-  if (Random(750) != 13) return;
-  const int32_t count = Cab.Breakers.Count();
-  const int32_t b = 1 + Random(count - 1);
-  if (!Cab.Breakers.Contains(b)) return;
-  TBreaker& breaker = Cab.Breakers[b];
-  if (breaker.Kind == 2)
-    breaker.Latched = 0;  // trips with the handle left on
-  else
-    breaker.On = 0;
-}
+// One breaker in 750 seconds trips; the last one only when it is the only one.
+constexpr TBreakerTripRow BreakerTrip = {750, false, false, false};
 
 }  // namespace
 
@@ -156,7 +146,7 @@ void Chs4FamilyStepPerSecond(const TChs4Model& M) {
   }
 
   StepOvervoltage();
-  StepRandomTrip();
+  StepBreakerTrip(BreakerTrip);
 
   for (const TEarthRelayRow& r : EarthRelays)
     if (ElementById(r.Coil).ReturnState == rsLoad) SetElementClosed(r.Latch, 1);

@@ -17,6 +17,7 @@
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/breaker_trip.h"
 #include "locos/common/element_state.h"
 #include "locos/chs8/chs8_hooks.h"
 #include "locos/chs8/chs8_state.h"
@@ -83,14 +84,8 @@ void SetGroupContacts() {
 }
 
 // One breaker in 1500 seconds loses its latch, if it is one that trips so; the pick never reaches
-// the last breaker. With no breakers the draws are taken all the same and nothing trips.
-void StepRandomTrip() {
-  if (Random(1500) != 13) return;
-  const int32_t k = 1 + Random(Cab.Breakers.Count() - 1);
-  if (!Cab.Breakers.Contains(k)) return;
-  TBreaker& breaker = Cab.Breakers[k];
-  if (breaker.Kind == 2) breaker.Latched = 0;
-}
+// the last breaker.
+constexpr TBreakerTripRow BreakerTrip = {1500, false, true, false};
 
 // The fan supply of each section (its switch and two feeds) and what hangs on it: the supply
 // contacts, the compressor path of the machine switch's position 2 with the contact it gates, the
@@ -227,7 +222,7 @@ void Chs8StepPerSecond() {
   }
   SetSound(PotentialOf(151), 25, -1.0);
   SetSound(1, 28, (MotorCurrent(1) + MotorCurrent(4)) / 15000);
-  StepRandomTrip();
+  StepBreakerTrip(BreakerTrip);
   // The chamber's contact opens for a second now and then above 60 km/h (a draw only then).
   SetClosed(5261, !(Train.SpeedKmh > 60 && Random(1500) == 13));
   for (const TComplement& c : Complements)

@@ -13,6 +13,7 @@
 #include "core/stage_states.h"
 #include "core/cab_controls.h"
 #include "devices/sound.h"
+#include "locos/common/breaker_trip.h"
 #include "locos/common/element_state.h"
 #include "locos/common/loco_air.h"
 #include "locos/common/loco_sounds.h"
@@ -54,19 +55,8 @@ constexpr TBrakeContactsRow BrakeContacts = {395112, 258112, 258134};
 constexpr int32_t MotorSlot = 17, TransformerSlot = 20;
 
 // One draw in a thousand trips a breaker, any of those registered: a kind-2 breaker loses its
-// latch with the handle left on, any other is switched off.
-constexpr int32_t TripChance = 1000, TripDraw = 13;
-
-void StepRandomTrip() {
-  if (Random(TripChance) != TripDraw) return;
-  const int32_t count = Cab.Breakers.Count();
-  if (count <= 0) return;
-  TBreaker& breaker = Cab.Breakers[1 + Random(count)];
-  if (breaker.Kind == 2)
-    breaker.Latched = 0;
-  else
-    breaker.On = 0;
-}
+// latch with the handle left on, any other is switched off. Without breakers no pick is drawn.
+constexpr TBreakerTripRow BreakerTrip = {1000, true, false, true};
 
 }  // namespace
 
@@ -80,7 +70,7 @@ void Vl80tStepPerSecond() {
   StepTractionMotorSound(MotorSlot);
   SetSound(ReturnOf(131), TransformerSlot, 0.5);
   CabIndications.CabLightOn = PotentialOf(15521);
-  StepRandomTrip();
+  StepBreakerTrip(BreakerTrip);
 }
 
 // While a solve runs the element states are half built: the lamps keep their last voltage.

@@ -19,6 +19,7 @@
 #include "core/cab_controls.h"
 #include "core/world_state.h"
 #include "devices/sound.h"
+#include "locos/common/breaker_trip.h"
 #include "locos/common/element_state.h"
 #include "locos/common/headlight.h"
 #include "locos/common/loco_air.h"
@@ -177,16 +178,7 @@ void StepSounds() {
 void StepHeadlight() { CabIndications.HeadlightTarget = HeadlightLevel(CarriesLoad(151871), !Fed(151861)); }
 
 // One second in a thousand a breaker drawn from all of them trips.
-void StepRandomTrip() {
-  if (Random(1000) != 13) return;
-  const int32_t b = 1 + Random(Cab.Breakers.Count());
-  if (!Cab.Breakers.Contains(b)) return;
-  TBreaker& breaker = Cab.Breakers[b];
-  if (breaker.Kind == 2)
-    breaker.Latched = 0;
-  else
-    breaker.On = 0;
-}
+constexpr TBreakerTripRow BreakerTrip = {1000, true, false, false};
 
 }  // namespace
 
@@ -203,5 +195,5 @@ void Vl82StepPerSecond() {
   SetElementClosed(819412, static_cast<uint8_t>(1 - InstructorEventState(EventEptDown)));
   // Only bogie 1 is given a motor voltage, by the controller's position as the driver left it.
   Gear.Bogies[1].MotorVoltage = static_cast<float>(Vl82ControllerPosition() * 400);
-  StepRandomTrip();
+  StepBreakerTrip(BreakerTrip);
 }
