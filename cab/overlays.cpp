@@ -85,7 +85,7 @@ void DrawForceTable() {
       {"Натяжение:", "", t.CouplerTension * 100.0, 45, 65, 1, 0xAAAAFF},
       {"Сопротивление:", "кН", t.LocoResistance + t.WagonResistance, 60, 80, -1, 0xFFFF},
       {"Сила от профиля:", "кН", t.LocoGravityForce + t.WagonGravityForce, 75, 95, 1, 0xFF00},
-      {"Сила тяги:", "кН", t.TractionForce, 90, 110, 1, 0x7070FF},  // light red: plain red is lost on the dark ground
+      {"Сила тяги:", "кН", t.TractionForce, 90, 110, 1, 0xFF},
       {"Тормозная сила:", "кН", t.LocoBrakeForce + t.WagonBrakeForce, 105, 125, -1, 0xFFAAAA},
       {"Результирующая сила:", "кН", t.LocoResultForce + t.WagonResultForce, 120, 140, 1, 0xFFFFFF},
   };
@@ -97,8 +97,7 @@ void DrawForceTable() {
 }
 
 void DebugBlock() {
-  // Dark enough that the coloured lines read over a bright sky.
-  DrawRectangle2D(0, 0, Cfg.ScreenWidth, DebugBlockHeight, 0, 210, 1);
+  DrawRectangle2D(0, 0, Cfg.ScreenWidth, DebugBlockHeight, 0, 128, 1);
   DrawTrainDiagram();
   DrawForceTable();
   Text(5, 100, "Фактическая скорость=" + RoundedText(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,

@@ -259,7 +259,7 @@ TEST_F(CabDraw, OverlayBlocks) {
     DrawLog.clear();
     DrawOverlay();
     SCOPED_TRACE(Fmt("debug %d info %d page %d sheet %d", c.Debug, c.Info, c.Page, c.Sheet));
-    EXPECT_EQ(WasDrawn("Rect 0 0 1024 150 c000000 al210 f1"), c.Band);
+    EXPECT_EQ(WasDrawn("Rect 0 0 1024 150 c000000 al128 f1"), c.Band);
     EXPECT_EQ(!Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS:").empty(), c.Status);
     // The information lines start at 20, or below the band (at 155) where it is drawn, so the two
     // never overlap.
@@ -273,9 +273,8 @@ TEST_F(CabDraw, OverlayBlocks) {
   Train.TractionForce = 123.4;
   DrawLog.clear();
   DrawOverlay();
-  // Light red: pure red does not read on the dark band.
-  EXPECT_TRUE(WasDrawn("Text 512 90 c7070FF al200 s0.5 Сила тяги:123кН"));
-  EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c7070FF al200 w2"));
+  EXPECT_TRUE(WasDrawn("Text 512 90 c0000FF al200 s0.5 Сила тяги:123кН"));
+  EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c0000FF al200 w2"));
 }
 
 // The vigilance cue is shown whenever the cab would sound the safety device, with or without a
