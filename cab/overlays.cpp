@@ -290,7 +290,7 @@ void DrawMessageLog() {
   double y = 25 + Step;
   for (const std::string& message : MessageLines())
     for (const std::string& line : WrapToWidth(message, width, Scale)) {
-      if (y > Cfg.ScreenHeight - Step) return;
+      if (Cfg.ScreenHeight > 0 && y > Cfg.ScreenHeight - Step) return;  // 0: the engine chose the size
       DrawText2D(Res.Font2D, left, y, line.c_str(), White, 192, Scale);
       y += Step;
     }
