@@ -38,8 +38,9 @@ inline constexpr int32_t TexDaySky = 33;
 inline constexpr int32_t TexSunsetSky = 34;
 inline constexpr int32_t ModelSky = 1;
 
-// What the run lets the engine hold at most (stated in the README): decoded pictures and model
-// data, each file counted once. Tests lower them before the init procedure hands them over.
+// What the run lets the engine hold at most (stated in docs/trainee-guide.md): decoded pictures
+// and model data, each file counted once. Tests lower them before the init procedure hands them
+// over.
 struct TLoadBudgets {
   int64_t PictureBytes = DefaultPictureBudgetBytes;
   int64_t ModelBytes = DefaultModelBudgetBytes;

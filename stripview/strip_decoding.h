@@ -23,7 +23,7 @@ enum class TStripEventKind : uint8_t {
 inline constexpr int StripEventKindCount = 5;
 
 // The figures the rules compare with. Where a figure is a choice of this decoder (not a rule of the
-// simulator's own devices) the comment says "ours"; the README lists them.
+// simulator's own devices) the comment says "ours"; docs/instructor-guide.md lists them.
 struct TDecodingRules {
   // A speed is above its limit when it exceeds the limit by more than the tolerance (a setting).
   // A run of rows above the limit is one event with its peak.

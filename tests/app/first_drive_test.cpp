@@ -1,9 +1,10 @@
-// A trainee's first drive: each built model readied and driven on the sample world from the
-// README's steps alone, to 40 km/h and back to a stop with the driver's brake valve. The driver
-// presses keys and clicks as the README says and watches only what the cab shows (the ammeters,
-// the speed, the vigilance alarm). Each run is made twice: with the stages in lockstep, and with
-// the simulation thread in real time while the engine runs its ticks in bursts of four per frame,
-// as it does at about 10 frames a second (the thread keeping up between frames, not within a burst).
+// A trainee's first drive: each built model readied and driven on the sample world from the trainee
+// guide's steps alone, to 40 km/h and back to a stop with the driver's brake valve. The driver
+// presses keys and clicks as the trainee guide says and watches only what the cab shows (the
+// ammeters, the speed, the vigilance alarm). Each run is made twice: with the stages in lockstep,
+// and with the simulation thread in real time while the engine runs its ticks in bursts of four per
+// frame, as it does at about 10 frames a second (the thread keeping up between frames, not within a
+// burst).
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
 #include <chrono>
@@ -58,7 +59,7 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
   void SetUp() override {
     WholeRun::SetUp();
     // One fixed seed: some random starts leave the locomotive with a fault for the trainee to find,
-    // and then the README's steps alone do not drive it.
+    // and then the trainee guide's steps alone do not drive it.
     SetRandomizeFixedSeed(true, 20261215);
     if (GetParam().Pace == TPace::TenFps) SetRunThreadMode(TSimThreadMode::RealTime);
     Hands = THands{};
@@ -111,8 +112,8 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     return Stages.StageStateA.load() == StageDone && Stages.StageStateB.load() == StageDone &&
            Stages.StageStateC.load() == StageDone;
   }
-  // Between the driver's actions: the alarm of the safety device answered with Z, as the README
-  // says, whenever it sounds.
+  // Between the driver's actions: the alarm of the safety device answered with Z, as the trainee
+  // guide says, whenever it sounds.
   void Watch() {
     TopSpeed = std::max(TopSpeed, static_cast<double>(Train.SpeedKmh));
     if (Safety.VigilanceAlarm != 0 && AnswerLeft == 0) AnswerLeft = 4;
@@ -151,8 +152,8 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     Wait(15);
   }
 
-  // The README's last step for every model: the driver's brake valve from train position four steps
-  // to service (held 0.6 s), then back to lap; the train stops.
+  // The trainee guide's last step for every model: the driver's brake valve from train position
+  // four steps to service (held 0.6 s), then back to lap; the train stops.
   void BrakeToAStop() {
     Press({Quote}, 25);
     WaitSeconds(6);
@@ -189,7 +190,7 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
   double TopSpeed = 0;
 };
 
-// The ChS4 family: the README's steps 1-6.
+// The ChS4 family: the trainee guide's steps 1-6.
 class Chs4FirstDrive : public FirstDrive {
  protected:
   // Steps 1-5: readied, main switch closed, reverser forward.
@@ -245,8 +246,8 @@ TEST_P(Chs4FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
 }
 
 // Q held on from a standstill: the tap changer climbs on, the motor current passes the overload
-// relays' setting, block 850 trips the main switch and lights its lamp; the README's way back (E,
-// button 850 on its page, the main switch on again) closes it again.
+// relays' setting, block 850 trips the main switch and lights its lamp; the trainee guide's way
+// back (E, button 850 on its page, the main switch on again) closes it again.
 TEST_P(Chs4FirstDrive, QHeldOnAtAStandstillTripsTheOverloadProtectionWithItsLamp) {
   StartOnSample();
   Ready();
@@ -275,7 +276,7 @@ TEST_P(Chs4FirstDrive, QHeldOnAtAStandstillTripsTheOverloadProtectionWithItsLamp
   FreeProc();
 }
 
-// The M62: the README's M62 steps.
+// The M62: the trainee guide's M62 steps.
 class M62FirstDrive : public FirstDrive {
  protected:
   void SetUp() override {

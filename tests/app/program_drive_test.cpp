@@ -1,12 +1,12 @@
-// A trainee's first drive through the program binary: the headless cabsim (build/headless/cabsim) on
-// the sample world, its key script following the README's steps for each built model literally,
-// with the holds and waits a person gives them (a tap of 0.15 s, a click of 0.15 s, the vigilance
-// key every ten seconds); the speed reached and the stop are read from the strip the run writes.
-// Each drive runs in lockstep (the program's default), its random draws from one fixed seed
-// (TESSAROTH_SEED), and again as on a slow office PC: the stages in real time (TESSAROTH_REALTIME=1)
-// and the engine on the wall clock at ten frames a second (TESSAROTH_WALL_CLOCK=1,
-// TESSAROTH_FPS=10), where the program reads the keys once a frame, every fourth tick, and a hold
-// counts to the frames that saw it.
+// A trainee's first drive through the program binary: the headless cabsim (build/headless/cabsim)
+// on the sample world, its key script following the trainee guide's steps for each built model
+// literally, with the holds and waits a person gives them (a tap of 0.15 s, a click of 0.15 s, the
+// vigilance key every ten seconds); the speed reached and the stop are read from the strip the run
+// writes. Each drive runs in lockstep (the program's default), its random draws from one fixed seed
+// (TESSAROTH_SEED), and again as on a slow office PC: the stages in real time
+// (TESSAROTH_REALTIME=1) and the engine on the wall clock at ten frames a second
+// (TESSAROTH_WALL_CLOCK=1, TESSAROTH_FPS=10), where the program reads the keys once a frame, every
+// fourth tick, and a hold counts to the frames that saw it.
 #if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM)
 
 #include <algorithm>
@@ -36,9 +36,9 @@ TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) 
   return S.Click(X, Y, Button, Tap).Wait(15);
 }
 
-// The README's last step for every model: the brake valve No. 395 four steps to service (held 0.6 s,
-// which stays four steps when the program reads the keys only every fourth tick), after six
-// seconds back to lap; then the train is let stop.
+// The trainee guide's last step for every model: the brake valve No. 395 four steps to service
+// (held 0.6 s, which stays four steps when the program reads the keys only every fourth tick),
+// after six seconds back to lap; then the train is let stop.
 void BrakeToAStop(TDriverScript& S) {
   Press(S, "Quote", 25);
   S.Wait(6 * Second);
@@ -46,8 +46,9 @@ void BrakeToAStop(TDriverScript& S) {
   S.Wait(75 * Second);
 }
 
-// The README's first step for the models whose brake pipe is coupled on the plan: the instructor
-// opens the signals and readies the locomotive, the driver opens the end cock at (X, Y) on the plan.
+// The trainee guide's first step for the models whose brake pipe is coupled on the plan: the
+// instructor opens the signals and readies the locomotive, the driver opens the end cock at (X, Y)
+// on the plan.
 void ReadyAndCoupled(TDriverScript& S, int X, int Y) {
   S.Wait(2 * Second);
   Press(S, "2 6");  // the instructor opens the signals ahead

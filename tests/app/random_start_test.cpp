@@ -1,6 +1,6 @@
-// Random starts a trainee meets, recovered with the README's steps: the driver presses keys and
-// clicks only, and watches what the cab shows (the gauges, the lamps, the alarm, the breaker and
-// cock handles on the plan's pages). Each case is one fixed seed that gives that start.
+// Random starts a trainee meets, recovered with the trainee guide's steps: the driver presses keys
+// and clicks only, and watches what the cab shows (the gauges, the lamps, the alarm, the breaker
+// and cock handles on the plan's pages). Each case is one fixed seed that gives that start.
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
 #include <cstdlib>
@@ -125,7 +125,8 @@ class TraineeStart : public WholeRun {
   double TopSpeed = 0;
 };
 
-// The ChS4 family's readying, steps 1 to 5 of the README, with the wait for the main reservoir.
+// The ChS4 family's readying, steps 1 to 5 of the trainee guide, with the wait for the main
+// reservoir.
 class Chs4Start : public TraineeStart {
  protected:
   void Ready() {
@@ -168,8 +169,8 @@ class Chs4Start : public TraineeStart {
 
 // ChS4KVR, seed 3: breaker 15020, the safety device's supply, trips by itself about half a minute
 // into the run. The cab-signal lamp goes dark, the brake pipe is vented and the main switch drops;
-// the README's way back (the breaker on its page, the key off and on, Z, the main switch again)
-// brings the train back, and it drives to 40 km/h and stops.
+// the trainee guide's way back (the breaker on its page, the key off and on, Z, the main switch
+// again) brings the train back, and it drives to 40 km/h and stops.
 TEST_F(Chs4Start, ATrippedSafetyDeviceBreakerIsRecoveredFromThePlan) {
   StartOnSample(524, slChs4kvr, 3);
   Ready();
@@ -202,8 +203,8 @@ TEST_F(Chs4Start, ATrippedSafetyDeviceBreakerIsRecoveredFromThePlan) {
 }
 
 // ChS4, seed 1: a start short of air, whose main switch dropped at the first notch when the trainee
-// notched at once after it closed; with the README's half minute for the main reservoir the train
-// drives to 40 km/h and stops.
+// notched at once after it closed; with the trainee guide's half minute for the main reservoir the
+// train drives to 40 km/h and stops.
 TEST_F(Chs4Start, AStartShortOfAirDrivesAfterTheWaitForTheMainReservoir) {
   StartOnSample(523, slChs4, 1);
   Ready();
@@ -217,7 +218,7 @@ TEST_F(Chs4Start, AStartShortOfAirDrivesAfterTheWaitForTheMainReservoir) {
 }
 
 // A red-yellow cab signal at the start (forced by the instructor's 2+9): W without M vents the brake
-// pipe; M right after W, as the README says, keeps the hold and the train moves off.
+// pipe; M right after W, as the trainee guide says, keeps the hold and the train moves off.
 TEST_F(Chs4Start, OnRedYellowMRightAfterWKeepsTheBrakePipe) {
   StartOnSample(523, slChs4, 20261215);
   Ready();
@@ -236,8 +237,9 @@ TEST_F(Chs4Start, OnRedYellowMRightAfterWKeepsTheBrakePipe) {
 }
 
 // VL80t: Shift+N without Z at once: the safety device drains its chamber and vents the brake pipe,
-// and Z alone no longer brings it back, standing or rolling; the README's way back (the controller
-// to 0, N, five seconds, Shift+N and at once M, which rolling at controller 0 needs) recharges it.
+// and Z alone no longer brings it back, standing or rolling; the trainee guide's way back (the
+// controller to 0, N, five seconds, Shift+N and at once M, which rolling at controller 0 needs)
+// recharges it.
 TEST_F(TraineeStart, Vl80tAVentedBrakePipeIsRecoveredWithTheKeyOffAndOn) {
   StartOnSample(880, slVl80t, 20261215);
   AnswerAlarms = false;

@@ -1,10 +1,10 @@
 // A real strip decoded: the ChS4 driven through the headless program (build/headless/cabsim) on the
-// sample world, in lockstep from a fixed seed, with the README's steps as the key script, under a
-// scenario that limits the line ahead; the strip the run writes goes to `stripview --report`, as an
-// instructor's script would hand it over. The drive reaches about 45 km/h: above a 40 limit it
-// overspeeds, under a 60 limit it does not. Either way it makes its brake test (the service
-// reduction that stops it) and breaks no other rule. And a VL82's strip, written by the recorder at
-// 1.5 times the travel speed, judged by its travel speed.
+// sample world, in lockstep from a fixed seed, with the trainee guide's steps as the key script,
+// under a scenario that limits the line ahead; the strip the run writes goes to `stripview
+// --report`, as an instructor's script would hand it over. The drive reaches about 45 km/h: above a
+// 40 limit it overspeeds, under a 60 limit it does not. Either way it makes its brake test (the
+// service reduction that stops it) and breaks no other rule. And a VL82's strip, written by the
+// recorder at 1.5 times the travel speed, judged by its travel speed.
 #if defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM) && defined(STRIPVIEW_PROGRAM)
 
 #include <sys/wait.h>
@@ -33,8 +33,8 @@ TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) 
   return S.Click(X, Y, Button, Tap).Wait(15);
 }
 
-// The README's steps 1 to 7 for the ChS4, with a person's holds and waits: up to about 45 km/h,
-// then four steps of the brake valve to service and lap, and the train let stop.
+// The trainee guide's steps 1 to 7 for the ChS4, with a person's holds and waits: up to about 45
+// km/h, then four steps of the brake valve to service and lap, and the train let stop.
 TDriverScript Chs4Drive() {
   TDriverScript s;
   s.Wait(2 * Second);

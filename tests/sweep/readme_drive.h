@@ -1,8 +1,8 @@
-// The README's driving steps as the scripts a trainee's run plays through the program binary.
+// The trainee guide's driving steps as the scripts a trainee's run plays through the program binary.
 //
-// Each locomotive's section of README.md carries, right after its numbered steps, a fenced block
-// ```drive-<LocomotiveType> with the same steps one a line, which the README sweep
-// (readme_sweep_test.cpp) reads from README.md itself, so the guide and the scripts cannot differ.
+// Each locomotive's section of docs/trainee-guide.md carries, right after its numbered steps, a
+// fenced block ```drive-<LocomotiveType> with the same steps one a line, which the README sweep
+// (readme_sweep_test.cpp) reads from the guide itself, so the guide and the scripts cannot differ.
 // The block's language, one step a line ("#" starts a comment; times in seconds, 40 ticks each):
 //
 //   press KEYS [S]            the keys held together (names as the key script's, joined by "+":

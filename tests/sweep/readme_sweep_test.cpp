@@ -1,5 +1,5 @@
-// Every start of every locomotive drives from the README: each model's drive block in README.md
-// (readme_drive.h), read from the README itself, played through the headless program binary in
+// Every start of every locomotive drives from the trainee guide: each model's drive block in
+// docs/trainee-guide.md (readme_drive.h), read from the guide itself, played through the headless program binary in
 // lockstep for the seeds 1 to 20 of the random start; each run reaches 40 km/h and stops with the
 // service brake within the distance its block promises, read from the strip the run writes. The
 // language's own cases come first.
@@ -104,7 +104,7 @@ constexpr int32_t Models[] = {523, 524, 812, 882, 880, 1462};
 
 std::map<int32_t, std::vector<TStep>> ReadmeScripts(std::string& Error) {
   std::map<int32_t, std::vector<TStep>> scripts;
-  if (!ReadmeDriveScripts(ReadFile(CABSIM_README), scripts, Error)) scripts.clear();
+  if (!ReadmeDriveScripts(ReadFile(CABSIM_TRAINEE_GUIDE), scripts, Error)) scripts.clear();
   return scripts;
 }
 
