@@ -96,7 +96,9 @@ TEST(Settings, KeysFillTheConfiguration) {
   EXPECT_EQ(Cfg.NoAir, 1);
   EXPECT_EQ(Cfg.SceneryName, "s1.txt");
   EXPECT_EQ(RunValues.MultiPlayer, 1);
-  EXPECT_TRUE(LoadErrorList().empty());
+  // The one line that is said: the hour past the day (kept as written above).
+  EXPECT_EQ(LoadErrorList(),
+            std::vector<std::string>{"Settings.ini, строка 7: «Hour=25» — час вне 0..23; часы пойдут с полуночи"});
 }
 
 TEST(Settings, MissingKeysReadAsZeroWhateverTheyHeldBefore) {
