@@ -126,10 +126,10 @@ class TraineeStart : public WholeRun {
 };
 
 // The ChS4 family's readying, steps 1 to 5 of the trainee guide, with the wait for the main
-// reservoir.
+// reservoir (none: a quick trainee who moves off as soon as the main switch is on).
 class Chs4Start : public TraineeStart {
  protected:
-  void Ready() {
+  void Ready(double AirWaitSeconds = 30) {
     WaitSeconds(2);
     Press({'2', '6'});
     Press({Ctrl, Delete});
@@ -149,10 +149,13 @@ class Chs4Start : public TraineeStart {
     Press({Shift, 'F'});
     Press({Shift, 'P'});
     Press({Shift, 'P'});
-    WaitSeconds(30);  // the main reservoir refilled
+    WaitSeconds(AirWaitSeconds);  // the main reservoir refilled
   }
   void MoveOffTo40() {
     Press({'W'});
+    NotchTo40();
+  }
+  void NotchTo40() {
     for (int hold = 0; hold < 15 && Train.SpeedKmh < 42; ++hold) {
       Press({'Q'}, TicksPerSecond);
       WaitSeconds(6);
@@ -202,16 +205,35 @@ TEST_F(Chs4Start, ATrippedSafetyDeviceBreakerIsRecoveredFromThePlan) {
   FreeProc();
 }
 
-// ChS4, seed 1: a start short of air, whose main switch dropped at the first notch when the trainee
-// notched at once after it closed; with the trainee guide's half minute for the main reservoir the
-// train drives to 40 km/h and stops.
-TEST_F(Chs4Start, AStartShortOfAirDrivesAfterTheWaitForTheMainReservoir) {
+// ChS4, seed 1: the fan-operation relay 3710 of this start holds its contact only half a second
+// after it drops (one start in twenty), not five. Between tap positions 1 and 2 the relay is fed
+// neither through the position-1 contact nor through the fans' air-flow relays, and the air-flow
+// relays of the fans that start with the notch close only at the next second's step: a quick
+// trainee's first notch drops the main switch without the lamp "850"; the fan-failure lamp lights
+// and the train does not move. The trainee guide's way back (E to position 0, the fans' switch one
+// up so that the traction-motor fans run before the notch, switch-on, notch again) drives on.
+TEST_F(Chs4Start, AShortFanRelayDelayDropsTheMainSwitchAndTheFansRunningFirstRecoverIt) {
   StartOnSample(523, slChs4, 1);
-  Ready();
-  ASSERT_EQ(ElementById(6).Closed, 1);
-  MoveOffTo40();
+  Ready(0);
+  ASSERT_TRUE(WaitFor([] { return ElementById(6).Closed == 1; }, 5));
+  Press({'W'});
+  Press({'Q'}, TicksPerSecond);
+  WaitSeconds(3);
+  ASSERT_EQ(ElementById(6).Closed, 0) << "the main switch held";
+  EXPECT_GT(VolumeById(906).Pressure, 6.9f);  // not the pressure relay
+  EXPECT_EQ(ElementById(8890).ReturnState, 0);  // no lamp "850"
+  EXPECT_GE(ElementById(4860).ReturnState, 1);  // the fan-failure lamp
+  EXPECT_LT(Train.SpeedKmh, 1.0);
+
+  Press({'E'});
+  EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].TapPosition == 0.0f; }, 20));
+  EXPECT_EQ(ElementById(4860).ReturnState, 0);
+  Press({Shift, 'F'});  // the traction-motor fans on
+  Press({Shift, 'P'});  // switch-on
+  ASSERT_TRUE(WaitFor([] { return ElementById(6).Closed == 1; }, 10)) << "the main switch did not close";
+  WaitSeconds(2);
+  NotchTo40();
   EXPECT_EQ(ElementById(6).Closed, 1);
-  EXPECT_EQ(ElementById(8890).ReturnState, 0);
   EXPECT_GE(TopSpeed, 40.0);
   BrakeToAStop();
   FreeProc();
