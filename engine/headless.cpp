@@ -74,6 +74,8 @@ struct THeadless {
   std::FILE* LiveOut = nullptr;
 
   int64_t TicksRun = 0, FramesDrawn = 0;
+  // The tick whose input the last pump read, and the last read tick that has run since.
+  int64_t ReadTick = 0, ReadBase = 0;
   bool TickRanThisTurn = false;
   TInputState Input;
   int32_t Width = 1024, Height = 768;
@@ -121,7 +123,7 @@ void RecordDraw(const char* format, ...) {
 bool RecordingDraws() { return H.Record; }
 
 bool PlatformOpen(const TScreenMode& mode) {
-  H.TicksRun = H.FramesDrawn = 0;
+  H.TicksRun = H.FramesDrawn = H.ReadTick = H.ReadBase = 0;
   H.Input = {};
   H.Log.clear();
   H.LogTruncated = false;
@@ -187,7 +189,15 @@ void PlatformPumpEvents() {
     if (QuitRequested) return;
   }
   std::vector<std::string> typed;
-  H.Input = H.Script.StateAt(H.TicksRun + 1, H.Input, typed);
+  // A wall-clock run reads once per burst: the presses that began and ended between two reads are
+  // shown at the next one, as the window's latch shows them, and until a tick has run with them (a
+  // turn with no tick due reads the same tick again), so that no press of a frame is lost.
+  const int64_t tick = H.TicksRun + 1;
+  const bool again = H.ReadTick == tick;
+  if (H.ReadTick <= H.TicksRun) H.ReadBase = H.ReadTick;
+  H.Input = H.Script.StateSince(H.ReadBase, tick, H.Input, typed);
+  H.ReadTick = tick;
+  if (again) typed.clear();  // typed at the first read of the tick
   PublishInput(H.Input);
   for (std::string& line : typed) ConsoleSubmit(std::move(line));
 }

@@ -28,9 +28,34 @@ bool ParseInt(const std::string& s, int32_t& value) {
 
 TInputState TKeyScript::StateAt(int64_t tick, const TInputState& before,
                                 std::vector<std::string>& typed) const {
+  return StateSince(tick - 1, tick, before, typed);
+}
+
+TInputState TKeyScript::StateSince(int64_t LastRead, int64_t tick, const TInputState& before,
+                                   std::vector<std::string>& typed) const {
   TInputState state;
   state.MouseX = before.MouseX;
   state.MouseY = before.MouseY;
+  // Presses that began between the two reads first: the tick's own entries then put the cursor
+  // where they hold it.
+  for (const TScriptEntry& e : Entries) {
+    if (e.From <= LastRead || e.From >= tick) continue;
+    switch (e.Kind) {
+      case TScriptEntry::Keys:
+        for (int k : e.KeyCodes) state.Keys.set(k);
+        break;
+      case TScriptEntry::Mouse:
+        if (e.To >= tick) break;  // still held: the tick's own state has it
+        state.MouseX = e.X;
+        state.MouseY = e.Y;
+        state.LeftButton = state.LeftButton || e.Left;
+        state.RightButton = state.RightButton || e.Right;
+        break;
+      case TScriptEntry::Console:
+        typed.push_back(e.Text);
+        break;
+    }
+  }
   for (const TScriptEntry& e : Entries) {
     if (tick < e.From || tick > e.To) continue;
     switch (e.Kind) {

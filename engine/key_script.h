@@ -34,6 +34,13 @@ struct TKeyScript {
   // The input state of the tick, given the one of the tick before; console lines typed at the tick
   // are appended to Typed.
   TInputState StateAt(int64_t tick, const TInputState& before, std::vector<std::string>& typed) const;
+
+  // The input state read at the tick when the last read was at tick LastRead (a wall-clock run reads
+  // once per burst of ticks): the tick's own state, and, as the window's latch shows them, every key
+  // and button press that began after LastRead and before the tick, held for this read, the cursor
+  // at the last such click; console lines typed in those ticks are appended to Typed, in order.
+  TInputState StateSince(int64_t LastRead, int64_t tick, const TInputState& before,
+                         std::vector<std::string>& typed) const;
 };
 
 // False with a message naming the line on the first bad line.
