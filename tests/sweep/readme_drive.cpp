@@ -386,6 +386,8 @@ class TPlayer {
       for (; NextVigilance <= Planned; NextVigilance += VigilancePeriod)
         lines += std::to_string(NextVigilance) + "-" + std::to_string(NextVigilance + VigilanceHoldTicks - 1) +
                  " key " + VigilanceKeys + "\n";
+    Result.Script += lines;
+    Result.Ticks = std::min(Planned, Limit);
     const bool ran = Program.RunTo(std::min(Planned, Limit), lines, Frame);
     Strip.Update(Strips);
     if (!Strip.Rows.empty()) {

@@ -96,6 +96,11 @@ struct TDriveResult {
   double BrakeWithinMetres = 0.0;
   double StopAtMetres = -1.0;     // the strip's last distance
   std::string Profile;            // the speeds, one row in twenty, for a failure's report
+  // The run's input as it was played: the key-script lines sent, in order, and the last tick the
+  // steps filled. A key script that replays the same run (a run read on the wall clock, which
+  // cannot be looked at as it goes, plays it).
+  std::string Script;
+  int64_t Ticks = 0;
 };
 
 // Plays Steps on the program Program (the headless cabsim) in the world folder Root (already written,
