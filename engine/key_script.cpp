@@ -36,42 +36,27 @@ TInputState TKeyScript::StateSince(int64_t LastRead, int64_t tick, const TInputS
   TInputState state;
   state.MouseX = before.MouseX;
   state.MouseY = before.MouseY;
+  const auto hold = [&state](const TScriptEntry& e) {
+    if (e.Kind == TScriptEntry::Keys) {
+      for (int k : e.KeyCodes) state.Keys.set(k);
+    } else {
+      state.MouseX = e.X;
+      state.MouseY = e.Y;
+      state.LeftButton = state.LeftButton || e.Left;
+      state.RightButton = state.RightButton || e.Right;
+    }
+  };
   // Presses that began between the two reads first: the tick's own entries then put the cursor
   // where they hold it.
   for (const TScriptEntry& e : Entries) {
     if (e.From <= LastRead || e.From >= tick) continue;
-    switch (e.Kind) {
-      case TScriptEntry::Keys:
-        for (int k : e.KeyCodes) state.Keys.set(k);
-        break;
-      case TScriptEntry::Mouse:
-        if (e.To >= tick) break;  // still held: the tick's own state has it
-        state.MouseX = e.X;
-        state.MouseY = e.Y;
-        state.LeftButton = state.LeftButton || e.Left;
-        state.RightButton = state.RightButton || e.Right;
-        break;
-      case TScriptEntry::Console:
-        typed.push_back(e.Text);
-        break;
-    }
+    if (e.Kind == TScriptEntry::Console) typed.push_back(e.Text);
+    else if (e.Kind == TScriptEntry::Keys || e.To < tick) hold(e);  // a held click: the tick's own
   }
   for (const TScriptEntry& e : Entries) {
     if (tick < e.From || tick > e.To) continue;
-    switch (e.Kind) {
-      case TScriptEntry::Keys:
-        for (int k : e.KeyCodes) state.Keys.set(k);
-        break;
-      case TScriptEntry::Mouse:
-        state.MouseX = e.X;
-        state.MouseY = e.Y;
-        state.LeftButton = state.LeftButton || e.Left;
-        state.RightButton = state.RightButton || e.Right;
-        break;
-      case TScriptEntry::Console:
-        if (tick == e.From) typed.push_back(e.Text);
-        break;
-    }
+    if (e.Kind != TScriptEntry::Console) hold(e);
+    else if (tick == e.From) typed.push_back(e.Text);
   }
   state.Keys.set(Vk::LeftButton, state.LeftButton);
   state.Keys.set(Vk::RightButton, state.RightButton);
