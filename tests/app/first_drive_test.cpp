@@ -9,31 +9,26 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <set>
-#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/stages.h"
-#include "base/pascal.h"
 #include "base/cp1251.h"
 #include "core/air_tables.h"
-#include "core/brake_valves.h"
 #include "core/cab_controls.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
 #include "locos/m62/m62_state.h"
-#include "run_fixture.h"
+#include "trainee_run.h"
 #include "whole_run_checks.h"
 
 namespace run_test {
 namespace {
+
+using namespace trainee_keys;
 
 enum class TPace { Lockstep, TenFps };
 
@@ -43,58 +38,23 @@ struct TFirstDrive {
   TPace Pace;
 };
 
-// What the driver's hands and eyes reach: the held keys, the cursor and its buttons.
-struct THands {
-  std::set<int32_t> Keys;
-  int32_t X = 500, Y = 300;
-  bool Left = false, Right = false;
-};
-THands Hands;
-
-constexpr int32_t Shift = 0x10, Ctrl = 0x11, Delete = 0x2E, LeftBracket = 0xDB, Quote = 0xDE, Semicolon = 0xBA;
-constexpr int TicksPerSecond = 40;
-
-class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstDrive> {
+class FirstDrive : public TraineeRun, public ::testing::WithParamInterface<TFirstDrive> {
  protected:
   void SetUp() override {
-    WholeRun::SetUp();
-    // One fixed seed: some random starts leave the locomotive with a fault for the trainee to find,
-    // and then the trainee guide's steps alone do not drive it.
-    SetRandomizeFixedSeed(true, 20261215);
+    TraineeRun::SetUp();
     if (GetParam().Pace == TPace::TenFps) SetRunThreadMode(TSimThreadMode::RealTime);
-    Hands = THands{};
-    IsKeyPressed = [](int32_t Key) -> int32_t { return Hands.Keys.count(Key) ? 1 : 0; };
-    GetMousePos = [](int32_t* X, int32_t* Y) {
-      *X = Hands.X;
-      *Y = Hands.Y;
-    };
-    IsLeftMouseButtonPressed = []() -> int32_t { return Hands.Left ? 1 : 0; };
-    IsRightMouseButtonPressed = []() -> int32_t { return Hands.Right ? 1 : 0; };
-    // Every picture 40 x 40 pixels, so the page's buttons have a box to click.
-    GetTextureInfo = [](TTextureInfo* Info, uint32_t) {
-      Info->Width = 40;
-      Info->Height = 40;
-    };
-    LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
-      *Handle = 1;
-      return 1;
-    };
+    PressTicks = 10;  // a quarter second
+    ClickTicks = 3;
+    AnswerTicks = 4;
   }
 
-  void StartOnSample() {
-    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ofstream(Root / "Settings.ini", std::ios::app)
-        << "LocomotiveType=" << GetParam().LocomotiveType << "\r\n";  // the last line wins
-    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
-    if (GetSetting("IsWriteStrip").IntValue == 1) ::Run.StripEnabled = 1;
-    LocoModels[GetParam().Slot].Hooks = SavedModels[GetParam().Slot].Hooks;  // the real model
-    InitProc();
-  }
+  // One fixed seed: some random starts leave the locomotive with a fault for the trainee to find,
+  // and then the trainee guide's steps alone do not drive it.
+  void StartOnSample() { TraineeRun::StartOnSample(GetParam().LocomotiveType, GetParam().Slot, 20261215); }
 
   // One process tick; at ten frames a second every fourth tick ends a burst with the frame, and
   // the simulation thread gets the rest of the frame's time.
-  void Tick() {
+  void Tick() override {
     ProcessProc();
     ++Ticked;
     if (GetParam().Pace == TPace::Lockstep) {
@@ -111,55 +71,6 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
   static bool StagesDone() {
     return Stages.StageStateA.load() == StageDone && Stages.StageStateB.load() == StageDone &&
            Stages.StageStateC.load() == StageDone;
-  }
-  // Between the driver's actions: the alarm of the safety device answered with Z, as the trainee
-  // guide says, whenever it sounds.
-  void Watch() {
-    TopSpeed = std::max(TopSpeed, static_cast<double>(Train.SpeedKmh));
-    if (Safety.VigilanceAlarm != 0 && AnswerLeft == 0) AnswerLeft = 4;
-    if (AnswerLeft > 0) {
-      --AnswerLeft;
-      if (AnswerLeft == 0) Hands.Keys.erase('Z');
-      else Hands.Keys.insert('Z');
-    }
-  }
-
-  void Wait(int Ticks) {
-    for (int i = 0; i < Ticks; ++i) Tick();
-  }
-  void WaitSeconds(double Seconds) { Wait(static_cast<int>(Seconds * TicksPerSecond)); }
-  // Waits until Done or Seconds have passed; true when Done.
-  bool WaitFor(const std::function<bool()>& Done, double Seconds) {
-    for (int i = 0; i < Seconds * TicksPerSecond; ++i) {
-      if (Done()) return true;
-      Wait(1);
-    }
-    return Done();
-  }
-  // Keys held together for Ticks ticks (a press of a quarter second unless said), then let go.
-  void Press(std::set<int32_t> Keys, int Ticks = 10) {
-    for (int32_t k : Keys) Hands.Keys.insert(k);
-    Wait(Ticks);
-    for (int32_t k : Keys) Hands.Keys.erase(k);
-    Wait(10);
-  }
-  void Click(int32_t X, int32_t Y, bool Left, int Ticks = 3) {
-    Hands.X = X;
-    Hands.Y = Y;
-    (Left ? Hands.Left : Hands.Right) = true;
-    Wait(Ticks);
-    (Left ? Hands.Left : Hands.Right) = false;
-    Wait(15);
-  }
-
-  // The trainee guide's last step for every model: the driver's brake valve from train position
-  // four steps to service (held 0.6 s), then back to lap; the train stops.
-  void BrakeToAStop() {
-    Press({Quote}, 25);
-    WaitSeconds(6);
-    Press({Semicolon}, 8);
-    EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh < 0.1; }, 180)) << Train.SpeedKmh;
-    WaitSeconds(2);
   }
 
   void ExpectTheDrive() {
@@ -185,9 +96,6 @@ class FirstDrive : public WholeRun, public ::testing::WithParamInterface<TFirstD
     return -1;
   }
 
-  int64_t Ticked = 0;
-  int AnswerLeft = 0;
-  double TopSpeed = 0;
 };
 
 // The ChS4 family: the trainee guide's steps 1-6.
@@ -277,25 +185,7 @@ TEST_P(Chs4FirstDrive, QHeldOnAtAStandstillTripsTheOverloadProtectionWithItsLamp
 }
 
 // The M62: the trainee guide's M62 steps.
-class M62FirstDrive : public FirstDrive {
- protected:
-  void SetUp() override {
-    FirstDrive::SetUp();
-    // The pictures by name, so the machine room has its size and scrolls as on screen.
-    Pictures.clear();
-    LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
-      Pictures.emplace_back(File);
-      return static_cast<uint32_t>(Pictures.size());
-    };
-    GetTextureInfo = [](TTextureInfo* Info, uint32_t Handle) {
-      const bool room = Handle >= 1 && Handle <= Pictures.size() &&
-                        Pictures[Handle - 1].find("machinnoe") != std::string::npos;
-      Info->Width = room ? 1650 : 40;
-      Info->Height = room ? 560 : 40;
-    };
-  }
-  static inline std::vector<std::string> Pictures;
-};
+class M62FirstDrive : public FirstDrive {};
 
 TEST_P(M62FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
   StartOnSample();
@@ -304,7 +194,7 @@ TEST_P(M62FirstDrive, ReadmeStepsDriveTo40AndBrakeToAStop) {
   Press({Ctrl, Delete}, 1);
   Press({Shift, 'L'}, 1);
   Click(500, 300, false);  // the machine room
-  Press({0x27}, TicksPerSecond * 2);  // scrolled to its right end
+  Press({RightArrow}, TicksPerSecond * 2);  // scrolled to its right end
   const int32_t offset = Cab.WalkPages[CabControls.CurrentPage].OffsetX;
   Click(1555 + offset, 376, true);  // the end cock
   EXPECT_EQ(CockById(3).Position, 1);

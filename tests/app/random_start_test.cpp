@@ -3,15 +3,8 @@
 // and cock handles on the plan's pages). Each case is one fixed seed that gives that start.
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
 
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <set>
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "base/pascal.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_controls.h"
@@ -19,110 +12,26 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/stage_states.h"
-#include "run_fixture.h"
+#include "trainee_run.h"
 #include "whole_run_checks.h"
 
 namespace run_test {
 namespace {
 
-struct THands {
-  std::set<int32_t> Keys;
-  int32_t X = 500, Y = 300;
-  bool Left = false, Right = false;
-};
-THands Hands;
+using namespace trainee_keys;
 
-constexpr int32_t Shift = 0x10, Ctrl = 0x11, Delete = 0x2E, LeftBracket = 0xDB, Quote = 0xDE, Semicolon = 0xBA,
-                  RightArrow = 0x27;
-constexpr int TicksPerSecond = 40;
-
-class TraineeStart : public WholeRun {
+class TraineeStart : public TraineeRun {
  protected:
-  void SetUp() override {
-    WholeRun::SetUp();
-    Hands = THands{};
-    IsKeyPressed = [](int32_t Key) -> int32_t { return Hands.Keys.count(Key) ? 1 : 0; };
-    GetMousePos = [](int32_t* X, int32_t* Y) {
-      *X = Hands.X;
-      *Y = Hands.Y;
-    };
-    IsLeftMouseButtonPressed = []() -> int32_t { return Hands.Left ? 1 : 0; };
-    IsRightMouseButtonPressed = []() -> int32_t { return Hands.Right ? 1 : 0; };
-    // Every picture 40 x 40 pixels but the VL80t's plan, which is wider than the screen and scrolls
-    // as the sample world's does.
-    Pictures.clear();
-    LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t {
-      Pictures.emplace_back(File);
-      return static_cast<uint32_t>(Pictures.size());
-    };
-    GetTextureInfo = [](TTextureInfo* Info, uint32_t Handle) {
-      const std::string name = Handle >= 1 && Handle <= Pictures.size() ? Pictures[Handle - 1] : "";
-      Info->Width = 40;
-      Info->Height = 40;
-      if (name.find("vl80t\\machinnoe") != std::string::npos) Info->Width = 2049, Info->Height = 768;
-    };
-    LoadTGATexture = [](const char*, uint32_t* Handle, int32_t) -> int32_t {
-      *Handle = 1;
-      return 1;
-    };
+  // The trainee guide's way back for a vented brake pipe: the safety device's key off, five
+  // seconds, on again and at once M; its chamber recharges and the brake pipe comes back.
+  void RechargeTheSafetyDevice() {
+    Press({'N'});
+    WaitSeconds(5);
+    Press({Shift, 'N'});
+    Press({'M'});
+    EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > 4.5f; }, 60));
+    EXPECT_EQ(Safety.EpkHold, 1);
   }
-
-  void StartOnSample(int32_t LocomotiveType, TLocoSlot Slot, uint32_t Seed) {
-    SetRandomizeFixedSeed(true, Seed);
-    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=" << LocomotiveType << "\r\n";
-    ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
-    LocoModels[Slot].Hooks = SavedModels[Slot].Hooks;
-    InitProc();
-  }
-
-  void Tick() {
-    ProcessProc();
-    DrawProc();
-    ++Ticked;
-    // The driver answers the vigilance alarm with Z held a fifth of a second whenever it sounds.
-    if (AnswerAlarms) {
-      if (Safety.VigilanceAlarm != 0 && AnswerLeft == 0) AnswerLeft = 9;
-      if (AnswerLeft > 0) {
-        --AnswerLeft;
-        if (AnswerLeft == 0) Hands.Keys.erase('Z');
-        else Hands.Keys.insert('Z');
-      }
-    }
-    TopSpeed = std::max(TopSpeed, static_cast<double>(Train.SpeedKmh));
-  }
-  void Wait(int Ticks) {
-    for (int i = 0; i < Ticks; ++i) Tick();
-  }
-  void WaitSeconds(double Seconds) { Wait(static_cast<int>(Seconds * TicksPerSecond)); }
-  bool WaitFor(const std::function<bool()>& Done, double Seconds) {
-    for (int i = 0; i < Seconds * TicksPerSecond; ++i) {
-      if (Done()) return true;
-      Wait(1);
-    }
-    return Done();
-  }
-  void Press(std::set<int32_t> Keys, int Ticks = 6) {
-    for (int32_t k : Keys) Hands.Keys.insert(k);
-    Wait(Ticks);
-    for (int32_t k : Keys) Hands.Keys.erase(k);
-    Wait(10);
-  }
-  void Click(int32_t X, int32_t Y, bool Left, int Ticks = 6) {
-    Hands.X = X;
-    Hands.Y = Y;
-    (Left ? Hands.Left : Hands.Right) = true;
-    Wait(Ticks);
-    (Left ? Hands.Left : Hands.Right) = false;
-    Wait(15);
-  }
-
-  static inline std::vector<std::string> Pictures;
-  int64_t Ticked = 0;
-  int AnswerLeft = 0;
-  bool AnswerAlarms = true;
-  double TopSpeed = 0;
 };
 
 // The ChS4 family's readying, steps 1 to 5 of the trainee guide, with the wait for the main
@@ -162,12 +71,6 @@ class Chs4Start : public TraineeStart {
     }
     Press({'E'}, TicksPerSecond / 2);
   }
-  void BrakeToAStop() {
-    Press({Quote}, 25);
-    WaitSeconds(6);
-    Press({Semicolon}, 8);
-    EXPECT_TRUE(WaitFor([] { return Train.SpeedKmh < 0.1; }, 120)) << Train.SpeedKmh;
-  }
 };
 
 // ChS4KVR, seed 3: breaker 15020, the safety device's supply, trips by itself about half a minute
@@ -190,12 +93,7 @@ TEST_F(Chs4Start, ATrippedSafetyDeviceBreakerIsRecoveredFromThePlan) {
   EXPECT_EQ(BreakerById(15020).On, 1);
   Click(500, 300, false);
   Click(500, 300, false);  // the cab
-  Press({'N'});
-  WaitSeconds(5);
-  Press({Shift, 'N'});
-  Press({'M'});
-  EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > 4.5f; }, 60));
-  EXPECT_EQ(Safety.EpkHold, 1);
+  RechargeTheSafetyDevice();
   Press({Shift, 'P'});  // switch-on
   EXPECT_TRUE(WaitFor([] { return ElementById(6).Closed == 1; }, 10)) << "the main switch did not close";
 
@@ -300,12 +198,7 @@ TEST_F(TraineeStart, Vl80tAVentedBrakePipeIsRecoveredWithTheKeyOffAndOn) {
   EXPECT_LT(Gear.Sections[1].AirDistributor.BrakePipe.Pressure, 2.5f) << "Z alone brought it back";
 
   EXPECT_GT(Train.SpeedKmh, 5.0);
-  Press({'N'});
-  WaitSeconds(5);
-  Press({Shift, 'N'});
-  Press({'M'});
-  EXPECT_TRUE(WaitFor([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > 4.5f; }, 60));
-  EXPECT_EQ(Safety.EpkHold, 1);
+  RechargeTheSafetyDevice();
   FreeProc();
 }
 
