@@ -91,7 +91,11 @@ void DrawForceTable() {
   };
   const int32_t x = Cfg.ScreenWidth / 2;
   for (const TForceRow& r : rows) {
-    Text(x, r.TextY, std::string(r.Label) + RoundedText(r.Value) + r.Unit, r.Colour, 200, 0.5);
+    const std::string text = std::string(r.Label) + RoundedText(r.Value) + r.Unit;
+    // A dark shadow one pixel down and right: the band lets the scene through, and the red row
+    // would sink into a blue sky.
+    Text(x + 1, r.TextY + 1, text, 0, 200, 0.5);
+    Text(x, r.TextY, text, r.Colour, 200, 0.5);
     DrawLine2D(x, r.BarY, static_cast<double>(Round(half + r.Sign * r.Value)), r.BarY, r.Colour, 200, 2.0, 0);
   }
 }

@@ -27,9 +27,11 @@ void Chs8DrawCab(int32_t ViewYaw, int32_t ViewPitch);
 // 2D overlays of the walk pages, every frame while a page is shown (engine thread).
 void Chs8DrawPageOverlays();
 
-// Where the block 850 pages (7, 8) write their section's energy reading: the text's top left.
+// Where the block 850 pages (7, 8) write their section's energy reading: the text's top left, and
+// its colour (0xBBGGRR), which the page pictures draw the meter's face against.
 struct TChs8EnergyCounter {
   int32_t Page;
   int32_t X, Y;
+  uint32_t Colour;
 };
-inline constexpr TChs8EnergyCounter Chs8EnergyCounters[] = {{7, 485, 377}, {8, 432, 382}};
+inline constexpr TChs8EnergyCounter Chs8EnergyCounters[] = {{7, 485, 377, 0xFFFFFF}, {8, 432, 382, 0x000000}};

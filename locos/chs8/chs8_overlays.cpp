@@ -20,9 +20,8 @@
 namespace {
 
 // The block 850 page of a section: its energy reading and the two relays' dots.
-void DrawBlock850(const std::string& Energy, double X, double Y, uint32_t Colour, int32_t Relay1,
-                  int32_t Relay2) {
-  DrawText2D(Res.Font2D, X, Y, Energy.c_str(), Colour, 255, 0.55);
+void DrawBlock850(const std::string& Energy, const TChs8EnergyCounter& Meter, int32_t Relay1, int32_t Relay2) {
+  DrawText2D(Res.Font2D, Meter.X, Meter.Y, Energy.c_str(), Meter.Colour, 255, 0.55);
   if (ElementById(Relay1).Closed != 0) DrawCircle2D_Fill(68, 156, 5, 0x0000FF, 255);
   if (ElementById(Relay2).Closed != 0) DrawCircle2D_Fill(185, 155, 5, 0x0000FF, 255);
 }
@@ -37,11 +36,11 @@ void DrawRotarySwitch(int32_t Control) {
 void Chs8DrawPageOverlays() {
   const int32_t page = CabControls.CurrentPage;
   if (page == 7) {
-    DrawBlock850(std::to_string(Round(100000.0 + Gear.Sections[1].Energy)), Chs8EnergyCounters[0].X,
-                 Chs8EnergyCounters[0].Y, 0xFFFFFF, 8602112, 8612112);
+    DrawBlock850(std::to_string(Round(100000.0 + Gear.Sections[1].Energy)), Chs8EnergyCounters[0], 8602112,
+                 8612112);
   } else if (page == 8) {
     DrawBlock850(std::to_string(Round(static_cast<double>(Gear.Sections[2].Energy) * 10 + 100000)),
-                 Chs8EnergyCounters[1].X, Chs8EnergyCounters[1].Y, 0, 8602212, 8612212);
+                 Chs8EnergyCounters[1], 8602212, 8612212);
   } else if (page == 15 || page == 16) {
     const size_t section = page == 15 ? 1 : 2;
     DrawHandDrive(Chs8HandDrive, Chs8DrivePhase[section], Gear.Sections[section].TapPosition);

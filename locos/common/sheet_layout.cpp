@@ -19,6 +19,10 @@ constexpr int IndentStep = 6;
 constexpr int MaxIndent = 2;
 constexpr int IdWidth = 36;
 constexpr int NamePart = 4 + MaxIndent * IndentStep + 2 * SymbolWidth + 2 + IdWidth + 2;
+// Text sizes (the font's pixel height): the default's cap height is about 6 px, the large one's
+// about 10 px, filling the cell's height.
+constexpr int TextSize = 10;
+constexpr int LargeTextSize = 17;
 
 struct TGrid {
   const TSheetRow* Row = nullptr;
@@ -138,6 +142,7 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
   }
 
   // Symbols, ids and the wire to the parent.
+  std::vector<std::pair<uint8_t, int>> idCells;  // (sheet, cell) of each id
   for (size_t i = 0; i < Net.Elements.size(); ++i) {
     const TNetElement& e = Net.Elements[i];
     if (e.Slot) continue;
@@ -178,7 +183,14 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
                           e.Symbols[k + 1].Kind == lkShownClosed && e.Symbols[k + 1].Sheet == sheet;
         if (!pair) sx += SymbolWidth;
       }
-      out.Ids.push_back({sheet, S16(sx + 2), S16(cy - 6), S16(IdWidth), 12, std::to_string(e.Id)});
+      if (g.Row->LargeText) {
+        // To the cell's end; a name in the cell's name part takes its room back below.
+        out.Ids.push_back({sheet, S16(sx + 2), S16(cy - CellHeight / 2), S16(x + g.CellWidth - 3 - (sx + 2)),
+                           S16(CellHeight), std::to_string(e.Id), LargeTextSize});
+      } else {
+        out.Ids.push_back({sheet, S16(sx + 2), S16(cy - 6), S16(IdWidth), 12, std::to_string(e.Id), TextSize});
+      }
+      idCells.emplace_back(sheet, at.Cell);
     }
   }
 
@@ -226,10 +238,17 @@ TSheetLayout LayoutSheets(const TNetlist& Net, std::span<const TSheetRow> Sheets
     labelled[{h.Sheet, at}] = true;
     const int lx = grid.CellX(at);
     const int ly = grid.CellY(at);
-    a.Label = {h.Sheet, S16(lx + NamePart), S16(ly + 2), S16(grid.CellWidth - NamePart - 3),
-               S16(CellHeight - 4), h.Name};
+    const bool large = grid.Row->LargeText;
+    a.Label = {h.Sheet, S16(lx + NamePart), S16(large ? ly : ly + 2), S16(grid.CellWidth - NamePart - 3),
+               S16(large ? CellHeight : CellHeight - 4), h.Name, S16(large ? LargeTextSize : TextSize)};
     if (a.PictureOnly) a.Box = {h.Sheet, lkBox, S16(lx + 4), S16(ly + 2), S16(lx + NamePart - 4), S16(ly + CellHeight - 3)};
     out.Areas.push_back(std::move(a));
+  }
+  for (size_t k = 0; k < out.Ids.size(); ++k) {
+    if (labelled.find(idCells[k]) == labelled.end()) continue;
+    TLayoutText& t = out.Ids[k];
+    const int end = grids[t.Sheet].CellX(idCells[k].second) + NamePart - 2;
+    t.W = S16(std::min<int>(t.W, end - t.X));
   }
   for (const auto& [sheet, g] : grids) {
     if (g.Used > g.Capacity()) {

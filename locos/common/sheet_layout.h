@@ -23,6 +23,9 @@ struct TSheetRow {
   int16_t AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;  // hover areas
   int16_t Width = 0, Height = 0;                       // the picture
   const char* Picture = "";                           // data path of the picture
+  // Ids and names drawn large (cap height about 10 px), each id taking the room its cell leaves:
+  // for a wide sheet whose ids are long (each with its twin's). Shapes and cells stay the same.
+  bool LargeText = false;
 };
 
 // One hover area: its sheet, its name, and the ids of the elements (or slots) it covers, separated
@@ -60,6 +63,7 @@ struct TLayoutText {
   uint8_t Sheet = 0;
   int16_t X = 0, Y = 0, W = 0, H = 0;  // the text fits this box
   std::string Text;
+  int16_t Size = 10;  // the font's pixel height at most (the picture shrinks it until W holds it)
 };
 
 struct TLayoutArea {

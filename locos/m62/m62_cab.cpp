@@ -92,20 +92,23 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
     uint8_t Alpha;
     bool Lit;
   };
-  const TPart parts[] = {
+  const auto draw = [](const TPart& P) {
+    M62DrawCabPart(CabModel(P.Model), CabTexture(1), P.Lit, P.X, P.Y, P.Z, P.RotX, P.RotY, P.RotZ, 1.0, 1, P.Alpha,
+                   0xFFFFFF);
+  };
+  const TPart handles[] = {
       {3, 0.699, 7.651, 2.722, -23, 0, CabLampLevel(1), 255, true},
       {4, 0.616, 7.633, 2.727, -23, 0, CabLampLevel(2), 255, true},
       {5, 0.914, 7.531, 2.675, 60.0 * SwitchById(1).Position - 50, 0, 0, 255, true},
-      {6, 0.624, 7.829, 2.836, 20.5, 46 - 26.7 * Shown(4), 0, 255, true},
-      {6, 0.767, 7.834, 2.852, 20.5, 46 - 16.9 * Shown(3), 0, 255, true},
-      {7, 0.767, 7.835, 2.852, 20.5, 46 - 16.9 * Shown(2), 0, 255, true},
-      {6, 0.917, 7.827, 2.832, 20.5, 42 - 24 * Shown(1), 0, 255, true},
+  };
+  for (const TPart& p : handles) draw(p);
+  for (const TM62Needle& n : M62Needles)
+    draw({n.Model, n.X, n.Y, n.Z, M62NeedleTilt, n.Base - n.PerBar * Shown(n.Gauge), 0, 255, true});
+  const TPart lamps[] = {
       {8, 0.69, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(CabLampLevel(3))), false},
       {8, 0.845, 7.814, 2.799, 20.5, 0, 0, static_cast<uint8_t>(SatCast<uint8_t>(CabLampLevel(4))), false},
   };
-  for (const TPart& p : parts)
-    M62DrawCabPart(CabModel(p.Model), CabTexture(1), p.Lit, p.X, p.Y, p.Z, p.RotX, p.RotY, p.RotZ, 1.0, 1, p.Alpha,
-                   0xFFFFFF);
+  for (const TPart& p : lamps) draw(p);
   EndObj3D();
   EndObj3D();
 }

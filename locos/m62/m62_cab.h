@@ -6,3 +6,23 @@
 
 void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double Y, double Z, double RotX,
                     double RotY, double RotZ, double Scale, int32_t Frame, uint8_t Alpha, int32_t Color);
+
+// The desk's pressure gauges as the cab draws their needles: each needle pivots at its place,
+// tilted M62NeedleTilt about X and turned about Y by Base - PerBar x its gauge's reading. The middle
+// gauge carries two needles, the main reservoir's black and the brake pipe's red. The sample cab's
+// dial faces are drawn from the same rows, so that their marks stand where the needles point.
+struct TM62Needle {
+  int32_t Gauge;  // index in Cab.Gauges
+  int32_t Model;  // the cab model: 6 the black needle, 7 the red
+  double X, Y, Z;
+  double Base, PerBar;
+};
+
+inline constexpr double M62NeedleTilt = 20.5;
+
+inline constexpr TM62Needle M62Needles[] = {
+    {4, 6, 0.624, 7.829, 2.836, 46, 26.7},  // brake cylinder
+    {3, 6, 0.767, 7.834, 2.852, 46, 16.9},  // main reservoir
+    {2, 7, 0.767, 7.835, 2.852, 46, 16.9},  // brake pipe, on the main reservoir's dial
+    {1, 6, 0.917, 7.827, 2.832, 42, 24},    // equalising reservoir
+};

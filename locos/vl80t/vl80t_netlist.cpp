@@ -1042,11 +1042,13 @@ constexpr const char* Vl80tNetlistRows[] = {
 // Sheet 1 and 2 share the power picture, 3 and 4 the control picture: the cells are laid out on
 // sheets 1 and 3, and section 2's sheets show the same drawing bound to its own elements.
 constexpr TSheetRow Vl80tSheets[] = {
-    // The shapes start below the title each sheet shows at its top left.
-    {1, 0, 36, 1100, 596, 0, 36, 1100, 596, 1100, 596, "data\\vl80t\\sch_vl80t_silov.bmp"},
-    {2, 0, 36, 1100, 596, 0, 36, 1100, 596, 1100, 596, ""},
-    {3, 0, 36, 2000, 836, 0, 36, 2000, 836, 2000, 836, "data\\vl80t\\sch_vl80t_cu.bmp"},
-    {4, 0, 36, 2000, 836, 0, 36, 2000, 836, 2000, 836, ""},
+    // The shapes start below the title each sheet shows at its top left. The pictures are shown
+    // unscaled and their ids carry their twins' ("1214131/15332"): drawn large, in the room of the
+    // names the sheets do not have.
+    {1, 0, 36, 1100, 596, 0, 36, 1100, 596, 1100, 596, "data\\vl80t\\sch_vl80t_silov.bmp", true},
+    {2, 0, 36, 1100, 596, 0, 36, 1100, 596, 1100, 596, "", true},
+    {3, 0, 36, 2000, 836, 0, 36, 2000, 836, 2000, 836, "data\\vl80t\\sch_vl80t_cu.bmp", true},
+    {4, 0, 36, 2000, 836, 0, 36, 2000, 836, 2000, 836, "", true},
 };
 
 constexpr const char* Vl80tTitles[] = {"1 секция", "2 секция", "1 секция", "2 секция"};

@@ -4,7 +4,13 @@
 
 #include <cstdint>
 
-// Pressure needles at X 0.967, Z -0.576: RotX = 130 - K x the gauge shown.
+// Every needle turns about X, its gauge turned by Vl82NeedleAngleY about Y.
+inline constexpr double Vl82NeedleAngleY = -30;
+
+// Pressure needles at X 0.967, Z -0.576, drawn at 0.8 of the model's size: RotX = 130 - K x the
+// gauge shown.
+inline constexpr double Vl82PressureNeedleX = 0.967, Vl82PressureNeedleZ = -0.576, Vl82PressureNeedleBase = 130,
+                        Vl82PressureNeedleScale = 0.8;
 struct TVl82PressureNeedle {
   double Y;
   int32_t Gauge;
@@ -13,7 +19,8 @@ struct TVl82PressureNeedle {
 inline constexpr TVl82PressureNeedle Vl82PressureNeedles[] = {
     {-0.019, 4, 25.5}, {-0.151, 3, 16.4}, {-0.279, 2, 25.5}, {-0.404, 1, 25.5}};
 
-// Ammeter and voltmeter needles at X 1.028, Z -0.47, RotY -30: RotX = 112 - K x the gauge shown.
+// Ammeter and voltmeter needles at X 1.028, Z -0.47: RotX = 112 - K x the gauge shown.
+inline constexpr double Vl82MeterNeedleX = 1.028, Vl82MeterNeedleZ = -0.47, Vl82MeterNeedleBase = 112;
 struct TVl82MeterNeedle {
   double Y;
   int32_t Gauge;  // 0: at rest

@@ -273,8 +273,16 @@ TEST_F(CabDraw, OverlayBlocks) {
   Train.TractionForce = 123.4;
   DrawLog.clear();
   DrawOverlay();
-  EXPECT_TRUE(WasDrawn("Text 512 90 c0000FF al200 s0.5 Сила тяги:123кН"));
   EXPECT_TRUE(WasDrawn("Line 512 110 635 110 c0000FF al200 w2"));
+  // Each row in its own colour over a black shadow drawn first, one pixel down and right.
+  const auto at = [](const std::string& Line) {
+    return static_cast<size_t>(std::find(DrawLog.begin(), DrawLog.end(), Line) - DrawLog.begin());
+  };
+  const size_t shadow = at("Text 513 91 c000000 al200 s0.5 Сила тяги:123кН");
+  const size_t text = at("Text 512 90 c0000FF al200 s0.5 Сила тяги:123кН");
+  EXPECT_LT(text, DrawLog.size());
+  EXPECT_LT(shadow, text);
+  EXPECT_EQ(Count("Text 513 "), 6);  // a shadow for each of the six rows
 }
 
 // The vigilance cue is shown whenever the cab would sound the safety device, with or without a

@@ -5,15 +5,14 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "locos/chs4/chs4_load.h"
+#include "tests/locos/sample_files.h"
 #include "tools/sample/cab_dials.h"
 #include "tools/sample/instruments.h"
 #include "tools/sample/media.h"
@@ -22,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using V3 = std::array<double, 3>;
+using sample_files::Quads;
+using sample_files::TQuad;
 
 constexpr double Pi = 3.14159265358979323846;
 
@@ -29,49 +30,6 @@ V3 Cross(const V3& A, const V3& B) {
   return {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
 }
 double Dot(const V3& A, const V3& B) { return A[0] * B[0] + A[1] * B[1] + A[2] * B[2]; }
-
-// A quad of an OBJ file: its centre, outward normal, the model-space ways its picture's u and v
-// grow, and the span of u it shows.
-struct TQuad {
-  V3 Centre, Normal, URuns, VRuns;
-  double UMin = 1, UMax = 0;
-};
-
-std::vector<TQuad> Quads(const fs::path& File) {
-  std::ifstream in(File);
-  std::vector<V3> v, n;
-  std::vector<std::array<double, 2>> t;
-  std::vector<TQuad> quads;
-  for (std::string line; std::getline(in, line);) {
-    double a = 0, b = 0, c = 0;
-    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
-    if (std::sscanf(line.c_str(), "vt %lf %lf", &a, &b) == 2) t.push_back({a, b});
-    if (std::sscanf(line.c_str(), "vn %lf %lf %lf", &a, &b, &c) == 3) n.push_back({a, b, c});
-    int p[4], q[4], r[4];
-    if (std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", &p[0], &q[0], &r[0], &p[1], &q[1], &r[1],
-                    &p[2], &q[2], &r[2], &p[3], &q[3], &r[3]) != 12)
-      continue;
-    const V3 &A = v.at(p[0] - 1), &B = v.at(p[1] - 1), &C = v.at(p[2] - 1), &D = v.at(p[3] - 1);
-    const auto &ta = t.at(q[0] - 1), &tb = t.at(q[1] - 1), &td = t.at(q[3] - 1);
-    const double du1 = tb[0] - ta[0], dv1 = tb[1] - ta[1], du2 = td[0] - ta[0], dv2 = td[1] - ta[1];
-    const double det = du1 * dv2 - du2 * dv1;
-    if (det == 0) continue;
-    TQuad quad;
-    for (int k = 0; k < 3; ++k) {
-      const double e1 = B[k] - A[k], e2 = D[k] - A[k];
-      quad.URuns[k] = (e1 * dv2 - e2 * dv1) / det;
-      quad.VRuns[k] = (e2 * du1 - e1 * du2) / det;
-      quad.Centre[k] = (A[k] + C[k]) / 2;
-      quad.Normal[k] = n.at(r[0] - 1)[k];
-    }
-    for (int k = 0; k < 4; ++k) {
-      quad.UMin = std::min(quad.UMin, t.at(q[k] - 1)[0]);
-      quad.UMax = std::max(quad.UMax, t.at(q[k] - 1)[0]);
-    }
-    quads.push_back(quad);
-  }
-  return quads;
-}
 
 // Seen from the side its normal points to, the picture's u grows to the right and v up: the
 // writing is not mirrored.

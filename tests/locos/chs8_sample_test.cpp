@@ -127,6 +127,41 @@ TEST_F(Chs8Sample, PagesOutlineEachItemWhereItIsClicked) {
   EXPECT_NE(PixelOf(data / "klem_sborka2.bmp", 823 - 7, 744 - 7), outline);  // the column ends there
 }
 
+// WCAG's contrast ratio of two sRGB colours (1 to 21).
+double Contrast(const std::vector<int>& A, const std::vector<int>& B) {
+  const auto luminance = [](const std::vector<int>& C) {
+    double l = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; ++k) {
+      const double c = C[k] / 255.0;
+      l += weights[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double a = luminance(A), b = luminance(B);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The block 850 pages write each section's energy reading (white on page 7, black on page 8) into
+// the meter's box: everywhere the reading may ink, seven figures from its top left in the cab's
+// small text (its line starts 7 px below the top, 9 px high), the box is filled with a face the
+// reading's colour stands out on at least 7 to 1.
+TEST_F(Chs8Sample, EnergyReadingsStandOnAFaceTheyContrastWith) {
+  const char* files[] = {"azv_850blok1.bmp", "azv_850blok2.bmp"};
+  ASSERT_EQ(std::size(Chs8EnergyCounters), std::size(files));
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const TChs8EnergyCounter& c = Chs8EnergyCounters[k];
+    SCOPED_TRACE(c.Page);
+    const std::vector<int> ink = {int(c.Colour & 0xFF), int(c.Colour >> 8 & 0xFF), int(c.Colour >> 16 & 0xFF)};
+    const sample_files::TBmp page(Root / "Data/chs8" / files[k]);
+    ASSERT_GT(page.W, 0);
+    double least = 21;
+    for (int y = c.Y + 7; y < c.Y + 7 + 11; ++y)
+      for (int x = c.X; x < c.X + 7 * 7; ++x) least = std::min(least, Contrast(page.Pixel(x, y), ink));
+    EXPECT_GE(least, 7.0);
+  }
+}
+
 // A picture the ChS4 shows too (data\\loc\\tumb0a.bmp, toggle 22011 on page 9) is written once into
 // a world, by the model written first: the ChS8's page outlines it at that picture's size.
 TEST(Chs8SharedPictures, APictureTwoModelsShowIsOutlinedAtItsOneSize) {

@@ -3,6 +3,8 @@
 // are; and the load registers the four sheets, none on a weak computer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -77,6 +79,36 @@ TEST(Vl80tSheets, SharedPicturesNameBothTwins) {
     }
     EXPECT_EQ(found, 1u);
   }
+}
+
+// The pictures are shown unscaled, at 1024 x 768 as at any size: each id, its twin's included, is
+// drawn large enough to read there, its first figure at least 10 px high (the default text's are
+// about 6) and within its row.
+TEST(Vl80tSheets, IdsAreLargeEnoughToReadUnscaled) {
+  ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  const TSheetLayout layout = Vl80tSheetLayout();
+  const std::span<const TSheetRow> sheets = Vl80tSheetRows();
+  size_t measured = 0;
+  for (size_t first : {size_t{0}, size_t{2}}) {
+    const uint8_t sheet = sheets[first].Sheet;
+    const TSheetLayout labelled = sample::WithTwinIds(layout, Vl80tSheetTwins(), sheet);
+    const sample::Canvas picture = sample::RenderSheets(labelled, sheets.subspan(first, 2));
+    for (const TLayoutText& t : labelled.Ids) {
+      if (t.Sheet != sheet) continue;
+      SCOPED_TRACE(t.Text);
+      ++measured;
+      // The rows of its row that the id's first figure inks, clear of the rows above and below.
+      int top = INT_MAX, bottom = INT_MIN;
+      for (int y = t.Y; y < t.Y + t.H; ++y)
+        for (int x = t.X; x < t.X + 8; ++x)
+          if (picture.At(x, y).R < 160) top = std::min(top, y), bottom = std::max(bottom, y);
+      ASSERT_LE(top, bottom);
+      EXPECT_GE(bottom - top + 1, 10);
+      EXPECT_GT(top, t.Y);
+      EXPECT_LT(bottom, t.Y + t.H - 1);
+    }
+  }
+  EXPECT_GT(measured, 100u);
 }
 
 TEST(Vl80tSheets, TheSampleToolWritesBothPictures) {

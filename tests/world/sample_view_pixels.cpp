@@ -43,6 +43,7 @@
 #include "core/world_state.h"
 #include "locos/loco_models.h"
 #include "tests/engine/frame_pixels.h"
+#include "tests/locos/sample_files.h"
 
 namespace {
 
@@ -767,49 +768,6 @@ TEST_F(SampleView, Chs8StartViewSameEitherWay) { ExpectSameStartViewEitherWay("c
 TEST_F(SampleView, Vl82StartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl82", "LocomotiveType=882\r\n"); }
 TEST_F(SampleView, Vl80tStartViewSameEitherWay) { ExpectSameStartViewEitherWay("vl80t", "LocomotiveType=880\r\n"); }
 
-}  // namespace
-
-namespace {
-
-// The ways a quad's picture runs across it: where u grows (the picture's left to right) and where v
-// grows (bottom to top), both in model space.
-struct TQuadLayout {
-  std::array<double, 3> Centre, Normal, URuns, VRuns;
-};
-
-std::vector<TQuadLayout> QuadLayouts(const std::filesystem::path& ObjFile) {
-  std::ifstream in(ObjFile);
-  std::vector<std::array<double, 3>> v, n;
-  std::vector<std::array<double, 2>> t;
-  std::vector<TQuadLayout> quads;
-  for (std::string line; std::getline(in, line);) {
-    double a = 0, b = 0, c = 0;
-    if (std::sscanf(line.c_str(), "v %lf %lf %lf", &a, &b, &c) == 3) v.push_back({a, b, c});
-    if (std::sscanf(line.c_str(), "vt %lf %lf", &a, &b) == 2) t.push_back({a, b});
-    if (std::sscanf(line.c_str(), "vn %lf %lf %lf", &a, &b, &c) == 3) n.push_back({a, b, c});
-    int p[4], q[4], r[4];
-    if (std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", &p[0], &q[0], &r[0], &p[1], &q[1], &r[1],
-                    &p[2], &q[2], &r[2], &p[3], &q[3], &r[3]) != 12)
-      continue;
-    // Corners A, B and D: the picture's gradient from two edges, solved for u and v.
-    const auto& A = v.at(p[0] - 1), &B = v.at(p[1] - 1), &D = v.at(p[3] - 1);
-    const auto& ta = t.at(q[0] - 1), &tb = t.at(q[1] - 1), &td = t.at(q[3] - 1);
-    const double du1 = tb[0] - ta[0], dv1 = tb[1] - ta[1], du2 = td[0] - ta[0], dv2 = td[1] - ta[1];
-    const double det = du1 * dv2 - du2 * dv1;
-    if (det == 0) continue;
-    TQuadLayout l{};
-    for (int k = 0; k < 3; ++k) {
-      const double e1 = B[k] - A[k], e2 = D[k] - A[k];
-      l.URuns[k] = (e1 * dv2 - e2 * dv1) / det;
-      l.VRuns[k] = (e2 * du1 - e1 * du2) / det;
-      l.Centre[k] = (A[k] + v.at(p[2] - 1)[k]) / 2;
-      l.Normal[k] = n.at(r[0] - 1)[k];
-    }
-    quads.push_back(l);
-  }
-  return quads;
-}
-
 // The ChS4's and ChS4KVR's console and gauge board, as the driver sees them from the seat (looking
 // ahead along +X, +Y to the left, +Z up): the labels on the faces ahead that turn to the driver or
 // up read left to right (u grows to the right, -Y) and stand upright (v grows up, or ahead on a top).
@@ -818,7 +776,7 @@ TEST_F(SampleView, Chs4ConsoleLabelsReadFromTheSeat) {
                          "Data/chs4kvr/001/pult_only.dmd", "Data/chs4kvr/001/cab_stenki.dmd"};
   for (const char* file : files) {
     int seen = 0;
-    for (const TQuadLayout& q : QuadLayouts(Root / file)) {
+    for (const sample_files::TQuad& q : sample_files::Quads(Root / file)) {
       if (q.Centre[0] <= 0) continue;  // behind the driver
       const bool towards = q.Normal[0] < -0.5, top = q.Normal[2] > 0.5;
       if (!towards && !top) continue;

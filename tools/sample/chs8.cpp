@@ -145,9 +145,13 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
 
 TModelPages Pages() {
   TModelPages pages{Chs8Load, ResetChs8State, {}, true};
-  // The energy meter whose reading the block 850 pages write.
-  for (const TChs8EnergyCounter& c : Chs8EnergyCounters)
-    pages.Readouts.push_back({c.Page, {c.X - 6, c.Y - 3, c.X + 76, c.Y + 18, "счётчик энергии, кВт·ч"}});
+  // The energy meter whose reading the block 850 pages write, its face light under a dark reading
+  // and dark under a light one (the panel's grey is neither).
+  for (const TChs8EnergyCounter& c : Chs8EnergyCounters) {
+    const int ink = (c.Colour & 0xFF) + (c.Colour >> 8 & 0xFF) + (c.Colour >> 16 & 0xFF);
+    const Rgba face = ink < 3 * 128 ? Rgba{238, 238, 230, 255} : Rgba{24, 26, 30, 255};
+    pages.Readouts.push_back({c.Page, {c.X - 6, c.Y - 3, c.X + 76, c.Y + 21, "счётчик энергии, кВт·ч"}, face});
+  }
   return pages;
 }
 

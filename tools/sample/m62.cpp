@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "locos/m62/m62_cab.h"
 #include "locos/m62/m62_hooks.h"
 #include "locos/m62/m62_load.h"
 #include "locos/m62/m62_state.h"
@@ -16,23 +17,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The gauges of the desk as the cab turns their needles (locos/m62/m62_cab.cpp): tilted 20.5
-// degrees about X, each needle turned about Y by Base - PerBar x its pressure; the middle gauge has
-// two needles, the main reservoir's black and the brake pipe's red.
+// The gauges of the desk as the cab turns their needles: a dial behind each black needle (the
+// brake pipe's red one shares the main reservoir's), with its range and name.
 std::vector<TDial> GaugeDials() {
-  auto place = [](double X, double Y, double Z) {
-    TNeedlePlace n{{X, Y, Z}, 0, 0, 0.04, 1.4};
-    n.TurnsAboutY = true, n.AngleX = 20.5;
-    return n;
-  };
-  auto scale = [](double Base, double PerBar, double Max, const char* Name) {
-    TDialScale s;
-    s.Base = Base, s.PerUnit = PerBar, s.Max = Max, s.Step = 1, s.Numbered = 2, s.Name = Name;
-    return s;
-  };
-  return {{place(0.624, 7.829, 2.836), scale(46, 26.7, 6, "ТЦ, кгс/см²")},
-          {place(0.767, 7.834, 2.852), scale(46, 16.9, 12, "ГР/ТМ, кгс/см²")},
-          {place(0.917, 7.827, 2.832), scale(42, 24, 8, "УР, кгс/см²")}};
+  const struct {
+    int32_t Gauge;
+    double Max;
+    const char* Name;
+  } faces[] = {{4, 6, "ТЦ, кгс/см²"}, {3, 12, "ГР/ТМ, кгс/см²"}, {1, 8, "УР, кгс/см²"}};
+  std::vector<TDial> dials;
+  for (const auto& f : faces)
+    for (const TM62Needle& n : M62Needles) {
+      if (n.Gauge != f.Gauge) continue;
+      TNeedlePlace place{{n.X, n.Y, n.Z}, 0, 0, 0.04, 1.4};
+      place.TurnsAboutY = true, place.AngleX = M62NeedleTilt;
+      TDialScale s;
+      s.Base = n.Base, s.PerUnit = n.PerBar, s.Max = f.Max, s.Step = 1, s.Numbered = 2, s.Name = f.Name;
+      dials.push_back({place, s});
+    }
+  return dials;
 }
 
 // One mesh per model. Handles, the toggle and the needles pivot at the origin, where the cab

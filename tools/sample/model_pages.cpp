@@ -422,6 +422,7 @@ std::vector<std::pair<std::string, TPageDrawing>> PageDrawings(const TSizes& Siz
       if (r.Page == p) {
         d.Marks.push_back(r.Mark);
         d.Covered.push_back({r.Mark.X1, r.Mark.Y1, r.Mark.X2, r.Mark.Y2});
+        if (r.Face.A != 0) d.Faces.push_back({{r.Mark.X1, r.Mark.Y1, r.Mark.X2, r.Mark.Y2}, r.Face});
       }
     for (int32_t q = p; q <= Cab.WalkPages.Count() && Cab.WalkPages[q].Picture == page.Picture; ++q)
       if (q > 1 && empty(q))

@@ -23,10 +23,12 @@ namespace sample {
 // once the pages are drawn, and the rows that name its elements on the pages (its sheets' hover
 // rows: the first that lists an element names it; an element none lists goes by its id).
 // What a model's overlays write on a page (a reading): a framed box there, named beside it, so the
-// number stands in its instrument.
+// number stands in its instrument; the box filled with Face (unless transparent), against which
+// the reading's colour reads.
 struct TPageReadout {
   int32_t Page;
   TPageMark Mark;
+  Rgba Face = {0, 0, 0, 0};
 };
 
 struct TModelPages {

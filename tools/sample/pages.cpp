@@ -169,6 +169,7 @@ Canvas RenderPage(const TPageDrawing& D) {
   c.Speckle(4, 7);
   if (!D.Title.empty()) c.Text(TitleX, TitleY, D.Title, TitleSize, Ink);
   if (!D.Apparatus.empty()) DrawApparatus(c, D.Apparatus);
+  for (const auto& [box, colour] : D.Faces) c.FillRect(box.X1, box.Y1, box.X2 - box.X1, box.Y2 - box.Y1, colour);
   for (const TPageMark& m : D.Marks)
     c.Frame(m.X1, m.Y1, std::max(2, m.X2 - m.X1), std::max(2, m.Y2 - m.Y1), 2, Outline);
   for (const TLabelPlace& p : PlaceLabels(D)) {

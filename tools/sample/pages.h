@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/sample/media.h"
@@ -33,6 +34,8 @@ struct TPageDrawing {
   std::vector<TPageBox> Covered;
   // Apparatus names, each drawn as a cabinet across the page (a page with nothing to click).
   std::vector<std::string> Apparatus;
+  // Boxes filled before the marks are outlined (an instrument's face under what the cab writes).
+  std::vector<std::pair<TPageBox, Rgba>> Faces = {};
   // The picture's size: the screen's, or larger for a page whose records lie beyond it (the page
   // then scrolls).
   int Width = PageWidth, Height = PageHeight;

@@ -48,7 +48,7 @@ void Shape(Canvas& C, const TLayoutShape& S, bool HasOpenBlade) {
 
 // Text made to fit its box: the size falls until the width fits.
 void FittedText(Canvas& C, const TLayoutText& T, Rgba Colour) {
-  double size = std::min(10.0, T.H + 1.0);
+  double size = std::min<double>(T.Size, T.H + 1.0);
   while (size > 5.0 && C.TextWidth(T.Text, size) > T.W) size -= 0.5;
   C.Text(T.X, T.Y, T.Text, size, Colour);
 }

@@ -32,13 +32,15 @@ std::vector<TDial> Dials() {
   const char* pressure[] = {"УР, кгс/см²", "ТМ, кгс/см²", "ГР, кгс/см²", "ТЦ, кгс/см²"};
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
     TDialScale s;
-    s.Base = 130, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.K < 20 ? 4 : 2;
+    s.Base = Vl82PressureNeedleBase, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.K < 20 ? 4 : 2;
     s.Name = pressure[(n.Gauge - 1) % 4];
-    dials.push_back({{{0.967, n.Y, -0.576}, 0, -30, 0.04 * 0.8, 1.6}, s});
+    dials.push_back({{{Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ}, 0, Vl82NeedleAngleY,
+                      0.04 * Vl82PressureNeedleScale, 1.6},
+                     s});
   }
   for (const TVl82MeterNeedle& n : Vl82MeterNeedles) {
     TDialScale s;
-    s.Base = 112, s.PerUnit = n.K;
+    s.Base = Vl82MeterNeedleBase, s.PerUnit = n.K;
     switch (n.Gauge) {
       case 7: s.Max = 700, s.Step = 50, s.Numbered = 4, s.Name = "ТЭД 1, А"; break;
       case 8: s.Max = 700, s.Step = 50, s.Numbered = 4, s.Name = "ТЭД 8, А"; break;
@@ -46,7 +48,7 @@ std::vector<TDial> Dials() {
       case 10: s.Max = 30, s.Step = 5, s.Numbered = 2, s.Name = "сеть ~, кВ"; break;
       default: s.PerUnit = 2.24, s.Max = 100, s.Step = 10, s.Numbered = 5, s.Name = "резерв"; break;
     }
-    dials.push_back({{{1.028, n.Y, -0.47}, 0, -30, 0.035, 1.6}, s});
+    dials.push_back({{{Vl82MeterNeedleX, n.Y, Vl82MeterNeedleZ}, 0, Vl82NeedleAngleY, 0.035, 1.6}, s});
   }
   return dials;
 }
