@@ -90,12 +90,12 @@ void DrawForceTable() {
       {"Результирующая сила:", "кН", t.LocoResultForce + t.WagonResultForce, 120, 140, 1, 0xFFFFFF},
   };
   const int32_t x = Cfg.ScreenWidth / 2;
+  const auto rowText = [](const TForceRow& r) { return std::string(r.Label) + RoundedText(r.Value) + r.Unit; };
+  // Dark shadows one pixel down and right, all before the rows: the band lets the scene through,
+  // and the red row would sink into a blue sky. The rows and their bars then come as always.
+  for (const TForceRow& r : rows) Text(x + 1, r.TextY + 1, rowText(r), 0, 200, 0.5);
   for (const TForceRow& r : rows) {
-    const std::string text = std::string(r.Label) + RoundedText(r.Value) + r.Unit;
-    // A dark shadow one pixel down and right: the band lets the scene through, and the red row
-    // would sink into a blue sky.
-    Text(x + 1, r.TextY + 1, text, 0, 200, 0.5);
-    Text(x, r.TextY, text, r.Colour, 200, 0.5);
+    Text(x, r.TextY, rowText(r), r.Colour, 200, 0.5);
     DrawLine2D(x, r.BarY, static_cast<double>(Round(half + r.Sign * r.Value)), r.BarY, r.Colour, 200, 2.0, 0);
   }
 }

@@ -283,6 +283,8 @@ TEST_F(CabDraw, OverlayBlocks) {
   EXPECT_LT(text, DrawLog.size());
   EXPECT_LT(shadow, text);
   EXPECT_EQ(Count("Text 513 "), 6);  // a shadow for each of the six rows
+  // The shadows all come first: each row's text is followed by its own bar, as without them.
+  EXPECT_EQ(DrawLog[text + 1], "Line 512 110 635 110 c0000FF al200 w2");
 }
 
 // The vigilance cue is shown whenever the cab would sound the safety device, with or without a
