@@ -40,6 +40,7 @@
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/noop_frames.h"
 #include "tests/drivers/vl80t_driver.h"
 #include "tests/drivers/vl82_driver.h"
 
@@ -68,6 +69,7 @@ bool StartRun() {
 
 void Tick() {
   ProcessProc();
+  drivers::NoOpFrameBegins();  // recorded only while a model's driver looks
   DrawProc();
 }
 
@@ -149,8 +151,7 @@ void ReportChs4Family(benchmark::State& state) {
   state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
 }
 void DriveChs4Family(drivers::TDriver& D) {
-  // No page pictures load on the no-op engine: the end cock by its request.
-  drivers::Chs4ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
   D.Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
 }
@@ -161,7 +162,7 @@ const TModelHour Vl82Hour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe after a few seconds without an answer.
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
-      drivers::Vl82ReadyToRun(D, {.EndCockOnThePlan = false});
+      drivers::Vl82ReadyToRun(D);
       drivers::Vl82NotchUpTo(D, 3);
       D.Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
@@ -184,12 +185,10 @@ const TModelHour M62Hour{
     },
     false};
 
-// The ChS8 on the no-op engine: no page pictures, so the end cock and block 850's reset buttons by
-// the same requests as the clicks.
 const TModelHour Chs8Hour{
     812,
     [](drivers::TDriver& D) {
-      drivers::Chs8ReadyToRun(D, {.EndCockOnThePlan = false, .Block850OnItsPages = false});
+      drivers::Chs8ReadyToRun(D);
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
       D.Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
     },
@@ -221,7 +220,7 @@ const TModelHour Vl80tHour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
-      drivers::Vl80tReadyToRun(D, {.EndCockOnThePlan = false});
+      drivers::Vl80tReadyToRun(D);
       D.Then(Vl80tKeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
@@ -253,6 +252,9 @@ bool StartModelRun(const TModelHour& Model) {
                                               "\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
     return false;
   InstallLocoHooks();  // the real models, as the program's main does
+  // The pictures with their sizes, so that the driver clicks the plan's and pages' hot spots, and the
+  // frames recorded while he looks.
+  drivers::SeeNoOpEngineFrames();
   SetRandomizeFixedSeed(true, 20261215);  // the random events the same in every run
   SetRunThreadMode(TSimThreadMode::Lockstep);
   ModelDriver.Vigilance('Z', VigilancePeriodTicks);

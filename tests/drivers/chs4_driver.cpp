@@ -6,7 +6,6 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
 
 namespace drivers {
@@ -34,10 +33,10 @@ auto At(int32_t Control, int32_t P) {
 
 }  // namespace
 
-void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
+void Chs4ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   PantographsUp(D, Pantograph1, Pantograph2, [] {

@@ -10,17 +10,11 @@
 
 namespace drivers {
 
-struct TChs4Drive {
-  // The train's brake pipe is coupled by clicking the end cock on the plan; false where no page
-  // pictures are loaded (nothing to click): the same request as the click's.
-  bool EndCockOnThePlan = true;
-};
-
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
 // pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
 // to the train position, pantographs up, the tap changer run down to zero, the main switch on,
 // compressors and fans, the brake pipe charged, the reverser forward, vigilance acknowledged.
-void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive = {});
+void Chs4ReadyToRun(TDriver& D);
 // Q held for Ticks ticks: notching up; let go, the position holds.
 void Chs4NotchUp(TDriver& D, int Ticks);
 // Q held until the train runs faster than Kmh, at most MaxTicks.

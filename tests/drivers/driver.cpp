@@ -11,7 +11,6 @@
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/cab_controls.h"
 
@@ -245,22 +244,18 @@ void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
       .Mark("lap");
 }
 
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks) {
+void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int ScrollTicks) {
   const auto shows = [EndCockX, EndCockY](bool Open) {
     return [EndCockX, EndCockY, Open] { return (DrawnAngleAt(EndCockX, EndCockY) == 0.0) == Open; };
   };
-  if (OnThePlan) {
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // out of the cab onto the plan
-    if (ScrollTicks > 0) D.Hold({VkRight}, ScrollTicks).Wait(5);
-    D.Look()
-        .ClickIf(EndCockX, EndCockY, TButton::Left, shows(false)).Wait(15)  // the end cock, when closed
-        .Look()
-        .WaitUntil(shows(true), TicksPerSecond, "end cock shows open")
-        .StopLooking()
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
-  } else {
-    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
-  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // out of the cab onto the plan
+  if (ScrollTicks > 0) D.Hold({VkRight}, ScrollTicks).Wait(5);
+  D.Look()
+      .ClickIf(EndCockX, EndCockY, TButton::Left, shows(false)).Wait(15)  // the end cock, when closed
+      .Look()
+      .WaitUntil(shows(true), TicksPerSecond, "end cock shows open")
+      .StopLooking()
+      .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
 }
 
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice) {

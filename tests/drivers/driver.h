@@ -47,8 +47,8 @@ class TDriver {
   // The same, only when Only holds as the step begins (read then, on the engine thread): else the
   // step's ticks pass with nothing held, as a driver who looked and saw nothing to do.
   TDriver& ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks = 1);
-  // Runs Action once on the engine thread when the script reaches it, taking no tick (a request
-  // the driver's hand makes where the run has no picture to click, or a test's look at the run).
+  // Runs Action once on the engine thread when the script reaches it, taking no tick (the driver
+  // turning his eyes on or off, or a test's look at the run).
   TDriver& Do(std::function<void()> Action);
   // From here until StopLooking the frames drawn are kept, so that DrawnAngleAt reads what the
   // screen shows; waits until a frame has been drawn (at most a second).
@@ -137,10 +137,8 @@ void LocomotiveBrakeReleased(TDriver& D);
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
 // The train's brake pipe coupled: the plan opened (scrolled right for ScrollTicks ticks where the
 // cock lies beyond the screen), the end cock at (EndCockX, EndCockY) looked at and clicked only
-// when its handle is drawn across the pipe (closed), until it shows open, back into the cab; or,
-// where no page pictures are loaded (OnThePlan false: nothing to see or click), the same request as
-// the click's.
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
+// when its handle is drawn across the pipe (closed), until it shows open, back into the cab.
+void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
 // Shift+L until the driver's brake valve's cock BrakeValveCock is open, Shift+N until the safety
 // device's control SafetyDevice is on, then the locomotive's brake valve to release.
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);

@@ -53,10 +53,10 @@ bool Controller(int P) { return Vl82ControllerPosition() == P; }
 
 }  // namespace
 
-void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive) {
+void Vl82ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   ToggleOn(D, 'U', PantographWire, "pantograph train wire");
