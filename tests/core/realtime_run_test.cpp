@@ -53,13 +53,22 @@ struct TRealTimeRunCase {
   int Ticks;                      // the run's length, whether or not the driver is done
 };
 
-// The sample world's pictures of every model, written once for the process.
+// The sample world's pictures of every model, written once for the generator's build and kept
+// under the temporary directory: the rows run in processes of their own, side by side, so the
+// first writes it into a folder of its own and renames it into place, and the others find it.
 const std::filesystem::path& SampleWorld() {
   static const std::filesystem::path root = [] {
-    const std::filesystem::path r = std::filesystem::temp_directory_path() / "cabsim-realtime-sample-world";
-    std::filesystem::remove_all(r);
-    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + r.string() + " > /dev/null";
+    namespace fs = std::filesystem;
+    const auto built = fs::last_write_time(CABSIM_SAMPLE_WORLD_TOOL).time_since_epoch().count();
+    const fs::path r = fs::temp_directory_path() / ("cabsim-realtime-sample-world-" + std::to_string(static_cast<unsigned long long>(built)));
+    if (fs::exists(r / "Settings.ini")) return r;
+    std::string pattern = (fs::temp_directory_path() / "cabsim-realtime-sample-world-XXXXXX").string();
+    const fs::path mine = mkdtemp(pattern.data());
+    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + mine.string() + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code ec;
+    fs::rename(mine, r, ec);
+    if (ec) fs::remove_all(mine, ec);  // another process's is in place
     return r;
   }();
   return root;
@@ -212,9 +221,10 @@ const TRealTimeRunCase RealTimeRuns[] = {
      TestLocomotiveKeys, nullptr, {}, 2000},
     // The models with their own load, their cab and page pictures the sample world's (the other
     // files of the sample world are not written here, so those are load errors; the run does not
-    // depend on them).
-    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
-    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family,
+    // depend on them). The ChS4s run with the sample world's adhesion: with none their wheels
+    // spin at the first notches, and the speed recorder their driver reads shows the spin.
+    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
+    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveChs4Family,
      Chs4FamilyReached, 3000},
     {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8, Chs8Reached,
      3600},

@@ -41,6 +41,8 @@ constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
 // The tap changers' positions, one notch each.
 constexpr int NotchesToTheTop = 32;
+// The brake pipe charged enough to move off, bar.
+constexpr float ChargedBrakePipe = 4.5f;
 // Motor 1's current below which the next notch is taken, A.
 constexpr float GentleCurrent = 900.0f;
 
@@ -105,7 +107,7 @@ void Chs8ReadyToRun(TDriver& D) {
       .Wait(10)
       .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 under its governor")
       .Wait(10);
-  ReadyToMoveOff(D, Reverser);
+  ReadyToMoveOff(D, Reverser, [] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; });
 }
 
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
@@ -136,7 +138,9 @@ void Chs8BrakeToAStop(TDriver& D) {
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
   // The switch-on button held four ticks, so that a stage B sees it.
-  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, {'K'}, 4);
+  return KeepSpeedWithTheTapChanger(
+      LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, [] { return std::optional<double>(Train.SpeedKmh); },
+      [] { return std::optional<double>(Gear.Wheelsets[1].MotorCurrent); }, {'K'}, 4, 1);
 }
 
 }  // namespace drivers

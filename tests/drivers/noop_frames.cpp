@@ -138,6 +138,9 @@ void SeeNoOpEngineFrames() {
   Scale3D = [](double Scale) {
     if (Seen.Recording) Record("Scale3D %g", Scale);
   };
+  Color3D = [](uint32_t Colour, int32_t Alpha, int32_t, int32_t) {
+    if (Seen.Recording) Record("Color3D 0x%06X %d", Colour & 0xFFFFFF, Alpha);
+  };
   SetTexture = [](uint32_t Texture) {
     if (Seen.Recording) Record("SetTexture %u", Texture);
   };
