@@ -125,8 +125,8 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // readied from cold by the model's driver of the whole-run tests (tests/drivers), notched up and
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). Over the hour a driver looks at the cab only
-// as often as his policy reads it (the ChS4s' every five seconds; the others' policies read the
-// run itself yet, so they do not look). The process holds one run, so each model's
+// as often as his policy reads it (the ChS4s' and the VL82's every five seconds; the others'
+// policies read the run itself yet, so they do not look). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
 // same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
@@ -167,7 +167,7 @@ const TModelHour Vl82Hour{
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
       drivers::Vl82ReadyToRun(D);
       drivers::Vl82NotchUpTo(D, 3);
-      D.Glance(0).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["controller"] = Vl82ControllerPosition();

@@ -164,7 +164,7 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
   draw(Part(cmReverser, 1, 0.464, 0.135, -0.639, 0, 0, 90 - CabLampLevel(SlotReverser)));
 
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles)
-    draw(Part(cmPressureNeedle, 1, 0.967, n.Y, -0.576, 130 - n.K * Shown(n.Gauge), -30, 0, 0.8));
+    draw(Part(cmPressureNeedle, 1, Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ, Vl82PressureNeedleBase - n.K * Shown(n.Gauge), -30, 0, 0.8));
   if (View.DebugMode == 1) {
     // The cars' brake-cylinder pressure as a red half-transparent needle on the first gauge.
     BeginObj3D();
@@ -177,7 +177,8 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
     EndObj3D();
   }
   for (const TVl82MeterNeedle& n : Vl82MeterNeedles)
-    draw(Part(cmMeterNeedle, 1, 1.028, n.Y, -0.47, 112 - n.K * (n.Gauge > 0 ? Shown(n.Gauge) : 0.0), -30, 0));
+    draw(Part(cmMeterNeedle, 1, Vl82MeterNeedleX, n.Y, Vl82MeterNeedleZ,
+              Vl82MeterNeedleBase - n.K * (n.Gauge > 0 ? Shown(n.Gauge) : 0.0), -30, 0));
   draw(Part(cmEptNeedle, 1, 1.073, -0.008, -0.361, 40 - 5 * Train.EptCurrent, 0, 0));
 
   for (const TToggle& t : Toggles) draw(Part(cmToggle, 1, t.X, t.Y, -0.694, 0, ToggleAngle(t), 0));

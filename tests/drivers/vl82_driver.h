@@ -35,8 +35,9 @@ void Vl82BrakeToAStop(TDriver& D);
 // 811 closes again (mark "switched on on DC"), then notched up to Position.
 void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position);
 // After the script: the speed kept between LowKmh and HighKmh with the controller, at most one
-// position a second: A while slower than LowKmh and the motor current is below the notching limit,
-// D while faster than HighKmh down to 0.
+// position at each look (every KeepSpeedLookTicks: the driver glancing as often,
+// D.Glance(KeepSpeedLookTicks)) at the speed recorder and motor 1's ammeter: A while slower than
+// LowKmh and the current is below the notching limit, D while faster than HighKmh down to 0.
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh);
 
 }  // namespace drivers
