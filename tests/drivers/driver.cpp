@@ -325,25 +325,29 @@ void ReadyToMoveOff(TDriver& D, int32_t Reverser, TDriver::TState BrakePipeCharg
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
                                             TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
                                             std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks) {
-  // The keys decided at the last look, and the tick they were decided at.
-  auto decided = std::make_shared<std::pair<std::vector<uint8_t>, int64_t>>();
+  // What was decided at the last look: the keys, the tick, and whether the main switch was off.
+  struct TDecided {
+    std::vector<uint8_t> Keys;
+    int64_t Tick = 0;
+    bool Off = false;
+  };
+  auto decided = std::make_shared<TDecided>();
   const int holdTicks = std::min(DecideTicks, TicksPerSecond);
   return [=](int64_t Tick) -> std::vector<uint8_t> {
+    TDecided& d = *decided;
     if (Tick % DecideTicks == 0) {
-      decided->second = Tick;
-      decided->first.clear();
+      d = {{}, Tick, !MainSwitchOn()};
       const auto speed = SpeedKmh();
       const auto current = MotorCurrent();
-      if (!MainSwitchOn()) decided->first = TapAtZero() ? SwitchOn : std::vector<uint8_t>{'E'};
-      else if (!speed || !current) decided->first.clear();  // nothing seen: nothing done
-      else if (*speed < LowKmh && *current < GentleCurrent) decided->first = {'Q'};
-      else if (*speed > HighKmh || *current > HighCurrent) decided->first = {'E'};
+      if (d.Off) d.Keys = TapAtZero() ? SwitchOn : std::vector<uint8_t>{'E'};
+      else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
+      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'Q'};
+      else if (*speed > HighKmh || *current > HighCurrent) d.Keys = {'E'};
     }
-    const std::vector<uint8_t>& keys = decided->first;
-    // Switch-on for the first ticks of every second, E until the next look; Q and E otherwise for
-    // at most a second.
-    if (keys == SwitchOn) return Tick % TicksPerSecond < SwitchOnTicks ? keys : std::vector<uint8_t>{};
-    if (!MainSwitchOn() || Tick - decided->second < holdTicks) return keys;
+    // Switch-on for the first ticks of every second and E until the next look while the switch is
+    // off; Q and E otherwise for at most a second.
+    if (d.Off && d.Keys == SwitchOn) return Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
+    if (d.Off || Tick - d.Tick < holdTicks) return d.Keys;
     return {};
   };
 }
