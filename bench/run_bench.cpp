@@ -125,7 +125,7 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // readied from cold by the model's driver of the whole-run tests (tests/drivers), notched up and
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). Over the hour a driver looks at the cab only
-// as often as his policy reads it (the ChS4s' and the VL82's every five seconds; the others'
+// as often as his policy reads it (the ChS4s' and the VL82's every ten seconds; the others'
 // policies read the run itself yet, so they do not look). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the

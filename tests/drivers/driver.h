@@ -171,8 +171,8 @@ using TReading = std::function<std::optional<double>()>;
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
                                             TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
                                             std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks);
-// How often a driver keeping the speed over a long run looks at the cab: every five seconds.
-inline constexpr int KeepSpeedLookTicks = 40 * 5;
+// How often a driver keeping the speed over a long run looks at the cab: every ten seconds.
+inline constexpr int KeepSpeedLookTicks = 40 * 10;
 // Waits until the speed recorder's needle rests at zero (mark "standing"), then ten seconds more.
 void WaitStanding(TDriver& D);
 
