@@ -33,6 +33,7 @@
 #include "core/loco_hooks.h"
 #include "locos/loco_models.h"
 #include "locos/vl82/vl82_state.h"
+#include "tests/drivers/noop_frames.h"
 #include "tests/drivers/vl82_driver.h"
 #include "locos/chs4/chs4_netlist.h"
 #include "locos/chs8/chs8_netlist.h"
@@ -366,20 +367,23 @@ void BuildVl82Driven() {
   if (!bench_world::PrepareSampleWorld("cabsim-bench-vl82-solve", "LocomotiveType=882\r\nWagonsAmount=12\r\nIsWriteStrip=0\r\n"))
     return;
   InstallLocoHooks();
+  drivers::SeeNoOpEngineFrames();  // the plan's end cock clicked and looked at as on the headless engine
   SetRandomizeFixedSeed(true, 20261215);
   SetRunThreadMode(TSimThreadMode::Lockstep);
   static drivers::TDriver driver;
   driver.Vigilance('Z', drivers::Vl82VigilancePeriod);
-  drivers::Vl82ReadyToRun(driver, {.EndCockOnThePlan = false});
+  drivers::Vl82ReadyToRun(driver);
   drivers::Vl82NotchUpTo(driver, Vl82Notch);
   drivers::BindDriverInput(&driver);
   InitProc();
   for (int i = 0; i < 40 * 60 * 5 && !driver.Finished(); ++i) {
     driver.Tick();
     ProcessProc();
+    drivers::NoOpFrameBegins();
     DrawProc();
   }
   drivers::BindDriverInput(nullptr);
+  drivers::StopSeeingNoOpEngineFrames();
   if (driver.Finished() && driver.Missed().empty() && Vl82ControllerPosition() == Vl82Notch) Vl82Driven.emplace();
 }
 

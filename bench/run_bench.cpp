@@ -40,6 +40,7 @@
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/noop_frames.h"
 #include "tests/drivers/vl80t_driver.h"
 #include "tests/drivers/vl82_driver.h"
 
@@ -68,6 +69,7 @@ bool StartRun() {
 
 void Tick() {
   ProcessProc();
+  drivers::NoOpFrameBegins();  // recorded only while a model's driver looks
   DrawProc();
 }
 
@@ -122,7 +124,9 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // world with 20 cars, from segment 72 (3.6 km, where the line is level then rising for 9 km):
 // readied from cold by the model's driver of the whole-run tests (tests/drivers), notched up and
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
-// 1,000 simulated seconds per wall second for each). The process holds one run, so each model's
+// 1,000 simulated seconds per wall second for each). Over the hour a driver looks at the cab only
+// as often as his policy reads it (the ChS4s' and the VL82's every ten seconds; the others'
+// policies read the run itself yet, so they do not look). The process holds one run, so each model's
 // hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
 // same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
@@ -149,10 +153,10 @@ void ReportChs4Family(benchmark::State& state) {
   state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
 }
 void DriveChs4Family(drivers::TDriver& D) {
-  // No page pictures load on the no-op engine: the end cock by its request.
-  drivers::Chs4ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
-  D.Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
+  // The driver reads the speed recorder and the ammeter once every few seconds over the hour.
+  D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
 }
 const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
 const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
@@ -161,9 +165,9 @@ const TModelHour Vl82Hour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe after a few seconds without an answer.
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
-      drivers::Vl82ReadyToRun(D, {.EndCockOnThePlan = false});
+      drivers::Vl82ReadyToRun(D);
       drivers::Vl82NotchUpTo(D, 3);
-      D.Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["controller"] = Vl82ControllerPosition();
@@ -176,7 +180,7 @@ const TModelHour M62Hour{
     [](drivers::TDriver& D) {
       drivers::M62ReadyToRun(D);
       drivers::M62NotchUpTo(D, 2);
-      D.Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
+      D.Glance(0).Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["diesel_running"] = drivers::M62DieselRunning() ? 1 : 0;
@@ -184,14 +188,12 @@ const TModelHour M62Hour{
     },
     false};
 
-// The ChS8 on the no-op engine: no page pictures, so the end cock and block 850's reset buttons by
-// the same requests as the clicks.
 const TModelHour Chs8Hour{
     812,
     [](drivers::TDriver& D) {
-      drivers::Chs8ReadyToRun(D, {.EndCockOnThePlan = false, .Block850OnItsPages = false});
+      drivers::Chs8ReadyToRun(D);
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
-      D.Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      D.Glance(0).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =
@@ -221,8 +223,8 @@ const TModelHour Vl80tHour{
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
-      drivers::Vl80tReadyToRun(D, {.EndCockOnThePlan = false});
-      D.Then(Vl80tKeepSpeed(LowKmh, HighKmh));
+      drivers::Vl80tReadyToRun(D);
+      D.Glance(0).Then(Vl80tKeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["feed_switches"] = drivers::Vl80tFeedSwitchesClosed() ? 1 : 0;
@@ -253,6 +255,9 @@ bool StartModelRun(const TModelHour& Model) {
                                               "\r\nWagonsAmount=20\r\nStartMeter=72\r\nIsWriteStrip=0\r\n"))
     return false;
   InstallLocoHooks();  // the real models, as the program's main does
+  // The pictures with their sizes, so that the driver clicks the plan's and pages' hot spots, and the
+  // frames recorded while he looks.
+  drivers::SeeNoOpEngineFrames();
   SetRandomizeFixedSeed(true, 20261215);  // the random events the same in every run
   SetRunThreadMode(TSimThreadMode::Lockstep);
   ModelDriver.Vigilance('Z', VigilancePeriodTicks);

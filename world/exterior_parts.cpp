@@ -266,7 +266,7 @@ void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, flo
   StepRecorderNeedle();
   const double needle = Recorder.RecorderNeedle;
   BeginObj3D();
-  RotateY(119 - (Kind == 0 ? 1.56 : 1.05) * needle);
+  RotateY(RecorderNeedleBase - RecorderNeedlePerKmh[Kind == 0 ? 0 : 1] * needle);
   Model(ModelRecorderNeedle);
   EndObj3D();
 

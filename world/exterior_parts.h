@@ -42,6 +42,10 @@ void DrawBrakeValve395(int32_t Cock1, int32_t Cock2, float X, float Y, float Z, 
 void DrawBrakeValve254(int32_t Cock, float X, float Y, float Z, float Angle, float HandleAngle,
                        float Scale);
 // Kind 0: the 150 km/h instrument; any other: the 225 km/h one.
+// The speed recorder's needle turns about Y by RecorderNeedleBase - RecorderNeedlePerKmh[Kind] x
+// the speed it shows (kind 0 the 150 km/h dial, 1 the 225 km/h one).
+inline constexpr double RecorderNeedleBase = 119;
+inline constexpr double RecorderNeedlePerKmh[] = {1.56, 1.05};
 void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, float Tilt, float Scale);
 // Lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green, 6 white and red-yellow together.
 void DrawLocoSignal(int32_t Lamp, float X, float Y, float Z, float Angle, float Tilt, float Scale);

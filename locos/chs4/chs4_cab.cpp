@@ -180,21 +180,21 @@ void Chs4FamilyDrawCab(const TChs4Model& M, int32_t ViewYaw, int32_t ViewPitch) 
   dial.Model = h.MainSwitchDial;
   dial.Texture = h.ConsoleTexture;
   dial.Lit = 1;
-  dial.X = 0.926;
-  dial.Y = 0.55;
-  dial.Z = -0.592;
+  dial.X = Chs4MainSwitchDialX;
+  dial.Y = Chs4MainSwitchDialY;
+  dial.Z = Chs4MainSwitchDialZ;
   dial.Frame = state.MainSwitchDialFrame;
   part(dial);
 
   for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
-    part(Needle(h, h.GaugeNeedle, n.Lit, n.Y, 130 - n.PerBar * GaugeShown(n.Gauge)));
+    part(Needle(h, h.GaugeNeedle, n.Lit, n.Y, Chs4GaugeBase - n.PerBar * GaugeShown(n.Gauge)));
     if (n.Gauge != 2 || View.DebugMode != 1) continue;
     // The cars' brake-cylinder pressure as a red half-transparent needle on the same gauge.
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
     Position3D(NeedleX, n.Y, NeedleZ);
     RotateY(NeedleAngleY);
-    RotateX(130 - n.PerBar * Air.TrainAirDistributor.BrakeCylinder.Pressure);
+    RotateX(Chs4GaugeBase - n.PerBar * Air.TrainAirDistributor.BrakeCylinder.Pressure);
     Color3D(0xFF0000, 128, 0, 0);
     DrawModel(h.GaugeNeedle, 0, 1);
     EndObj3D();

@@ -71,8 +71,12 @@ struct TChs4PressureNeedle {
   uint8_t Lit;
   double PerBar;
 };
+// A pressure needle's AngleX = Chs4GaugeBase - PerBar x the pressure it shows.
+inline constexpr double Chs4GaugeBase = 130;
 inline constexpr TChs4PressureNeedle Chs4PressureNeedles[] = {
     {1, 0.045, 1, 16.4}, {2, -0.1, 1, 24.5}, {3, -0.244, 0, 25.8}, {4, -0.385, 0, 25.8}};
+// The main switch's dial on the console: its frame shows the switch's state.
+inline constexpr double Chs4MainSwitchDialX = 0.926, Chs4MainSwitchDialY = 0.55, Chs4MainSwitchDialZ = -0.592;
 // The tap-position pointer: AngleX = 141 - 9.9 x the position it shows.
 inline constexpr double Chs4PointerBase = 141, Chs4PointerPerPosition = 9.9;
 

@@ -54,6 +54,7 @@
 #include "cab/overlays.h"
 #include "tests/app/noop_engine.h"
 #include "tests/drivers/driver.h"
+#include "tests/drivers/noop_frames.h"
 
 namespace run_test {
 
@@ -277,12 +278,14 @@ class WholeRun : public ::testing::Test {
     SetKeyScript({}, 0);
   }
   // N ticks with Driver at the keys and the mouse (bound with drivers::BindDriverInput before the
-  // start): the driver moves on before each tick, Watch looks at the run after it.
+  // start): the driver moves on before each tick, Watch looks at the run after it. Each frame is
+  // what the driver sees when he looks (drivers::SeeNoOpEngineFrames).
   template <class F>
   void DrivenTicks(drivers::TDriver& Driver, int N, F&& Watch) {
     for (int i = 0; i < N; ++i) {
       Driver.Tick();
       ProcessProc();
+      drivers::NoOpFrameBegins();
       DrawProc();
       Watch();
       if (TickPause.count() > 0) std::this_thread::sleep_for(TickPause);

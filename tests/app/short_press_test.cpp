@@ -125,7 +125,7 @@ void ServiceThenBack(TDriver& D, const std::function<void(const TPress&)>& Press
 void Chs4Drive(TDriver& D, const std::function<void(const TPress&)>& Press) {
   drivers::OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  drivers::CoupleTrainBrakePipe(D, true, 1010, 494);
+  drivers::CoupleTrainBrakePipe(D, 1010, 494);
   Press(CockOpened(9721));
   Press(ShiftUp('N'));
   D.Hold({VkLeftBracket}, Second).Wait(10);
@@ -151,7 +151,7 @@ double Chs8Taps() { return Gear.Sections[1].TapPosition + Gear.Sections[2].TapPo
 void Chs8Drive(TDriver& D, const std::function<void(const TPress&)>& Press) {
   drivers::OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  drivers::CoupleTrainBrakePipe(D, true, 1016, 707);
+  drivers::CoupleTrainBrakePipe(D, 1016, 707);
   Press(CockOpened(9841));
   Press(ShiftUp('N'));
   D.Hold({VkLeftBracket}, Second).Wait(10);
@@ -198,7 +198,7 @@ void M62Drive(TDriver& D, const std::function<void(const TPress&)>& Press) {
 void Vl82Drive(TDriver& D, const std::function<void(const TPress&)>& Press) {
   drivers::OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  drivers::CoupleTrainBrakePipe(D, true, 937, 682);
+  drivers::CoupleTrainBrakePipe(D, 937, 682);
   Press(CockOpened(31));
   Press(ShiftUp('N'));
   Press(Vigilance());

@@ -85,7 +85,7 @@ TEST_F(HeadlessRun, Vl82DriverScriptThroughTheProgramGivesTheSameStrip) {
   StartOnSample(882, slVl82);
   drivers::TDriver d;
   d.Vigilance('Z', drivers::Vl82VigilancePeriod);
-  drivers::Vl82ReadyToRun(d, {.EndCockOnThePlan = true});
+  drivers::Vl82ReadyToRun(d);
   drivers::Vl82NotchUpTo(d, 28);
   d.Wait(40 * 40);  // run
   drivers::Vl82BrakeToAStop(d);

@@ -9,6 +9,7 @@
 // drives ran beside the frame.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/drivers/chs4_driver.h"
 #include "tests/drivers/chs8_driver.h"
 #include "tests/drivers/m62_driver.h"
+#include "tests/drivers/noop_frames.h"
 #include "tests/drivers/vl80t_driver.h"
 #include "tests/drivers/vl82_driver.h"
 
@@ -51,7 +53,38 @@ struct TRealTimeRunCase {
   int Ticks;                      // the run's length, whether or not the driver is done
 };
 
-void InstallModels(const std::filesystem::path&) { InstallLocoHooks(); }
+// The sample world's pictures of every model, written once for the generator's build and kept
+// under the temporary directory: the rows run in processes of their own, side by side, so the
+// first writes it into a folder of its own and renames it into place, and the others find it.
+const std::filesystem::path& SampleWorld() {
+  static const std::filesystem::path root = [] {
+    namespace fs = std::filesystem;
+    const auto built = fs::last_write_time(CABSIM_SAMPLE_WORLD_TOOL).time_since_epoch().count();
+    const fs::path r = fs::temp_directory_path() / ("cabsim-realtime-sample-world-" + std::to_string(static_cast<unsigned long long>(built)));
+    if (fs::exists(r / "Settings.ini")) return r;
+    std::string pattern = (fs::temp_directory_path() / "cabsim-realtime-sample-world-XXXXXX").string();
+    const fs::path mine = mkdtemp(pattern.data());
+    const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + mine.string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code ec;
+    fs::rename(mine, r, ec);
+    if (ec) fs::remove_all(mine, ec);  // another process's is in place
+    return r;
+  }();
+  return root;
+}
+
+// The real models, with their cab and page pictures (the folders under Data of the sample world
+// besides its sounds and traffic, which the run writes its own), linked rather than copied.
+void InstallModels(const std::filesystem::path& Root) {
+  InstallLocoHooks();
+  for (const auto& e : std::filesystem::directory_iterator(SampleWorld() / "Data")) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_directory() || name == "sound" || name == "traffic") continue;
+    std::filesystem::copy(e.path(), Root / "Data" / name,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+  }
+}
 
 using namespace test_loco;
 
@@ -98,8 +131,7 @@ void InstructorEventsUnderWay(drivers::TDriver& D) {
 }
 void DriveChs4Family(drivers::TDriver& D) {
   D.Vigilance('Z', 400);
-  // Without page pictures there is no plan to click: the end cock by its request.
-  drivers::Chs4ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUpTo(D, 6.0, 40 * 40);
   InstructorEventsUnderWay(D);
   drivers::Chs4BrakeToAStop(D);
@@ -112,11 +144,9 @@ void DriveM62(drivers::TDriver& D) {
   InstructorEventsUnderWay(D);
   drivers::M62BrakeToAStop(D);
 }
-// Without page pictures there is no plan or page to click: the end cock and block 850's reset
-// buttons by the same requests as the clicks.
 void DriveChs8(drivers::TDriver& D) {
   D.Vigilance('Z', 400);
-  drivers::Chs8ReadyToRun(D, {.EndCockOnThePlan = false, .Block850OnItsPages = false});
+  drivers::Chs8ReadyToRun(D);
   drivers::Chs8NotchUpTo(D, 6.0, 40 * 40);
   InstructorEventsUnderWay(D);
   drivers::Chs8BrakeToAStop(D);
@@ -124,7 +154,7 @@ void DriveChs8(drivers::TDriver& D) {
 
 void DriveVl82(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl82VigilancePeriod);
-  drivers::Vl82ReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Vl82ReadyToRun(D);
   drivers::Vl82NotchUpTo(D, 12);
   D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 120, "speed reached");
   InstructorEventsUnderWay(D);
@@ -161,7 +191,7 @@ const std::vector<TReached> M62Reached = {
 // The VL80t from cold on the AC wire of the test track, notched until the run's end.
 void DriveVl80t(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
-  drivers::Vl80tReadyToRun(D, {.EndCockOnThePlan = false});
+  drivers::Vl80tReadyToRun(D);
   drivers::Vl80tNotchUpToTheTop(D);
 }
 const std::vector<TReached> Vl80tReached = {
@@ -189,10 +219,12 @@ const TRealTimeRunCase RealTimeRuns[] = {
        WriteTestLocomotivePictures(Root);
      },
      TestLocomotiveKeys, nullptr, {}, 2000},
-    // The models with their own load (their cab and page pictures are not written here, so those
-    // files are load errors; the run does not depend on them).
-    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
-    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs4Family,
+    // The models with their own load, their cab and page pictures the sample world's (the other
+    // files of the sample world are not written here, so those are load errors; the run does not
+    // depend on them). The ChS4s run with the sample world's adhesion: with none their wheels
+    // spin at the first notches, and the speed recorder their driver reads shows the spin.
+    {"Chs4", "WagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveChs4Family, Chs4FamilyReached, 3000},
+    {"Chs4kvr", "LocomotiveType=524\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveChs4Family,
      Chs4FamilyReached, 3000},
     {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8, Chs8Reached,
      3600},
@@ -210,6 +242,9 @@ TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
   const TRealTimeRunCase& c = GetParam();
   WriteWorld({30, 2.0, {}});
   c.Install(Root);
+  // A driver's run: the pictures with their sizes, so that the cab's hot spots are where they are
+  // drawn, and the frames the driver looks at.
+  if (c.Drive) drivers::SeeNoOpEngineFrames();
   drivers::TDriver driver;
   if (c.Drive) {
     c.Drive(driver);
@@ -225,8 +260,12 @@ TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
   else ScriptedTicks(c.Keys, c.Ticks);
   FreeProc();
   drivers::BindDriverInput(nullptr);
+  drivers::StopSeeingNoOpEngineFrames();
   for (size_t i = 0; i < c.Reached.size(); ++i)
     EXPECT_TRUE(reached[i]) << c.Reached[i].What << "; waits missed: " << ::testing::PrintToString(driver.Missed());
+  // The driver looked at the plan and saw the end cock open after his click.
+  for (const char* seen : {"a frame seen", "end cock shows open"})
+    EXPECT_EQ(std::count(driver.Missed().begin(), driver.Missed().end(), seen), 0) << seen;
   EXPECT_TRUE(std::isfinite(Train.Velocity));
   EXPECT_TRUE(std::isfinite(Train.Distance));
   EXPECT_TRUE(std::isfinite(test_loco::EngineReadSum()));

@@ -1,13 +1,19 @@
 #include "tests/drivers/chs4_driver.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
+#include "locos/chs4/chs4_load.h"
+#include "locos/chs4kvr/chs4kvr_load.h"
+#include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
@@ -18,11 +24,13 @@ constexpr int32_t Controller = 34021, Reverser = 3401, MainSwitchControl = 368;
 constexpr int32_t Pantograph1 = 396, Pantograph2 = 402, Compressor2 = 418, Compressor1 = 420, Fans = 414;
 constexpr int32_t SafetyDevice = 1505;
 constexpr int32_t BrakeValveCock = 9721;
-// Elements.
-constexpr int32_t MainSwitch = 6;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1010, EndCockY = 494;
+// The motor current below which the next notch is taken, A, and the notching rounds allowed for
+// (the tap changer's 32 positions, one and a half a round).
+constexpr double HighCurrent = 1300.0;
+constexpr int NotchingRounds = 32;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
@@ -32,26 +40,77 @@ auto At(int32_t Control, int32_t P) {
   return [Control, P] { return Position(Control) == P; };
 }
 
+// What the cab shows, read through the cab's own dial tables (locos/chs4/chs4_load.h).
+// The brake pipe's gauge ("ТМ" on its dial).
+constexpr int32_t BrakePipeGauge = 4;
+// The speed recorder of the 225 km/h dial.
+constexpr uint8_t SpeedRecorderKind = 1;
+// The lamp that lights with the tap changer at zero ("0 ПС"), by its picture.
+constexpr std::string_view TapAtZeroLamp = "lamp_0ps.bmp";
+// The frame the main switch's dial shows it closed.
+constexpr int32_t MainSwitchDialClosed = 2;
+// The pantographs rise in about five seconds (the kilovoltmeter reads only behind the main switch).
+constexpr int PantographRiseSeconds = 6;
+// The brake pipe charged enough to move off, bar.
+constexpr double ChargedBrakePipe = 4.5;
+
+std::optional<double> Pressure(int32_t Gauge) {
+  for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
+    if (n.Gauge != Gauge) continue;
+    const auto turn = DrawnTurnXAt(DrawnParts(), Chs4NeedleX, n.Y, Chs4NeedleZ);
+    if (turn) return (Chs4GaugeBase - *turn) / n.PerBar;
+  }
+  return std::nullopt;
+}
+// The two variants' cabs differ in where their meters and lamps stand: the one drawn is read.
+const TChs4Variant* const Variants[] = {&Chs4Variant(), &Chs4kvrVariant()};
+
+std::optional<double> Meter(TChs4MeterValue Value) {
+  for (const TChs4Variant* v : Variants)
+    for (const TChs4Meter& m : v->Cab.Meters) {
+      if (m.Value != Value) continue;
+      const auto turn = DrawnTurnXAt(DrawnParts(), Chs4NeedleX, m.Y, m.Z);
+      if (turn) return (m.Base - *turn) / m.Factor;
+    }
+  return std::nullopt;
+}
+bool LampLit(std::string_view Picture) {
+  for (const TChs4Variant* v : Variants)
+    for (size_t t = 0; t < v->LampTextures.size(); ++t) {
+      if (!std::string_view(v->LampTextures[t]).ends_with(Picture)) continue;
+      for (const std::span<const TChs4LampPart> block : v->Cab.LampParts)
+        for (const TChs4LampPart& l : block) {
+          if (l.Texture != static_cast<int8_t>(t)) continue;
+          const auto alpha = DrawnAlphaAt(DrawnParts(), l.X, l.Y, l.Z);
+          if (alpha) return *alpha > 127;
+        }
+    }
+  return false;
+}
+bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedBrakePipe; }
+bool TapAtZero() { return LampLit(TapAtZeroLamp); }
+bool MainSwitchClosed() {
+  return DrawnFrameAt(DrawnParts(), Chs4MainSwitchDialX, Chs4MainSwitchDialY, Chs4MainSwitchDialZ) ==
+         MainSwitchDialClosed;
+}
+std::optional<double> SpeedKmh() { return DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind); }
+
 }  // namespace
 
-void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
+void Chs4ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
-  PantographsUp(D, Pantograph1, Pantograph2, [] {
-    const TSection& s = Gear.Sections[1];
-    return std::min<double>(s.Pantograph1Position, s.Pantograph2Position) > 0.9;
-  });
+  PantographsUp(D, Pantograph1, Pantograph2, PantographRiseSeconds);
   D.Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
-      .WaitUntil([] { return Gear.Sections[1].TapPosition == 0.0f; }, TicksPerSecond * 30, "tap changer at zero")
+      .WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero")
       .Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchControl, 1), 10, "main-switch control on")
       .Wait(10)
       // Switch-on held until the main switch closes (released, the control springs back to on).
-      .HoldUntil({VkShift, 'P'}, [] { return ElementById(MainSwitch).Closed == 1; }, TicksPerSecond * 10,
-                 "main switch closed")
+      .HoldUntil({VkShift, 'P'}, MainSwitchClosed, TicksPerSecond * 10, "main switch closed")
       .Wait(10)
       .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 switch")
       .Wait(10)
@@ -59,27 +118,38 @@ void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive) {
       .Wait(10)
       .HoldUntil({VkShift, 'F'}, At(Fans, 1), 10, "fans switch")
       .Wait(10);
-  ReadyToMoveOff(D, Reverser);
+  ReadyToMoveOff(D, Reverser, BrakePipeCharged);
 }
 
 void Chs4NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'Q'}, Ticks); }
 
 void Chs4NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
-  D.Mark("notching up").HoldUntil({'Q'}, [Kmh] { return Train.SpeedKmh > Kmh; }, MaxTicks, "speed reached");
+  // As the guide has it: Q for a second, then both ammeters watched until they have fallen back,
+  // again until the recorder shows the speed.
+  const auto reached = [Kmh] { return SpeedKmh().value_or(0) > Kmh; };
+  const auto eased = [reached] {
+    return reached() || (Meter(mvGauge8).value_or(HighCurrent) < HighCurrent &&
+                         Meter(mvGauge9).value_or(HighCurrent) < HighCurrent);
+  };
+  D.Mark("notching up");
+  for (int round = 0; round < NotchingRounds; ++round)
+    D.HoldUntil({'Q'}, [reached, seen = std::make_shared<int>(0)] { return reached() || ++*seen > TicksPerSecond; },
+                TicksPerSecond + 1, "notch")
+        .WaitUntil(eased, MaxTicks, "ammeters fallen back");
+  D.WaitUntil(reached, 1, "speed reached");
 }
 
 void Chs4BrakeToAStop(TDriver& D) {
   D.Mark("notching down")
       .HoldUntil({'E'}, At(Controller, -2), 10, "controller to -2")
-      .WaitUntil([] { return Gear.Sections[1].TapPosition == 0.0f; }, TicksPerSecond * 30, "tap changer at zero");
+      .WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero");
   ServiceReductionThenLap(D, ServiceSeconds);
   WaitStanding(D);
 }
 
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {
-  return KeepSpeedWithTheTapChanger(
-      LowKmh, HighKmh, [] { return ElementById(MainSwitch).Closed == 1; },
-      [] { return Gear.Sections[1].TapPosition <= 0.0f; }, {VkShift, 'P'}, 1);
+  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchClosed, TapAtZero, SpeedKmh,
+                                    [] { return Meter(mvGauge8); }, {VkShift, 'P'}, 1, KeepSpeedLookTicks);
 }
 
 }  // namespace drivers

@@ -10,28 +10,24 @@
 
 namespace drivers {
 
-struct TChs4Drive {
-  // The train's brake pipe is coupled by clicking the end cock on the plan; false where no page
-  // pictures are loaded (nothing to click): the same request as the click's.
-  bool EndCockOnThePlan = true;
-};
-
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
 // pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
 // to the train position, pantographs up, the tap changer run down to zero, the main switch on,
 // compressors and fans, the brake pipe charged, the reverser forward, vigilance acknowledged.
-void Chs4ReadyToRun(TDriver& D, const TChs4Drive& Drive = {});
+void Chs4ReadyToRun(TDriver& D);
 // Q held for Ticks ticks: notching up; let go, the position holds.
 void Chs4NotchUp(TDriver& D, int Ticks);
-// Q held until the train runs faster than Kmh, at most MaxTicks.
+// Q held a second at a time, each time once both motor ammeters show less than 1,300 A (each such
+// wait at most MaxTicks), until the speed recorder shows more than Kmh.
 void Chs4NotchUpTo(TDriver& D, double Kmh, int MaxTicks);
 // Notching down to zero, the driver's brake valve to service for a service reduction, then lap,
 // until the train stands.
 void Chs4BrakeToAStop(TDriver& D);
-// After the script: the speed kept between LowKmh and HighKmh with the controller (Q notches up
-// while the motor current is gentle, E notches down, neither holds), and after a trip of the main
-// switch the controller to -2 until the tap changer is at zero, then switch-on every second until
-// it holds.
+// After the script: the speed kept between LowKmh and HighKmh with the controller, decided at a
+// look every KeepSpeedLookTicks (the driver glancing as often: D.Glance(KeepSpeedLookTicks)) from
+// the speed recorder and motor 1's ammeter (Q notches up while the current is gentle, E notches
+// down, neither holds), and after a trip of the main switch (its dial) the controller to -2 until
+// the lamp "0 ПС" lights, then switch-on every second until it holds.
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
 
 }  // namespace drivers

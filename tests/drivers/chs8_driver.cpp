@@ -7,7 +7,6 @@
 #include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
 
 namespace drivers {
@@ -32,9 +31,9 @@ constexpr int32_t PlanX = 500, PlanY = 300;
 // Each section's page of block 850 (its hot spot on the plan) and the block's reset button there
 // (screen pixels, a little inside the button's picture).
 struct TBlock850Page {
-  int32_t PlanX, PlanY, ButtonX, ButtonY, Button;
+  int32_t PlanX, PlanY, ButtonX, ButtonY;
 };
-constexpr TBlock850Page Block850Pages[] = {{770, 165, 272, 307, 8501}, {248, 560, 272, 307, 8502}};
+constexpr TBlock850Page Block850Pages[] = {{770, 165, 272, 307}, {248, 560, 272, 307}};
 // Held long enough for two stage-B steps to see it.
 constexpr int ResetButtonTicks = 12;
 // How long the handle stays at service before it goes to lap.
@@ -42,6 +41,8 @@ constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
 // The tap changers' positions, one notch each.
 constexpr int NotchesToTheTop = 32;
+// The brake pipe charged enough to move off, bar.
+constexpr float ChargedBrakePipe = 4.5f;
 // Motor 1's current below which the next notch is taken, A.
 constexpr float GentleCurrent = 900.0f;
 
@@ -63,18 +64,8 @@ bool TapChangersAtZero() {
 // Block 850 latches the trips its overload feeds showed at the first solve, before the first
 // traction step opened them; its signal relays keep the main switches' switch-on circuits open
 // until the reset button of each section's block is pressed on its page.
-void ResetBlock850(TDriver& D, bool OnItsPages) {
+void ResetBlock850(TDriver& D) {
   D.Mark("block 850 reset");
-  if (!OnItsPages) {
-    for (const TBlock850Page& p : Block850Pages) {
-      const int32_t button = p.Button;
-      D.Do([button] { SwitchById(button).Position = 1; })
-          .Wait(ResetButtonTicks)
-          .Do([button] { SwitchById(button).Position = 0; })
-          .Wait(15);
-    }
-    return;
-  }
   D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // onto the plan
   for (const TBlock850Page& p : Block850Pages) {
     D.Click(p.PlanX, p.PlanY, TButton::Left).Wait(15)                           // the block's page
@@ -91,10 +82,10 @@ void RunTapChangersToZero(TDriver& D) {
 
 }  // namespace
 
-void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
+void Chs8ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   PantographsUp(D, Pantograph1, Pantograph2, [] {
@@ -103,7 +94,7 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
   // With the reverser handle in neutral the controller keys are idle: the drives run down to
   // zero on their own.
   D.WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
-  ResetBlock850(D, Drive.Block850OnItsPages);
+  ResetBlock850(D);
   D.Wait(20)
       .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")
       .Wait(10)
@@ -116,7 +107,7 @@ void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive) {
       .Wait(10)
       .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 under its governor")
       .Wait(10);
-  ReadyToMoveOff(D, Reverser);
+  ReadyToMoveOff(D, Reverser, [] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; });
 }
 
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
@@ -147,7 +138,9 @@ void Chs8BrakeToAStop(TDriver& D) {
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
   // The switch-on button held four ticks, so that a stage B sees it.
-  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, {'K'}, 4);
+  return KeepSpeedWithTheTapChanger(
+      LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, [] { return std::optional<double>(Train.SpeedKmh); },
+      [] { return std::optional<double>(Gear.Wheelsets[1].MotorCurrent); }, {'K'}, 4, 1);
 }
 
 }  // namespace drivers

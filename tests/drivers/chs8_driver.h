@@ -10,22 +10,13 @@
 
 namespace drivers {
 
-struct TChs8Drive {
-  // The train's brake pipe is coupled by clicking the end cock on the plan; false where no page
-  // pictures are loaded (nothing to click): the same request as the click's.
-  bool EndCockOnThePlan = true;
-  // Block 850 is reset by clicking its buttons on pages 7 and 8; false where no page pictures are
-  // loaded: the buttons pressed and let go as the clicks would.
-  bool Block850OnItsPages = true;
-};
-
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
 // pipe coupled, the driver's brake valve cut in, the safety device on, the locomotive's brake valve
 // to the train position, both pantographs up, both tap changers run down to zero, block 850 reset
 // (mark "block 850 reset": it latches at the first solve), the main-switch toggle on and the
 // switch-on button held until both main switches close, both compressors on under their
 // governors, the brake pipe charged, the reverser forward, vigilance acknowledged.
-void Chs8ReadyToRun(TDriver& D, const TChs8Drive& Drive = {});
+void Chs8ReadyToRun(TDriver& D);
 // A held for Ticks ticks: one notch up at a time; let go, the position holds.
 void Chs8NotchUp(TDriver& D, int Ticks);
 // Notching up one position at a time with A, each once motor 1's current has eased, until the

@@ -1,6 +1,8 @@
 #include "tests/drivers/driver.h"
 
+#include <algorithm>
 #include <bitset>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -11,9 +13,9 @@
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
-#include "core/stage_requests.h"
 #include "core/train_state.h"
 #include "core/cab_controls.h"
+#include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
@@ -26,6 +28,16 @@ constexpr int VigilanceHoldTicks = 4;
 std::atomic<TDriver*> Bound{nullptr};
 // Used on the engine thread only: bound before the run, read by its steps.
 TDrawnFrames Drawn;
+// Whether frames are being recorded, and a count of the ticks before which they were.
+bool Recording = false;
+int64_t RecordedSerial = 0;
+
+void Record(bool On) {
+  Recording = On;
+  ++RecordedSerial;
+  if (Drawn.Record) Drawn.Record(On);
+  if (On && Drawn.Clear) Drawn.Clear();
+}
 
 int32_t DriverKeyPressed(int32_t VirtualKey) {
   const TDriver* d = Bound.load(std::memory_order_acquire);
@@ -84,21 +96,29 @@ TDriver& TDriver::ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int
 }
 
 TDriver& TDriver::Look() {
-  return Do([] {
-           if (Drawn.Record) Drawn.Record(true);
-           if (Drawn.Clear) Drawn.Clear();
+  return Do([this] {
+           Looking = true;
+           Record(true);
          })
-      .WaitUntil([] { return Drawn.Log && Drawn.Log().find("frame ") != std::string::npos; }, 40, "a frame seen");
+      .WaitUntil([] { return DrawnLog().find("frame ") != std::string::npos; }, 40, "a frame seen");
 }
 
 TDriver& TDriver::StopLooking() {
-  return Do([] {
-    if (Drawn.Record) Drawn.Record(false);
+  return Do([this] {
+    Looking = false;
     if (Drawn.Clear) Drawn.Clear();
+    Record(false);
   });
 }
 
-void BindDrawnFrames(TDrawnFrames Frames) { Drawn = std::move(Frames); }
+void BindDrawnFrames(TDrawnFrames Frames) {
+  Drawn = std::move(Frames);
+  Recording = false;
+  ++RecordedSerial;
+}
+
+std::string DrawnLog() { return Drawn.Log ? Drawn.Log() : std::string(); }
+int64_t DrawnLogSerial() { return RecordedSerial; }
 
 double DrawnAngleAt(int32_t X, int32_t Y) {
   double angle = std::numeric_limits<double>::quiet_NaN();
@@ -142,6 +162,11 @@ TDriver& TDriver::Vigilance(uint8_t Key, int Period) {
   return *this;
 }
 
+TDriver& TDriver::Glance(int Period) {
+  GlancePeriod = Period;
+  return *this;
+}
+
 TDriver& TDriver::Then(TPolicy P) {
   Policy = std::move(P);
   return *this;
@@ -149,6 +174,7 @@ TDriver& TDriver::Then(TPolicy P) {
 
 void TDriver::Tick() {
   ++TickCount;
+  if (Recording) ++RecordedSerial;  // a frame was drawn since the last tick, and recorded
   const TStep* current = nullptr;
   while (current == nullptr && (InStep || Next < Steps.size())) {
     TStep& s = Steps[Next];
@@ -174,6 +200,11 @@ void TDriver::Tick() {
     current = &s;
   }
   Publish(current);
+  // The glance: the next frame recorded, read at the next tick, then the eyes back on the road.
+  if (!Looking) {
+    const bool glanceNext = GlancePeriod > 0 && (TickCount + 1) % GlancePeriod == 0;
+    if (glanceNext != Recording) Record(glanceNext);
+  }
 }
 
 void TDriver::Publish(const TStep* Step) {
@@ -217,9 +248,7 @@ constexpr int32_t Valve395Service = 5, Valve395Lap = 3;
 // The locomotive's brake valve No. 254's release position (it springs back from it to the train
 // position when its key is let go).
 constexpr int32_t Valve254Release = -1;
-constexpr double StandingKmh = 0.1;
 // The brake pipe charged enough to move off, bar.
-constexpr float ChargedBrakePipe = 4.5f;
 // The motor ammeter's gentle and high currents, A, for keeping the speed.
 constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 // Where the plan is clicked into and out of (screen pixels).
@@ -245,22 +274,18 @@ void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
       .Mark("lap");
 }
 
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks) {
+void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int ScrollTicks) {
   const auto shows = [EndCockX, EndCockY](bool Open) {
     return [EndCockX, EndCockY, Open] { return (DrawnAngleAt(EndCockX, EndCockY) == 0.0) == Open; };
   };
-  if (OnThePlan) {
-    D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // out of the cab onto the plan
-    if (ScrollTicks > 0) D.Hold({VkRight}, ScrollTicks).Wait(5);
-    D.Look()
-        .ClickIf(EndCockX, EndCockY, TButton::Left, shows(false)).Wait(15)  // the end cock, when closed
-        .Look()
-        .WaitUntil(shows(true), TicksPerSecond, "end cock shows open")
-        .StopLooking()
-        .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
-  } else {
-    D.Do([] { PostStageRequest(TStageQueue::B, [] { TrainEndCock().Position = 1; }); }).Wait(15);
-  }
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15);  // out of the cab onto the plan
+  if (ScrollTicks > 0) D.Hold({VkRight}, ScrollTicks).Wait(5);
+  D.Look()
+      .ClickIf(EndCockX, EndCockY, TButton::Left, shows(false)).Wait(15)  // the end cock, when closed
+      .Look()
+      .WaitUntil(shows(true), TicksPerSecond, "end cock shows open")
+      .StopLooking()
+      .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
 }
 
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice) {
@@ -280,10 +305,16 @@ void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState
       .WaitUntil(std::move(Up), TicksPerSecond * 15, "pantographs up");
 }
 
-void ReadyToMoveOff(TDriver& D, int32_t Reverser) {
+void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, int RiseSeconds) {
+  D.HoldUntil({VkShift, 'I'}, [Switch1] { return SwitchById(Switch1).Position == 1; }, 10, "pantograph 1 switch")
+      .Wait(10)
+      .HoldUntil({VkShift, 'O'}, [Switch2] { return SwitchById(Switch2).Position == 1; }, 10, "pantograph 2 switch")
+      .Wait(TicksPerSecond * RiseSeconds);
+}
+
+void ReadyToMoveOff(TDriver& D, int32_t Reverser, TDriver::TState BrakePipeCharged) {
   // Below its pressure switch traction is cut.
-  D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
-              TicksPerSecond * 60, "brake pipe charged")
+  D.WaitUntil(std::move(BrakePipeCharged), TicksPerSecond * 60, "brake pipe charged")
       .HoldUntil({'W'}, [Reverser] { return SwitchById(Reverser).Position == 0; }, TicksPerSecond * 2,
                  "reverser forward")
       .Wait(10)
@@ -292,24 +323,37 @@ void ReadyToMoveOff(TDriver& D, int32_t Reverser) {
 }
 
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
-                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
-                                            int SwitchOnTicks) {
+                                            TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
+                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks) {
+  // What was decided at the last look: the keys, the tick, and whether the main switch was off.
+  struct TDecided {
+    std::vector<uint8_t> Keys;
+    int64_t Tick = 0;
+    bool Off = false;
+  };
+  auto decided = std::make_shared<TDecided>();
+  const int holdTicks = std::min(DecideTicks, TicksPerSecond);
   return [=](int64_t Tick) -> std::vector<uint8_t> {
-    if (!MainSwitchOn()) {
-      if (!TapAtZero()) return {'E'};
-      if (Tick % TicksPerSecond < SwitchOnTicks) return SwitchOn;
-      return {};
+    TDecided& d = *decided;
+    if (Tick % DecideTicks == 0) {
+      d = {{}, Tick, !MainSwitchOn()};
+      const auto speed = SpeedKmh();
+      const auto current = MotorCurrent();
+      if (d.Off) d.Keys = TapAtZero() ? SwitchOn : std::vector<uint8_t>{'E'};
+      else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
+      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'Q'};
+      else if (*speed > HighKmh || *current > HighCurrent) d.Keys = {'E'};
     }
-    const double speed = Train.SpeedKmh;
-    const float current = Gear.Wheelsets[1].MotorCurrent;
-    if (speed < LowKmh && current < GentleCurrent) return {'Q'};
-    if (speed > HighKmh || current > HighCurrent) return {'E'};
+    // Switch-on for the first ticks of every second and E until the next look while the switch is
+    // off; Q and E otherwise for at most a second.
+    if (d.Off && d.Keys == SwitchOn) return Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
+    if (d.Off || Tick - d.Tick < holdTicks) return d.Keys;
     return {};
   };
 }
 
 void WaitStanding(TDriver& D) {
-  D.WaitUntil([] { return Train.SpeedKmh < StandingKmh; }, TicksPerSecond * 150, "standing")
+  D.WaitUntil([] { return DrawnStanding(DrawnParts()); }, TicksPerSecond * 150, "standing")
       .Mark("standing")
       .Wait(TicksPerSecond * 10);
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +48,8 @@ class TDriver {
   // The same, only when Only holds as the step begins (read then, on the engine thread): else the
   // step's ticks pass with nothing held, as a driver who looked and saw nothing to do.
   TDriver& ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks = 1);
-  // Runs Action once on the engine thread when the script reaches it, taking no tick (a request
-  // the driver's hand makes where the run has no picture to click, or a test's look at the run).
+  // Runs Action once on the engine thread when the script reaches it, taking no tick (the driver
+  // turning his eyes on or off, or a test's look at the run).
   TDriver& Do(std::function<void()> Action);
   // From here until StopLooking the frames drawn are kept, so that DrawnAngleAt reads what the
   // screen shows; waits until a frame has been drawn (at most a second).
@@ -59,6 +60,10 @@ class TDriver {
   // Key pressed for four ticks every Period ticks over the whole run, script and policy alike (four,
   // so that a stage-B step sees it), as a driver answers the vigilance alarm.
   TDriver& Vigilance(uint8_t Key, int Period);
+  // From here on a glance at the cab every Period ticks (every second unless set): the frame drawn
+  // before each such tick is recorded, and what the waits and the policy read of the cab
+  // (drawn_cab.h) is that frame until the next glance. 0: no glances (only Look records).
+  TDriver& Glance(int Period);
   // The keys held once the script is done, for as long as the run goes on.
   TDriver& Then(TPolicy Policy);
 
@@ -101,6 +106,8 @@ class TDriver {
   int64_t TickCount = 0;
   uint8_t VigilanceKey = 0;
   int VigilancePeriod = 0;
+  int GlancePeriod = 40;
+  bool Looking = false;  // between Look and StopLooking
   TPolicy Policy;
   std::vector<std::string> MissedStates;
   std::vector<std::pair<std::string, int64_t>> Marks;
@@ -124,6 +131,10 @@ void BindDrawnFrames(TDrawnFrames Frames);
 // The degrees by which the picture drawn last over the screen point (X, Y) in the latest recorded
 // frame is turned (a cock's handle: 0 along the pipe, open); NaN: no such picture, or nothing seen.
 double DrawnAngleAt(int32_t X, int32_t Y);
+// The draw log the driver sees ("" unbound), and a number that changes whenever a frame may have
+// been recorded into it since it was last asked (what is read of it may be kept until then).
+std::string DrawnLog();
+int64_t DrawnLogSerial();
 
 // Phases every model's drive shares (the cab's common keys and the instructor's).
 // The instructor opens the signals ahead and makes the locomotive ready to run (mark "ready to
@@ -137,26 +148,32 @@ void LocomotiveBrakeReleased(TDriver& D);
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
 // The train's brake pipe coupled: the plan opened (scrolled right for ScrollTicks ticks where the
 // cock lies beyond the screen), the end cock at (EndCockX, EndCockY) looked at and clicked only
-// when its handle is drawn across the pipe (closed), until it shows open, back into the cab; or,
-// where no page pictures are loaded (OnThePlan false: nothing to see or click), the same request as
-// the click's.
-void CoupleTrainBrakePipe(TDriver& D, bool OnThePlan, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
+// when its handle is drawn across the pipe (closed), until it shows open, back into the cab.
+void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
 // Shift+L until the driver's brake valve's cock BrakeValveCock is open, Shift+N until the safety
 // device's control SafetyDevice is on, then the locomotive's brake valve to release.
 void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);
 // Shift+I and Shift+O until the pantograph switches Switch1 and Switch2 are on, then until Up.
 void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up);
-// Waits until the leading section's brake pipe holds more than 4.5 bar, W until the reverser's
-// control Reverser is forward (0), then the vigilance key before moving off.
-void ReadyToMoveOff(TDriver& D, int32_t Reverser);
-// After a script, for a model with a tap changer: the speed kept between LowKmh and HighKmh with the
-// controller (Q notches up while motor 1's current is below 900 A, E notches down above HighKmh or
-// 1,400 A, neither holds); while MainSwitchOn says the main switch is off, E until TapAtZero, then
-// the keys SwitchOn for the first SwitchOnTicks ticks of every second.
+// The same where the cab shows nothing of the pantographs until the main switch closes: RiseSeconds
+// waited after the switches, as the trainee's guide says.
+void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, int RiseSeconds);
+// Waits until BrakePipeCharged (as its gauge shows it), W until the reverser's control Reverser is
+// forward (0), then the vigilance key before moving off.
+void ReadyToMoveOff(TDriver& D, int32_t Reverser, TDriver::TState BrakePipeCharged);
+// A reading of the cab (a gauge, the speed recorder); nullopt: not seen.
+using TReading = std::function<std::optional<double>()>;
+// After a script, for a model with a tap changer: the speed (SpeedKmh) kept between LowKmh and
+// HighKmh with the controller, decided every DecideTicks ticks from what the driver reads then: Q
+// while motor 1's current (MotorCurrent) is below 900 A, E above HighKmh or 1,400 A, each held for
+// at most a second, else nothing; while MainSwitchOn says the main switch is off, E until
+// TapAtZero, then the keys SwitchOn for the first SwitchOnTicks ticks of every second.
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
-                                            TDriver::TState TapAtZero, std::vector<uint8_t> SwitchOn,
-                                            int SwitchOnTicks);
-// Waits until the train stands (mark "standing"), then ten seconds more.
+                                            TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
+                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks);
+// How often a driver keeping the speed over a long run looks at the cab: every ten seconds.
+inline constexpr int KeepSpeedLookTicks = 40 * 10;
+// Waits until the speed recorder's needle rests at zero (mark "standing"), then ten seconds more.
 void WaitStanding(TDriver& D);
 
 // Points the program's input entry points (IsKeyPressed, GetMousePos, the mouse buttons) at Driver;

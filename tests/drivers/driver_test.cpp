@@ -4,12 +4,19 @@
 #include "tests/drivers/driver.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/tessaroth_header.h"
+#include "locos/chs4/chs4_load.h"
+#include "tests/drivers/drawn_cab.h"
+#include "tests/drivers/noop_frames.h"
+#include "world/exterior_parts.h"
 
 namespace drivers {
 namespace {
@@ -152,6 +159,111 @@ TEST_F(Driver, ClickIfDecidesByThePictureDrawnLastOverThePoint) {
     BindDrawnFrames({});
     BindDriverInput(&D);
   }
+}
+
+// A cab part as the cab draws it (DrawCabPart): the cab transform, its place, its turns, colour and
+// model, in the draw log's words.
+std::string CabPart(double X, double Y, double Z, double AngleX, int Alpha = 255, int Frame = 1) {
+  char part[512];
+  std::snprintf(part, sizeof part,
+                "BeginObj3D\nRotateX 0\nRotateZ 45\nPosition3D 0.3 -0.2 0.1\nPosition3D %g %g %g\nRotateZ 0\n"
+                "RotateY -20\nRotateX %g\nSetTexture 4\nColor3D 0xFFFFFF %d\nDrawModel 7 %d 1\nEndObj3D\n",
+                X, Y, Z, AngleX, Alpha, Frame);
+  return part;
+}
+// The speed recorder as it is drawn, its needle turned by Turn.
+std::string SpeedRecorder(double Turn) {
+  std::string hand = "BeginObj3D\nPosition3D 0 0 0.027\nScale3D 0.9\nRotateY -30\nSetTexture 3\nDrawModel 4 0 1\nEndObj3D\n";
+  return "BeginObj3D\nPosition3D 0.8 -0.5 -0.275\nRotateZ 130\nSetTexture 3\nScale3D 1.15\nDrawModel 2 0 1\n"
+         "BeginObj3D\nRotateY " + std::to_string(Turn) + "\nDrawModel 3 0 1\nEndObj3D\n" + hand + hand + "EndObj3D\n";
+}
+
+// The driver reads a needle where the cab draws it and turns its angle into the reading through the
+// cab's own dial table; what is not in the latest frame is not seen.
+TEST(DrawnCab, NeedlesLampsAndTheSpeedRecorderReadFromTheLatestFrame) {
+  const TChs4PressureNeedle& pipe = Chs4PressureNeedles[3];
+  const auto needle = [&](double Bar) { return CabPart(Chs4NeedleX, pipe.Y, Chs4NeedleZ, Chs4GaugeBase - pipe.PerBar * Bar); };
+  const struct {
+    const char* What;
+    std::string Log;
+    std::optional<double> Bar;  // the needle's reading
+    std::optional<int32_t> Alpha;
+    std::optional<double> Kmh;  // the recorder's, the 225 km/h dial
+  } cases[] = {
+      {"a needle at 5 bar, the recorder at 40", "frame 1\n" + needle(5.0) + SpeedRecorder(RecorderNeedleBase - RecorderNeedlePerKmh[1] * 40), 5.0, 255, 40.0},
+      {"only the latest frame counts", "frame 1\n" + needle(2.0) + "frame 2\n" + CabPart(Chs4NeedleX, pipe.Y, Chs4NeedleZ, Chs4GaugeBase - pipe.PerBar * 4.8, 90), 4.8, 90, std::nullopt},
+      {"another needle's place", "frame 1\n" + CabPart(Chs4NeedleX, pipe.Y + 0.01, Chs4NeedleZ, 0), std::nullopt, std::nullopt, std::nullopt},
+      {"no frame", needle(5.0), std::nullopt, std::nullopt, std::nullopt},
+      {"nothing recorded", "", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::vector<TDrawnPart> parts = DrawnParts(c.Log);
+    const auto turn = DrawnTurnXAt(parts, Chs4NeedleX, pipe.Y, Chs4NeedleZ);
+    ASSERT_EQ(turn.has_value(), c.Bar.has_value());
+    if (c.Bar) EXPECT_NEAR((Chs4GaugeBase - *turn) / pipe.PerBar, *c.Bar, 1e-4);
+    EXPECT_EQ(DrawnAlphaAt(parts, Chs4NeedleX, pipe.Y, Chs4NeedleZ), c.Alpha);
+    const auto kmh = DrawnSpeedKmh(parts, 1);
+    ASSERT_EQ(kmh.has_value(), c.Kmh.has_value());
+    if (c.Kmh) EXPECT_NEAR(*kmh, *c.Kmh, 1e-4);
+  }
+  EXPECT_TRUE(DrawnStanding(DrawnParts("frame 3\n" + SpeedRecorder(RecorderNeedleBase))));
+  EXPECT_FALSE(DrawnStanding(DrawnParts("frame 3\n" + SpeedRecorder(RecorderNeedleBase - RecorderNeedlePerKmh[0]))));
+  EXPECT_FALSE(DrawnStanding(DrawnParts("frame 3\n")));
+}
+
+// A glance records the one frame drawn before every Period-th tick; an explicit look keeps recording.
+TEST_F(Driver, GlancesRecordTheFrameBeforeEveryPeriodthTick) {
+  std::vector<bool> on;
+  bool recording = false;
+  BindDrawnFrames({[&](bool On) { recording = On; }, [&] { return recording ? "frame 1\n" : ""; }, [] {}});
+  TDriver d;
+  BindDriverInput(&d);
+  d.Glance(3).Wait(6).Look().Wait(3).StopLooking().Wait(3);
+  for (int i = 0; i < 14; ++i) {
+    d.Tick();
+    on.push_back(recording);  // through the frame drawn after this tick
+  }
+  EXPECT_EQ(on, (std::vector<bool>{false, true, false, false, true, false, true, true, true, false, true, false,
+                                   false, true}));
+  EXPECT_EQ(d.Missed(), std::vector<std::string>{});
+  BindDrawnFrames({});
+  BindDriverInput(&D);
+}
+
+// The no-op engine's runs give each picture its size from its file's header; a file that is no
+// such picture, or cut short, has none.
+TEST(NoOpFrames, PictureSizesFromTheirHeaders) {
+  const auto bmp = [](int32_t W, int32_t H) {
+    std::string b(54, '\0');
+    b[0] = 'B', b[1] = 'M';
+    for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<char>((W >> (8 * i)) & 0xFF), b[22 + i] = static_cast<char>((H >> (8 * i)) & 0xFF);
+    return b;
+  };
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x02\x58\x03", 18) + std::string(16, '\0');
+  std::string tga(18, '\0');
+  tga[12] = 64, tga[14] = 32;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::optional<std::pair<int32_t, int32_t>> Size;
+  } cases[] = {
+      {"a.bmp", bmp(1024, 768), std::pair{1024, 768}},
+      {"rows_top_down.bmp", bmp(19, -19), std::pair{19, 19}},
+      {"kran.jpg", jpeg, std::pair{600, 300}},
+      {"cut_short.jpg", jpeg.substr(0, 9), std::nullopt},
+      {"lamp.tga", tga, std::pair{64, 32}},
+      {"text.bmp", "not a picture", std::nullopt},
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "cabsim-picture-sizes";
+  std::filesystem::create_directories(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(dir / c.Name, std::ios::binary) << c.Bytes;
+    EXPECT_EQ(PictureFileSize((dir / c.Name).string()), c.Size);
+  }
+  EXPECT_EQ(PictureFileSize((dir / "missing.bmp").string()), std::nullopt);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Driver, UnboundNothingIsHeld) {

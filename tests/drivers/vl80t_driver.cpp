@@ -82,10 +82,10 @@ bool Vl80tLineContactorsIn() {
 }
 int Vl80tController() { return Position(Controller); }
 
-void Vl80tReadyToRun(TDriver& D, const TVl80tDrive& Drive) {
+void Vl80tReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY, PlanScrollTicks);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY, PlanScrollTicks);
   ToggleOn(D, 'U', ControlSupply, "control supply");
   ToggleOn(D, 'P', FeedSwitchHold, "feed switches' hold");
   ToggleOn(D, 'J', ControllerSupply, "controller's supply");

@@ -14,19 +14,13 @@ namespace drivers {
 // Ticks between the driver's answers to the vigilance alarm.
 inline constexpr int Vl80tVigilancePeriod = 40 * 4;
 
-struct TVl80tDrive {
-  // The train's brake pipe coupled on the plan (scrolled to its right end), the end cock clicked
-  // when it shows closed; false where no page pictures are loaded: the same request as the click's.
-  bool EndCockOnThePlan = true;
-};
-
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the brake
 // pipe coupled, the cab's control supply, the feed switches' hold and the controller's supply on by
 // their keys, both pantographs up, K held until both feed switches close, the phase splitters
 // started, then the compressors and the four motor-fan groups one at a time, the driver's brake
 // valve cut in and the safety device's key on, the locomotive's brake valve released, the brake
 // pipe charged, the reverser forward and the line contactors of both sections in.
-void Vl80tReadyToRun(TDriver& D, const TVl80tDrive& Drive = {});
+void Vl80tReadyToRun(TDriver& D);
 // The taps run up with the controller at 6 from standstill until the motor current nears the
 // notching limit, then held at 4; then, each time the current has fallen back, one position more at
 // 5 and back to 4, until both tap changers stand at the top position.

@@ -1,6 +1,7 @@
 #include "tests/drivers/vl82_driver.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
+#include "locos/vl82/vl82_cab.h"
 #include "locos/vl82/vl82_state.h"
+#include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
@@ -51,12 +54,35 @@ bool PantographsRaised() {
 }
 bool Controller(int P) { return Vl82ControllerPosition() == P; }
 
+// What the cab shows, read through the cab's own needle tables (locos/vl82/vl82_cab.h): the brake
+// pipe's gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the 150 km/h speed recorder.
+constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 7;
+constexpr uint8_t SpeedRecorderKind = 0;
+std::optional<double> Pressure(int32_t Gauge) {
+  for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
+    if (n.Gauge != Gauge) continue;
+    const auto turn = DrawnTurnXAt(DrawnParts(), Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ);
+    if (turn) return (Vl82PressureNeedleBase - *turn) / n.K;
+  }
+  return std::nullopt;
+}
+std::optional<double> Meter(int32_t Gauge) {
+  for (const TVl82MeterNeedle& n : Vl82MeterNeedles) {
+    if (n.Gauge != Gauge) continue;
+    const auto turn = DrawnTurnXAt(DrawnParts(), Vl82MeterNeedleX, n.Y, Vl82MeterNeedleZ);
+    if (turn) return (Vl82MeterNeedleBase - *turn) / n.K;
+  }
+  return std::nullopt;
+}
+bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedBrakePipe; }
+bool CurrentBelowNotching() { return Meter(MotorAmmeter).value_or(NotchingCurrent) < NotchingCurrent; }
+
 }  // namespace
 
-void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive) {
+void Vl82ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
-  CoupleTrainBrakePipe(D, Drive.EndCockOnThePlan, EndCockX, EndCockY);
+  CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
   ToggleOn(D, 'U', PantographWire, "pantograph train wire");
@@ -79,8 +105,7 @@ void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive) {
   ToggleOn(D, 'C', Compressors, "compressors");
   ToggleOn(D, 'J', ToggleJ, "toggle J");
   ToggleOn(D, '5', Toggle5, "toggle 5");
-  D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
-              TicksPerSecond * 60, "brake pipe charged")
+  D.WaitUntil(BrakePipeCharged, TicksPerSecond * 60, "brake pipe charged")
       .Hold({'Z'}, 4)
       .Wait(30);
 }
@@ -92,7 +117,7 @@ void Vl82NotchUpTo(TDriver& D, int Position) {
   for (int p = 1; p <= Position; ++p)
     D.HoldUntil({'A'}, [p] { return Controller(p); }, 20, "controller at " + std::to_string(p))
         .Wait(TicksPerSecond / 2)
-        .WaitUntil([] { return Gear.Wheelsets[1].MotorCurrent < NotchingCurrent; }, TicksPerSecond * 20,
+        .WaitUntil(CurrentBelowNotching, TicksPerSecond * 20,
                    "motor current settled at " + std::to_string(p));
 }
 
@@ -122,11 +147,14 @@ void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position) {
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
   constexpr int PressTicks = 4;  // one step: the controller's repeat is longer
   return [=](int64_t Tick) -> std::vector<uint8_t> {
-    if (Tick % TicksPerSecond >= PressTicks) return {};
-    const double speed = Train.SpeedKmh;
+    // A look every KeepSpeedLookTicks, one position at most after it.
+    if (Tick % KeepSpeedLookTicks >= PressTicks) return {};
+    const auto speed = DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind);
+    const auto current = Meter(MotorAmmeter);
+    if (!speed || !current) return {};  // nothing seen: nothing done
     const int32_t p = Vl82ControllerPosition();
-    if (speed < LowKmh && Gear.Wheelsets[1].MotorCurrent < NotchingCurrent && p < TopPosition) return {'A'};
-    if (speed > HighKmh && p > 0) return {'D'};
+    if (*speed < LowKmh && *current < NotchingCurrent && p < TopPosition) return {'A'};
+    if (*speed > HighKmh && p > 0) return {'D'};
     return {};
   };
 }

@@ -17,18 +17,12 @@ namespace drivers {
 // is switched on and vents the brake pipe when the alarm goes unanswered for a few seconds.
 inline constexpr int Vl82VigilancePeriod = 40 * 4;
 
-struct TVl82Drive {
-  // The train's brake pipe coupled by clicking the end cock on the plan when it shows closed;
-  // false where no page pictures are loaded: the same request as the click's.
-  bool EndCockOnThePlan = true;
-};
-
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the train's
 // brake pipe coupled, the brake valve's cab cock open, the safety device on, the locomotive's brake
 // valve to the train position, the pantograph train wire and both pantographs up, the hold toggle
 // on, the reverser forward, the switch-on button held until the latched apparatus closes, fans and
 // compressors, the toggles J and 5, the brake pipe charged, vigilance acknowledged.
-void Vl82ReadyToRun(TDriver& D, const TVl82Drive& Drive = {});
+void Vl82ReadyToRun(TDriver& D);
 // A held one position at a time, a second at each, until the controller stands at Position.
 void Vl82NotchUpTo(TDriver& D, int Position);
 // The controller run down to 0, the driver's brake valve to service for a service reduction, then
@@ -41,8 +35,9 @@ void Vl82BrakeToAStop(TDriver& D);
 // 811 closes again (mark "switched on on DC"), then notched up to Position.
 void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position);
 // After the script: the speed kept between LowKmh and HighKmh with the controller, at most one
-// position a second: A while slower than LowKmh and the motor current is below the notching limit,
-// D while faster than HighKmh down to 0.
+// position at each look (every KeepSpeedLookTicks: the driver glancing as often,
+// D.Glance(KeepSpeedLookTicks)) at the speed recorder and motor 1's ammeter: A while slower than
+// LowKmh and the current is below the notching limit, D while faster than HighKmh down to 0.
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh);
 
 }  // namespace drivers

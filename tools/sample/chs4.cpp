@@ -62,7 +62,7 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile,
   };
   const char* pressureNames[] = {"ГР, кгс/см²", "ТЦ, кгс/см²", "УР, кгс/см²", "ТМ, кгс/см²"};
   for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
-    TDialScale s{130, n.PerBar, 0, n.PerBar < 20 ? 16.0 : 10.0, 1, n.PerBar < 20 ? 4 : 2,
+    TDialScale s{Chs4GaugeBase, n.PerBar, 0, n.PerBar < 20 ? 16.0 : 10.0, 1, n.PerBar < 20 ? 4 : 2,
                  pressureNames[(n.Gauge - 1) % 4]};
     dials.push_back({needle(n.Y, Chs4NeedleZ, 0.0445), s});
   }

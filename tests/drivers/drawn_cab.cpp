@@ -1,0 +1,147 @@
+#include "tests/drivers/drawn_cab.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <cstdlib>
+
+#include "tests/drivers/driver.h"
+#include "world/exterior_parts.h"
+
+namespace drivers {
+
+namespace {
+
+// A place printed with six significant digits matches the cab code's to this, metres.
+constexpr double PlaceTolerance = 1e-4;
+
+// A call's name and its numbers, up to a text (nothing a part's reading needs). By hand: a frame
+// holds thousands of calls, parsed at every glance.
+TDrawnPart::TCall ParseCall(std::string_view Line) {
+  TDrawnPart::TCall call;
+  size_t at = Line.find(' ');
+  call.Name = std::string(Line.substr(0, at));
+  while (at != std::string_view::npos && at < Line.size()) {
+    const size_t start = at + 1;
+    if (start >= Line.size() || Line[start] == '"') break;
+    at = Line.find(' ', start);
+    const std::string word(Line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (end != word.c_str()) call.Args.push_back(v);
+  }
+  return call;
+}
+
+bool Is(const TDrawnPart::TCall& Call, const char* Name, size_t Args) {
+  return Call.Name == Name && Call.Args.size() >= Args;
+}
+
+// The index of the part's last Position3D at (X, Y, Z); -1: none.
+long PlaceIndex(const TDrawnPart& Part, double X, double Y, double Z) {
+  long at = -1;
+  for (size_t i = 0; i < Part.Calls.size(); ++i) {
+    const TDrawnPart::TCall& c = Part.Calls[i];
+    if (Is(c, "Position3D", 3) && std::fabs(c.Args[0] - X) < PlaceTolerance && std::fabs(c.Args[1] - Y) < PlaceTolerance &&
+        std::fabs(c.Args[2] - Z) < PlaceTolerance)
+      at = static_cast<long>(i);
+  }
+  return at;
+}
+
+// The argument Arg of the first call Name after the part's place at (X, Y, Z), in the first part
+// placed there.
+std::optional<double> AfterPlace(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, const char* Name,
+                                 size_t Arg) {
+  for (const TDrawnPart& p : Parts) {
+    const long at = PlaceIndex(p, X, Y, Z);
+    if (at < 0) continue;
+    for (size_t i = static_cast<size_t>(at) + 1; i < p.Calls.size(); ++i)
+      if (Is(p.Calls[i], Name, Arg + 1)) return p.Calls[i].Args[Arg];
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool Shaped(const TDrawnPart& Part, std::initializer_list<const char*> Names) {
+  if (Part.Calls.size() != Names.size()) return false;
+  size_t i = 0;
+  for (const char* n : Names)
+    if (Part.Calls[i++].Name != n) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<TDrawnPart> DrawnParts(const std::string& Log) {
+  std::vector<TDrawnPart> parts;
+  const size_t last = Log.rfind("frame ");
+  if (last == std::string::npos) return parts;
+  std::vector<size_t> open;  // the parts whose brackets are open, innermost last
+  size_t at = Log.find('\n', last);  // past the frame's own line
+  while (at != std::string::npos && at + 1 < Log.size()) {
+    const size_t start = at + 1;
+    at = Log.find('\n', start);
+    const std::string_view line(Log.data() + start, (at == std::string::npos ? Log.size() : at) - start);
+    if (line == "BeginObj3D") {
+      open.push_back(parts.size());
+      parts.emplace_back();
+    } else if (line == "EndObj3D") {
+      if (!open.empty()) open.pop_back();
+    } else if (!open.empty()) {
+      parts[open.back()].Calls.push_back(ParseCall(line));
+    }
+  }
+  return parts;
+}
+
+const std::vector<TDrawnPart>& DrawnParts() {
+  // Parsed once for each frame recorded: the waits read it every tick.
+  static int64_t parsedSerial = -1;
+  static std::vector<TDrawnPart> parsed;
+  if (DrawnLogSerial() != parsedSerial) {
+    parsed = DrawnParts(DrawnLog());
+    parsedSerial = DrawnLogSerial();
+  }
+  return parsed;
+}
+
+std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  return AfterPlace(Parts, X, Y, Z, "RotateX", 0);
+}
+
+std::optional<int32_t> DrawnAlphaAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  const auto a = AfterPlace(Parts, X, Y, Z, "Color3D", 1);
+  return a ? std::optional<int32_t>(static_cast<int32_t>(*a)) : std::nullopt;
+}
+
+std::optional<int32_t> DrawnFrameAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  const auto f = AfterPlace(Parts, X, Y, Z, "DrawModel", 1);
+  return f ? std::optional<int32_t>(static_cast<int32_t>(*f)) : std::nullopt;
+}
+
+std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Parts) {
+  for (size_t k = 0; k + 2 < Parts.size(); ++k) {
+    if (!Shaped(Parts[k], {"RotateY", "DrawModel"}) || Parts[k].Calls[0].Args.empty()) continue;
+    const auto hand = {"Position3D", "Scale3D", "RotateY", "SetTexture", "DrawModel"};
+    if (Shaped(Parts[k + 1], hand) && Shaped(Parts[k + 2], hand)) return Parts[k].Calls[0].Args[0];
+  }
+  return std::nullopt;
+}
+
+std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_t Kind) {
+  const auto turn = DrawnSpeedRecorderTurn(Parts);
+  if (!turn) return std::nullopt;
+  return (RecorderNeedleBase - *turn) / RecorderNeedlePerKmh[Kind == 0 ? 0 : 1];
+}
+
+}  // namespace drivers
+
+namespace drivers {
+
+bool DrawnStanding(const std::vector<TDrawnPart>& Parts) {
+  const auto turn = DrawnSpeedRecorderTurn(Parts);
+  return turn && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[0] && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[1];
+}
+
+}  // namespace drivers

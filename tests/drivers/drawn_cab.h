@@ -1,0 +1,45 @@
+// What the cab shows in the latest frame the driver looked at (the draw log of TDrawnFrames, as
+// the headless engine or the no-op engine's recorder writes it): the 3D parts with their place,
+// turns, colour and model frame, so that a driver reads a needle's angle, a lamp's brightness or a
+// dial's frame where the cab code puts them, and turns an angle into a reading through the same
+// dial table the cab draws with. Nothing seen (no frame, or no part there): nullopt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drivers {
+
+// One 3D part of a frame: the calls between its BeginObj3D and EndObj3D, without those of the
+// brackets inside it (each of which is a part of its own).
+struct TDrawnPart {
+  struct TCall {
+    std::string Name;  // "Position3D", "RotateX", "DrawModel", ...
+    std::vector<double> Args;
+  };
+  std::vector<TCall> Calls;
+};
+
+// The 3D parts of the latest frame in the draw log Log, in drawing order; empty: no frame.
+std::vector<TDrawnPart> DrawnParts(const std::string& Log);
+// The same for the frames the driver sees (TDrawnFrames bound by the run).
+const std::vector<TDrawnPart>& DrawnParts();
+
+// The part placed at (X, Y, Z) (its last Position3D there, to a tenth of a millimetre): the turn
+// about X after that place (a needle), its alpha (a lamp), its model frame (a dial or a switch).
+std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+std::optional<int32_t> DrawnAlphaAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+std::optional<int32_t> DrawnFrameAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+
+// The speed recorder's needle as drawn (its turn about Y), found by the recorder's shape: the
+// needle's own bracket (a turn and the model) followed by the two clock hands' brackets (a place,
+// a scale, a turn, a texture and the model each).
+std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Parts);
+// The speed the recorder shows, km/h, through its dial (world/exterior_parts.h) for its Kind.
+std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_t Kind);
+// The recorder's needle at its rest (below half a km/h on either dial): the train stands.
+bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
+
+}  // namespace drivers
