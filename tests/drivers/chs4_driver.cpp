@@ -56,9 +56,7 @@ constexpr double ChargedBrakePipe = 4.5;
 
 std::optional<double> Pressure(int32_t Gauge) {
   for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
-    if (n.Gauge != Gauge) continue;
-    const auto turn = DrawnTurnXAt(DrawnParts(), Chs4NeedleX, n.Y, Chs4NeedleZ);
-    if (turn) return (Chs4GaugeBase - *turn) / n.PerBar;
+    if (n.Gauge == Gauge) return DrawnDialReading(DrawnParts(), Chs4NeedleX, n.Y, Chs4NeedleZ, Chs4GaugeBase, n.PerBar);
   }
   return std::nullopt;
 }
@@ -69,8 +67,7 @@ std::optional<double> Meter(TChs4MeterValue Value) {
   for (const TChs4Variant* v : Variants)
     for (const TChs4Meter& m : v->Cab.Meters) {
       if (m.Value != Value) continue;
-      const auto turn = DrawnTurnXAt(DrawnParts(), Chs4NeedleX, m.Y, m.Z);
-      if (turn) return (m.Base - *turn) / m.Factor;
+      if (const auto reading = DrawnDialReading(DrawnParts(), Chs4NeedleX, m.Y, m.Z, m.Base, m.Factor)) return reading;
     }
   return std::nullopt;
 }

@@ -110,6 +110,13 @@ std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double 
   return AfterPlace(Parts, X, Y, Z, "RotateX", 0);
 }
 
+std::optional<double> DrawnDialReading(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, double Base,
+                                       double PerUnit) {
+  const auto turn = DrawnTurnXAt(Parts, X, Y, Z);
+  if (!turn || PerUnit == 0) return std::nullopt;
+  return (Base - *turn) / PerUnit;
+}
+
 std::optional<int32_t> DrawnAlphaAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
   const auto a = AfterPlace(Parts, X, Y, Z, "Color3D", 1);
   return a ? std::optional<int32_t>(static_cast<int32_t>(*a)) : std::nullopt;

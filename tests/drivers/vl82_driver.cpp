@@ -60,17 +60,15 @@ constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 7;
 constexpr uint8_t SpeedRecorderKind = 0;
 std::optional<double> Pressure(int32_t Gauge) {
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
-    if (n.Gauge != Gauge) continue;
-    const auto turn = DrawnTurnXAt(DrawnParts(), Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ);
-    if (turn) return (Vl82PressureNeedleBase - *turn) / n.K;
+    if (n.Gauge == Gauge)
+      return DrawnDialReading(DrawnParts(), Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ, Vl82PressureNeedleBase, n.K);
   }
   return std::nullopt;
 }
 std::optional<double> Meter(int32_t Gauge) {
   for (const TVl82MeterNeedle& n : Vl82MeterNeedles) {
-    if (n.Gauge != Gauge) continue;
-    const auto turn = DrawnTurnXAt(DrawnParts(), Vl82MeterNeedleX, n.Y, Vl82MeterNeedleZ);
-    if (turn) return (Vl82MeterNeedleBase - *turn) / n.K;
+    if (n.Gauge == Gauge)
+      return DrawnDialReading(DrawnParts(), Vl82MeterNeedleX, n.Y, Vl82MeterNeedleZ, Vl82MeterNeedleBase, n.K);
   }
   return std::nullopt;
 }
