@@ -110,6 +110,14 @@ std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double 
   return AfterPlace(Parts, X, Y, Z, "RotateX", 0);
 }
 
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
+}
+
+std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  return AfterPlace(Parts, X, Y, Z, "RotateZ", 0);
+}
+
 std::optional<double> DrawnDialReading(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, double Base,
                                        double PerUnit) {
   const auto turn = DrawnTurnXAt(Parts, X, Y, Z);
