@@ -193,7 +193,7 @@ const TModelHour Chs8Hour{
     [](drivers::TDriver& D) {
       drivers::Chs8ReadyToRun(D);
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
-      D.Glance(0).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =
