@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/cab_tables.h"
 #include "locos/chs8/chs8_cab.h"
@@ -165,7 +166,9 @@ void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
   D.Mark("notching up");
   for (int notch = 0; notch < NotchesToTheTop; ++notch) {
     D.Do([target] { *target = TapShown(1).value_or(0) + 1; })
-        .Hold({'A'}, TapTicks)
+        // A tapped, unless the recorder already shows the speed.
+        .HoldUntil({'A'}, [reached, held = std::make_shared<int>(0)] { return reached() || ++*held > TapTicks; },
+                   TapTicks + 1, "notch")
         // Section 1's readout shows the notch taken.
         .WaitUntil([reached, target] { return reached() || TapShown(1).value_or(0) >= *target; },
                    TicksPerSecond * 5, "notch taken")
@@ -183,9 +186,33 @@ void Chs8BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
-  // The switch-on button held four ticks, so that a stage B sees it.
-  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, SpeedKmh, MotorCurrent,
-                                    {'K'}, 4, KeepSpeedLookTicks);
+  // A look every KeepSpeedLookTicks. Notching up is one tap of A at a look (Q held a second runs
+  // the tap changers up several positions and the motors' overload trips block 850); E above the
+  // speed or the current; while a main switch is off, E until both readouts show 0, then the
+  // switch-on button for four ticks of every second, so that a stage B sees it.
+  constexpr double OverCurrent = 1400.0;
+  constexpr int SwitchOnTicks = 4;
+  struct TDecided {
+    std::vector<uint8_t> Keys;
+    int64_t Tick = 0;
+    bool Off = false;
+  };
+  const auto decided = std::make_shared<TDecided>();
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    TDecided& d = *decided;
+    if (Tick % KeepSpeedLookTicks == 0) {
+      d = {{}, Tick, !MainSwitchesClosed()};
+      const auto speed = SpeedKmh();
+      const auto current = MotorCurrent();
+      if (d.Off) d.Keys = TapChangersAtZero() ? std::vector<uint8_t>{'K'} : std::vector<uint8_t>{'E'};
+      else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
+      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'A'};
+      else if (*speed > HighKmh || *current > OverCurrent) d.Keys = {'E'};
+    }
+    if (d.Off) return d.Keys.front() != 'K' || Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
+    if (Tick - d.Tick < (d.Keys == std::vector<uint8_t>{'A'} ? TapTicks : TicksPerSecond)) return d.Keys;
+    return {};
+  };
 }
 
 }  // namespace drivers
