@@ -193,7 +193,9 @@ const TModelHour Chs8Hour{
     [](drivers::TDriver& D) {
       drivers::Chs8ReadyToRun(D);
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
-      D.Glance(0).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      // Every second through the drive from cold (its toggles are looked at within two), every ten
+      // seconds once the speed is kept.
+      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =

@@ -32,28 +32,6 @@ using namespace chs8_cab;
 
 // --- Tables -----------------------------------------------------------------------------------
 
-// A toggle's frame: the control's position, 0 (a switch the cab does not work), twice the
-// position, or the position less one with frame 7 at 0.
-enum TToggleFrame : uint8_t { tfPosition, tfFixed, tfDouble, tfShifted };
-struct TToggle {
-  double Y;
-  int32_t Control;
-  TToggleFrame Frame;
-};
-struct TToggleRow {
-  double X, Z;
-  std::span<const TToggle> Toggles;
-};
-constexpr TToggle Row1[] = {{0.633, 3681, tfPosition}, {0.724, 3961, tfPosition}, {0.817, 4181, tfPosition},
-                            {0.908, 4141, tfShifted},  {1.001, 0, tfFixed},       {1.093, 0, tfFixed}};
-constexpr TToggle Row2[] = {{1.097, 0, tfFixed},       {1.004, 0, tfFixed},       {0.91, 4151, tfShifted},
-                            {0.816, 4191, tfPosition}, {0.724, 3971, tfPosition}, {0.632, 4561, tfPosition}};
-constexpr TToggle Row3[] = {{0.632, 0, tfFixed},  {0.726, 6081, tfPosition}, {0.819, 0, tfFixed},
-                            {0.912, 0, tfFixed},  {1.192, 3311, tfDouble}};
-constexpr TToggle Single[] = {{-0.229, 8192, tfPosition}};
-constexpr TToggleRow Toggles[] = {
-    {0.922, -0.532, Row1}, {0.81, -0.546, Row2}, {0.694, -0.562, Row3}, {0.923, -0.529, Single}};
-
 constexpr int32_t BrakeCylinders[] = {91212, 91234, 91256, 91278};
 
 // --- Drawing ----------------------------------------------------------------------------------
@@ -109,7 +87,7 @@ double ControllerAngle(int32_t P) { return P < 5 ? 15.0 * P - 30 : 10.0 * (P - 4
 
 // A main-switch dial: 90 while the first element is fed, else 0 while the second is, else 45.
 double DialTarget(int32_t On, int32_t Off) {
-  return PotentialOf(On) == 1 ? 90 : PotentialOf(Off) == 1 ? 0 : 45;
+  return PotentialOf(On) == 1 ? MainSwitchDialOn : PotentialOf(Off) == 1 ? 0 : 45;
 }
 
 void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
@@ -134,8 +112,9 @@ void DrawHandles(int32_t ViewYaw, int32_t ViewPitch) {
     SmoothToward(CabLampLevel(slHeating1), 255.0 * PotentialOf(558), fade);
     SmoothToward(CabLampLevel(slHeating2), 255.0 * PotentialOf(560), fade);
   }
-  for (const auto& [y, slot] : {std::pair{0.478, slMainSwitch1}, std::pair{0.548, slMainSwitch2}}) {
-    TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, 0.852, y, -0.555);
+  for (const auto& [y, slot] :
+       {std::pair{MainSwitchDialYs[0], slMainSwitch1}, std::pair{MainSwitchDialYs[1], slMainSwitch2}}) {
+    TCabPart dial = Part(mdMainSwitchDial, txDesk, 1, MainSwitchDialX, y, MainSwitchDialZ);
     dial.Frame = 1;
     dial.AngleZ = std::trunc(CabLampLevel(slot));
     part(dial);
@@ -168,7 +147,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
     needle.Scale = n.Scale;
     needle.AngleY = -17;
     needle.AngleZ = 14;
-    needle.AngleX = 130 - n.K * Cab.Gauges[n.Gauge].Shown;
+    needle.AngleX = GaugeNeedleBase - n.K * Cab.Gauges[n.Gauge].Shown;
     needle.Frame = 1;
     needle.Alpha = 160;
     part(needle);
@@ -197,7 +176,7 @@ void DrawNeedles(int32_t ViewYaw, int32_t ViewPitch) {
       case mvBatteryVoltage: value = PotentialOf(87101) * section.BatteryVoltageShown; break;
       case mvRest: break;
     }
-    TCabPart needle = Part(mdMeterNeedle, txDesk, 1, 1.033, m.Y, m.Z);
+    TCabPart needle = Part(mdMeterNeedle, txDesk, 1, MeterNeedleX, m.Y, m.Z);
     needle.Scale = m.Scale;
     needle.AngleY = -20;
     needle.AngleX = m.Base - m.Factor * value;
@@ -213,7 +192,7 @@ void DrawTapReadouts(int32_t ViewYaw, int32_t ViewPitch) {
   for (int32_t s = 1; s <= 2; ++s) {
     BeginObj3D();
     ApplyCabTransform(ViewYaw, ViewPitch);
-    Position3D(1.032, s == 1 ? 0.135 : 0.07, -0.45);
+    Position3D(TapReadoutX, TapReadoutYs[s - 1], TapReadoutZ);
     RotateX(-90);
     RotateY(90);
     Scale3D(0.025);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace chs8_cab {
 
@@ -23,7 +24,8 @@ enum TSlot : int32_t {
   slEptLap = 31, slEptBrake = 32, slController = 33, slDigits = 34
 };
 
-// A pressure needle: AngleX = 130 - K x the gauge's shown value.
+// A pressure needle: AngleX = GaugeNeedleBase - K x the gauge's shown value.
+inline constexpr double GaugeNeedleBase = 130;
 struct TGaugeNeedle {
   double X, Y, Z, Scale;
   int32_t Gauge;
@@ -35,7 +37,8 @@ inline constexpr TGaugeNeedle GaugeNeedles[] = {
     {0.937, -0.66, -0.523, 0.9, 5, 25.5},
 };
 
-// An ammeter or voltmeter needle at X 1.033: AngleX = Base - Factor x its value.
+// An ammeter or voltmeter needle at X MeterNeedleX: AngleX = Base - Factor x its value.
+inline constexpr double MeterNeedleX = 1.033;
 enum TMeterValue : uint8_t {
   mvControlVoltage, mvEptCurrent, mvGauge, mvBatteryCurrent, mvLoadSum, mvBatteryVoltage, mvRest
 };
@@ -103,5 +106,39 @@ inline constexpr TLamp Lamps[] = {
     {24, lsPotential, 306, mdRoundLamp, txDesk, 1.024, 0.119, -0.462, 0.25, 0x0000FF},
     {25, lsPotential, 309, mdRoundLamp, txDesk, 1.024, 0.054, -0.462, 0.25, 0x0000FF},
 };
+
+// The two main switches' dials (sections 1 and 2) at (MainSwitchDialX, Y, MainSwitchDialZ), turned
+// about Z: MainSwitchDialOn while the switch is on.
+inline constexpr double MainSwitchDialX = 0.852, MainSwitchDialZ = -0.555;
+inline constexpr double MainSwitchDialYs[] = {0.478, 0.548};
+inline constexpr double MainSwitchDialOn = 90;
+
+// The tap positions of sections 1 and 2 as digits at (TapReadoutX, Y, TapReadoutZ).
+inline constexpr double TapReadoutX = 1.032, TapReadoutZ = -0.45;
+inline constexpr double TapReadoutYs[] = {0.135, 0.07};
+
+// A toggle's frame: the control's position, 0 (a switch the cab does not work), twice the
+// position, or the position less one with frame 7 at 0.
+enum TToggleFrame : uint8_t { tfPosition, tfFixed, tfDouble, tfShifted };
+struct TToggle {
+  double Y;
+  int32_t Control;
+  TToggleFrame Frame;
+};
+struct TToggleRow {
+  double X, Z;
+  std::span<const TToggle> Toggles;
+};
+inline constexpr TToggle ToggleRow1[] = {{0.633, 3681, tfPosition}, {0.724, 3961, tfPosition},
+                                         {0.817, 4181, tfPosition}, {0.908, 4141, tfShifted},
+                                         {1.001, 0, tfFixed},       {1.093, 0, tfFixed}};
+inline constexpr TToggle ToggleRow2[] = {{1.097, 0, tfFixed},       {1.004, 0, tfFixed},
+                                         {0.91, 4151, tfShifted},   {0.816, 4191, tfPosition},
+                                         {0.724, 3971, tfPosition}, {0.632, 4561, tfPosition}};
+inline constexpr TToggle ToggleRow3[] = {{0.632, 0, tfFixed}, {0.726, 6081, tfPosition}, {0.819, 0, tfFixed},
+                                         {0.912, 0, tfFixed}, {1.192, 3311, tfDouble}};
+inline constexpr TToggle ToggleSingle[] = {{-0.229, 8192, tfPosition}};
+inline constexpr TToggleRow Toggles[] = {
+    {0.922, -0.532, ToggleRow1}, {0.81, -0.546, ToggleRow2}, {0.694, -0.562, ToggleRow3}, {0.923, -0.529, ToggleSingle}};
 
 }  // namespace chs8_cab

@@ -1,28 +1,24 @@
 #include "tests/drivers/chs8_driver.h"
 
-#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "core/air_tables.h"
 #include "core/cab_tables.h"
-#include "core/circuit_tables.h"
-#include "core/gear_tables.h"
-#include "core/train_state.h"
+#include "locos/chs8/chs8_cab.h"
+#include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
 namespace {
 
 // Controls and cocks of the cab.
-constexpr int32_t Controller = 340211, Reverser = 34031;
+constexpr int32_t Reverser = 34031;
 constexpr int32_t MainSwitchToggle = 3681, Pantograph1 = 3961, Pantograph2 = 3971;
 constexpr int32_t SafetyDevice = 1505;
 constexpr int32_t Compressor1 = 4181, Compressor2 = 4191;  // position 1: under the governor
 constexpr int32_t BrakeValveCock = 9841;
-// Elements: the two sections' main switches.
-constexpr int32_t MainSwitch1 = 60001, MainSwitch2 = 60002;
-// The notching enable relays of the two sections.
-constexpr int32_t EnableRelay1 = 35301, EnableRelay2 = 35302;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
@@ -39,26 +35,81 @@ constexpr int ResetButtonTicks = 12;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
+// A key tapped, as the guide has it: one press of A is one position, of E the controller to -2,
+// of Shift and a toggle's key one step of the toggle.
+constexpr int TapTicks = 6;
 // The tap changers' positions, one notch each.
 constexpr int NotchesToTheTop = 32;
 // The brake pipe charged enough to move off, bar.
-constexpr float ChargedBrakePipe = 4.5f;
+constexpr double ChargedBrakePipe = 4.5;
 // Motor 1's current below which the next notch is taken, A.
-constexpr float GentleCurrent = 900.0f;
+constexpr double GentleCurrent = 900.0;
+// The pantographs rise in about five seconds; the cab shows them only through the line voltmeter,
+// which reads behind the main switches.
+constexpr int PantographRiseSeconds = 6;
+// After a notch the drives come to rest and the notching enable relays pick up again; the cab has
+// no lamp for them, so the driver gives them a second before he watches the ammeter.
+constexpr int EnableRelaysSeconds = 1;
 
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-auto At(int32_t Control, int32_t P) {
-  return [Control, P] { return Position(Control) == P; };
+// What the cab shows, read through the cab's own tables (locos/chs8/chs8_cab.h): the brake pipe's
+// gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the 225 km/h speed recorder, the two
+// main switches' dials, the two tap-position readouts and the desk toggles.
+constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 12;
+constexpr uint8_t SpeedRecorderKind = 1;
+// A main switch's dial on: turned past most of the way to its on mark (it eases there).
+constexpr double MainSwitchDialTolerance = 10;
+// A readout lit enough to be read.
+constexpr int32_t ReadableAlpha = 100;
+
+std::optional<double> Pressure(int32_t Gauge) {
+  for (const chs8_cab::TGaugeNeedle& n : chs8_cab::GaugeNeedles)
+    if (n.Gauge == Gauge) return DrawnDialReading(DrawnParts(), n.X, n.Y, n.Z, chs8_cab::GaugeNeedleBase, n.K);
+  return std::nullopt;
 }
+std::optional<double> Meter(int32_t Gauge) {
+  for (const chs8_cab::TMeter& m : chs8_cab::Meters)
+    if (m.Value == chs8_cab::mvGauge && m.Gauge == Gauge)
+      return DrawnDialReading(DrawnParts(), chs8_cab::MeterNeedleX, m.Y, m.Z, m.Base, m.Factor);
+  return std::nullopt;
+}
+std::optional<double> MotorCurrent() { return Meter(MotorAmmeter); }
+std::optional<double> SpeedKmh() { return DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind); }
+bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedBrakePipe; }
 bool MainSwitchesClosed() {
-  return ElementById(MainSwitch1).Closed == 1 && ElementById(MainSwitch2).Closed == 1;
+  for (const double y : chs8_cab::MainSwitchDialYs) {
+    const auto turn = DrawnTurnZAt(DrawnParts(), chs8_cab::MainSwitchDialX, y, chs8_cab::MainSwitchDialZ);
+    if (!turn || *turn < chs8_cab::MainSwitchDialOn - MainSwitchDialTolerance) return false;
+  }
+  return true;
 }
-// The notching enable relays of both sections carry current: both drives rest together.
-bool EnableRelaysUp() {
-  return ElementById(EnableRelay1).ReturnState == rsLoad && ElementById(EnableRelay2).ReturnState == rsLoad;
+// The tap position section Section (1 or 2) shows on its readout; nullopt: dark or not seen.
+std::optional<int> TapShown(int Section) {
+  const double y = chs8_cab::TapReadoutYs[Section - 1];
+  const auto alpha = DrawnAlphaAt(DrawnParts(), chs8_cab::TapReadoutX, y, chs8_cab::TapReadoutZ);
+  const auto text = DrawnTextAt(DrawnParts(), chs8_cab::TapReadoutX, y, chs8_cab::TapReadoutZ);
+  if (!alpha || *alpha < ReadableAlpha || !text || text->empty()) return std::nullopt;
+  try {
+    return std::stoi(*text);
+  } catch (...) {
+    return std::nullopt;
+  }
 }
-bool TapChangersAtZero() {
-  return Gear.Sections[1].TapPosition == 0.0f && Gear.Sections[2].TapPosition == 0.0f;
+bool TapChangersAtZero() { return TapShown(1) == 0 && TapShown(2) == 0; }
+// A desk toggle drawn at its place with the frame of position P (the toggles whose frame is their
+// position).
+bool ToggleShows(int32_t Control, int32_t P) {
+  for (const chs8_cab::TToggleRow& row : chs8_cab::Toggles)
+    for (const chs8_cab::TToggle& t : row.Toggles)
+      if (t.Control == Control && t.Frame == chs8_cab::tfPosition)
+        return DrawnFrameAt(DrawnParts(), row.X, t.Y, row.Z) == P;
+  return false;
+}
+// Shift and the toggle's key tapped (held, it steps on past 1), then the toggle looked at until
+// it shows on.
+void ToggleOn(TDriver& D, uint8_t Key, int32_t Control, const char* What) {
+  D.Hold({VkShift, Key}, TapTicks)
+      .WaitUntil([Control] { return ToggleShows(Control, 1); }, TicksPerSecond * 2, What)
+      .Wait(10);
 }
 
 // Block 850 latches the trips its overload feeds showed at the first solve, before the first
@@ -76,7 +127,7 @@ void ResetBlock850(TDriver& D) {
 }
 
 void RunTapChangersToZero(TDriver& D) {
-  D.HoldUntil({'E'}, At(Controller, -2), 10, "controller to -2")
+  D.Hold({'E'}, TapTicks)  // the controller to -2: it stays there
       .WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
 }
 
@@ -88,44 +139,42 @@ void Chs8ReadyToRun(TDriver& D) {
   CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D, BrakeValveCock, SafetyDevice);
   D.Wait(10);
-  PantographsUp(D, Pantograph1, Pantograph2, [] {
-    return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
-  });
+  PantographsUp(D, Pantograph1, Pantograph2, PantographRiseSeconds);
   // With the reverser handle in neutral the controller keys are idle: the drives run down to
   // zero on their own.
   D.WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
   ResetBlock850(D);
-  D.Wait(20)
-      .HoldUntil({VkShift, 'P'}, At(MainSwitchToggle, 1), 10, "main-switch toggle on")
-      .Wait(10)
-      // The switch-on button held until both main switches close.
-      .HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed")
-      .Wait(10)
-      // Both compressors under their governors: a long train's brake pipe takes more air than
-      // the main reservoir holds.
-      .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 under its governor")
-      .Wait(10)
-      .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 under its governor")
-      .Wait(10);
-  ReadyToMoveOff(D, Reverser, [] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; });
+  D.Wait(20);
+  ToggleOn(D, 'P', MainSwitchToggle, "main-switch toggle on");
+  // The switch-on button held until both main switches' dials show them on.
+  D.HoldUntil({'K'}, MainSwitchesClosed, TicksPerSecond * 10, "main switches closed").Wait(10);
+  // Both compressors under their governors: a long train's brake pipe takes more air than the
+  // main reservoir holds.
+  ToggleOn(D, 'R', Compressor1, "compressor 1 under its governor");
+  ToggleOn(D, 'C', Compressor2, "compressor 2 under its governor");
+  ReadyToMoveOff(D, Reverser, BrakePipeCharged);
 }
 
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }
 
 void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
-  // One notch at a time with A, each taken once motor 1's current has eased below the gentle
-  // current: Q held from a standstill overloads the motors and block 850 drops the main switches.
-  const auto reached = [Kmh] { return Train.SpeedKmh > Kmh; };
-  const auto target = std::make_shared<float>(0.0f);
+  // One notch at a time with a tap of A, each taken once motor 1's ammeter has eased below the
+  // gentle current: Q held from a standstill overloads the motors and block 850 drops the main
+  // switches.
+  const auto reached = [Kmh] { return SpeedKmh().value_or(0) > Kmh; };
+  const auto target = std::make_shared<int>(0);
   D.Mark("notching up");
   for (int notch = 0; notch < NotchesToTheTop; ++notch) {
-    D.Do([target] { *target = Gear.Sections[1].TapPosition + 1.0f; })
-        .HoldUntil({'A'}, [reached, target] { return reached() || Gear.Sections[1].TapPosition >= *target; },
+    D.Do([target] { *target = TapShown(1).value_or(0) + 1; })
+        // A tapped, unless the recorder already shows the speed.
+        .HoldUntil({'A'}, [reached, held = std::make_shared<int>(0)] { return reached() || ++*held > TapTicks; },
+                   TapTicks + 1, "notch")
+        // Section 1's readout shows the notch taken.
+        .WaitUntil([reached, target] { return reached() || TapShown(1).value_or(0) >= *target; },
                    TicksPerSecond * 5, "notch taken")
-        // The controller back at 0: both drives come to rest and the enable relays pick up again.
-        .WaitUntil([reached] { return reached() || EnableRelaysUp(); }, TicksPerSecond * 5, "enable relays up")
-        .WaitUntil([reached] { return reached() || Gear.Wheelsets[1].MotorCurrent < GentleCurrent; }, MaxTicks,
-                   "current eased");
+        .Wait(TicksPerSecond * EnableRelaysSeconds)
+        .WaitUntil([reached] { return reached() || MotorCurrent().value_or(GentleCurrent) < GentleCurrent; },
+                   MaxTicks, "current eased");
   }
 }
 
@@ -137,10 +186,33 @@ void Chs8BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
-  // The switch-on button held four ticks, so that a stage B sees it.
-  return KeepSpeedWithTheTapChanger(
-      LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, [] { return std::optional<double>(Train.SpeedKmh); },
-      [] { return std::optional<double>(Gear.Wheelsets[1].MotorCurrent); }, {'K'}, 4, 1);
+  // A look every KeepSpeedLookTicks. Notching up is one tap of A at a look (Q held a second runs
+  // the tap changers up several positions and the motors' overload trips block 850); E above the
+  // speed or the current; while a main switch is off, E until both readouts show 0, then the
+  // switch-on button for four ticks of every second, so that a stage B sees it.
+  constexpr double OverCurrent = 1400.0;
+  constexpr int SwitchOnTicks = 4;
+  struct TDecided {
+    std::vector<uint8_t> Keys;
+    int64_t Tick = 0;
+    bool Off = false;
+  };
+  const auto decided = std::make_shared<TDecided>();
+  return [=](int64_t Tick) -> std::vector<uint8_t> {
+    TDecided& d = *decided;
+    if (Tick % KeepSpeedLookTicks == 0) {
+      d = {{}, Tick, !MainSwitchesClosed()};
+      const auto speed = SpeedKmh();
+      const auto current = MotorCurrent();
+      if (d.Off) d.Keys = TapChangersAtZero() ? std::vector<uint8_t>{'K'} : std::vector<uint8_t>{'E'};
+      else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
+      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'A'};
+      else if (*speed > HighKmh || *current > OverCurrent) d.Keys = {'E'};
+    }
+    if (d.Off) return d.Keys.front() != 'K' || Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
+    if (Tick - d.Tick < (d.Keys == std::vector<uint8_t>{'A'} ? TapTicks : TicksPerSecond)) return d.Keys;
+    return {};
+  };
 }
 
 }  // namespace drivers

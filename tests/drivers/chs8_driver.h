@@ -25,10 +25,10 @@ void Chs8NotchUpTo(TDriver& D, double Kmh, int MaxTicks);
 // Notching down to zero, the driver's brake valve to service for a service reduction, then lap,
 // until the train stands.
 void Chs8BrakeToAStop(TDriver& D);
-// After the script: the speed kept between LowKmh and HighKmh with the controller (Q notches up
-// while the motor current is gentle, E notches down, neither holds), and after a trip of a main
-// switch the controller to -2 until both tap changers are at zero, then the switch-on button every
-// second until it holds.
+// After the script: the speed kept between LowKmh and HighKmh with the controller, decided at a look
+// every KeepSpeedLookTicks from the drawn cab (a tap of A while motor 1's ammeter is gentle, E above
+// the speed or the current), and after a trip of a main switch the controller to -2 until both
+// tap readouts show 0, then the switch-on button every second until the dials show it held.
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh);
 
 }  // namespace drivers

@@ -15,7 +15,7 @@ namespace {
 // A place printed with six significant digits matches the cab code's to this, metres.
 constexpr double PlaceTolerance = 1e-4;
 
-// A call's name and its numbers, up to a text (nothing a part's reading needs). By hand: a frame
+// A call's name, its numbers up to a text, and the text (a readout's digits). By hand: a frame
 // holds thousands of calls, parsed at every glance.
 TDrawnPart::TCall ParseCall(std::string_view Line) {
   TDrawnPart::TCall call;
@@ -23,7 +23,12 @@ TDrawnPart::TCall ParseCall(std::string_view Line) {
   call.Name = std::string(Line.substr(0, at));
   while (at != std::string_view::npos && at < Line.size()) {
     const size_t start = at + 1;
-    if (start >= Line.size() || Line[start] == '"') break;
+    if (start >= Line.size()) break;
+    if (Line[start] == '"') {
+      const size_t end = Line.rfind('"');
+      if (end > start) call.Text = std::string(Line.substr(start + 1, end - start - 1));
+      break;
+    }
     at = Line.find(' ', start);
     const std::string word(Line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     char* end = nullptr;
@@ -116,6 +121,17 @@ std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double 
 
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
   return AfterPlace(Parts, X, Y, Z, "RotateZ", 0);
+}
+
+std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  for (const TDrawnPart& p : Parts) {
+    const long at = PlaceIndex(p, X, Y, Z);
+    if (at < 0) continue;
+    for (size_t i = static_cast<size_t>(at) + 1; i < p.Calls.size(); ++i)
+      if (p.Calls[i].Name == "Write3D") return p.Calls[i].Text;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> DrawnDialReading(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, double Base,

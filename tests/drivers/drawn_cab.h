@@ -18,6 +18,7 @@ struct TDrawnPart {
   struct TCall {
     std::string Name;  // "Position3D", "RotateX", "DrawModel", ...
     std::vector<double> Args;
+    std::string Text;  // a quoted text (Write3D's), "" without
   };
   std::vector<TCall> Calls;
 };
@@ -30,9 +31,11 @@ const std::vector<TDrawnPart>& DrawnParts();
 // The part placed at (X, Y, Z) (its last Position3D there, to a tenth of a millimetre): the turn
 // about X after that place (a needle), its alpha (a lamp), its model frame (a dial or a switch).
 std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
-// The same about Y and about Z (a needle tilted about X and turned about Y, a handle turned about Z).
+// The same about Y and about Z (a needle tilted about X and turned about Y, a handle or a dial turned
+// in its own plane about Z), and the text written after the place (a readout's digits).
 std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 // What the needle placed at (X, Y, Z) reads on a dial whose needle turns to AngleX = Base - PerUnit x
 // the reading (the form of every cab's needle tables).
 std::optional<double> DrawnDialReading(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, double Base,

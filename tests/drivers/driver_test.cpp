@@ -212,6 +212,22 @@ TEST(DrawnCab, NeedlesLampsAndTheSpeedRecorderReadFromTheLatestFrame) {
   EXPECT_FALSE(DrawnStanding(DrawnParts("frame 3\n")));
 }
 
+// A dial turned in its own plane reads by its turn about Z after its place (not the cab
+// transform's before it), a readout by the text written there; elsewhere nothing is seen.
+TEST(DrawnCab, DialsTurnedAboutZAndReadoutsText) {
+  const std::string readout =
+      "BeginObj3D\nRotateZ 45\nPosition3D 1.032 0.135 -0.45\nRotateX -90\nRotateY 90\nScale3D 0.025\n"
+      "Color3D 0x0000FF 200\nWrite3D 5 \"12\"\nEndObj3D\n";
+  const std::vector<TDrawnPart> parts = DrawnParts("frame 1\n" + CabPart(0.852, 0.478, -0.555, 0) + readout);
+  // CabPart turns its part by 0 about Z after the place, the cab transform by 45 before it.
+  EXPECT_EQ(DrawnTurnZAt(parts, 0.852, 0.478, -0.555), 0.0);
+  EXPECT_EQ(DrawnTurnZAt(parts, 0.852, 0.548, -0.555), std::nullopt);
+  EXPECT_EQ(DrawnTextAt(parts, 1.032, 0.135, -0.45), "12");
+  EXPECT_EQ(DrawnAlphaAt(parts, 1.032, 0.135, -0.45), 200);
+  EXPECT_EQ(DrawnTextAt(parts, 0.852, 0.478, -0.555), std::nullopt);  // no text drawn there
+  EXPECT_EQ(DrawnTextAt(parts, 1.032, 0.07, -0.45), std::nullopt);
+}
+
 // A glance records the one frame drawn before every Period-th tick; an explicit look keeps recording.
 TEST_F(Driver, GlancesRecordTheFrameBeforeEveryPeriodthTick) {
   std::vector<bool> on;

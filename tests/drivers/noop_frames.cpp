@@ -147,6 +147,9 @@ void SeeNoOpEngineFrames() {
   DrawModel = [](uint32_t Model, int32_t Frame, int32_t Flag) {
     if (Seen.Recording) Record("DrawModel %u %d %d", Model, Frame, Flag);
   };
+  Write3D = [](uint32_t Font, const char* Text) {
+    if (Seen.Recording) Record("Write3D %u \"%s\"", Font, Text != nullptr ? Text : "");
+  };
   Begin2D = [] {
     if (Seen.Recording) Record("Begin2D");
   };
