@@ -115,10 +115,6 @@ std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double 
   return AfterPlace(Parts, X, Y, Z, "RotateX", 0);
 }
 
-std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
-  return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
-}
-
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
   return AfterPlace(Parts, X, Y, Z, "RotateZ", 0);
 }

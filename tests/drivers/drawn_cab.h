@@ -31,9 +31,8 @@ const std::vector<TDrawnPart>& DrawnParts();
 // The part placed at (X, Y, Z) (its last Position3D there, to a tenth of a millimetre): the turn
 // about X after that place (a needle), its alpha (a lamp), its model frame (a dial or a switch).
 std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
-// The same about Y and about Z (a needle tilted about X and turned about Y, a handle or a dial turned
-// in its own plane about Z), and the text written after the place (a readout's digits).
-std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+// The same about Z (a dial turned in its own plane), and the text written after the place (a
+// readout's digits).
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 // What the needle placed at (X, Y, Z) reads on a dial whose needle turns to AngleX = Base - PerUnit x

@@ -1,55 +1,29 @@
 #include "tests/drivers/m62_driver.h"
 
-#include <optional>
-#include <string>
-
-#include "locos/m62/m62_cab.h"
+#include "core/air_tables.h"
+#include "core/cab_tables.h"
+#include "core/gear_tables.h"
+#include "core/train_state.h"
+#include "core/cab_controls.h"
 #include "locos/m62/m62_state.h"
-#include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
 namespace {
 
+// Controls and cocks of the cab.
+constexpr int32_t FuelPump = 1, SafetyKey = 1505;
+constexpr int32_t BrakeValveCock = 1;
+// The diesel starts once the fuel pressure is above this.
+constexpr float StartFuelPressure = 9.0f;
+// The locomotive's brake valve No. 254 fully applied.
+constexpr int32_t Valve254Applied = 4;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 8;
 constexpr int TicksPerSecond = 40;
-// A tap: long enough for the program to see it, shorter than a key's repeat (a quarter second),
-// so that it steps a control once; the short-press latch keeps a tap made during the repeat.
-constexpr int TapTicks = 6, StepTicks = 10;
-// The cab shows nothing of the fuel pressure nor of the diesel: the guide's times. The pump
-// builds the pressure in about nine seconds, the start is held about a second until the diesel
-// fires, and it runs up in three more.
-constexpr int FuelPressureSeconds = 10, StartSeconds = 2, RunUpSeconds = 4;
-// The locomotive's brake valve No. 254 steps a position a repeat (six ticks) while its key is held:
-// a second takes it from train to fully applied (a longer hold leaves it there).
-constexpr int Valve254ApplyTicks = TicksPerSecond;
-// The speed recorder of the 150 km/h dial.
-constexpr uint8_t SpeedRecorderKind = 0;
-constexpr int TopPosition = 15;
-// How long a control's key is held at most until the cab shows it moved: a frame may be long in
-// coming where the frames are drawn by the wall clock (the hour benchmark), and holding on at the
-// control's end does nothing more.
-constexpr int ShowsBoundTicks = TicksPerSecond * 60;
 
-// What the cab shows, read through its own tables (locos/m62/m62_cab.h): the handles' turns, the
-// fuel pump's toggle, the speed recorder.
-std::optional<double> Steps(const TM62Handle& H) {
-  const auto turn = DrawnTurnZAt(DrawnParts(), H.X, H.Y, H.Z);
-  if (!turn) return std::nullopt;
-  return *turn / H.PerStep;
-}
-// The controller's position as its handle shows it; nothing seen: nullopt.
-std::optional<double> ControllerShown() { return Steps(M62ControllerHandle); }
-bool ReverserForward() { return Steps(M62ReverserHandle).value_or(0) > 0.5; }
-bool FuelPumpOn() {
-  const TM62Handle& t = M62FuelPumpToggle;
-  const auto turn = DrawnTurnXAt(DrawnParts(), t.X, t.Y, t.Z);
-  return turn && *turn > M62FuelPumpOff + t.PerStep / 2;
-}
-auto ControllerAtLeast(double Position) {
-  return [Position] { return ControllerShown().value_or(0) > Position - 0.5; };
-}
+int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
+float Controller() { return Gear.Sections[1].TapPosition; }
 
 }  // namespace
 
@@ -57,55 +31,52 @@ bool M62DieselRunning() { return M62.DieselState == 1.0f; }
 
 void M62ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
-  // The driver's brake valve's cock is drawn in the shared valve, not at a place of the desk's: a tap.
-  D.Wait(15).Hold({VkShift, 'L'}, TapTicks).Wait(15);
+  D.Wait(15)
+      .HoldUntil({VkShift, 'L'}, [] { return CockById(BrakeValveCock).Position == 1; }, 10, "brake valve cut in")
+      .Wait(15);
   LocomotiveBrakeReleased(D);
   D.Wait(15)
-      .HoldUntil({VkShift, 'P'}, FuelPumpOn, ShowsBoundTicks, "fuel pump on")
-      .Wait(TicksPerSecond * FuelPressureSeconds)
-      .Hold({'K'}, TicksPerSecond * StartSeconds)
-      .Wait(TicksPerSecond * RunUpSeconds)
+      .HoldUntil({VkShift, 'P'}, [] { return Position(FuelPump) == 1; }, 10, "fuel pump on")
+      .WaitUntil([] { return M62.M62FuelPressure > StartFuelPressure; }, TicksPerSecond * 20, "fuel pressure up")
+      // The start held until the diesel fires (it is looked at once a second).
+      .HoldUntil({'K'}, [] { return M62.DieselState > 0.0f; }, TicksPerSecond * 3, "diesel started")
+      .WaitUntil(M62DieselRunning, TicksPerSecond * 8, "diesel running")
       .Mark("diesel running")
-      // The safety device's key shows nothing on the desk: a tap.
-      .Hold({VkShift, 'N'}, TapTicks)
+      .HoldUntil({VkShift, 'N'}, [] { return Position(SafetyKey) == 1; }, 10, "safety-device key on")
       .Wait(15)
-      .HoldUntil({'W'}, ReverserForward, ShowsBoundTicks, "reverser forward")
+      .HoldUntil({'W'}, [] { return Gear.Bogies[1].Direction == 1; }, TicksPerSecond, "reverser forward")
       .Wait(15);
 }
 
 void M62NotchUpTo(TDriver& D, int Position) {
-  // A tap a position (its handle lags behind the controller, so it is not watched tap by tap),
-  // then the handle looked at until it shows the position.
-  D.Mark("notching up");
-  for (int p = 1; p <= Position; ++p) D.Hold({'A'}, TapTicks).Wait(StepTicks - TapTicks);
-  D.WaitUntil(ControllerAtLeast(Position), ShowsBoundTicks, "controller position");
+  D.Mark("notching up")
+      .HoldUntil({'A'}, [Position] { return Controller() >= static_cast<float>(Position); },
+                 TicksPerSecond * Position / 4 + TicksPerSecond, "controller position");
 }
 
 void M62BrakeToAStop(TDriver& D) {
-  D.Mark("notching down")
-      .HoldUntil({'E'}, [] { return ControllerShown().value_or(1) < 0.5; }, ShowsBoundTicks, "controller at 0");
+  D.Mark("notching down").HoldUntil({'E'}, [] { return Controller() == 0.0f; }, TicksPerSecond, "controller at 0");
   ServiceReductionThenLap(D, ServiceSeconds);
-  // The No. 254's handle turns inside the valve's own drawing, at no place of the desk's: held a
-  // second, as the guide has it.
-  D.Hold({VkRightBracket}, Valve254ApplyTicks);
+  D.HoldUntil({VkRightBracket}, [] { return CabControls.Valve254Position == Valve254Applied; }, TicksPerSecond * 2,
+              "locomotive's brake applied");
   WaitStanding(D);
 }
 
 void M62StopDiesel(TDriver& D) {
-  // The pump off stops the diesel; the toggle shows it off.
-  D.HoldUntil({'P'}, [] { return !FuelPumpOn(); }, ShowsBoundTicks, "fuel pump off").Wait(TicksPerSecond);
+  D.HoldUntil({'P'}, [] { return M62.DieselState == 0.0f; }, TicksPerSecond, "diesel stopped");
 }
 
 TDriver::TPolicy M62KeepSpeed(double LowKmh, double HighKmh) {
-  constexpr int PressTicks = 4;  // one step: shorter than the controller's repeat
-  return [=](int64_t Tick) -> std::vector<uint8_t> {
-    // A look every KeepSpeedLookTicks, one position at most after it.
-    if (Tick % KeepSpeedLookTicks >= PressTicks) return {};
-    const auto speed = DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind);
-    const auto controller = ControllerShown();
-    if (!speed || !controller) return {};  // nothing seen: nothing done
-    if (*speed < LowKmh && *controller < TopPosition - 0.5) return {'A'};
-    if (*speed > HighKmh && *controller > 0.5) return {'D'};
+  return [LowKmh, HighKmh](int64_t Tick) -> std::vector<uint8_t> {
+    if (M62.DieselState == 0.0f) {
+      if (Position(FuelPump) != 1) return {VkShift, 'P'};
+      if (M62.M62FuelPressure > StartFuelPressure) return {'K'};
+      return {};
+    }
+    if (!M62DieselRunning() || Tick % TicksPerSecond != 0) return {};
+    const double speed = Train.SpeedKmh;
+    if (speed < LowKmh && Controller() < 15.0f) return {'A'};
+    if (speed > HighKmh && Controller() > 0.0f) return {'D'};
     return {};
   };
 }

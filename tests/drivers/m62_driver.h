@@ -12,21 +12,19 @@
 namespace drivers {
 
 // From cold to ready to move off: the signals opened by the instructor, ready to run, the driver's
-// brake valve cut in, the locomotive's brake released, the fuel pump on until its toggle shows on,
-// the guide's time for the fuel pressure, the start held for the guide's time and the diesel's
-// run-up (the cab shows neither), the safety-device key on, the reverser forward until its handle
-// shows it.
+// brake valve cut in, the locomotive's brake released, the fuel pump on until the fuel pressure is
+// up, the start held until the diesel starts, its run-up, the safety-device key on, the reverser
+// forward.
 void M62ReadyToRun(TDriver& D);
-// A tapped once a position (one a quarter second), then until its handle shows Position.
+// A held until the controller is at Position (one position a quarter second).
 void M62NotchUpTo(TDriver& D, int Position);
 // The controller to 0, the driver's brake valve to service for a service reduction, then lap, the
 // locomotive's own brake valve applied, until the train stands.
 void M62BrakeToAStop(TDriver& D);
-// The diesel stopped with the fuel pump (P), until its toggle shows off.
+// The diesel stopped with the fuel pump (P).
 void M62StopDiesel(TDriver& D);
-// After the script: the speed kept between LowKmh and HighKmh with the controller, as the speed
-// recorder and the controller's handle show them at a look every KeepSpeedLookTicks: A up or D
-// down one position after it.
+// After the script: the speed kept between LowKmh and HighKmh with the controller (A up, D down,
+// a position a quarter second), the diesel started again if it stopped.
 TDriver::TPolicy M62KeepSpeed(double LowKmh, double HighKmh);
 
 // Whether the diesel runs (read on the engine thread).
