@@ -19,12 +19,6 @@ namespace drivers {
 
 namespace {
 
-// Controls and cocks of the cab.
-constexpr int32_t Controller = 34021, Reverser = 3401, MainSwitchControl = 368;
-constexpr int32_t Pantograph1 = 396, Pantograph2 = 402, Compressor2 = 418, Compressor1 = 420, Fans = 414;
-constexpr int32_t SafetyDevice = 1505;
-constexpr int32_t BrakeValveCock = 9721;
-
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1010, EndCockY = 494;
 // The motor current below which the next notch is taken, A, and the notching rounds allowed for
@@ -34,11 +28,6 @@ constexpr int NotchingRounds = 32;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 6;
 constexpr int TicksPerSecond = 40;
-
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-auto At(int32_t Control, int32_t P) {
-  return [Control, P] { return Position(Control) == P; };
-}
 
 // What the cab shows, read through the cab's own dial tables (locos/chs4/chs4_load.h).
 // The brake pipe's gauge ("ТМ" on its dial).
@@ -98,24 +87,20 @@ void Chs4ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
   CoupleTrainBrakePipe(D, EndCockX, EndCockY);
-  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  BrakesCutIn(D);
   D.Wait(10);
-  PantographsUp(D, Pantograph1, Pantograph2, PantographRiseSeconds);
+  PantographsUp(D, PantographRiseSeconds);
   D.Hold({'E'}, 1)  // the controller to -2: the tap changer runs down to zero
       .WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero")
       .Wait(20)
-      .HoldUntil({VkShift, 'P'}, At(MainSwitchControl, 1), 10, "main-switch control on")
-      .Wait(10)
+      .Press({VkShift, 'P'})  // the main switch's control on
       // Switch-on held until the main switch closes (released, the control springs back to on).
       .HoldUntil({VkShift, 'P'}, MainSwitchClosed, TicksPerSecond * 10, "main switch closed")
       .Wait(10)
-      .HoldUntil({VkShift, 'C'}, At(Compressor2, 1), 10, "compressor 2 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'R'}, At(Compressor1, 1), 10, "compressor 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'F'}, At(Fans, 1), 10, "fans switch")
-      .Wait(10);
-  ReadyToMoveOff(D, Reverser, BrakePipeCharged);
+      .Press({VkShift, 'C'})  // compressor 2
+      .Press({VkShift, 'R'})  // compressor 1
+      .Press({VkShift, 'F'});  // the fans
+  ReadyToMoveOff(D, BrakePipeCharged);
 }
 
 void Chs4NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'Q'}, Ticks); }
@@ -138,7 +123,7 @@ void Chs4NotchUpTo(TDriver& D, double Kmh, int MaxTicks) {
 
 void Chs4BrakeToAStop(TDriver& D) {
   D.Mark("notching down")
-      .HoldUntil({'E'}, At(Controller, -2), 10, "controller to -2")
+      .Press({'E'}, TicksPerSecond / 2)  // the controller to -2
       .WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero");
   ServiceReductionThenLap(D, ServiceSeconds);
   WaitStanding(D);

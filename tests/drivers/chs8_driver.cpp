@@ -13,12 +13,9 @@ namespace drivers {
 
 namespace {
 
-// Controls and cocks of the cab.
-constexpr int32_t Reverser = 34031;
-constexpr int32_t MainSwitchToggle = 3681, Pantograph1 = 3961, Pantograph2 = 3971;
-constexpr int32_t SafetyDevice = 1505;
+// The toggles the driver reads on the desk (by their controls in the cab's table).
+constexpr int32_t MainSwitchToggle = 3681;
 constexpr int32_t Compressor1 = 4181, Compressor2 = 4191;  // position 1: under the governor
-constexpr int32_t BrakeValveCock = 9841;
 
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1016, EndCockY = 707;
@@ -137,9 +134,9 @@ void Chs8ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
   CoupleTrainBrakePipe(D, EndCockX, EndCockY);
-  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  BrakesCutIn(D);
   D.Wait(10);
-  PantographsUp(D, Pantograph1, Pantograph2, PantographRiseSeconds);
+  PantographsUp(D, PantographRiseSeconds);
   // With the reverser handle in neutral the controller keys are idle: the drives run down to
   // zero on their own.
   D.WaitUntil(TapChangersAtZero, TicksPerSecond * 30, "tap changers at zero");
@@ -152,7 +149,7 @@ void Chs8ReadyToRun(TDriver& D) {
   // main reservoir holds.
   ToggleOn(D, 'R', Compressor1, "compressor 1 under its governor");
   ToggleOn(D, 'C', Compressor2, "compressor 2 under its governor");
-  ReadyToMoveOff(D, Reverser, BrakePipeCharged);
+  ReadyToMoveOff(D, BrakePipeCharged);
 }
 
 void Chs8NotchUp(TDriver& D, int Ticks) { D.Mark("notching up").Hold({'A'}, Ticks); }

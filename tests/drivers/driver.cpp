@@ -10,11 +10,6 @@
 #include <utility>
 
 #include "base/tessaroth_header.h"
-#include "core/air_tables.h"
-#include "core/cab_tables.h"
-#include "core/gear_tables.h"
-#include "core/train_state.h"
-#include "core/cab_controls.h"
 #include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
@@ -243,12 +238,10 @@ bool TDriver::ButtonHeld(TButton Button) const {
 namespace {
 
 constexpr int TicksPerSecond = 40;
-// The driver's brake valve No. 395's handle at service and at lap.
-constexpr int32_t Valve395Service = 5, Valve395Lap = 3;
-// The locomotive's brake valve No. 254's release position (it springs back from it to the train
-// position when its key is let go).
-constexpr int32_t Valve254Release = -1;
-// The brake pipe charged enough to move off, bar.
+// The driver's brake valve No. 395's handle moves a step every 0.175 s while its key is held: 0.6 s
+// takes it the four steps from the train position to service, 0.2 s the two back to lap (one step
+// leaves it at slow service, which goes on braking).
+constexpr int ToServiceTicks = 24, BackToLapTicks = 8;
 // The motor ammeter's gentle and high currents, A, for keeping the speed.
 constexpr float GentleCurrent = 900.0f, HighCurrent = 1400.0f;
 // Where the plan is clicked into and out of (screen pixels).
@@ -260,17 +253,16 @@ void OpenSignalsAndReadyToRun(TDriver& D) {
   D.Wait(80).Hold({'2', '6'}, 1).Wait(10).Hold({VkCtrl, VkDelete}, 1).Mark("ready to run");
 }
 
-void LocomotiveBrakeReleased(TDriver& D) {
-  D.HoldUntil({VkLeftBracket}, [] { return CabControls.Valve254Position == Valve254Release; }, TicksPerSecond * 2,
-              "locomotive's brake valve at release");
-}
+void LocomotiveBrakeReleased(TDriver& D) { D.Press({VkLeftBracket}, TicksPerSecond); }
 
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds) {
-  D.HoldUntil({VkQuote}, [] { return CabControls.Valve395Handle == Valve395Service; }, TicksPerSecond * 2,
-              "driver's brake valve at service")
+  // A quarter second first, as after any key the guide presses: the handle does not move while the
+  // cab's repeat delay of the key before runs.
+  D.Wait(10)
+      .Hold({VkQuote}, ToServiceTicks)
       .Mark("service")
       .Wait(TicksPerSecond * ServiceSeconds)
-      .HoldUntil({VkSemicolon}, [] { return CabControls.Valve395Handle == Valve395Lap; }, TicksPerSecond, "lap")
+      .Hold({VkSemicolon}, BackToLapTicks)
       .Mark("lap");
 }
 
@@ -288,36 +280,23 @@ void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int Sc
       .Click(PlanX, PlanY, TButton::Right).Wait(15);  // back into the cab
 }
 
-void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice) {
-  D.HoldUntil({VkShift, 'L'}, [BrakeValveCock] { return CockById(BrakeValveCock).Position == 1; }, 10,
-              "brake valve cut in")
-      .Wait(10)
-      .HoldUntil({VkShift, 'N'}, [SafetyDevice] { return SwitchById(SafetyDevice).Position == 1; }, 10,
-                 "safety device on")
-      .Wait(20);
+void BrakesCutIn(TDriver& D) {
+  D.Press({VkShift, 'L'}).Press({VkShift, 'N'}).Wait(20);
   LocomotiveBrakeReleased(D);
 }
 
-void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up) {
-  D.HoldUntil({VkShift, 'I'}, [Switch1] { return SwitchById(Switch1).Position == 1; }, 10, "pantograph 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'O'}, [Switch2] { return SwitchById(Switch2).Position == 1; }, 10, "pantograph 2 switch")
-      .WaitUntil(std::move(Up), TicksPerSecond * 15, "pantographs up");
+void PantographsUp(TDriver& D, TDriver::TState Up) {
+  D.Press({VkShift, 'I'}).Press({VkShift, 'O'}).WaitUntil(std::move(Up), TicksPerSecond * 15, "pantographs up");
 }
 
-void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, int RiseSeconds) {
-  D.HoldUntil({VkShift, 'I'}, [Switch1] { return SwitchById(Switch1).Position == 1; }, 10, "pantograph 1 switch")
-      .Wait(10)
-      .HoldUntil({VkShift, 'O'}, [Switch2] { return SwitchById(Switch2).Position == 1; }, 10, "pantograph 2 switch")
-      .Wait(TicksPerSecond * RiseSeconds);
+void PantographsUp(TDriver& D, int RiseSeconds) {
+  D.Press({VkShift, 'I'}).Press({VkShift, 'O'}).Wait(TicksPerSecond * RiseSeconds);
 }
 
-void ReadyToMoveOff(TDriver& D, int32_t Reverser, TDriver::TState BrakePipeCharged) {
+void ReadyToMoveOff(TDriver& D, TDriver::TState BrakePipeCharged) {
   // Below its pressure switch traction is cut.
   D.WaitUntil(std::move(BrakePipeCharged), TicksPerSecond * 60, "brake pipe charged")
-      .HoldUntil({'W'}, [Reverser] { return SwitchById(Reverser).Position == 0; }, TicksPerSecond * 2,
-                 "reverser forward")
-      .Wait(10)
+      .Press({'W'})
       .Hold({'Z'}, 4)
       .Wait(30);
 }

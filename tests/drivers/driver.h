@@ -37,6 +37,9 @@ class TDriver {
   // Keys held for Ticks ticks (no keys: the driver waits).
   TDriver& Hold(std::vector<uint8_t> Keys, int Ticks);
   TDriver& Wait(int Ticks) { return Hold({}, Ticks); }
+  // Keys pressed and let go as the trainee's guide has it: held Ticks ticks (0.15 s unless given),
+  // then a quarter second with nothing held.
+  TDriver& Press(std::vector<uint8_t> Keys, int Ticks = 6) { return Hold(std::move(Keys), Ticks).Wait(10); }
   // Keys held until Reached (checked before each tick), at most MaxTicks; a state not reached by
   // then is recorded under What (`Missed`) and the script goes on.
   TDriver& HoldUntil(std::vector<uint8_t> Keys, TState Reached, int MaxTicks, std::string What);
@@ -140,27 +143,29 @@ int64_t DrawnLogSerial();
 // The instructor opens the signals ahead and makes the locomotive ready to run (mark "ready to
 // run"), a little after the start.
 void OpenSignalsAndReadyToRun(TDriver& D);
-// The locomotive's brake valve No. 254 held down to its release position by its key; let go, it
-// springs back to the train position.
+// The locomotive's brake valve No. 254's key held a second, down to its release position; let go,
+// it springs back to the train position.
 void LocomotiveBrakeReleased(TDriver& D);
-// The driver's brake valve No. 395 by its keys: to service (mark "service"), held there for
-// ServiceSeconds, back to lap (mark "lap").
+// The driver's brake valve No. 395 by its keys: the quote key held 0.6 s, four steps from the
+// train position to service (mark "service"), kept there for ServiceSeconds, then `;` held 0.2 s
+// back to lap (mark "lap").
 void ServiceReductionThenLap(TDriver& D, int ServiceSeconds);
 // The train's brake pipe coupled: the plan opened (scrolled right for ScrollTicks ticks where the
 // cock lies beyond the screen), the end cock at (EndCockX, EndCockY) looked at and clicked only
 // when its handle is drawn across the pipe (closed), until it shows open, back into the cab.
 void CoupleTrainBrakePipe(TDriver& D, int32_t EndCockX, int32_t EndCockY, int ScrollTicks = 0);
-// Shift+L until the driver's brake valve's cock BrakeValveCock is open, Shift+N until the safety
-// device's control SafetyDevice is on, then the locomotive's brake valve to release.
-void BrakesCutIn(TDriver& D, int32_t BrakeValveCock, int32_t SafetyDevice);
-// Shift+I and Shift+O until the pantograph switches Switch1 and Switch2 are on, then until Up.
-void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, TDriver::TState Up);
+// Shift+L (the driver's brake valve cut in) and Shift+N (the safety device's key on) pressed,
+// then the locomotive's brake valve to release.
+void BrakesCutIn(TDriver& D);
+// Shift+I and Shift+O (the pantograph switches) pressed, then until Up (what the cab shows of the
+// line's voltage).
+void PantographsUp(TDriver& D, TDriver::TState Up);
 // The same where the cab shows nothing of the pantographs until the main switch closes: RiseSeconds
 // waited after the switches, as the trainee's guide says.
-void PantographsUp(TDriver& D, int32_t Switch1, int32_t Switch2, int RiseSeconds);
-// Waits until BrakePipeCharged (as its gauge shows it), W until the reverser's control Reverser is
-// forward (0), then the vigilance key before moving off.
-void ReadyToMoveOff(TDriver& D, int32_t Reverser, TDriver::TState BrakePipeCharged);
+void PantographsUp(TDriver& D, int RiseSeconds);
+// Waits until BrakePipeCharged (as its gauge shows it), W pressed (the reverser forward), then the
+// vigilance key before moving off.
+void ReadyToMoveOff(TDriver& D, TDriver::TState BrakePipeCharged);
 // A reading of the cab (a gauge, the speed recorder); nullopt: not seen.
 using TReading = std::function<std::optional<double>()>;
 // After a script, for a model with a tap changer: the speed (SpeedKmh) kept between LowKmh and

@@ -89,7 +89,7 @@ void Vl80tReadyToRun(TDriver& D) {
   ToggleOn(D, 'U', ControlSupply, "control supply");
   ToggleOn(D, 'P', FeedSwitchHold, "feed switches' hold");
   ToggleOn(D, 'J', ControllerSupply, "controller's supply");
-  PantographsUp(D, Pantograph1, Pantograph2, PantographsRaised);
+  PantographsUp(D, PantographsRaised);
   // K held until both feed switches have closed, then let go: they hold.
   D.HoldUntil({'K'}, Vl80tFeedSwitchesClosed, TicksPerSecond * 5, "feed switches closed")
       .Wait(20)
@@ -106,7 +106,7 @@ void Vl80tReadyToRun(TDriver& D) {
         .WaitUntil([] { return Closed(Interlock1) && Closed(Interlock2) && Vl80tFeedSwitchesClosed(); },
                    TicksPerSecond * 5, std::string(g.What) + " at speed");
   }
-  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  BrakesCutIn(D);
   D.WaitUntil([] { return Gear.Sections[1].AirDistributor.BrakePipe.Pressure > ChargedBrakePipe; },
               TicksPerSecond * 60, "brake pipe charged")
       .HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward")

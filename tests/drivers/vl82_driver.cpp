@@ -81,10 +81,10 @@ void Vl82ReadyToRun(TDriver& D) {
   OpenSignalsAndReadyToRun(D);
   D.Wait(20);
   CoupleTrainBrakePipe(D, EndCockX, EndCockY);
-  BrakesCutIn(D, BrakeValveCock, SafetyDevice);
+  BrakesCutIn(D);
   D.Wait(10);
   ToggleOn(D, 'U', PantographWire, "pantograph train wire");
-  PantographsUp(D, Pantograph1, Pantograph2, PantographsRaised);
+  PantographsUp(D, PantographsRaised);
   ToggleOn(D, 'P', HoldToggle, "hold toggle on");
   // The closing circuit runs only with the reverser out of neutral and the controller at 0.
   D.HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward").Wait(10);
