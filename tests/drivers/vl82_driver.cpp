@@ -159,6 +159,8 @@ void Vl82CrossIntoDc(TDriver& D, double SectionMetres, int Position) {
   Vl82NotchUpTo(D, Position);
 }
 
+bool Vl82SpeedShownAbove(double Kmh) { return DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind).value_or(0) > Kmh; }
+
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
   constexpr int PressTicks = 4;  // one step: the controller's repeat is longer
   return [=](int64_t Tick) -> std::vector<uint8_t> {

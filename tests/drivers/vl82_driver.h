@@ -40,6 +40,8 @@ void Vl82BrakeToAStop(TDriver& D);
 // that the line contactor group 811 closes again (mark "switched on on DC"), then notches up to
 // Position.
 void Vl82CrossIntoDc(TDriver& D, double SectionMetres, int Position);
+// The speed recorder shows more than Kmh (as the driver reads it at his last glance).
+bool Vl82SpeedShownAbove(double Kmh);
 // After the script: the speed kept between LowKmh and HighKmh with the controller, at most one
 // position at each look (every KeepSpeedLookTicks: the driver glancing as often,
 // D.Glance(KeepSpeedLookTicks)) at the speed recorder, motor 1's ammeter and the controller's
