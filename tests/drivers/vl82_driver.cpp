@@ -1,6 +1,5 @@
 #include "tests/drivers/vl82_driver.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@ constexpr int ServiceSeconds = 8;
 constexpr int TicksPerSecond = 40;
 // The guide's waits and holds: the pantographs rise in about five seconds (the cab shows nothing
 // of them until the main switch closes: the AC voltmeter reads behind it); K and Y held about two
-// seconds each, as the switch-on and the phase splitter's start take; the brake pipe charges in
-// about five.
+// seconds each, as the switch-on and the phase splitter's start take.
 constexpr int PantographRiseSeconds = 5;
 constexpr int SwitchOnTicks = TicksPerSecond * 2, SplitterStartTicks = TicksPerSecond * 2;
 constexpr float ChargedBrakePipe = 4.5f;
@@ -31,7 +29,8 @@ constexpr int32_t TopPosition = 38;
 constexpr double DcLineSeen = 1.5;
 // Where the driver runs the controller down before the neutral section: its 38 positions come
 // down in under eight seconds, about 170 m at 80 km/h, and the distance he reckons from the
-// recorder drifts by some tens of metres over a kilometre and a half.
+// recorder falls short of the distance run (by some 75 m over the sample route's 1.4 km, its
+// needle lagging the speed as the train gathers it).
 constexpr double NotchDownBeforeSectionMetres = 250.0;
 
 // What the cab shows, read through the cab's own tables (locos/vl82/vl82_cab.h): the brake pipe's
@@ -71,8 +70,9 @@ std::optional<int> ControllerShown() {
 bool ControllerShownAtOrBelow0() { return ControllerShown().value_or(1) <= 0; }
 
 // The distance the driver reckons from the speed recorder since the train stood ready to run: the
-// recorder's reading times the time between his looks, added up (every wait of this drive reads
-// it, so the looks come at least once a second while he notches and coasts).
+// recorder's reading times the time between his looks, added up (the waits of the notching and of
+// the approach read it, so the looks come at least once a second while he notches and coasts).
+// Engine thread only, as the waits; each drive starts it afresh when it is ready to run.
 struct TReckoning {
   int64_t LastTick = 0;
   double LastKmh = 0;
@@ -103,8 +103,8 @@ void Vl82ReadyToRun(TDriver& D) {
   D.Press({VkShift, 'P'}).Press({'W'});
   // The switch-on button held: the main switch 41 and the line contactor group 811 close and hold.
   D.Press({'K'}, SwitchOnTicks);
-  // The auxiliary machines' supply: its toggle on, then the start button held until the phase
-  // splitter runs; the fans, the compressors, the toggles J and 5.
+  // The auxiliary machines' supply: its toggle on, then the start button held while the phase
+  // splitter starts; the fans, the compressors, the toggles J and 5.
   D.Press({VkShift, 'T'}).Press({'Y'}, SplitterStartTicks);
   for (const uint8_t key : {'F', 'R', 'C', 'J', '5'}) D.Press({VkShift, key});
   D.WaitUntil(BrakePipeCharged, TicksPerSecond * 60, "brake pipe charged")
