@@ -167,7 +167,9 @@ const TModelHour Vl82Hour{
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
       drivers::Vl82ReadyToRun(D);
       drivers::Vl82NotchUpTo(D, 3);
-      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+      // Every second through the drive from cold (each position is looked at on its readout),
+      // every ten seconds once the speed is kept.
+      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["controller"] = Vl82ControllerPosition();

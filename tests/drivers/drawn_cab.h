@@ -52,3 +52,13 @@ std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
 
 }  // namespace drivers
+
+namespace drivers {
+
+// The text written on the screen at (X, Y) pixels (DrawText2D's, a readout over the cab view) in
+// the latest frame of the draw log Log; nullopt: nothing written there.
+std::optional<std::string> DrawnScreenTextAt(const std::string& Log, double X, double Y);
+// The same for the frames the driver sees.
+std::optional<std::string> DrawnScreenTextAt(double X, double Y);
+
+}  // namespace drivers
