@@ -16,10 +16,11 @@ constexpr int32_t EndCockX = 937, EndCockY = 682;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 8;
 constexpr int TicksPerSecond = 40;
-// The guide's waits and holds: the pantographs rise in about five seconds (the cab shows nothing
-// of them until the main switch closes: the AC voltmeter reads behind it); K and Y held about two
-// seconds each, as the switch-on and the phase splitter's start take.
-constexpr int PantographRiseSeconds = 5;
+// The guide's waits and holds: five seconds for the pantographs after their switches (the cab shows
+// nothing of them until the main switch closes: the AC voltmeter reads behind it; the hold toggle
+// and the reverser take the rest); K and Y held about two seconds each, as the switch-on and the
+// phase splitter's start take.
+constexpr int Vl82PantographWaitSeconds = 5;
 constexpr int SwitchOnTicks = TicksPerSecond * 2, SplitterStartTicks = TicksPerSecond * 2;
 constexpr float ChargedBrakePipe = 4.5f;
 // The motor current below which the driver takes the next position, A.
@@ -98,7 +99,7 @@ void Vl82ReadyToRun(TDriver& D) {
   D.Wait(10);
   // The desk toggles each take one press of Shift and their key, as the guide has it.
   D.Press({VkShift, 'U'});  // the pantographs' train wire
-  PantographsUp(D, PantographRiseSeconds);
+  PantographsUp(D, Vl82PantographWaitSeconds);
   // The hold toggle, then the reverser forward: W once (it moves only with the controller at 0).
   D.Press({VkShift, 'P'}).Press({'W'});
   // The switch-on button held: the main switch 41 and the line contactor group 811 close and hold.
