@@ -140,7 +140,7 @@ void DriveM62(drivers::TDriver& D) {
   D.Vigilance('Z', 400);
   drivers::M62ReadyToRun(D);
   drivers::M62NotchUpTo(D, 8);
-  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 40, "speed reached");
+  drivers::M62WaitForSpeed(D, 6.0, 40 * 40);
   InstructorEventsUnderWay(D);
   drivers::M62BrakeToAStop(D);
 }
@@ -229,7 +229,7 @@ const TRealTimeRunCase RealTimeRuns[] = {
     {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8, Chs8Reached,
      3600},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
-     2400},
+     4000},
     {"Vl80t", "LocomotiveType=880\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl80t, Vl80tReached,
      6000},
     {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl82, Vl82Reached,

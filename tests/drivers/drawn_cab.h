@@ -52,3 +52,10 @@ std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
 
 }  // namespace drivers
+
+namespace drivers {
+
+// The same about Y: a needle tilted about X and turned about Y (the M62's desk gauges).
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+
+}  // namespace drivers
