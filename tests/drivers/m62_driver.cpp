@@ -12,8 +12,8 @@ namespace drivers {
 namespace {
 
 constexpr int TicksPerSecond = 40;
-// The machine room's end cock "кран 3", at its right end once → has been held two seconds (screen
-// pixels).
+// The machine room's end cock "кран 3", at the room's right end once → has been held two seconds
+// (screen pixels).
 constexpr int32_t EndCockX = 874, EndCockY = 375;
 constexpr int EndCockScrollTicks = TicksPerSecond * 2;
 // The fuel pump builds the pressure the start needs in about nine seconds; the cab has no gauge for
@@ -76,6 +76,7 @@ bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedB
 
 }  // namespace
 
+// The tests' look at the run (the driver's waits never read it).
 bool M62DieselRunning() { return M62.DieselState == 1.0f; }
 
 void M62ReadyToRun(TDriver& D, bool CoupleTrain) {
