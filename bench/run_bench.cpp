@@ -182,7 +182,8 @@ const TModelHour M62Hour{
     [](drivers::TDriver& D) {
       drivers::M62ReadyToRun(D);
       drivers::M62NotchUpTo(D, 2);
-      D.Glance(0).Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
+      // Every second through the drive from cold, every ten seconds once the speed is kept.
+      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["diesel_running"] = drivers::M62DieselRunning() ? 1 : 0;

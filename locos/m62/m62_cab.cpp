@@ -80,8 +80,8 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawLocoSignal(CabIndications.AlsnLamp, 0, 7.988f, 3.419f, 0, 16, 1.1f);
 
-  Smooth(1, 20.3 * Gear.Sections[1].TapPosition);
-  Smooth(2, 30.0 * Gear.Bogies[1].Direction);
+  Smooth(1, M62ControllerHandle.PerStep * Gear.Sections[1].TapPosition);
+  Smooth(2, M62ReverserHandle.PerStep * Gear.Bogies[1].Direction);
   if (Stages.CircuitsReady.load(std::memory_order_acquire) != 0) {
     Smooth(3, 255.0 * Safety.VigilanceAlarm);
     Smooth(4, 255.0 * Safety.VigilanceLatch);
@@ -97,9 +97,12 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
                    0xFFFFFF);
   };
   const TPart handles[] = {
-      {3, 0.699, 7.651, 2.722, -23, 0, CabLampLevel(1), 255, true},
-      {4, 0.616, 7.633, 2.727, -23, 0, CabLampLevel(2), 255, true},
-      {5, 0.914, 7.531, 2.675, 60.0 * SwitchById(1).Position - 50, 0, 0, 255, true},
+      {M62ControllerHandle.Model, M62ControllerHandle.X, M62ControllerHandle.Y, M62ControllerHandle.Z, M62HandleTilt,
+       0, CabLampLevel(1), 255, true},
+      {M62ReverserHandle.Model, M62ReverserHandle.X, M62ReverserHandle.Y, M62ReverserHandle.Z, M62HandleTilt, 0,
+       CabLampLevel(2), 255, true},
+      {M62FuelPumpToggle.Model, M62FuelPumpToggle.X, M62FuelPumpToggle.Y, M62FuelPumpToggle.Z,
+       M62FuelPumpToggle.PerStep * SwitchById(1).Position + M62FuelPumpOff, 0, 0, 255, true},
   };
   for (const TPart& p : handles) draw(p);
   for (const TM62Needle& n : M62Needles)

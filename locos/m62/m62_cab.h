@@ -26,3 +26,17 @@ inline constexpr TM62Needle M62Needles[] = {
     {2, 7, 0.767, 7.835, 2.852, 46, 16.9},  // brake pipe, on the main reservoir's dial
     {1, 6, 0.917, 7.827, 2.832, 42, 24},    // equalising reservoir
 };
+
+// The desk's handles as the cab draws them, tilted M62HandleTilt about X: the controller's and the
+// reverser's turned about Z by PerStep x their position (smoothed frame by frame), the fuel pump's
+// toggle turned about X to M62FuelPumpOff + PerStep x its position.
+struct TM62Handle {
+  int32_t Model;
+  double X, Y, Z;
+  double PerStep;
+};
+inline constexpr double M62HandleTilt = -23;
+inline constexpr TM62Handle M62ControllerHandle{3, 0.699, 7.651, 2.722, 20.3};
+inline constexpr TM62Handle M62ReverserHandle{4, 0.616, 7.633, 2.727, 30.0};
+inline constexpr TM62Handle M62FuelPumpToggle{5, 0.914, 7.531, 2.675, 60.0};
+inline constexpr double M62FuelPumpOff = -50;

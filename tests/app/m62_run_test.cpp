@@ -329,7 +329,9 @@ TEST_F(M62DrivenRun, DriverRunsWithTheKeysNotchesUpRunsAndBrakesToAStop) {
   StartOnSample(1462, slM62);
   drivers::TDriver d;
   d.Vigilance('Z', 40 * 10);
-  drivers::M62ReadyToRun(d);
+  // The cars' brake pipe left shut off at the end cock: the compressor has the locomotive's
+  // reservoirs alone to charge.
+  drivers::M62ReadyToRun(d, false);
   drivers::M62NotchUpTo(d, 8);
   d.Mark("running").Wait(40 * 60).Mark("top");
   drivers::M62BrakeToAStop(d);

@@ -8,9 +8,12 @@
 // driver (tests/drivers) and the states the run must reach, which prove that its traction and
 // drives ran beside the frame.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
 #include "core/gear_tables.h"
+#include "core/stage_states.h"
 #include "core/train_state.h"
 #include "locos/loco_models.h"
 #include "locos/vl82/vl82_load.h"
@@ -140,7 +144,7 @@ void DriveM62(drivers::TDriver& D) {
   D.Vigilance('Z', 400);
   drivers::M62ReadyToRun(D);
   drivers::M62NotchUpTo(D, 8);
-  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 40, "speed reached");
+  drivers::M62WaitForSpeed(D, 6.0, 40 * 40);
   InstructorEventsUnderWay(D);
   drivers::M62BrakeToAStop(D);
 }
@@ -229,13 +233,32 @@ const TRealTimeRunCase RealTimeRuns[] = {
     {"Chs8", "LocomotiveType=812\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveChs8, Chs8Reached,
      3600},
     {"M62", "LocomotiveType=1462\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveM62, M62Reached,
-     2400},
+     4000},
     {"Vl80t", "LocomotiveType=880\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl80t, Vl80tReached,
      6000},
     // The VL82 too: its driver waits for the speed the recorder shows, which a spin would fake.
     {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveVl82,
      Vl82Reached, 9000},
 };
+
+// The rows tick some hundred times faster than the program does (a quarter millisecond's pause
+// against 25 ms), and a tick requests a stage again only once the stage has run: where the
+// simulation thread falls behind, as on a loaded machine, the steps it did not run in time are
+// lost, and the model's seconds (a diesel's fuel pressure, which builds by stage B's steps) run
+// slower than the ticks. A driver's waits of the guide's lengths count ticks, as the trainee counts
+// seconds in the program, where the stages keep pace. So before a tick that will request stage A
+// or B again, the one requested before is given time to finish (at most a bound, so that a stuck
+// stage does not hang the run). The stages still overlap the ticks and frames that requested them.
+constexpr auto StageBound = std::chrono::milliseconds(200);
+void StageDoneOrBound(const std::atomic<uint8_t>& State) {
+  const auto until = std::chrono::steady_clock::now() + StageBound;
+  while (State.load(std::memory_order_acquire) != StageDone && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+}
+void StagesKeepPace() {
+  if (Train.TenthTickCounter + 1 == static_cast<int32_t>(::Run.TicksPerSecond / 10)) StageDoneOrBound(Stages.StageStateB);
+  if (Train.SecondTickCounter == static_cast<int32_t>(::Run.TicksPerSecond)) StageDoneOrBound(Stages.StageStateA);
+}
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};
 
@@ -256,6 +279,7 @@ TEST_P(RealTime, RunsWholeWithTheStagesOverlappingTheTicks) {
   std::vector<bool> reached(c.Reached.size(), false);
   const auto watch = [&] {
     for (size_t i = 0; i < c.Reached.size(); ++i) reached[i] = reached[i] || c.Reached[i].Now();
+    StagesKeepPace();
   };
   if (c.Drive) DrivenTicks(driver, c.Ticks, watch);
   else ScriptedTicks(c.Keys, c.Ticks);

@@ -119,6 +119,10 @@ std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double 
   return AfterPlace(Parts, X, Y, Z, "RotateZ", 0);
 }
 
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
+}
+
 std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
   for (const TDrawnPart& p : Parts) {
     const long at = PlaceIndex(p, X, Y, Z);
@@ -162,18 +166,10 @@ std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_
   return (RecorderNeedleBase - *turn) / RecorderNeedlePerKmh[Kind == 0 ? 0 : 1];
 }
 
-}  // namespace drivers
-
-namespace drivers {
-
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts) {
   const auto turn = DrawnSpeedRecorderTurn(Parts);
   return turn && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[0] && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[1];
 }
-
-}  // namespace drivers
-
-namespace drivers {
 
 namespace {
 

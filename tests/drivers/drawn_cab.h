@@ -35,6 +35,8 @@ std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double 
 // readout's digits).
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+// The same about Y: a needle tilted about X and turned about Y (the M62's desk gauges).
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 // What the needle placed at (X, Y, Z) reads on a dial whose needle turns to AngleX = Base - PerUnit x
 // the reading (the form of every cab's needle tables).
 std::optional<double> DrawnDialReading(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z, double Base,
@@ -50,10 +52,6 @@ std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Part
 std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_t Kind);
 // The recorder's needle at its rest (below half a km/h on either dial): the train stands.
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
-
-}  // namespace drivers
-
-namespace drivers {
 
 // The text written on the screen at (X, Y) pixels (DrawText2D's, a readout over the cab view) in
 // the latest frame of the draw log Log; nullopt: nothing written there.
