@@ -172,3 +172,11 @@ bool DrawnStanding(const std::vector<TDrawnPart>& Parts) {
 }
 
 }  // namespace drivers
+
+namespace drivers {
+
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
+  return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
+}
+
+}  // namespace drivers

@@ -52,3 +52,10 @@ std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
 
 }  // namespace drivers
+
+namespace drivers {
+
+// The turn about Y of the part placed at (X, Y, Z) (a toggle lever thrown one way or the other).
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+
+}  // namespace drivers
