@@ -62,7 +62,10 @@ constexpr double LineVoltageOn = 12.0;
 constexpr double TopTapShown = 37.5;
 // The motor current (the higher of the two ammeters) up to which the taps run up at 6, and below
 // which the driver takes the next position at 5, A; every motor's overload current is 1200 or more.
-constexpr double RunUpCurrent = 800.0, NotchingCurrent = 700.0;
+// The run-up stops well short: the needles ease after the current, and once let go the controller
+// at 5 finishes the step under way, a position or more (from 600 A shown, about 1050 A at the end).
+constexpr double RunUpCurrent = 600.0, NotchingCurrent = 700.0;
+constexpr int RunUpGlanceTicks = TicksPerSecond / 4;
 constexpr int ServiceSeconds = 8;
 // A key tapped: one position of the controller (its repeat is 8 ticks).
 constexpr int TapTicks = 6;
@@ -194,10 +197,14 @@ void Vl80tNotchUpToTheTop(TDriver& D) {
   // Up to 6 and held there: the taps run up together while the current stays low. Let go, the
   // controller springs back to 5, where the step under way is finished; then a tap of D to 4,
   // which holds. The line contactors come in at tap 0 as the controller leaves 0.
+  // While A is held at 6 the driver's eyes stay on the ammeters (a glance every quarter second):
+  // the taps take two positions a second and the current climbs with each.
   D.Mark("notching up")
+      .Do([&D] { D.Glance(RunUpGlanceTicks); })
       .HoldUntil({'A'}, [] { return ControllerShows(RunUp); }, TicksPerSecond * 2, "controller at 6")
       .HoldUntil({'A'}, [] { return TapAtTheTop() || !CurrentBelow(RunUpCurrent); }, TicksPerSecond * 20,
                  "run up to the current")
+      .Do([&D] { D.Glance(TicksPerSecond); })
       .Wait(StepTicks)
       .Press({'D'})
       .WaitUntil([] { return ControllerShows(Hold); }, TicksPerSecond * 2, "controller at 4");
