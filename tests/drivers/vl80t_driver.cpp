@@ -80,7 +80,8 @@ const std::vector<TDrawnPart>& Seen() { return DrawnParts(); }
 
 std::optional<double> Pressure(int32_t Gauge) {
   for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles)
-    if (n.Gauge == Gauge) return DrawnDialReading(Seen(), Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ, 136, n.Factor);
+    if (n.Gauge == Gauge) return DrawnDialReading(Seen(), Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ, Vl80tPressureNeedleBase,
+                                            n.Factor);
   return std::nullopt;
 }
 std::optional<double> Meter(TVl80tMeterValue Value, int32_t Gauge) {
@@ -117,13 +118,13 @@ bool ReverserShows(int P) {
   return HandleShown(Vl80tReverserPlace, Vl80tReverserRest, -Vl80tReverserDegrees) == P;
 }
 
-// A desk toggle's lever thrown to position P: turned about Y by 30 - 60 x P.
+// A desk toggle's lever thrown to position P: turned about Y by 30 - 60 x P (the cab's table).
 bool ToggleShows(int32_t Control, int32_t P) {
   for (const auto& [x, row] : {std::pair{Vl80tToggleRowAX, &Vl80tToggleRowA}, std::pair{Vl80tToggleRowBX, &Vl80tToggleRowB}})
     for (size_t c = 0; c < row->size(); ++c)
       if ((*row)[c].Rule == TVl80tToggleRule::Control && (*row)[c].Control == Control) {
         const auto turn = DrawnTurnYAt(Seen(), x, Vl80tToggleColumns[c], Vl80tToggleZ);
-        return turn && std::fabs(*turn - (30.0 - 60.0 * P)) < 1.0;
+        return turn && std::fabs(*turn - (Vl80tToggleOff - Vl80tTogglePerPosition * P)) < 1.0;
       }
   return false;
 }
