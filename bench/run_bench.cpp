@@ -126,8 +126,8 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). Over the hour a driver looks at the cab only
 // as often as his policy reads it (the ChS4s', the ChS8's, the VL80t's and the VL82's every ten
-// seconds; the M62's policy reads the run itself yet, so it does not look). The process holds one run, so each model's
-// hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
+// seconds; the M62's policy reads the run itself yet, so it does not look). The process holds one
+// run, so each model's hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
 // same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
 
@@ -167,7 +167,9 @@ const TModelHour Vl82Hour{
       D.Vigilance('Z', drivers::Vl82VigilancePeriod);
       drivers::Vl82ReadyToRun(D);
       drivers::Vl82NotchUpTo(D, 3);
-      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+      // Every second through the drive from cold (each position is looked at on its readout),
+      // every ten seconds once the speed is kept.
+      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["controller"] = Vl82ControllerPosition();

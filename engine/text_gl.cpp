@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -155,6 +157,22 @@ void HandOverPixels(TTexture& texture) {
     UploadPending(texture);
 }
 
+namespace {
+
+// A model's picture seen from afar is read from the one mipmap level nearest its size (bilinear):
+// blending the two nearest levels (trilinear) costs the software rasterizer about a quarter of a
+// moving frame, for a softer change from one level to the next on surfaces running into the
+// distance. TESSAROTH_TRILINEAR=1 brings the blend back (read once, at the first upload).
+GLint ModelMinFilter() {
+  static const GLint filter = [] {
+    const char* v = std::getenv("TESSAROTH_TRILINEAR");
+    return v != nullptr && std::string_view(v) == "1" ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  }();
+  return filter;
+}
+
+}  // namespace
+
 GLuint TextureForDraw(uint32_t handle, bool repeat, bool FullSizeOnly) {
   TTexture* t = TextureOf(handle);
   if (t == nullptr) return 0;
@@ -172,7 +190,7 @@ GLuint TextureForDraw(uint32_t handle, bool repeat, bool FullSizeOnly) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   }
   if (t->GpuUse != use) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, use == 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, use == 2 ? ModelMinFilter() : GL_LINEAR);
     t->GpuUse = use;
   }
   return t->GpuId;

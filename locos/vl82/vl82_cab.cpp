@@ -138,8 +138,8 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
 void DrawTexts() {
   Begin2D();
   if (CabControls.CurrentPage == 0) {
-    const std::string controller = "КМЭ " + std::to_string(Vl82ControllerPosition());
-    DrawText2D(Res.Font2D, 190, 2, controller.c_str(), 0xFFFFFF, 250, 0.75);
+    const std::string controller = Vl82ControllerTextPrefix + std::to_string(Vl82ControllerPosition());
+    DrawText2D(Res.Font2D, Vl82ControllerTextX, Vl82ControllerTextY, controller.c_str(), 0xFFFFFF, 250, 0.75);
     const int32_t field = ControlPosition(341);
     const std::string weakening = field >= 0 ? "ОП " + std::to_string(field) : std::string("Реостат");
     DrawText2D(Res.Font2D, 260, 2, weakening.c_str(), 0xFFFFFF, 250, 0.75);

@@ -28,3 +28,8 @@ struct TVl82MeterNeedle {
 };
 inline constexpr TVl82MeterNeedle Vl82MeterNeedles[] = {
     {-0.402, 7, 0.31}, {-0.275, 8, 0.31}, {-0.15, 0, 0}, {-0.023, 9, 55}, {0.105, 10, 7.2}};
+
+// The controller's position, written at the top of the cab view: "КМЭ " and the position, at
+// (X, Y) screen pixels.
+inline constexpr double Vl82ControllerTextX = 190, Vl82ControllerTextY = 2;
+inline constexpr const char* Vl82ControllerTextPrefix = "КМЭ ";

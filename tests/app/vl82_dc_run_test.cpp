@@ -30,6 +30,9 @@ namespace {
 constexpr int32_t NeutralSegment = 301, FirstDcSegment = 303;
 // Started 1.5 km before the section, on the falling grade that leads to it.
 constexpr int32_t StartSegment = 270;
+// The sample route's segments are 50 m long: the section begins this far ahead of the start, as
+// the route's kilometre posts give it (km 115).
+constexpr double SectionAheadMetres = (NeutralSegment - StartSegment) * 50.0;
 
 // What the run showed on each part of the line.
 struct TSupplySeen {
@@ -81,7 +84,7 @@ TEST_F(HeadlessRun, Vl82DriverCrossesTheNeutralSectionIntoDcAndTakesPowerAgain) 
   d.Vigilance('Z', drivers::Vl82VigilancePeriod);
   drivers::Vl82ReadyToRun(d);
   drivers::Vl82NotchUpTo(d, 20);
-  drivers::Vl82CrossIntoDc(d, NeutralSegment, 30);
+  drivers::Vl82CrossIntoDc(d, SectionAheadMetres, 30);
   d.Wait(40 * 30);
   drivers::Vl82BrakeToAStop(d);
 

@@ -156,7 +156,7 @@ void DriveVl82(drivers::TDriver& D) {
   D.Vigilance('Z', drivers::Vl82VigilancePeriod);
   drivers::Vl82ReadyToRun(D);
   drivers::Vl82NotchUpTo(D, 12);
-  D.WaitUntil([] { return Train.SpeedKmh > 6.0; }, 40 * 120, "speed reached");
+  D.WaitUntil([] { return drivers::Vl82SpeedShownAbove(6.0); }, 40 * 120, "speed reached");
   InstructorEventsUnderWay(D);
   drivers::Vl82BrakeToAStop(D);
 }
@@ -232,8 +232,9 @@ const TRealTimeRunCase RealTimeRuns[] = {
      2400},
     {"Vl80t", "LocomotiveType=880\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl80t, Vl80tReached,
      6000},
-    {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\n", InstallModels, {}, DriveVl82, Vl82Reached,
-     9000},
+    // The VL82 too: its driver waits for the speed the recorder shows, which a spin would fake.
+    {"Vl82", "LocomotiveType=882\r\nWagonsAmount=5\r\nStartMeter=3\r\nAdhesion=0.3\r\n", InstallModels, {}, DriveVl82,
+     Vl82Reached, 9000},
 };
 
 class RealTime : public RealTimeRun, public ::testing::WithParamInterface<TRealTimeRunCase> {};

@@ -38,8 +38,6 @@ constexpr uint8_t SpeedRecorderKind = 1;
 constexpr std::string_view TapAtZeroLamp = "lamp_0ps.bmp";
 // The frame the main switch's dial shows it closed.
 constexpr int32_t MainSwitchDialClosed = 2;
-// The pantographs rise in about five seconds (the kilovoltmeter reads only behind the main switch).
-constexpr int PantographRiseSeconds = 6;
 // The brake pipe charged enough to move off, bar.
 constexpr double ChargedBrakePipe = 4.5;
 

@@ -41,9 +41,6 @@ constexpr int NotchesToTheTop = 32;
 constexpr double ChargedBrakePipe = 4.5;
 // Motor 1's current below which the next notch is taken, A.
 constexpr double GentleCurrent = 900.0;
-// The pantographs rise in about five seconds; the cab shows them only through the line voltmeter,
-// which reads behind the main switches.
-constexpr int PantographRiseSeconds = 6;
 // After a notch the drives come to rest and the notching enable relays pick up again; the cab has
 // no lamp for them, so the driver gives them a second before he watches the ammeter.
 constexpr int EnableRelaysSeconds = 1;
@@ -183,33 +180,13 @@ void Chs8BrakeToAStop(TDriver& D) {
 }
 
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
-  // A look every KeepSpeedLookTicks. Notching up is one tap of A at a look (Q held a second runs
-  // the tap changers up several positions and the motors' overload trips block 850); E above the
-  // speed or the current; while a main switch is off, E until both readouts show 0, then the
-  // switch-on button for four ticks of every second, so that a stage B sees it.
-  constexpr double OverCurrent = 1400.0;
+  // Notching up is one tap of A at a look (Q held a second runs the tap changers up several
+  // positions and the motors' overload trips block 850); while a main switch is off, E until both
+  // readouts show 0, then the switch-on button for four ticks of every second, so that a stage B
+  // sees it.
   constexpr int SwitchOnTicks = 4;
-  struct TDecided {
-    std::vector<uint8_t> Keys;
-    int64_t Tick = 0;
-    bool Off = false;
-  };
-  const auto decided = std::make_shared<TDecided>();
-  return [=](int64_t Tick) -> std::vector<uint8_t> {
-    TDecided& d = *decided;
-    if (Tick % KeepSpeedLookTicks == 0) {
-      d = {{}, Tick, !MainSwitchesClosed()};
-      const auto speed = SpeedKmh();
-      const auto current = MotorCurrent();
-      if (d.Off) d.Keys = TapChangersAtZero() ? std::vector<uint8_t>{'K'} : std::vector<uint8_t>{'E'};
-      else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
-      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'A'};
-      else if (*speed > HighKmh || *current > OverCurrent) d.Keys = {'E'};
-    }
-    if (d.Off) return d.Keys.front() != 'K' || Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
-    if (Tick - d.Tick < (d.Keys == std::vector<uint8_t>{'A'} ? TapTicks : TicksPerSecond)) return d.Keys;
-    return {};
-  };
+  return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, SpeedKmh, MotorCurrent,
+                                    {'K'}, SwitchOnTicks, KeepSpeedLookTicks, 'A', TapTicks);
 }
 
 }  // namespace drivers

@@ -175,6 +175,56 @@ bool DrawnStanding(const std::vector<TDrawnPart>& Parts) {
 
 namespace drivers {
 
+namespace {
+
+// A screen text's place, as the draw log prints it, matches the caller's to this, pixels.
+constexpr double ScreenPlaceTolerance = 0.01;
+
+struct TScreenText {
+  double X, Y;
+  std::string Text;
+};
+
+// The screen texts of the latest frame in Log, in drawing order.
+std::vector<TScreenText> ScreenTexts(const std::string& Log) {
+  std::vector<TScreenText> texts;
+  const size_t last = Log.rfind("frame ");
+  if (last == std::string::npos) return texts;
+  constexpr std::string_view Call = "DrawText2D ";
+  for (size_t at = Log.find(Call, last); at != std::string::npos; at = Log.find(Call, at + 1)) {
+    if (at > 0 && Log[at - 1] != '\n') continue;  // only a call's name at the start of its line
+    const size_t end = Log.find('\n', at);
+    const TDrawnPart::TCall call =
+        ParseCall(std::string_view(Log.data() + at, (end == std::string::npos ? Log.size() : end) - at));
+    // Font, X, Y, colour, alpha, scale, then the text.
+    if (call.Args.size() >= 3) texts.push_back({call.Args[1], call.Args[2], call.Text});
+  }
+  return texts;
+}
+
+std::optional<std::string> TextAt(const std::vector<TScreenText>& Texts, double X, double Y) {
+  for (const TScreenText& t : Texts)
+    if (std::fabs(t.X - X) < ScreenPlaceTolerance && std::fabs(t.Y - Y) < ScreenPlaceTolerance) return t.Text;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DrawnScreenTextAt(const std::string& Log, double X, double Y) {
+  return TextAt(ScreenTexts(Log), X, Y);
+}
+
+std::optional<std::string> DrawnScreenTextAt(double X, double Y) {
+  // Parsed once for each frame recorded, as DrawnParts: the waits read it every tick.
+  static int64_t parsedSerial = -1;
+  static std::vector<TScreenText> parsed;
+  if (DrawnLogSerial() != parsedSerial) {
+    parsed = ScreenTexts(DrawnLog());
+    parsedSerial = DrawnLogSerial();
+  }
+  return TextAt(parsed, X, Y);
+}
+
 std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
   return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
 }

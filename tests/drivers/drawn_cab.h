@@ -55,6 +55,12 @@ bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
 
 namespace drivers {
 
+// The text written on the screen at (X, Y) pixels (DrawText2D's, a readout over the cab view) in
+// the latest frame of the draw log Log; nullopt: nothing written there.
+std::optional<std::string> DrawnScreenTextAt(const std::string& Log, double X, double Y);
+// The same for the frames the driver sees.
+std::optional<std::string> DrawnScreenTextAt(double X, double Y);
+
 // The turn about Y of the part placed at (X, Y, Z) (a toggle lever thrown one way or the other).
 std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 

@@ -303,7 +303,8 @@ void ReadyToMoveOff(TDriver& D, TDriver::TState BrakePipeCharged) {
 
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
                                             TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
-                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks) {
+                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks,
+                                            uint8_t NotchKey, int NotchTicks) {
   // What was decided at the last look: the keys, the tick, and whether the main switch was off.
   struct TDecided {
     std::vector<uint8_t> Keys;
@@ -320,13 +321,14 @@ TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriv
       const auto current = MotorCurrent();
       if (d.Off) d.Keys = TapAtZero() ? SwitchOn : std::vector<uint8_t>{'E'};
       else if (!speed || !current) d.Keys.clear();  // nothing seen: nothing done
-      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {'Q'};
+      else if (*speed < LowKmh && *current < GentleCurrent) d.Keys = {NotchKey};
       else if (*speed > HighKmh || *current > HighCurrent) d.Keys = {'E'};
     }
     // Switch-on for the first ticks of every second and E until the next look while the switch is
-    // off; Q and E otherwise for at most a second.
+    // off; the notch key for NotchTicks and E otherwise for at most a second.
     if (d.Off && d.Keys == SwitchOn) return Tick % TicksPerSecond < SwitchOnTicks ? d.Keys : std::vector<uint8_t>{};
-    if (d.Off || Tick - d.Tick < holdTicks) return d.Keys;
+    const bool notching = d.Keys.size() == 1 && d.Keys.front() == NotchKey;
+    if (d.Off || Tick - d.Tick < (notching ? std::min(NotchTicks, holdTicks) : holdTicks)) return d.Keys;
     return {};
   };
 }

@@ -163,19 +163,24 @@ void PantographsUp(TDriver& D, TDriver::TState Up);
 // The same where the cab shows nothing of the pantographs until the main switch closes: RiseSeconds
 // waited after the switches, as the trainee's guide says.
 void PantographsUp(TDriver& D, int RiseSeconds);
+// The pantographs rise in about five seconds: the guide's wait for them where the cab shows nothing
+// (the line's voltmeter reads only behind the main switch).
+inline constexpr int PantographRiseSeconds = 6;
 // Waits until BrakePipeCharged (as its gauge shows it), W pressed (the reverser forward), then the
 // vigilance key before moving off.
 void ReadyToMoveOff(TDriver& D, TDriver::TState BrakePipeCharged);
 // A reading of the cab (a gauge, the speed recorder); nullopt: not seen.
 using TReading = std::function<std::optional<double>()>;
 // After a script, for a model with a tap changer: the speed (SpeedKmh) kept between LowKmh and
-// HighKmh with the controller, decided every DecideTicks ticks from what the driver reads then: Q
-// while motor 1's current (MotorCurrent) is below 900 A, E above HighKmh or 1,400 A, each held for
-// at most a second, else nothing; while MainSwitchOn says the main switch is off, E until
-// TapAtZero, then the keys SwitchOn for the first SwitchOnTicks ticks of every second.
+// HighKmh with the controller, decided every DecideTicks ticks from what the driver reads then:
+// NotchKey (held NotchTicks, at most a second) while motor 1's current (MotorCurrent) is below
+// 900 A, E above HighKmh or 1,400 A for at most a second, else nothing; while MainSwitchOn says the
+// main switch is off, E until TapAtZero, then the keys SwitchOn for the first SwitchOnTicks ticks of
+// every second.
 TDriver::TPolicy KeepSpeedWithTheTapChanger(double LowKmh, double HighKmh, TDriver::TState MainSwitchOn,
                                             TDriver::TState TapAtZero, TReading SpeedKmh, TReading MotorCurrent,
-                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks);
+                                            std::vector<uint8_t> SwitchOn, int SwitchOnTicks, int DecideTicks,
+                                            uint8_t NotchKey = 'Q', int NotchTicks = 40);
 // How often a driver keeping the speed over a long run looks at the cab: every ten seconds.
 inline constexpr int KeepSpeedLookTicks = 40 * 10;
 // Waits until the speed recorder's needle rests at zero (mark "standing"), then ten seconds more.

@@ -290,5 +290,21 @@ TEST_F(Driver, UnboundNothingIsHeld) {
   EXPECT_EQ(IsLeftMouseButtonPressed(), 0);
 }
 
+// A readout written over the cab view (the VL82's controller position) is read by its place on the
+// screen in the latest frame only; a 3D text that happens to hold the call's name is no screen text.
+TEST(DrawnCab, ScreenTextsByTheirPlaceInTheLatestFrame) {
+  const std::string older = "frame 1\nBegin2D\nDrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ 3\"\nEnd2D\n";
+  const std::string latest =
+      "frame 2\nBeginObj3D\nWrite3D 1 \"DrawText2D 1 100 2 0xFFFFFF 250 0.75 x\"\nEndObj3D\nBegin2D\n"
+      "DrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ 12\"\nDrawText2D 1 260 2 0xFFFFFF 250 0.75 \"Реостат\"\nEnd2D\n";
+  EXPECT_EQ(DrawnScreenTextAt(older + latest, 190, 2), "КМЭ 12");
+  EXPECT_EQ(DrawnScreenTextAt(older + latest, 260, 2), "Реостат");
+  EXPECT_EQ(DrawnScreenTextAt(older + latest, 100, 2), std::nullopt);
+  EXPECT_EQ(DrawnScreenTextAt(older + latest, 190, 3), std::nullopt);
+  EXPECT_EQ(DrawnScreenTextAt(older, 190, 2), "КМЭ 3");
+  EXPECT_EQ(DrawnScreenTextAt("frame 3\n", 190, 2), std::nullopt);  // the plan open: nothing written
+  EXPECT_EQ(DrawnScreenTextAt("", 190, 2), std::nullopt);            // nothing seen
+}
+
 }  // namespace
 }  // namespace drivers

@@ -41,9 +41,9 @@ constexpr TMachineGroup MachineGroups[] = {
 constexpr int32_t EndCockX = 873, EndCockY = 345;
 constexpr int PlanScrollTicks = TicksPerSecond * 2;
 
-// The guide's waits where the cab shows nothing: the pantographs rising, the phase splitters
-// running up, each auxiliary machine group at speed before the next.
-constexpr int PantographRiseSeconds = 5, PhaseSplitterSeconds = 5, MachineGroupSeconds = 2;
+// The guide's waits where the cab shows nothing: the phase splitters running up, each auxiliary
+// machine group at speed before the next (the pantographs' is every model's, driver.h).
+constexpr int PhaseSplitterSeconds = 5, MachineGroupSeconds = 2;
 // K held about two seconds, as the guide has it: until the line voltmeter reads, and a second
 // more so that the second section's feed switch has closed too.
 constexpr int FeedSwitchesMaxTicks = TicksPerSecond * 5, FeedSwitchesMoreTicks = TicksPerSecond;

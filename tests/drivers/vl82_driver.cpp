@@ -1,62 +1,43 @@
 #include "tests/drivers/vl82_driver.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/air_tables.h"
-#include "core/cab_tables.h"
-#include "core/circuit_tables.h"
-#include "core/gear_tables.h"
-#include "core/train_state.h"
 #include "locos/vl82/vl82_cab.h"
-#include "locos/vl82/vl82_state.h"
 #include "tests/drivers/drawn_cab.h"
 
 namespace drivers {
 
 namespace {
 
-// Desk toggles and handles.
-constexpr int32_t PantographWire = 22314, Pantograph1 = 22312, Pantograph2 = 22310;
-constexpr int32_t HoldToggle = 22318, Compressors = 22414, Fans = 22412, FansSecond = 22410;
-constexpr int32_t AuxiliarySupply = 22418;
-// Elements: the main switch, the line contactor group of section 1, the coil of the auxiliary
-// machines' feed contactor.
-constexpr int32_t MainSwitch = 41, LineGroup = 811, AuxiliaryFeed = 8201;
-// Section 1's DC voltage relay: it carries current only under a DC contact wire.
-constexpr int32_t DcRelay = 18331;
-constexpr int32_t ToggleJ = 2238, Toggle5 = 2244, SafetyDevice = 1501;
-constexpr int32_t Reverser = 340, ReverserForward = 2;
-constexpr int32_t BrakeValveCock = 31;
 // The end cock on the plan, screen pixels.
 constexpr int32_t EndCockX = 937, EndCockY = 682;
 // How long the handle stays at service before it goes to lap.
 constexpr int ServiceSeconds = 8;
 constexpr int TicksPerSecond = 40;
+// The guide's waits and holds: five seconds for the pantographs after their switches (the cab shows
+// nothing of them until the main switch closes: the AC voltmeter reads behind it; the hold toggle
+// and the reverser take the rest); K and Y held about two seconds each, as the switch-on and the
+// phase splitter's start take.
+constexpr int Vl82PantographWaitSeconds = 5;
+constexpr int SwitchOnTicks = TicksPerSecond * 2, SplitterStartTicks = TicksPerSecond * 2;
 constexpr float ChargedBrakePipe = 4.5f;
 // The motor current below which the driver takes the next position, A.
 constexpr float NotchingCurrent = 450.0f;
 constexpr int32_t TopPosition = 38;
+// The DC voltmeter's reading once the DC relays carry current under the 3 kV wire, kV.
+constexpr double DcLineSeen = 1.5;
+// Where the driver runs the controller down before the neutral section: its 38 positions come
+// down in under eight seconds, about 170 m at 80 km/h, and the distance he reckons from the
+// recorder falls short of the distance run (by some 75 m over the sample route's 1.4 km, its
+// needle lagging the speed as the train gathers it).
+constexpr double NotchDownBeforeSectionMetres = 250.0;
 
-int32_t Position(int32_t Control) { return SwitchById(Control).Position; }
-auto At(int32_t Control, int32_t P) {
-  return [Control, P] { return Position(Control) == P; };
-}
-// A desk toggle turned on by Shift and its key, held until it shows on.
-void ToggleOn(TDriver& D, uint8_t Key, int32_t Control, const char* What) {
-  D.HoldUntil({VkShift, Key}, At(Control, 1), 10, What).Wait(5);
-}
-bool PantographsRaised() {
-  // Each section has one pantograph.
-  return std::min<double>(Gear.Sections[1].Pantograph1Position, Gear.Sections[2].Pantograph1Position) > 0.9;
-}
-bool Controller(int P) { return Vl82ControllerPosition() == P; }
-
-// What the cab shows, read through the cab's own needle tables (locos/vl82/vl82_cab.h): the brake
-// pipe's gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the 150 km/h speed recorder.
-constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 7;
+// What the cab shows, read through the cab's own tables (locos/vl82/vl82_cab.h): the brake pipe's
+// gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the DC voltmeter, the 150 km/h speed
+// recorder, and the controller's position written at the top of the cab view ("КМЭ 12").
+constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 7, DcVoltmeter = 9;
 constexpr uint8_t SpeedRecorderKind = 0;
 std::optional<double> Pressure(int32_t Gauge) {
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
@@ -74,6 +55,39 @@ std::optional<double> Meter(int32_t Gauge) {
 }
 bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedBrakePipe; }
 bool CurrentBelowNotching() { return Meter(MotorAmmeter).value_or(NotchingCurrent) < NotchingCurrent; }
+bool OnDcLine() { return Meter(DcVoltmeter).value_or(0) > DcLineSeen; }
+// The controller's position as the cab view writes it; nullopt: not shown (the plan is open) or
+// not read.
+std::optional<int> ControllerShown() {
+  const auto text = DrawnScreenTextAt(Vl82ControllerTextX, Vl82ControllerTextY);
+  const std::string prefix = Vl82ControllerTextPrefix;
+  if (!text || text->compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  try {
+    return std::stoi(text->substr(prefix.size()));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+bool ControllerShownAtOrBelow0() { return ControllerShown().value_or(1) <= 0; }
+
+// The distance the driver reckons from the speed recorder since the train stood ready to run: the
+// recorder's reading times the time between his looks, added up (the waits of the notching and of
+// the approach read it, so the looks come at least once a second while he notches and coasts).
+// Engine thread only, as the waits; each drive starts it afresh when it is ready to run.
+struct TReckoning {
+  int64_t LastTick = 0;
+  double LastKmh = 0;
+  double Metres = 0;
+};
+TReckoning Reckoning;
+double ReckonedMetres(const TDriver& D) {
+  const int64_t now = D.Ticks();
+  const double kmh = DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind).value_or(Reckoning.LastKmh);
+  Reckoning.Metres += (Reckoning.LastKmh + kmh) / 2 / 3.6 * static_cast<double>(now - Reckoning.LastTick) / TicksPerSecond;
+  Reckoning.LastTick = now;
+  Reckoning.LastKmh = kmh;
+  return Reckoning.Metres;
+}
 
 }  // namespace
 
@@ -83,64 +97,70 @@ void Vl82ReadyToRun(TDriver& D) {
   CoupleTrainBrakePipe(D, EndCockX, EndCockY);
   BrakesCutIn(D);
   D.Wait(10);
-  ToggleOn(D, 'U', PantographWire, "pantograph train wire");
-  PantographsUp(D, PantographsRaised);
-  ToggleOn(D, 'P', HoldToggle, "hold toggle on");
-  // The closing circuit runs only with the reverser out of neutral and the controller at 0.
-  D.HoldUntil({'W'}, At(Reverser, ReverserForward), TicksPerSecond * 2, "reverser forward").Wait(10);
-  // The switch-on button held until the main switch 41 and the line contactor group 811 close.
-  D.HoldUntil({'K'}, [] { return ElementById(MainSwitch).Closed == 1 && ElementById(LineGroup).Closed == 1; },
-              TicksPerSecond * 5, "41 and 811 closed")
-      .Wait(20);
-  // The auxiliary machines' supply: its toggle on, then the start button held until the phase
-  // splitter's relays hold.
-  ToggleOn(D, 'T', AuxiliarySupply, "auxiliary machines' supply");
-  D.HoldUntil({'Y'}, [] { return ElementById(AuxiliaryFeed).ReturnState == rsLoad; }, TicksPerSecond * 5,
-              "auxiliary machines' feed")
-      .Wait(20);
-  ToggleOn(D, 'F', Fans, "fans");
-  ToggleOn(D, 'R', FansSecond, "second fans");
-  ToggleOn(D, 'C', Compressors, "compressors");
-  ToggleOn(D, 'J', ToggleJ, "toggle J");
-  ToggleOn(D, '5', Toggle5, "toggle 5");
+  // The desk toggles each take one press of Shift and their key, as the guide has it.
+  D.Press({VkShift, 'U'});  // the pantographs' train wire
+  PantographsUp(D, Vl82PantographWaitSeconds);
+  // The hold toggle, then the reverser forward: W once (it moves only with the controller at 0).
+  D.Press({VkShift, 'P'}).Press({'W'});
+  // The switch-on button held: the main switch 41 and the line contactor group 811 close and hold.
+  D.Press({'K'}, SwitchOnTicks);
+  // The auxiliary machines' supply: its toggle on, then the start button held while the phase
+  // splitter starts; the fans, the compressors, the toggles J and 5.
+  D.Press({VkShift, 'T'}).Press({'Y'}, SplitterStartTicks);
+  for (const uint8_t key : {'F', 'R', 'C', 'J', '5'}) D.Press({VkShift, key});
   D.WaitUntil(BrakePipeCharged, TicksPerSecond * 60, "brake pipe charged")
       .Hold({'Z'}, 4)
-      .Wait(30);
+      .Wait(30)
+      // The train stands: the driver reckons the distance run from here.
+      .Do([&D] { Reckoning = {D.Ticks(), 0, 0}; });
 }
 
 void Vl82NotchUpTo(TDriver& D, int Position) {
   D.Mark("notching up");
-  // One position at a time, each once the motor current has settled below the notching limit, so
-  // that the motors' overload relays (600 A) never open the line contactors' hold circuit.
-  for (int p = 1; p <= Position; ++p)
-    D.HoldUntil({'A'}, [p] { return Controller(p); }, 20, "controller at " + std::to_string(p))
-        .Wait(TicksPerSecond / 2)
-        .WaitUntil(CurrentBelowNotching, TicksPerSecond * 20,
-                   "motor current settled at " + std::to_string(p));
+  // One position at a time with a tap of A, the next once the readout shows it taken and motor
+  // 1's ammeter, a look later, has settled below the notching limit, so that the motors' overload
+  // relays (600 A) never open the line contactors' hold circuit.
+  for (int p = 1; p <= Position; ++p) {
+    const auto taken = [&D, p] {
+      ReckonedMetres(D);
+      return ControllerShown().value_or(0) >= p;
+    };
+    const auto settled = [&D] {
+      ReckonedMetres(D);
+      return CurrentBelowNotching();
+    };
+    D.Press({'A'})
+        .WaitUntil(taken, TicksPerSecond * 2, "controller at " + std::to_string(p))
+        .Wait(TicksPerSecond)
+        .WaitUntil(settled, TicksPerSecond * 20, "motor current settled at " + std::to_string(p));
+  }
 }
 
 void Vl82BrakeToAStop(TDriver& D) {
   D.Mark("notching down")
-      .HoldUntil({'D'}, [] { return Controller(0); }, TicksPerSecond * 20, "controller at 0")
+      .HoldUntil({'D'}, ControllerShownAtOrBelow0, TicksPerSecond * 20, "controller at 0")
       .Wait(20);
   ServiceReductionThenLap(D, ServiceSeconds);
   WaitStanding(D);
 }
 
-void Vl82CrossIntoDc(TDriver& D, int32_t NeutralSegment, int Position) {
-  D.WaitUntil([NeutralSegment] { return Train.TrackPos >= NeutralSegment - 2; }, TicksPerSecond * 600,
-              "the neutral section ahead")
+void Vl82CrossIntoDc(TDriver& D, double SectionMetres, int Position) {
+  D.WaitUntil([&D, SectionMetres] { return ReckonedMetres(D) >= SectionMetres - NotchDownBeforeSectionMetres; },
+              TicksPerSecond * 600, "the neutral section ahead")
       .Mark("neutral section ahead")
-      .HoldUntil({'D'}, [] { return Controller(0); }, TicksPerSecond * 20, "controller at 0 before the section")
-      .WaitUntil([] { return ElementById(DcRelay).ReturnState == rsLoad; }, TicksPerSecond * 120, "DC relays")
+      .HoldUntil({'D'}, ControllerShownAtOrBelow0, TicksPerSecond * 20, "controller at 0 before the section")
+      // Coasting through the section until the DC voltmeter shows the 3 kV line.
+      .WaitUntil(OnDcLine, TicksPerSecond * 120, "DC relays")
       .Mark("on DC")
       .Wait(TicksPerSecond)
-      .HoldUntil({'K'}, [] { return ElementById(LineGroup).Closed == 1; }, TicksPerSecond * 5,
-                 "811 closed on DC")
+      // The switch-on button held as at the start: the line contactor group closes again.
+      .Press({'K'}, SwitchOnTicks)
       .Mark("switched on on DC")
       .Wait(20);
   Vl82NotchUpTo(D, Position);
 }
+
+bool Vl82SpeedShownAbove(double Kmh) { return DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind).value_or(0) > Kmh; }
 
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
   constexpr int PressTicks = 4;  // one step: the controller's repeat is longer
@@ -149,10 +169,10 @@ TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
     if (Tick % KeepSpeedLookTicks >= PressTicks) return {};
     const auto speed = DrawnSpeedKmh(DrawnParts(), SpeedRecorderKind);
     const auto current = Meter(MotorAmmeter);
-    if (!speed || !current) return {};  // nothing seen: nothing done
-    const int32_t p = Vl82ControllerPosition();
-    if (*speed < LowKmh && *current < NotchingCurrent && p < TopPosition) return {'A'};
-    if (*speed > HighKmh && p > 0) return {'D'};
+    const auto position = ControllerShown();
+    if (!speed || !current || !position) return {};  // nothing seen: nothing done
+    if (*speed < LowKmh && *current < NotchingCurrent && *position < TopPosition) return {'A'};
+    if (*speed > HighKmh && *position > 0) return {'D'};
     return {};
   };
 }
