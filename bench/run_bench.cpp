@@ -125,9 +125,9 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // readied from cold by the model's driver of the whole-run tests (tests/drivers), notched up and
 // kept running at a low speed, vigilance answered, the random events drawn from a fixed seed (bar:
 // 1,000 simulated seconds per wall second for each). Over the hour a driver looks at the cab only
-// as often as his policy reads it (the ChS4s' and the VL82's every ten seconds; the others'
-// policies read the run itself yet, so they do not look). The process holds one run, so each model's
-// hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
+// as often as his policy reads it (the ChS4s', the ChS8's, the VL80t's and the VL82's every ten
+// seconds; the M62's policy reads the run itself yet, so it does not look). The process holds one
+// run, so each model's hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
 // same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
 
@@ -208,28 +208,14 @@ const TModelHour Chs8Hour{
     },
     false};
 
-// The VL80t: readied by its driver, then kept between the speeds with the controller as a driver
-// does: 5 for one position more, left there two seconds while the step runs, and back to 4, which
-// holds; 2 to run the taps down when too fast.
-drivers::TDriver::TPolicy Vl80tKeepSpeed(double Low, double High) {
-  auto atFive = std::make_shared<int64_t>(-1);  // the tick the controller came to 5
-  return [=](int64_t Tick) -> std::vector<uint8_t> {
-    const int controller = drivers::Vl80tController();
-    if (controller != 5) *atFive = -1;
-    else if (*atFive < 0) *atFive = Tick;
-    if (controller == 5) return Tick - *atFive > 80 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
-    if (Train.SpeedKmh > High) return controller > 2 ? std::vector<uint8_t>{'D'} : std::vector<uint8_t>{};
-    if (Train.SpeedKmh < Low && (controller < 4 || Gear.Wheelsets[1].MotorCurrent < 700.0f)) return {'A'};
-    return {};
-  };
-}
 const TModelHour Vl80tHour{
     880,
     [](drivers::TDriver& D) {
       // Its safety device vents the brake pipe sooner than the others' if the alarm goes unanswered.
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
       drivers::Vl80tReadyToRun(D);
-      D.Glance(0).Then(Vl80tKeepSpeed(LowKmh, HighKmh));
+      // Every second through the drive from cold, every ten seconds once the speed is kept.
+      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Vl80tKeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["feed_switches"] = drivers::Vl80tFeedSwitchesClosed() ? 1 : 0;

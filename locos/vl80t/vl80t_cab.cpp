@@ -102,7 +102,7 @@ void DrawDebugNeedle(int32_t ViewYaw, int32_t ViewPitch) {
 
 double ToggleAngle(const TVl80tToggle& T) {
   switch (T.Rule) {
-    case TVl80tToggleRule::Control: return 30.0 - 60.0 * ControlPosition(T.Control);
+    case TVl80tToggleRule::Control: return Vl80tToggleOff - Vl80tTogglePerPosition * ControlPosition(T.Control);
     case TVl80tToggleRule::Fixed: return 30.0;
     case TVl80tToggleRule::Above0: return ControlPosition(T.Control) > 0 ? -30.0 : 30.0;
     case TVl80tToggleRule::At2: return ControlPosition(T.Control) == 2 ? -30.0 : 30.0;
@@ -165,7 +165,7 @@ void Vl80tDrawCab(int32_t ViewYaw, int32_t ViewPitch) {
 
   for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) {
     TCabPart needle = Part(Vl80tPressureNeedleModel, 1, {Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ},
-                           136 - n.Factor * Shown(n.Gauge), -24, 0);
+                           Vl80tPressureNeedleBase - n.Factor * Shown(n.Gauge), -24, 0);
     needle.Scale = 0.9;
     draw(needle);
   }

@@ -58,6 +58,7 @@ struct TVl80tPressureNeedle {
   double Factor;
 };
 inline constexpr double Vl80tPressureNeedleX = 0.85, Vl80tPressureNeedleZ = -0.662;
+inline constexpr double Vl80tPressureNeedleBase = 136;
 inline constexpr std::array<TVl80tPressureNeedle, 4> Vl80tPressureNeedles{{
     {0.17, 4, 26.7}, {0.034, 3, 16.9}, {-0.101, 2, 26.7}, {-0.235, 1, 26.7}}};
 // The train's brake cylinder, over the first needle while debugging.
@@ -89,6 +90,7 @@ struct TVl80tToggle {
   TVl80tToggleRule Rule;
   int32_t Control;
 };
+inline constexpr double Vl80tToggleOff = 30, Vl80tTogglePerPosition = 60;  // AngleY at 0, and per position
 inline constexpr double Vl80tToggleZ = -0.801, Vl80tToggleRowAX = 0.75, Vl80tToggleRowBX = 0.676;
 inline constexpr std::array<double, 9> Vl80tToggleColumns{-0.396, -0.349, -0.303, -0.258, -0.212,
                                                           -0.164, -0.118, -0.073, -0.026};

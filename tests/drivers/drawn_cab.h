@@ -59,4 +59,7 @@ std::optional<std::string> DrawnScreenTextAt(const std::string& Log, double X, d
 // The same for the frames the driver sees.
 std::optional<std::string> DrawnScreenTextAt(double X, double Y);
 
+// The turn about Y of the part placed at (X, Y, Z) (a toggle lever thrown one way or the other).
+std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
+
 }  // namespace drivers
