@@ -221,8 +221,4 @@ std::optional<std::string> DrawnScreenTextAt(double X, double Y) {
   return TextAt(parsed, X, Y);
 }
 
-std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z) {
-  return AfterPlace(Parts, X, Y, Z, "RotateY", 0);
-}
-
 }  // namespace drivers

@@ -35,7 +35,8 @@ std::optional<double> DrawnTurnXAt(const std::vector<TDrawnPart>& Parts, double 
 // readout's digits).
 std::optional<double> DrawnTurnZAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 std::optional<std::string> DrawnTextAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
-// The same about Y: a needle tilted about X and turned about Y (the M62's desk gauges).
+// The same about Y: a needle tilted about X and turned about Y (the M62's desk gauges), a toggle
+// lever thrown one way or the other (the VL80t's).
 std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 // What the needle placed at (X, Y, Z) reads on a dial whose needle turns to AngleX = Base - PerUnit x
 // the reading (the form of every cab's needle tables).
@@ -58,8 +59,5 @@ bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
 std::optional<std::string> DrawnScreenTextAt(const std::string& Log, double X, double Y);
 // The same for the frames the driver sees.
 std::optional<std::string> DrawnScreenTextAt(double X, double Y);
-
-// The turn about Y of the part placed at (X, Y, Z) (a toggle lever thrown one way or the other).
-std::optional<double> DrawnTurnYAt(const std::vector<TDrawnPart>& Parts, double X, double Y, double Z);
 
 }  // namespace drivers
