@@ -160,9 +160,9 @@ void HandOverPixels(TTexture& texture) {
 namespace {
 
 // A model's picture seen from afar is read from the one mipmap level nearest its size (bilinear):
-// blending the two nearest levels (trilinear) costs the software rasterizer about a quarter of a
+// blending the two nearest levels (trilinear) costs the software rasterizer about a third of a
 // moving frame, for a softer change from one level to the next on surfaces running into the
-// distance. TESSAROTH_TRILINEAR=1 brings the blend back (read once, at the first upload).
+// distance. TESSAROTH_TRILINEAR=1 brings the blend back (read once, at the first model drawn).
 GLint ModelMinFilter() {
   static const GLint filter = [] {
     const char* v = std::getenv("TESSAROTH_TRILINEAR");
