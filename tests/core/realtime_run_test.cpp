@@ -249,11 +249,14 @@ const TRealTimeRunCase RealTimeRuns[] = {
 // seconds in the program, where the stages keep pace. So before a tick that will request stage A
 // or B again, the one requested before is given time to finish (at most a bound, so that a stuck
 // stage does not hang the run). The stages still overlap the ticks and frames that requested them.
+// It sleeps between its looks rather than spinning: the rows run beside other tests, whose
+// real-time runs must not be starved of the CPU.
 constexpr auto StageBound = std::chrono::milliseconds(200);
+constexpr auto StageLook = std::chrono::microseconds(100);
 void StageDoneOrBound(const std::atomic<uint8_t>& State) {
   const auto until = std::chrono::steady_clock::now() + StageBound;
   while (State.load(std::memory_order_acquire) != StageDone && std::chrono::steady_clock::now() < until)
-    std::this_thread::yield();
+    std::this_thread::sleep_for(StageLook);
 }
 void StagesKeepPace() {
   if (Train.TenthTickCounter + 1 == static_cast<int32_t>(::Run.TicksPerSecond / 10)) StageDoneOrBound(Stages.StageStateB);
