@@ -169,7 +169,7 @@ const TModelHour Vl82Hour{
       drivers::Vl82NotchUpTo(D, 3);
       // Every second through the drive from cold (each position is looked at on its readout),
       // every ten seconds once the speed is kept.
-      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl82KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["controller"] = Vl82ControllerPosition();
@@ -183,7 +183,7 @@ const TModelHour M62Hour{
       drivers::M62ReadyToRun(D);
       drivers::M62NotchUpTo(D, 2);
       // Every second through the drive from cold, every ten seconds once the speed is kept.
-      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::M62KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["diesel_running"] = drivers::M62DieselRunning() ? 1 : 0;
@@ -198,7 +198,7 @@ const TModelHour Chs8Hour{
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
       // Every second through the drive from cold (its toggles are looked at within two), every ten
       // seconds once the speed is kept.
-      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =
@@ -215,7 +215,7 @@ const TModelHour Vl80tHour{
       D.Vigilance('Z', drivers::Vl80tVigilancePeriod);
       drivers::Vl80tReadyToRun(D);
       // Every second through the drive from cold, every ten seconds once the speed is kept.
-      D.Do([&D] { D.Glance(drivers::KeepSpeedLookTicks); }).Then(drivers::Vl80tKeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Vl80tKeepSpeed(LowKmh, HighKmh));
     },
     [](benchmark::State& state) {
       state.counters["feed_switches"] = drivers::Vl80tFeedSwitchesClosed() ? 1 : 0;

@@ -158,8 +158,7 @@ TDriver& TDriver::Vigilance(uint8_t Key, int Period) {
 }
 
 TDriver& TDriver::Glance(int Period) {
-  GlancePeriod = Period;
-  return *this;
+  return Do([this, Period] { GlancePeriod = Period; });
 }
 
 TDriver& TDriver::Then(TPolicy P) {

@@ -65,7 +65,8 @@ class TDriver {
   TDriver& Vigilance(uint8_t Key, int Period);
   // From here on a glance at the cab every Period ticks (every second unless set): the frame drawn
   // before each such tick is recorded, and what the waits and the policy read of the cab
-  // (drawn_cab.h) is that frame until the next glance. 0: no glances (only Look records).
+  // (drawn_cab.h) is that frame until the next glance. 0: no glances (only Look records). A step
+  // of the script, taking no tick: it holds from where the script reaches it.
   TDriver& Glance(int Period);
   // The keys held once the script is done, for as long as the run goes on.
   TDriver& Then(TPolicy Policy);

@@ -201,11 +201,11 @@ void Vl80tNotchUpToTheTop(TDriver& D) {
   // While A is held at 6 the driver's eyes stay on the ammeters (a glance every quarter second):
   // the taps take two positions a second and the current climbs with each.
   D.Mark("notching up")
-      .Do([&D] { D.Glance(RunUpGlanceTicks); })
+      .Glance(RunUpGlanceTicks)
       .HoldUntil({'A'}, [] { return ControllerShows(RunUp); }, TicksPerSecond * 2, "controller at 6")
       .HoldUntil({'A'}, [] { return TapAtTheTop() || !CurrentBelow(RunUpCurrent); }, TicksPerSecond * 20,
                  "run up to the current")
-      .Do([&D] { D.Glance(TicksPerSecond); })
+      .Glance(TicksPerSecond)
       .Wait(StepTicks)
       .Press({'D'})
       .WaitUntil([] { return ControllerShows(Hold); }, TicksPerSecond * 2, "controller at 4");
