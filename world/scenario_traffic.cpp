@@ -159,8 +159,9 @@ void StepTrainKind() {
   RunTimer(ThickFogTimer, EndThickFog);
 }
 
-// The clock as a time of day, seconds dropped.
-double ClockDay() { return (RunValues.ClockHour * 3600.0 + RunValues.ClockMinute * 60.0) / 86400.0; }
+// The clock as a time of day, to the second: the timetable shows seconds, and a departure at
+// 10:02:50 for one planned at 10:02:30 must not read 10.02.00, before its time.
+double ClockDay() { return Trunc(Run.TimeOfDay) / 86400.0; }
 
 void RecordTimetable() {
   const int32_t index = Scenario.TimetableIndex;

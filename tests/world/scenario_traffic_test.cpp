@@ -269,8 +269,8 @@ TEST_F(ScenarioStep, TimetableArrivalAndDeparture) {
   stop.Arrival = 0.4;
   TTimetableEntry& point = Scenario.Timetable.Append();
   point.Segment = 50;
-  RunValues.ClockHour = 10;
-  RunValues.ClockMinute = 7;
+  // The clock's time to the second: a departure at 10:09:04 is not 10:09:00.
+  ::Run.TimeOfDay = 10 * 3600 + 7 * 60 + 59.9;
   Train.TrackPos = 11;
   Train.SpeedKmh = 80;  // passing a stop records nothing
   StepScenarioTraffic();
@@ -278,11 +278,11 @@ TEST_F(ScenarioStep, TimetableArrivalAndDeparture) {
   EXPECT_EQ(Scenario.TimetableIndex, 1);
   Train.SpeedKmh = 0;
   StepScenarioTraffic();
-  EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualArrival, (10 * 3600 + 7 * 60) / 86400.0);
-  RunValues.ClockMinute = 9;
+  EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualArrival, (10 * 3600 + 7 * 60 + 59) / 86400.0);
+  ::Run.TimeOfDay = 10 * 3600 + 9 * 60 + 4.3;
   Train.SpeedKmh = 5;
   StepScenarioTraffic();
-  EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualDeparture, (10 * 3600 + 9 * 60) / 86400.0);
+  EXPECT_DOUBLE_EQ(Scenario.Timetable[1].ActualDeparture, (10 * 3600 + 9 * 60 + 4) / 86400.0);
   EXPECT_EQ(Scenario.TimetableIndex, 2);
   Train.TrackPos = 49;  // a passing point: its departure at once
   Train.SpeedKmh = 90;
