@@ -129,15 +129,21 @@ void SwitchDevicesOff() {
   Vl82Console.ConsoleActive = 0;
 }
 
+// F1, F2 and F9 toggle once per press, however short (a press within the countdown of another
+// waits for it); held, they toggle again every 11 ticks.
+bool FunctionKeyActs(int32_t Key) {
+  if (!KeyDown(Key) || CabInput.FunctionKeyDelay != 0) return false;
+  CabInput.FunctionKeyDelay = 10;
+  TakePress(Key);
+  return true;
+}
+
 void FunctionKeys() {
-  if (Held(VkF(1)) && CabInput.FunctionKeyDelay == 0) {
-    CabInput.FunctionKeyDelay = 10;
+  if (FunctionKeyActs(VkF(1))) {
     View.DebugMode = 1 - View.DebugMode;
-  } else if (Held(VkF(2)) && CabInput.FunctionKeyDelay == 0) {
-    CabInput.FunctionKeyDelay = 10;
+  } else if (FunctionKeyActs(VkF(2))) {
     CabControls.BriefingShown = CabControls.BriefingShown ? 0 : 1;
-  } else if (Held(VkF(9)) && CabInput.FunctionKeyDelay == 0) {
-    CabInput.FunctionKeyDelay = 10;
+  } else if (FunctionKeyActs(VkF(9))) {
     View.InfoMode = View.InfoMode ? 0 : 1;
   } else if (CabInput.FunctionKeyDelay > 0) {
     --CabInput.FunctionKeyDelay;
@@ -312,8 +318,12 @@ void ProcessInput() {
   if (CabControls.KeyRepeatDelay > 0) --CabControls.KeyRepeatDelay;
   if (CabControls.ControlRepeatDelay > 0) --CabControls.ControlRepeatDelay;
 
-  if (Held(VkCtrl) && Held(VkInsert) && KeyCountdownOver()) RandomFault(true);
-  if (Held(VkInsert) && KeyCountdownOver()) RandomFault(false);
+  // Ctrl+Insert a fault now, Insert one within 20 minutes: one per press, however short; held,
+  // another at each countdown.
+  if (KeyDown(VkInsert) && KeyCountdownOver()) {
+    RandomFault(CtrlWith(VkInsert));
+    TakePress(VkInsert);
+  }
 
   const int32_t sheets = Circuit.SchemePages.Count();
   if (KeyDown(VkF(3)) && KeyCountdownOver()) {

@@ -12,6 +12,7 @@ struct TKeyPress {
   bool Waiting = false;  // pressed, step not yet taken, within PressWaitTicks
   bool Taken = false;    // taken this tick: the wait ends at the next read
   bool Shift = false;    // Shift as last seen with the key held
+  bool Ctrl = false;     // Ctrl seen at any tick of the key's press
   int32_t Age = 0;       // ticks since the press began
 };
 
@@ -24,7 +25,7 @@ bool InRange(int32_t Key) { return Key > 0 && Key < static_cast<int32_t>(Keys.si
 }  // namespace
 
 void ReadKeyPresses() {
-  const bool shift = Physical(VkShift);
+  const bool shift = Physical(VkShift), ctrl = Physical(VkCtrl);
   for (int32_t k = 1; k < static_cast<int32_t>(Keys.size()); ++k) {
     TKeyPress& p = Keys[static_cast<size_t>(k)];
     const bool held = Physical(k);
@@ -32,10 +33,14 @@ void ReadKeyPresses() {
     if (held && !p.Held) {
       p.Waiting = true;
       p.Age = 0;
+      p.Ctrl = false;
     } else if (p.Waiting && ++p.Age >= PressWaitTicks) {
       p.Waiting = false;
     }
-    if (held) p.Shift = shift;
+    if (held) {
+      p.Shift = shift;
+      p.Ctrl = p.Ctrl || ctrl;
+    }
     p.Held = held;
   }
 }
@@ -51,6 +56,13 @@ bool ShiftWith(int32_t Key) {
   if (InRange(Key) && !Physical(Key) && Keys[static_cast<size_t>(Key)].Waiting)
     return Keys[static_cast<size_t>(Key)].Shift;
   return Physical(VkShift);
+}
+
+// While the key's press waits for its step: whether Ctrl was down at any tick of that press (a
+// quick Ctrl+Insert often lets Ctrl go first); afterwards, as Ctrl is.
+bool CtrlWith(int32_t Key) {
+  if (InRange(Key) && Keys[static_cast<size_t>(Key)].Waiting && Keys[static_cast<size_t>(Key)].Ctrl) return true;
+  return Physical(VkCtrl);
 }
 
 void TakePress(int32_t Key) {

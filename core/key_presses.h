@@ -25,6 +25,10 @@ bool KeyDown(int32_t Key);
 // Shift was held with it. A press of Shift+L as short as one frame is Shift+L whenever it acts.
 bool ShiftWith(int32_t Key);
 
+// Ctrl with the key: while the key's press waits for its step, whether Ctrl was down at any tick of
+// that press; otherwise whether Ctrl is held. A tap of Ctrl+Insert is Ctrl+Insert whenever it acts.
+bool CtrlWith(int32_t Key);
+
 // The key's press has taken its step: from the next tick on the key counts only while held.
 void TakePress(int32_t Key);
 

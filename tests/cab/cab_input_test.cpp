@@ -1,4 +1,5 @@
 // The cab's keyboard on the test locomotive: sequences of held keys, state after the ticks.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,95 @@ TEST_F(CabKeys, RandomFaultsByCandidateCount) {
       EXPECT_EQ(troubles.back().Id, 2);
     }
   }
+}
+
+// The instructor's fault keys and F2 by the length of the press (40 ticks a second): a tap acts
+// once, however short, and also when it comes within a countdown another key started; held, a key
+// acts again at each end of its countdown (10 ticks for Insert, 11 for F2).
+TEST_F(CabKeys, TapsActOnceByPressLength) {
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    int Faults;    // troubles added
+    int Now;       // of them acting at once (delay 0)
+    int Briefing;  // F2's display at the end
+  };
+  const std::set<int32_t> ctrlInsert{VkCtrl, VkInsert}, insert{VkInsert}, f2{VkF(2)};
+  const TCase cases[] = {
+      {"Ctrl+Insert for one tick", {{ctrlInsert, 1}}, 1, 1, 0},
+      {"Ctrl+Insert 0.1 s", {{ctrlInsert, 4}}, 1, 1, 0},
+      {"Ctrl+Insert 0.2 s", {{ctrlInsert, 8}}, 1, 1, 0},
+      {"Ctrl+Insert 0.3 s: held past its countdown", {{ctrlInsert, 12}}, 2, 2, 0},
+      {"Ctrl+Insert 0.5 s: at 0 and 0.25 s", {{ctrlInsert, 20}}, 2, 2, 0},
+      {"Ctrl+Insert a tick longer: at 0.5 s too", {{ctrlInsert, 21}}, 3, 3, 0},
+      {"Ctrl+Insert 0.1 s right after F3 (its countdown)", {{{VkF(3)}, 1}, {ctrlInsert, 4}}, 1, 1, 0},
+      {"Ctrl+Insert within the brake valve's countdown, Ctrl let go first",
+       {{{VkQuote}, 1}, {ctrlInsert, 1}, {insert, 1}}, 1, 1, 0},
+      {"Insert for one tick", {{insert, 1}}, 1, -1, 0},
+      {"Insert 0.1 s within the brake valve's countdown", {{{VkQuote}, 1}, {insert, 4}}, 1, -1, 0},
+      {"Insert 0.3 s", {{insert, 12}}, 2, -1, 0},
+      {"F2 for one tick", {{f2, 1}}, 0, 0, 1},
+      {"F2 0.1 s", {{f2, 4}}, 0, 0, 1},
+      {"F2 0.25 s", {{f2, 10}}, 0, 0, 1},
+      {"F2 0.3 s: held past its countdown, it toggles back", {{f2, 12}}, 0, 0, 0},
+      {"F2 0.1 s right after F9 (their shared countdown)", {{{VkF(9)}, 1}, {f2, 4}}, 0, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    TearDown();
+    SetUp();
+    SCOPED_TRACE(c.Name);
+    const size_t before = Faults.Troubles.Snapshot().size();
+    for (const TStep& s : c.Steps) {
+      Input.Keys = s.Keys;
+      Tick(s.Ticks);
+    }
+    Input.Keys.clear();
+    Tick(20);  // a waiting press has acted; nothing more comes
+    const std::vector<TTrouble> troubles = Faults.Troubles.Snapshot();
+    ASSERT_EQ(troubles.size() - before, static_cast<size_t>(c.Faults));
+    if (c.Now >= 0) {
+      // Stage A counts a delay down once a second; a fault set now has none from the start.
+      const auto now = std::count_if(troubles.begin() + static_cast<long>(before), troubles.end(),
+                                     [](const TTrouble& t) { return t.Delay <= 0; });
+      EXPECT_EQ(now, c.Now);
+    }
+    EXPECT_EQ(CabControls.BriefingShown, c.Briefing);
+  }
+}
+
+// What the instructor set, as F9 draws it beside the information lines: the faults by kind and
+// element, one still waiting with its seconds; the events switched on by name; Delete clears the
+// faults from the list as from the locomotive.
+TEST_F(CabKeys, F9ShowsWhatTheInstructorSet) {
+  Faults.FaultCandidates.Reset();
+  AddFaultCandidate(2, 0);
+  const auto column = [] {
+    std::vector<std::string> texts;
+    for (const std::string& line : Drawn("Text 330 ")) texts.push_back(line.substr(line.find(" s1 ") + 4));
+    return texts;
+  };
+  Tick();
+  EXPECT_TRUE(column().empty());  // only with the information lines
+  Press(VkF(9));
+  Tick(12);
+  EXPECT_EQ(column(), (std::vector<std::string>{"Неисправности: нет", "События: нет"}));
+  Input.Keys = {VkCtrl, VkInsert};
+  Tick();
+  Input.Keys = {'3', '9'};  // the cars' brakes drag
+  Tick();
+  Input.Keys.clear();
+  Tick();
+  EXPECT_EQ(column(), (std::vector<std::string>{"Неисправности:", "разрыв 2", "События:", "brake_wags"}));
+  Faults.Troubles.TakeAll();
+  AddTrouble(7, tkLeak, 300);  // as Insert sets one: acting within its delay
+  Tick();
+  ASSERT_GE(column().size(), 2u);
+  EXPECT_TRUE(column()[1] == "утечка 7 через 300 с" || column()[1] == "утечка 7 через 299 с") << column()[1];
+  Input.Keys = {0x2E};  // Delete
+  Tick(4);  // stage B clears them
+  Input.Keys.clear();
+  Tick();
+  EXPECT_EQ(column().front(), "Неисправности: нет");
 }
 
 TEST_F(CabKeys, BrakeValveKeys) {
