@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/brake_valves.h"
+#include "core/fault_tables.h"
 #include "base/cp1251.h"
 #include "base/load_errors.h"
 #include "core/loco_hooks.h"
@@ -135,11 +136,10 @@ std::string StripEnergyLine(const std::vector<double>& SectionEnergies) {
 
 std::string StripFaultsLine(const std::vector<TStripFault>& Faults,
                             const std::vector<TStripJumper>& Jumpers) {
-  static const char* const KindWords[] = {"разрыв ", "замыкание ", "земля ", "утечка "};
   std::string s = "Неисправности:";
   for (const TStripFault& f : Faults) {
     if (f.Delay != 0 || f.Kind < 0 || f.Kind > 3) continue;
-    s += KindWords[f.Kind] + std::to_string(f.Id) + ";";
+    s += TroubleKindWord(f.Kind) + std::to_string(f.Id) + ";";
   }
   s += " Перемычки:";
   for (const TStripJumper& j : Jumpers) {

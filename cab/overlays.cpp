@@ -10,6 +10,7 @@
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/circuit_solver.h"
+#include "core/fault_tables.h"
 #include "core/gear_tables.h"
 #include "cab/input.h"
 #include "base/pascal.h"
@@ -20,6 +21,7 @@
 #include "base/tessaroth_header.h"
 #include "core/train_state.h"
 #include "core/view_state.h"
+#include "core/world_state.h"
 #include "core/cab_controls.h"
 #include "devices/message_log.h"
 #include "world/scenario.h"
@@ -154,6 +156,35 @@ std::string OncomingLine(int32_t Index) {
          RoundedText(Train.Distance);
 }
 
+// What the instructor has set, beside the information lines: the faults, each by its kind and
+// element (or air volume) as the strip's trailer names it, one not yet acting with the seconds it
+// waits (Delete empties the list); then the instructor events switched on, by name. An event that
+// acts once (a board placed, the voltage stepped) is off again by the next frame.
+void InstructorLines(int32_t Top) {
+  constexpr double X = 330, Step = 20;
+  std::vector<std::string> lines;
+  const std::vector<TTrouble> troubles = Faults.Troubles.Snapshot();
+  lines.push_back(troubles.empty() ? "Неисправности: нет" : "Неисправности:");
+  for (const TTrouble& t : troubles) {
+    std::string line = TroubleKindWord(t.Kind) + std::to_string(t.Id);
+    if (t.Delay > 0) line += " через " + std::to_string(t.Delay) + " с";
+    lines.push_back(line);
+  }
+  std::vector<std::string> events;
+  for (int32_t i = 1; i <= World.InstructorEvents.Count(); ++i) {
+    const TInstructorEvent& e = World.InstructorEvents[i];
+    if (e.State != 0) events.push_back(e.Name);
+  }
+  lines.push_back(events.empty() ? "События: нет" : "События:");
+  lines.insert(lines.end(), events.begin(), events.end());
+  double y = Top;
+  for (const std::string& line : lines) {
+    if (Cfg.ScreenHeight > 0 && y > Cfg.ScreenHeight - Step) return;
+    Text(X, y, line, White, 255, 1.0);
+    y += Step;
+  }
+}
+
 // Top is where the first line goes: below the debug block while that is shown.
 void InfoBlock(int32_t Top) {
   const TAirDistributor& d = Air.TrainAirDistributor;
@@ -184,6 +215,7 @@ void InfoBlock(int32_t Top) {
   for (int32_t k = 1; k <= RunValues.WagonsAmount; ++k)
     Text(5, Top + 260 + 20 * k, DecimalsText(CircuitState.WagonBrakePressures[static_cast<size_t>(k)], 3), White, 255,
          1.0);
+  InstructorLines(Top);
 }
 
 // A line of text on a framed box, centred on Cx.

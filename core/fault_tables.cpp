@@ -42,6 +42,11 @@ void AddFaultCandidate(int32_t Id, uint8_t Kind) {
   }
 }
 
+const char* TroubleKindWord(int32_t Kind) {
+  static const char* const Words[] = {"разрыв ", "замыкание ", "земля ", "утечка "};
+  return Kind >= 0 && Kind < 4 ? Words[Kind] : "";
+}
+
 void AddTrouble(int32_t Id, uint8_t Kind, int16_t Delay) {
   Faults.Troubles.Add(TTrouble{Kind, Id, Delay});
 }

@@ -66,6 +66,10 @@ void ResetFaultTables();
 // Registered by the load hooks.
 void AddFaultCandidate(int32_t Id, uint8_t Kind);
 
+// The word a fault's kind is written with, a blank after it ("разрыв ", "замыкание ", "земля ",
+// "утечка "), as the strip's trailer and the information lines show it; empty for another kind.
+const char* TroubleKindWord(int32_t Kind);
+
 // Called by the scenario loader, the instructor keys and the random faults, from either thread.
 void AddTrouble(int32_t Id, uint8_t Kind, int16_t Delay);
 
