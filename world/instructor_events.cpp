@@ -8,6 +8,7 @@
 #include "base/cp1251.h"
 #include "core/fault_tables.h"
 #include "core/gear_tables.h"
+#include "core/key_presses.h"
 #include "core/loco_hooks.h"
 #include "base/run_state.h"
 #include "base/settings.h"
@@ -138,10 +139,39 @@ bool BothHeld(uint8_t Key1, uint8_t Key2) { return Held(Key1) && Held(Key2); }
 
 TShared<int8_t>& State(int32_t Number) { return InstructorEventState(Number); }
 
-// A signal or code key: acts when both keys are held and no key is locked, then locks them.
+// The signal keys (2+3 .. 2+7) and the code keys (2+8 .. 2+=).
+constexpr uint8_t SignalKeys[] = {Vk('3'), Vk('4'), Vk('5'), Vk('6'), Vk('7')};
+constexpr uint8_t CodeKeys[] = {Vk('8'), Vk('9'), Vk('0'), VkMinus, VkEquals};
+
+TPairPress& Pair(uint8_t Key1, uint8_t Key2) { return InstructorKeys.PairPresses[Key1 * 256 + Key2]; }
+
+// Notes the pair's press as it begins and ends its wait, as the process tick does for single keys.
+void NotePairPress(uint8_t Key1, uint8_t Key2) {
+  TPairPress& p = Pair(Key1, Key2);
+  const bool held = BothHeld(Key1, Key2);
+  if (held && !p.Held) {
+    p.Waiting = true;
+    p.Age = 0;
+  } else if (p.Waiting && ++p.Age >= PressWaitTicks) {
+    p.Waiting = false;
+  }
+  p.Held = held;
+}
+
+void NotePairPresses() {
+  for (const TInstructorEvent& e : World.InstructorEvents)
+    if (e.Key1 != 0 && e.Key2 != 0) NotePairPress(e.Key1, e.Key2);
+  for (uint8_t k : SignalKeys) NotePairPress(Vk('2'), k);
+  for (uint8_t k : CodeKeys) NotePairPress(Vk('2'), k);
+}
+
+// A pair acts when no key is locked and both keys are held, or were pressed together and let go
+// while the keys were locked; then it locks them, and its press is spent.
 bool KeyAction(uint8_t Key1, uint8_t Key2) {
-  if (InstructorKeys.InstructorKeyDelay != 0 || !BothHeld(Key1, Key2)) return false;
+  TPairPress& p = Pair(Key1, Key2);
+  if (InstructorKeys.InstructorKeyDelay != 0 || !(BothHeld(Key1, Key2) || p.Waiting)) return false;
   InstructorKeys.InstructorKeyDelay = KeyActionDelay;
+  p.Waiting = false;
   return true;
 }
 
@@ -162,10 +192,9 @@ void StepToggles() {
   for (int32_t i = 1; i <= World.InstructorEvents.Count(); ++i) {
     TInstructorEvent& e = World.InstructorEvents[i];
     if (e.Key1 == 0 || e.Key2 == 0) continue;
-    if (InstructorKeys.InstructorKeyDelay == 0 && BothHeld(e.Key1, e.Key2)) {
+    if (KeyAction(e.Key1, e.Key2)) {
       // 0 becomes 1; 1 and anything a reader stored above it become 0.
       e.State = e.State >= 1 ? 0 : static_cast<int8_t>(e.State + 1);
-      InstructorKeys.InstructorKeyDelay = KeyActionDelay;
     }
   }
 }
@@ -197,30 +226,20 @@ void StepContactVoltage() {
 }
 
 void StepSignalKeys() {
-  const uint8_t two = Vk('2');
-  // Forced aspects: none, red, yellow, green; 2+7 lifts the forcing.
-  if (KeyAction(two, Vk('3'))) {
-    SetOneOfFour(EventNoSignal, 0);
-  } else if (KeyAction(two, Vk('4'))) {
-    SetOneOfFour(EventNoSignal, 1);
-  } else if (KeyAction(two, Vk('5'))) {
-    SetOneOfFour(EventNoSignal, 2);
-  } else if (KeyAction(two, Vk('6'))) {
-    SetOneOfFour(EventNoSignal, 3);
-  } else if (KeyAction(two, Vk('7'))) {
-    SetOneOfFour(EventNoSignal, -1);
+  // Forced aspects: none, red, yellow, green; 2+7 lifts the forcing. The first pair that acts
+  // locks the others.
+  for (int32_t k = 0; k < 5; ++k) {
+    if (KeyAction(Vk('2'), SignalKeys[k])) {
+      SetOneOfFour(EventNoSignal, k < 4 ? k : -1);
+      break;
+    }
   }
   // Forced cab-signal codes: none, red-yellow, yellow, green; 2+= lifts the forcing.
-  if (KeyAction(two, Vk('8'))) {
-    SetOneOfFour(EventNoCode, 0);
-  } else if (KeyAction(two, Vk('9'))) {
-    SetOneOfFour(EventNoCode, 1);
-  } else if (KeyAction(two, Vk('0'))) {
-    SetOneOfFour(EventNoCode, 2);
-  } else if (KeyAction(two, VkMinus)) {
-    SetOneOfFour(EventNoCode, 3);
-  } else if (KeyAction(two, VkEquals)) {
-    SetOneOfFour(EventNoCode, -1);
+  for (int32_t k = 0; k < 5; ++k) {
+    if (KeyAction(Vk('2'), CodeKeys[k])) {
+      SetOneOfFour(EventNoCode, k < 4 ? k : -1);
+      break;
+    }
   }
 }
 
@@ -309,8 +328,13 @@ void StepFaultEntry() {
     if (home) k.FaultKindSelect = 10;
     if (end) k.FaultKindSelect = 2;
     if (pageDown) k.FaultKindSelect = 3;
+    // Each press of a digit types it, however soon after the last (1100 is typed quickly); held,
+    // it repeats once its countdown has run out.
     for (uint8_t d = 0; d < 10; ++d) {
-      if (Held(static_cast<uint8_t>(VkNumpad0 + d)) && k.FaultDigitDelay[d] == 0) {
+      const bool held = Held(static_cast<uint8_t>(VkNumpad0 + d));
+      const bool pressed = held && !k.FaultDigitHeld[d];
+      k.FaultDigitHeld[d] = held;
+      if (pressed || (held && k.FaultDigitDelay[d] == 0)) {
         k.FaultDigitDelay[d] = KeyActionDelay;
         k.FaultNumberText.push_back(static_cast<char>('0' + d));
       }
@@ -323,6 +347,7 @@ void StepFaultEntry() {
     }
     k.FaultKindSelect = 0;
     k.FaultNumberText.clear();
+    k.FaultDigitHeld = {};
   }
   for (uint8_t& delay : k.FaultDigitDelay) {
     if (delay > 0) --delay;
@@ -402,6 +427,7 @@ void ProcessInstructorKeys() {
   // The instructor's keys are locked in a network game (the ready-to-run preset and the fault
   // entry still work).
   if (RunValues.MultiPlayer) k.InstructorKeyDelay = NetworkKeyDelay;
+  NotePairPresses();
   StepToggles();
   if (k.InstructorKeyDelay > 0) --k.InstructorKeyDelay;
   StepContactVoltage();

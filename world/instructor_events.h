@@ -11,11 +11,21 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "core/instructor_event_states.h"
 #include "core/world_state.h"
+
+// A two-key press: both keys held together at some tick. Like a single key's press
+// (core/key_presses.h) it waits for the shared countdown for a while after it is let go, so a tap
+// of the two keys acts once however short it was and wherever it fell.
+struct TPairPress {
+  bool Held = false;     // both held at the last tick
+  bool Waiting = false;  // pressed together, not yet acted on, within the press's wait
+  int32_t Age = 0;       // ticks since the two keys came down together
+};
 
 // Key handling state, kept between process ticks.
 struct TInstructorKeyState {
@@ -25,7 +35,10 @@ struct TInstructorKeyState {
   uint8_t FaultKindSelect = 0;
   // One countdown per numpad digit, so a held digit is typed once per 10 ticks.
   std::array<uint8_t, 10> FaultDigitDelay{};
+  std::array<bool, 10> FaultDigitHeld{};  // each digit held at the last tick: a new press types at once
   std::string FaultNumberText;  // the digits typed so far
+  // The presses of every key pair, by Key1 * 256 + Key2.
+  std::map<int32_t, TPairPress> PairPresses;
 };
 
 extern TInstructorKeyState InstructorKeys;

@@ -29,6 +29,12 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+// Keys held together for a number of ticks.
+struct TFaultStep {
+  std::vector<int32_t> Keys;
+  int Ticks;
+};
+
 // Virtual keys as the instructor presses them.
 constexpr int32_t Ctrl = 17, PageUp = 33, PageDown = 34, End = 35, Home = 36, Delete = 46;
 constexpr int32_t Minus = 189, Equals = 187, Backslash = 220;
@@ -207,15 +213,51 @@ TEST_F(InstructorEventsTest, ToggleSwitchesOffAnyStateAReaderStored) {
 }
 
 TEST_F(InstructorEventsTest, OneTickTogglesAtMostOneEvent) {
-  // 1+2 and 1+3 are both held: the first event in order takes the tick.
+  // 1+2, 1+3 and 2+3 are all held: the first event in order takes the tick; the others' presses
+  // wait for the countdown. The signal keys are tested in the tick it ends, so 2+3 comes next; a
+  // press waits twelve ticks at most, so 1+3's is spent by the following countdown's end.
   Hold({Key('1'), Key('2'), Key('3')});
   EXPECT_EQ(InstructorEventState(1), 1);
   EXPECT_EQ(InstructorEventState(2), 0);
+  EXPECT_EQ(InstructorEventState(16), 0);
+  Release(10);
+  EXPECT_EQ(InstructorEventState(16), 1);
+  Release(20);
+  EXPECT_EQ(InstructorEventState(2), 0);
+  EXPECT_EQ(InstructorEventState(1), 1);
   // Ctrl+4 and 1+4 differ only in the first key.
   Release(10);
   Hold({Ctrl, Key('4')});
   EXPECT_EQ(InstructorEventState(3), 0);
   EXPECT_EQ(InstructorEventState(4), 1);
+}
+
+// A pair pressed together acts once however short the press: one that comes while the shared
+// countdown runs waits for it (for up to twelve ticks from its press), and is spent when it acts.
+TEST_F(InstructorEventsTest, TappedPairWaitsForTheCountdown) {
+  struct TCase {
+    const char* Name;
+    std::vector<TFaultStep> Steps;
+    std::vector<int> States;  // events 35, 36, 30 at the end
+  };
+  const TCase cases[] = {
+      {"a one-tick tap", {{{Key('4'), Key('7')}, 1}, {{}, 30}}, {1, 0, 0}},
+      {"a tap within the countdown of another pair",
+       {{{Key('4'), Key('7')}, 1}, {{Key('3'), Key('9')}, 1}, {{}, 30}}, {1, 0, 1}},
+      {"two keys tapped one after the other are no pair",
+       {{{Key('3')}, 1}, {{Key('9')}, 1}, {{}, 30}}, {0, 0, 0}},
+      {"a signal key within the countdown", {{{Key('4'), Key('7')}, 1}, {{Key('2'), Key('6')}, 1}, {{}, 30}},
+       {1, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetWorldState();
+    RegisterInstructorEvents();
+    ResetInstructorKeys();
+    for (const TFaultStep& s : c.Steps) Hold(s.Keys, s.Ticks);
+    EXPECT_EQ((std::vector<int>{InstructorEventState(35), InstructorEventState(36), InstructorEventState(30)}), c.States);
+  }
+  EXPECT_EQ(InstructorEventState(19), 1);  // the last case's 2+6 acted after the countdown
 }
 
 TEST_F(InstructorEventsTest, KeysLockedWhileTheDelayRuns) {
@@ -304,11 +346,6 @@ TEST_F(InstructorEventsTest, ContactVoltageSteps) {
 
 // ---- Fault entry by number ----
 
-struct TFaultStep {
-  std::vector<int32_t> Keys;
-  int Ticks;
-};
-
 struct TFaultCase {
   const char* Name;
   std::vector<TFaultStep> Steps;
@@ -335,9 +372,13 @@ TEST_F(InstructorEventsTest, FaultEntryByNumber) {
       {"held digit repeats every ten ticks",
        {{{Home, Numpad(1)}, 11}, {{Home, Numpad(2)}, 1}, {{}, 1}},
        {{tkBreak, 112}}},
-      {"digit released and pressed again too soon",
+      // A digit typed twice quickly is typed twice, even when the kind key is let go at once.
+      {"digit released and pressed again within its countdown",
        {{{Home, Numpad(1)}, 1}, {{Home}, 1}, {{Home, Numpad(1)}, 1}, {{}, 1}},
-       {{tkBreak, 1}}},
+       {{tkBreak, 11}}},
+      {"and again while held: the press, then the repeat",
+       {{{Home, Numpad(1)}, 1}, {{Home}, 1}, {{Home, Numpad(1)}, 11}, {{}, 1}},
+       {{tkBreak, 111}}},
       {"element id out of range", {{{Home, Numpad(9)}, 70}, {{}, 1}}, {}},
       {"volume id out of range",
        {{{PageDown, Numpad(2)}, 1},
