@@ -12,6 +12,7 @@
 #include "devices/lpt_cab.h"
 #include "devices/message_log.h"
 #include "locos/vl82/vl82_console.h"
+#include "world/scenario.h"
 
 namespace cab_test {
 namespace {
@@ -32,6 +33,13 @@ const std::set<int32_t> None{};
 
 class CabKeys : public CabRun {
  protected:
+  // The texts of the column F9 draws beside the information lines.
+  static std::vector<std::string> F9Column() {
+    std::vector<std::string> texts;
+    for (const std::string& line : Drawn("Text 330 ")) texts.push_back(line.substr(line.find(" s1 ") + 4));
+    return texts;
+  }
+
   void Run(const TKeyCase& C) {
     SCOPED_TRACE(C.Name);
     if (C.Before) C.Before();
@@ -212,22 +220,27 @@ TEST_F(CabKeys, TapsActOnceByPressLength) {
     TearDown();
     SetUp();
     SCOPED_TRACE(c.Name);
-    const size_t before = Faults.Troubles.Snapshot().size();
+    Scenario.BriefingLines = {"Поезд № 1"};
     for (const TStep& s : c.Steps) {
       Input.Keys = s.Keys;
       Tick(s.Ticks);
     }
     Input.Keys.clear();
     Tick(20);  // a waiting press has acted; nothing more comes
-    const std::vector<TTrouble> troubles = Faults.Troubles.Snapshot();
-    ASSERT_EQ(troubles.size() - before, static_cast<size_t>(c.Faults));
+    EXPECT_EQ(WasDrawn("Text 5 0 c000000 al255 s0.75 Поезд № 1"), c.Briefing == 1);
+    View.InfoMode = 1;  // the faults as F9 lists them
+    Tick();
+    const std::vector<std::string> column = F9Column();
+    const auto events = std::find(column.begin(), column.end(), "События: нет");
+    ASSERT_NE(events, column.end());
+    // A line a fault under the header.
+    const auto faults = std::distance(column.begin(), events) - 1;
+    EXPECT_EQ(faults, c.Faults);
     if (c.Now >= 0) {
-      // Stage A counts a delay down once a second; a fault set now has none from the start.
-      const auto now = std::count_if(troubles.begin() + static_cast<long>(before), troubles.end(),
-                                     [](const TTrouble& t) { return t.Delay <= 0; });
-      EXPECT_EQ(now, c.Now);
+      const auto waiting = std::count_if(column.begin(), events, [](const std::string& l) { return l.ends_with(" с"); });
+      EXPECT_EQ(faults - waiting, c.Now);
     }
-    EXPECT_EQ(CabControls.BriefingShown, c.Briefing);
+    Scenario.BriefingLines.clear();
   }
 }
 
@@ -237,33 +250,28 @@ TEST_F(CabKeys, TapsActOnceByPressLength) {
 TEST_F(CabKeys, F9ShowsWhatTheInstructorSet) {
   Faults.FaultCandidates.Reset();
   AddFaultCandidate(2, 0);
-  const auto column = [] {
-    std::vector<std::string> texts;
-    for (const std::string& line : Drawn("Text 330 ")) texts.push_back(line.substr(line.find(" s1 ") + 4));
-    return texts;
-  };
   Tick();
-  EXPECT_TRUE(column().empty());  // only with the information lines
+  EXPECT_TRUE(F9Column().empty());  // only with the information lines
   Press(VkF(9));
   Tick(12);
-  EXPECT_EQ(column(), (std::vector<std::string>{"Неисправности: нет", "События: нет"}));
+  EXPECT_EQ(F9Column(), (std::vector<std::string>{"Неисправности: нет", "События: нет"}));
   Input.Keys = {VkCtrl, VkInsert};
   Tick();
   Input.Keys = {'3', '9'};  // the cars' brakes drag
   Tick();
   Input.Keys.clear();
   Tick();
-  EXPECT_EQ(column(), (std::vector<std::string>{"Неисправности:", "разрыв 2", "События:", "brake_wags"}));
+  EXPECT_EQ(F9Column(), (std::vector<std::string>{"Неисправности:", "разрыв 2", "События:", "brake_wags"}));
   Faults.Troubles.TakeAll();
   AddTrouble(7, tkLeak, 300);  // as Insert sets one: acting within its delay
   Tick();
-  ASSERT_GE(column().size(), 2u);
-  EXPECT_TRUE(column()[1] == "утечка 7 через 300 с" || column()[1] == "утечка 7 через 299 с") << column()[1];
+  ASSERT_GE(F9Column().size(), 2u);
+  EXPECT_TRUE(F9Column()[1] == "утечка 7 через 300 с" || F9Column()[1] == "утечка 7 через 299 с") << F9Column()[1];
   Input.Keys = {0x2E};  // Delete
   Tick(4);  // stage B clears them
   Input.Keys.clear();
   Tick();
-  EXPECT_EQ(column().front(), "Неисправности: нет");
+  EXPECT_EQ(F9Column().front(), "Неисправности: нет");
 }
 
 TEST_F(CabKeys, BrakeValveKeys) {
