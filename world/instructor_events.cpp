@@ -143,35 +143,48 @@ TShared<int8_t>& State(int32_t Number) { return InstructorEventState(Number); }
 constexpr uint8_t SignalKeys[] = {Vk('3'), Vk('4'), Vk('5'), Vk('6'), Vk('7')};
 constexpr uint8_t CodeKeys[] = {Vk('8'), Vk('9'), Vk('0'), VkMinus, VkEquals};
 
-TPairPress& Pair(uint8_t Key1, uint8_t Key2) { return InstructorKeys.PairPresses[Key1 * 256 + Key2]; }
+constexpr int32_t SignalKeySlot = InstructorEventCount + 1, CodeKeySlot = InstructorEventCount + 6;
+
+// The press record of slot Slot (an event's number, or a signal or code key's slot); none for an
+// event added beyond the table's 70.
+TPairPress* PairSlot(int32_t Slot) {
+  auto& presses = InstructorKeys.PairPresses;
+  return Slot >= 1 && Slot < static_cast<int32_t>(presses.size()) ? &presses[static_cast<size_t>(Slot)] : nullptr;
+}
 
 // Notes the pair's press as it begins and ends its wait, as the process tick does for single keys.
-void NotePairPress(uint8_t Key1, uint8_t Key2) {
-  TPairPress& p = Pair(Key1, Key2);
+void NotePairPress(int32_t Slot, uint8_t Key1, uint8_t Key2) {
+  TPairPress* p = PairSlot(Slot);
+  if (!p) return;
   const bool held = BothHeld(Key1, Key2);
-  if (held && !p.Held) {
-    p.Waiting = true;
-    p.Age = 0;
-  } else if (p.Waiting && ++p.Age >= PressWaitTicks) {
-    p.Waiting = false;
+  if (held && !p->Held) {
+    p->Waiting = true;
+    p->Age = 0;
+  } else if (p->Waiting && ++p->Age >= PressWaitTicks) {
+    p->Waiting = false;
   }
-  p.Held = held;
+  p->Held = held;
 }
 
 void NotePairPresses() {
-  for (const TInstructorEvent& e : World.InstructorEvents)
-    if (e.Key1 != 0 && e.Key2 != 0) NotePairPress(e.Key1, e.Key2);
-  for (uint8_t k : SignalKeys) NotePairPress(Vk('2'), k);
-  for (uint8_t k : CodeKeys) NotePairPress(Vk('2'), k);
+  for (int32_t i = 1; i <= std::min(World.InstructorEvents.Count(), InstructorEventCount); ++i) {
+    const TInstructorEvent& e = World.InstructorEvents[i];
+    if (e.Key1 != 0 && e.Key2 != 0) NotePairPress(i, e.Key1, e.Key2);
+  }
+  for (int32_t k = 0; k < 5; ++k) {
+    NotePairPress(SignalKeySlot + k, Vk('2'), SignalKeys[k]);
+    NotePairPress(CodeKeySlot + k, Vk('2'), CodeKeys[k]);
+  }
 }
 
 // A pair acts when no key is locked and both keys are held, or were pressed together and let go
 // while the keys were locked; then it locks them, and its press is spent.
-bool KeyAction(uint8_t Key1, uint8_t Key2) {
-  TPairPress& p = Pair(Key1, Key2);
-  if (InstructorKeys.InstructorKeyDelay != 0 || !(BothHeld(Key1, Key2) || p.Waiting)) return false;
+bool KeyAction(int32_t Slot, uint8_t Key1, uint8_t Key2) {
+  if (InstructorKeys.InstructorKeyDelay != 0) return false;
+  TPairPress* p = PairSlot(Slot);
+  if (!BothHeld(Key1, Key2) && !(p && p->Waiting)) return false;
   InstructorKeys.InstructorKeyDelay = KeyActionDelay;
-  p.Waiting = false;
+  if (p) p->Waiting = false;
   return true;
 }
 
@@ -192,7 +205,7 @@ void StepToggles() {
   for (int32_t i = 1; i <= World.InstructorEvents.Count(); ++i) {
     TInstructorEvent& e = World.InstructorEvents[i];
     if (e.Key1 == 0 || e.Key2 == 0) continue;
-    if (KeyAction(e.Key1, e.Key2)) {
+    if (KeyAction(i, e.Key1, e.Key2)) {
       // 0 becomes 1; 1 and anything a reader stored above it become 0.
       e.State = e.State >= 1 ? 0 : static_cast<int8_t>(e.State + 1);
     }
@@ -229,14 +242,14 @@ void StepSignalKeys() {
   // Forced aspects: none, red, yellow, green; 2+7 lifts the forcing. The first pair that acts
   // locks the others.
   for (int32_t k = 0; k < 5; ++k) {
-    if (KeyAction(Vk('2'), SignalKeys[k])) {
+    if (KeyAction(SignalKeySlot + k, Vk('2'), SignalKeys[k])) {
       SetOneOfFour(EventNoSignal, k < 4 ? k : -1);
       break;
     }
   }
   // Forced cab-signal codes: none, red-yellow, yellow, green; 2+= lifts the forcing.
   for (int32_t k = 0; k < 5; ++k) {
-    if (KeyAction(Vk('2'), CodeKeys[k])) {
+    if (KeyAction(CodeKeySlot + k, Vk('2'), CodeKeys[k])) {
       SetOneOfFour(EventNoCode, k < 4 ? k : -1);
       break;
     }

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -37,8 +36,9 @@ struct TInstructorKeyState {
   std::array<uint8_t, 10> FaultDigitDelay{};
   std::array<bool, 10> FaultDigitHeld{};  // each digit held at the last tick: a new press types at once
   std::string FaultNumberText;  // the digits typed so far
-  // The presses of every key pair, by Key1 * 256 + Key2.
-  std::map<int32_t, TPairPress> PairPresses;
+  // The presses of the key pairs: each event's by its number, then the five signal keys (2+3 ..
+  // 2+7) and the five code keys (2+8 .. 2+=).
+  std::array<TPairPress, InstructorEventCount + 11> PairPresses{};
 };
 
 extern TInstructorKeyState InstructorKeys;
