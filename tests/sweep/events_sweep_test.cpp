@@ -300,6 +300,8 @@ const TEventCase Cases[] = {
     {"Strelka", "1+2", TMoment::Standing, FrameDiffers()},
     {"SignalsDark", "2+3", TMoment::Standing, FrameDiffers(), "", true},
     {"RainMore", "8+Minus", TMoment::Standing, FrameDiffers()},
+    // A train kind's rain timer, run out, no longer ends the instructor's rain.
+    {"RainMoreWithATrainKind", "8+Minus", TMoment::Standing, FrameDiffers(), "scenery=1\r\n"},
 };
 
 class EventsSweep : public ::testing::TestWithParam<size_t> {};
