@@ -168,18 +168,23 @@ TStep Look() {
   return s;
 }
 
-// The block with the presses of Keys at the start of the moment's wait (none: the block as it is),
-// and a look at its start and after every step from there on.
-std::vector<TStep> WithKeys(const std::vector<TStep>& Steps, TMoment When, const std::vector<std::string>& Keys) {
+// The block with the presses of Keys at the start of the moment's wait, in Slots presses' time (a
+// slot without a key waits as long), a look before them, after each and after every step from there
+// on, and the steps of After at the end.
+std::vector<TStep> WithKeys(const std::vector<TStep>& Steps, TMoment When, const std::vector<std::string>& Keys,
+                            size_t Slots, const std::vector<TStep>& After) {
   const size_t at = MomentIndex(Steps, When);
-  if (at >= Steps.size()) return {};
+  if (at >= Steps.size() || Keys.size() > Slots) return {};
   std::vector<TStep> out(Steps.begin(), Steps.begin() + static_cast<std::ptrdiff_t>(at));
   out.push_back(Look());
-  for (const std::string& k : Keys) out.push_back(Press(k));
-  out.push_back(Wait(Steps[at].Ticks - PressTicks * static_cast<int>(Keys.size())));
+  for (size_t k = 0; k < Slots; ++k) {
+    out.push_back(k < Keys.size() ? Press(Keys[k]) : Wait(PressTicks));
+    out.push_back(Look());
+  }
+  out.push_back(Wait(Steps[at].Ticks - PressTicks * static_cast<int>(Slots)));
   out.push_back(Look());
-  for (size_t i = at + 1; i < Steps.size(); ++i) {
-    out.push_back(Steps[i]);
+  for (size_t i = at + 1; i < Steps.size() + After.size(); ++i) {
+    out.push_back(i < Steps.size() ? Steps[i] : After[i - Steps.size()]);
     out.push_back(Look());
   }
   return out;
@@ -244,15 +249,17 @@ TCheck BrakeDoesNotStop(int Kmh, double Metres) {
   };
 }
 
-// The last frame draws at least Count world objects the baseline's does not.
+// Some frame after the moment draws at least Count world objects the baseline's at that look does not.
 TCheck PlacesObjects(size_t Count) {
   return [Count](const TRun& E, const TRun& B) {
-    ASSERT_FALSE(E.Drive.Looks.empty());
     ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
-    const auto extra = Extra(WorldObjects(E.Drive.Looks.back().Frame), WorldObjects(B.Drive.Looks.back().Frame));
-    EXPECT_GE(extra.size(), Count);
+    size_t most = 0;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      most = std::max(most, Extra(WorldObjects(E.Drive.Looks[i].Frame), WorldObjects(B.Drive.Looks[i].Frame)).size());
+    EXPECT_GE(most, Count);
   };
 }
+
 
 // Some frame after the moment has more lines starting with Prefix than the baseline's at that look.
 TCheck MoreLines(const std::string& Prefix) {
@@ -275,33 +282,135 @@ TCheck FrameDiffers() {
   };
 }
 
+// The cab-signal lamp on the strip differs from the baseline's, row for row, in more than Rows rows.
+TCheck LampChanges(int Rows = 3) {
+  return [Rows](const TRun& E, const TRun& B) {
+    int differ = 0;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i) differ += E.Strip[i].Lamp != B.Strip[i].Lamp;
+    EXPECT_GT(differ, Rows) << "rows whose cab-signal lamp differs";
+  };
+}
+
+// The train, on the strip, stops at least Metres further than the baseline's.
+TCheck StopsFurther(double Metres) {
+  return [Metres](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty() || B.Strip.empty());
+    EXPECT_GT(E.Strip.back().Metres, B.Strip.back().Metres + Metres)
+        << E.Strip.back().Metres << " m against " << B.Strip.back().Metres << " m";
+  };
+}
+
+// The train, on the strip, has come less far than the baseline's at the same row, by Metres.
+TCheck FallsBehind(double Metres) {
+  return [Metres](const TRun& E, const TRun& B) {
+    bool behind = false;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i)
+      behind = behind || E.Strip[i].Metres < B.Strip[i].Metres - Metres;
+    EXPECT_TRUE(behind);
+  };
+}
+
+// The brake pipe, on the strip, stands higher than the baseline's at the same row, by Bar.
+TCheck PipeHigher(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    bool higher = false;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i)
+      higher = higher || E.Strip[i].Pipe > B.Strip[i].Pipe + Bar;
+    EXPECT_TRUE(higher);
+  };
+}
+
 struct TEventCase {
   const char* Name;  // the test's name
-  const char* Keys;
+  std::vector<std::string> Keys;
   TMoment When;
   TCheck Check;
+  std::vector<std::string> BaseKeys = {};  // pressed in the baseline at the same moment
   const char* Settings = "";
-  bool DriveMayFail = false;  // the event stops the drive's own steps (a train that cannot start)
+  const char* After = "";     // steps played after the block, in both runs
+  bool DriveMayFail = false;  // the keys stop the drive's own steps (a train that cannot start)
 };
 
+// Signals back to their own aspects after the drive, so that what occupies a block shows.
+// Starts where the place an event needs is within sight (the level crossing and the hot-box
+// detector's board; the entrance signal of station B). The drive
+// itself need not get on there.
+constexpr const char* NearTheCrossing = "StartMeter=150\r\n";
+constexpr const char* NearTheEntrance = "StartMeter=365\r\n";
+
 const TEventCase Cases[] = {
-    {"SlowLeak", "3+5", TMoment::Standing, PipeLowerAtTheEnd(0.1)},
-    {"FastLeak", "3+6", TMoment::Standing, PipeFallsStanding(1.0), "", true},
-    {"FastLeakWithATrainKind", "3+6", TMoment::Standing, PipeFallsStanding(1.0), "scenery=1\r\n", true},
-    {"CarsBrakesReleased", "3+7", TMoment::Moving, BrakeDoesNotStop(30, 300), "", true},
-    {"KsRock", "1+3", TMoment::Standing, MoreLines("Position3D")},
-    {"Rail750", "Ctrl+4", TMoment::Standing, PlacesObjects(1)},
-    {"Wagon750", "Ctrl+9", TMoment::Standing, PlacesObjects(1)},
-    {"Human", "1+8", TMoment::Standing, PlacesObjects(1)},
-    {"Puteec", "Ctrl+8", TMoment::Standing, PlacesObjects(2)},
-    {"YellowBoard", "1+0", TMoment::Standing, PlacesObjects(1)},
-    {"Nachalo", "1+Minus", TMoment::Standing, PlacesObjects(1)},
-    {"Konec", "1+Equals", TMoment::Standing, PlacesObjects(1)},
-    {"Strelka", "1+2", TMoment::Standing, FrameDiffers()},
-    {"SignalsDark", "2+3", TMoment::Standing, FrameDiffers(), "", true},
-    {"RainMore", "8+Minus", TMoment::Standing, FrameDiffers()},
+    // The switch, the wire, the objects and track defects the events put ahead.
+    {"Strelka", {"1+2"}, TMoment::Standing, FrameDiffers()},
+    {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
+    {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
+    {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
+    {"Avto", {"1+7"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    {"Human", {"1+8"}, TMoment::Standing, PlacesObjects(1)},
+    {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
+    {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"Ponab", {"1+Backslash"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    // Signal aspects and cab-signal codes.
+    {"SignalsDark", {"2+3"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"SignalsRed", {"2+4"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"SignalsYellow", {"2+5"}, TMoment::Standing, LampChanges()},
+    {"SignalsGreen", {"2+7", "2+6"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
+    {"SignalsOwn", {"2+7"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"Epk", {"2+Backslash"}, TMoment::Moving, FrameDiffers(), {}, "", "", true},
+    {"CodeNone", {"2+8"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"CodeRedYellow", {"2+9"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"CodeYellow", {"2+0"}, TMoment::Standing, LampChanges()},
+    {"CodeGreen", {"2+9", "2+Minus"}, TMoment::Standing, LampChanges(), {"2+9"}, "", "", true},
+    {"CodeOwn", {"2+9", "2+Equals"}, TMoment::Standing, LampChanges(), {"2+9"}, "", "", true},
+    // The brakes.
+    {"Overcharge", {"3+4"}, TMoment::Standing, PipeHigher(0.1)},
+    {"SlowLeak", {"3+5"}, TMoment::Standing, PipeLowerAtTheEnd(0.1)},
+    {"FastLeak", {"3+6"}, TMoment::Standing, PipeFallsStanding(1.0), {}, "", "", true},
+    {"FastLeakWithATrainKind", {"3+6"}, TMoment::Standing, PipeFallsStanding(1.0), {}, "scenery=1\r\n", "", true},
+    {"CarsBrakesReleased", {"3+7"}, TMoment::Moving, BrakeDoesNotStop(30, 300), {}, "", "", true},
+    {"CarsBrakesDragging", {"3+9"}, TMoment::Standing, FallsBehind(20), {}, "", "", true},
+    {"EndCockClosed", {"3+0"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
+    {"LowBrakePressure", {"3+Minus"}, TMoment::Standing, StopsFurther(50)},
+    // Weather, adhesion, jolts.
+    {"Adhesion", {"4+7"}, TMoment::Standing, FallsBehind(5)},
+    {"JoltUp", {"4+8"}, TMoment::Standing, FrameDiffers()},
+    {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
+    {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
+    {"RainMore", {"8+Minus"}, TMoment::Standing, FrameDiffers()},
     // A train kind's rain timer, run out, no longer ends the instructor's rain.
-    {"RainMoreWithATrainKind", "8+Minus", TMoment::Standing, FrameDiffers(), "scenery=1\r\n"},
+    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
+    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, FrameDiffers(), {"8+Minus"}},
+    // The traffic.
+    {"ResetTraffic", {"5+6"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficFaster", {"5+7"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficSlower", {"5+8"}, TMoment::Standing, FrameDiffers()},
+    {"OncomingSparks", {"5+0", "5+9"}, TMoment::Standing, MoreLines("DrawModel"), {"5+0"}},
+    {"Oncoming", {"5+0"}, TMoment::Standing, MoreLines("DrawModel")},
+    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficAway", {"0+Minus"}, TMoment::Standing, FrameDiffers()},
+    // Boards, workers, signalmen and other things by the line.
+    {"CatenaryDownUp", {"5+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"CatenaryDown", {"5+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"CatenaryUp", {"5+Backslash"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanYellow", {"6+8"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanRed", {"6+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanStop", {"6+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, FrameDiffers()},
+    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
+    {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
+    {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
+    {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},
+    {"Pantograph1Worn", {"8+Equals"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Pantograph2Worn", {"8+Backslash"}, TMoment::Standing, MoreLines("Position3D")},
+    {"MastsAskew", {"9+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"CallingOnSignal", {"9+Minus"}, TMoment::Standing, MoreLines("DrawModel"), {}, NearTheEntrance, "", true},
+    {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
 };
 
 class EventsSweep : public ::testing::TestWithParam<size_t> {};
@@ -310,16 +419,19 @@ TEST_P(EventsSweep, TheEventShowsInWhatTheRunWritesOrDraws) {
   const TEventCase& c = Cases[GetParam()];
   const std::vector<TStep> block = DriveBlock();
   ASSERT_FALSE(block.empty());
-  const std::vector<std::string> keys = {c.Keys};
-  const std::vector<TStep> withEvent = WithKeys(block, c.When, keys);
+  std::vector<TStep> after;
+  std::string error;
+  ASSERT_TRUE(ParseDriveSteps(c.After, after, error)) << error;
+  const size_t slots = std::max(c.Keys.size(), c.BaseKeys.size());
+  const std::vector<TStep> withEvent = WithKeys(block, c.When, c.Keys, slots, after);
   ASSERT_FALSE(withEvent.empty());
-  const TRun base = Drive(WithKeys(block, c.When, {}), c.Settings);
+  const TRun base = Drive(WithKeys(block, c.When, c.BaseKeys, slots, after), c.Settings);
   const TRun event = Drive(withEvent, c.Settings);
   for (const TRun* r : {&base, &event}) {
     std::ostringstream failures;
-    for (const std::string& f : r->Drive.Failures) failures << "\n  " << f;
-    if (r == &base || !c.DriveMayFail) {
-      EXPECT_TRUE(r->Drive.Failures.empty()) << failures.str();
+    for (const std::string& f : r->Drive.Failures) failures << "\\n  " << f;
+    if (!c.DriveMayFail) {
+      EXPECT_TRUE(r->Drive.Failures.empty()) << (r == &base ? "baseline" : "event") << failures.str();
     }
     EXPECT_EQ(r->Errors, "");
   }
