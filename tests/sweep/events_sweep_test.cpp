@@ -379,6 +379,8 @@ const TEventCase Cases[] = {
     {"JoltUp", {"4+8"}, TMoment::Standing, FrameDiffers()},
     {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
     {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
+    {"FogMore", {"4+5"}, TMoment::Standing, MoreLines("Fog ")},
+    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FrameDiffers(), {"4+5"}},
     {"RainMore", {"8+Minus"}, TMoment::Standing, FrameDiffers()},
     // A train kind's rain timer, run out, no longer ends the instructor's rain.
     {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
