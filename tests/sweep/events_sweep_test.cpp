@@ -413,6 +413,12 @@ const TEventCase Cases[] = {
     {"CallingOnSignal", {"9+Minus"}, TMoment::Standing, MoreLines("DrawModel"), {}, NearTheEntrance, "", true},
     {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
     {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
+    // Faults by number (the kind key held while the digits are typed) and Delete, which clears them.
+    {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultBreak", {"Home+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultShort", {"PageUp+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultEarth", {"End+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultsCleared", {"PageDown+Num6", "Delete"}, TMoment::Standing, FrameDiffers(), {"PageDown+Num6"}, "", "", true},
 };
 
 class EventsSweep : public ::testing::TestWithParam<size_t> {};
