@@ -38,9 +38,13 @@ TESSAROTH_EXPORT void DeactiveLight(int32_t Light) { RecordDraw("DeactiveLight %
 
 TESSAROTH_EXPORT void SetFog(uint32_t Colour, double Start, double Distance) {
   RecordDraw("SetFog 0x%06X %g %g", Colour & 0xFFFFFF, Start, Distance);
+  NoteFog(true, Colour & 0xFFFFFF, Start, Distance);
 }
 
-TESSAROTH_EXPORT void DeactiveFog() { RecordDraw("DeactiveFog"); }
+TESSAROTH_EXPORT void DeactiveFog() {
+  RecordDraw("DeactiveFog");
+  NoteFog(false);
+}
 
 TESSAROTH_EXPORT void Write3D(uint32_t Font, const char* Text) {
   RecordDraw("Write3D %u \"%s\"", Font, Text != nullptr ? Text : "");

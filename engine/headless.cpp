@@ -81,6 +81,9 @@ struct THeadless {
   int32_t Width = 1024, Height = 768;
   std::string Log;
   bool LogTruncated = false;
+  bool FogOn = false;  // the fog in effect (NoteFog)
+  uint32_t FogColour = 0;
+  double FogStart = 0, FogEnd = 0;
 
   THeadless() {
     // Taken at load, before the program opens files of its own on the lowest free descriptors.
@@ -257,6 +260,14 @@ void PlatformBeginFrame() {
   }
   RecordDraw("frame %lld tick %lld", static_cast<long long>(H.FramesDrawn),
              static_cast<long long>(H.TicksRun));
+  if (H.FogOn) RecordDraw("Fog 0x%06X %g %g", H.FogColour, H.FogStart, H.FogEnd);
+}
+
+void NoteFog(bool On, uint32_t Colour, double Start, double End) {
+  H.FogOn = On;
+  H.FogColour = Colour;
+  H.FogStart = Start;
+  H.FogEnd = End;
 }
 
 void PlatformEndFrame() {}

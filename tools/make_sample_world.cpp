@@ -237,6 +237,8 @@ void WriteRouteMap(const Route& r) {
   // A level crossing at km 108 with its boards.
   map.AtSegment("road_cross", r.Track1[160], 25, 0);
   map.AtSegment("road100", r.Track1[158], 0, 3.5);
+  // The hot-box detector's board before the crossing, lit by the instructor's event.
+  map.AtSegment("ukaz_ponab", r.Track1[156], 0, 3.5);
   map.AtSegment("plate_blue", r.Track1[120], 0, 3.5, 0, "120");
   WriteLines("routes\\sample\\route1.map", map.Lines);
 }

@@ -34,13 +34,31 @@ namespace {
 int16_t& Timer(TRandomEventTimer N) { return ScenarioTraffic.RandomEventTimers[static_cast<size_t>(N)]; }
 void SetEvent(int32_t N, int8_t State) { InstructorEventState(N) = State; }
 
-// Counts timer N down when it runs; when it has run out, calls Expire (every second it stays out).
+// Starts timer N for an event this step has just started.
+void ArmTimer(TRandomEventTimer N, int32_t Seconds) {
+  Timer(N) = static_cast<int16_t>(Seconds);
+  ScenarioTraffic.TimerArmed[static_cast<size_t>(N)] = true;
+}
+
+// Counts timer N down when it runs; when it has run out, calls Expire every second until that has
+// ended the event (true). Ending the event every second the timer stays out, as before, also ended
+// the instructor's own (a fast leak, rain, a held signal) within a second, so that they could
+// hardly act in a run with a train kind.
 template <class F>
 void RunTimer(TRandomEventTimer N, F Expire) {
-  if (Timer(N) > 0)
+  bool& armed = ScenarioTraffic.TimerArmed[static_cast<size_t>(N)];
+  if (Timer(N) > 0) {
     --Timer(N);
-  else
-    Expire();
+  } else if (armed && Expire()) {
+    armed = false;
+  }
+}
+
+// The EPT comes back only above 40 km/h.
+bool EndEptDown() {
+  if (Train.SpeedKmh <= 40) return false;
+  SetEvent(EventEptDown, 0);
+  return true;
 }
 
 void RandomFault() {
@@ -55,7 +73,7 @@ void StartRain() {
   World.RainTarget = 180;
   World.FogTarget = 1000;
   if (Random(2) == 1) SetEvent(EventAdhesion, 1);
-  Timer(RainTimer) = static_cast<int16_t>(Random(360));
+  ArmTimer(RainTimer, Random(360));
 }
 void EndRain() {
   if (World.FogTarget == 1000) World.FogTarget = 2000;
@@ -82,34 +100,34 @@ void KindRandomEvent(int32_t R) {
     case 17:
       if (v > 20 && Random(2) == 1) {
         SetEvent(EventNoCode, 1);
-        Timer(NoCodeTimer) = static_cast<int16_t>(Random(60));
+        ArmTimer(NoCodeTimer, Random(60));
       }
       break;
     case 18:
       if (v > 40 && Random(4) == 0) {
         SetEvent(EventEptDown, 1);
-        Timer(EptDownTimer) = static_cast<int16_t>(Random(1800));
+        ArmTimer(EptDownTimer, Random(1800));
       }
       break;
     case 19: StartRain(); break;
     case 20:
       SetEvent(EventLowBrakePressure, 1);
-      Timer(LowBrakePressureTimer) = static_cast<int16_t>(Random(60));
+      ArmTimer(LowBrakePressureTimer, Random(60));
       break;
     case 21:  // only the exit-signal outcome is drawn
       Randomize();
       SetEvent(EventExitSignal, 1);
-      Timer(ExitSignalTimer) = static_cast<int16_t>(Random(120));
+      ArmTimer(ExitSignalTimer, Random(120));
       break;
     case 22:
       if (v > 1 && v < 15) {
         SetEvent(EventQuickLeak, 1);
-        Timer(QuickLeakTimer) = static_cast<int16_t>(Random(30));
+        ArmTimer(QuickLeakTimer, Random(30));
       }
       break;
     case 24:
       World.FogTarget = 100;
-      Timer(ThickFogTimer) = static_cast<int16_t>(Random(300));
+      ArmTimer(ThickFogTimer, Random(300));
       break;
     case 25: if (Random(2) == 1 && v < 0.2) SetEvent(EventEndCock, 1); break;
     case 26: if (Random(3) == 1 && v > 25) SetEvent(EventUgolOgr, 1); break;
@@ -147,16 +165,14 @@ void StepTrainKind() {
 
   KindRandomEvent(Random(1500 * Cfg.Scenery));
 
-  RunTimer(NoCodeTimer, [] { SetEvent(EventNoCode, 0); });
-  RunTimer(EptDownTimer, [] {
-    if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
-  });
-  RunTimer(RainTimer, EndRain);
-  RunTimer(LowBrakePressureTimer, [] { SetEvent(EventLowBrakePressure, 0); });
-  RunTimer(EnterSignalTimer, [] { SetEvent(EventEnterSignal, 0); });
-  RunTimer(ExitSignalTimer, [] { SetEvent(EventExitSignal, 0); });
-  RunTimer(QuickLeakTimer, [] { SetEvent(EventQuickLeak, 0); });
-  RunTimer(ThickFogTimer, EndThickFog);
+  RunTimer(NoCodeTimer, [] { return SetEvent(EventNoCode, 0), true; });
+  RunTimer(EptDownTimer, EndEptDown);
+  RunTimer(RainTimer, [] { return EndRain(), true; });
+  RunTimer(LowBrakePressureTimer, [] { return SetEvent(EventLowBrakePressure, 0), true; });
+  RunTimer(EnterSignalTimer, [] { return SetEvent(EventEnterSignal, 0), true; });
+  RunTimer(ExitSignalTimer, [] { return SetEvent(EventExitSignal, 0), true; });
+  RunTimer(QuickLeakTimer, [] { return SetEvent(EventQuickLeak, 0), true; });
+  RunTimer(ThickFogTimer, [] { return EndThickFog(), true; });
 }
 
 // The clock as a time of day, to the second: the timetable shows seconds, and a departure at
@@ -232,36 +248,34 @@ void RunRandomEventLevels() {
       case 4:
         if (due && level > 0 && v > 20) {
           SetEvent(EventNoCode, 1);
-          Timer(NoCodeTimer) = static_cast<int16_t>(Random(60));
+          ArmTimer(NoCodeTimer, Random(60));
         }
-        if (level > 0) RunTimer(NoCodeTimer, [] { SetEvent(EventNoCode, 0); });
+        if (level > 0) RunTimer(NoCodeTimer, [] { return SetEvent(EventNoCode, 0), true; });
         break;
       case 5:
         if (due && level > 0 && v > 40) {
           SetEvent(EventEptDown, 1);
-          Timer(EptDownTimer) = static_cast<int16_t>(Random(1800));
+          ArmTimer(EptDownTimer, Random(1800));
         }
-        if (level > 0) RunTimer(EptDownTimer, [] {
-            if (Train.SpeedKmh > 40) SetEvent(EventEptDown, 0);
-          });
+        if (level > 0) RunTimer(EptDownTimer, EndEptDown);
         break;
       case 6:
         if (due && level > 0) StartRain();
-        if (level > 0) RunTimer(RainTimer, EndRain);
+        if (level > 0) RunTimer(RainTimer, [] { return EndRain(), true; });
         break;
       case 7:
         if (due && level > 0 && v > 1 && v < 15 && Train.Acceleration > 0) {
           SetEvent(EventQuickLeak, 1);
-          Timer(QuickLeakTimer) = static_cast<int16_t>(Random(30));
+          ArmTimer(QuickLeakTimer, Random(30));
         }
-        if (level > 0) RunTimer(QuickLeakTimer, [] { SetEvent(EventQuickLeak, 0); });
+        if (level > 0) RunTimer(QuickLeakTimer, [] { return SetEvent(EventQuickLeak, 0), true; });
         break;
       case 8:
         if (due && level > 0) {
           World.FogTarget = 100;
-          Timer(ThickFogTimer) = static_cast<int16_t>(Random(300));
+          ArmTimer(ThickFogTimer, Random(300));
         }
-        if (level > 0) RunTimer(ThickFogTimer, EndThickFog);
+        if (level > 0) RunTimer(ThickFogTimer, [] { return EndThickFog(), true; });
         break;
       case 9:
         if (due && v < 0.2) SetEvent(EventEndCock, 1);

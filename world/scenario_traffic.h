@@ -24,6 +24,9 @@ enum TRandomEventTimer : int32_t {
 
 struct TScenarioTrafficState {
   std::array<int16_t, RandomEventTimerCount> RandomEventTimers{};  // by TRandomEventTimer
+  // Set while a timer counts for an event this step started: a timer that has run out ends its
+  // event once, so that the same event switched on by the instructor stays on.
+  std::array<bool, RandomEventTimerCount> TimerArmed{};
 };
 
 extern TScenarioTrafficState ScenarioTraffic;

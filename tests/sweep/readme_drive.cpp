@@ -463,6 +463,10 @@ class TPlayer {
         Result.BrakeAtMetres = Shown.DistanceMetres;
         Result.BrakeWithinMetres = S.Metres;
         return;
+      case TStep::Look:
+        if (!Look(true)) return;
+        Result.Looks.push_back({Planned, Shown, Program.Frame});
+        return;
     }
   }
 

@@ -45,7 +45,9 @@ struct TCondition {
 };
 
 struct TStep {
-  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop } Kind = Wait;
+  // Look is no line of the language: a test puts it among the steps to keep the frame and the
+  // strip's last row at that moment (TDriveResult::Looks); it takes no time.
+  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop, Look } Kind = Wait;
   std::vector<std::string> Keys;  // press, vigilance
   int32_t X = 0, Y = 0;           // click
   std::string Button;             // click
@@ -88,6 +90,13 @@ struct TStripTail {
   int Lines = 0;
 };
 
+// What a Look step saw: the tick, the strip's last row and the frame drawn after the tick.
+struct TLooked {
+  int64_t Tick = 0;
+  TShown Strip;
+  std::vector<std::string> Frame;
+};
+
 struct TDriveResult {
   std::vector<std::string> Failures;  // steps not reached, the promise not kept, errors of the run
   int TopKmh = 0;
@@ -101,6 +110,7 @@ struct TDriveResult {
   // cannot be looked at as it goes, plays it).
   std::string Script;
   int64_t Ticks = 0;
+  std::vector<TLooked> Looks;  // one per Look step played
 };
 
 // Plays Steps on the program Program (the headless cabsim) in the world folder Root (already written,

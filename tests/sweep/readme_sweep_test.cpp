@@ -4,6 +4,7 @@
 // service brake within the distance its block promises, read from the strip the run writes. The
 // language's own cases come first.
 #include "tests/sweep/readme_drive.h"
+#include "tests/sweep/sweep_world.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,11 +21,6 @@
 
 namespace sweep {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
   const struct {
@@ -127,44 +123,8 @@ TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
   }
 }
 
-// The sample world, written once (about 350 MB, ten seconds) and shared by every run. Written to a
-// folder of its own and renamed into place, so that runs started together never see half of it.
-std::filesystem::path SampleWorld(bool Afresh) {
-  const std::filesystem::path world = CABSIM_SWEEP_WORLD;
-  std::error_code ec;
-  if (Afresh) std::filesystem::remove_all(world, ec);
-  if (std::filesystem::exists(world / "Settings.ini")) return world;
-  std::string pattern = world.string() + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + pattern + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  std::filesystem::rename(pattern, world, ec);
-  if (ec) std::filesystem::remove_all(pattern, ec);  // another run's copy came first
-  return std::filesystem::exists(world / "Settings.ini") ? world : std::filesystem::path();
-}
-
 // ctest writes the world anew before the runs (the sample tool may have changed since).
 TEST(SweepWorld, IsWrittenAfresh) { EXPECT_FALSE(SampleWorld(true).empty()); }
-
-// A run's own folder beside the world: the world's files hard-linked (the program reads them only;
-// it follows no link out of its folder), its own Settings.ini, strip and errors.log.
-bool RunFolder(const std::filesystem::path& World, const std::filesystem::path& Root, int32_t Model) {
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(World, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name == "Settings.ini") {
-      std::filesystem::copy_file(e.path(), Root / name, ec);
-    } else if (name != "strips" && name != "errors.log") {
-      std::filesystem::copy(e.path(), Root / name,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links,
-                            ec);
-    }
-    if (ec) return false;
-  }
-  std::ofstream(Root / "Settings.ini", std::ios::app)
-      << "LocomotiveType=" << Model << "\r\nIsWriteStrip=1\r\n";  // the last line wins
-  return true;
-}
 
 class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
@@ -178,10 +138,8 @@ TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
 
   const std::filesystem::path world = SampleWorld(false);
   ASSERT_FALSE(world.empty());
-  std::string pattern = (world.parent_path() / "sweep-run-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
-  ASSERT_TRUE(RunFolder(world, root, model));
+  const std::filesystem::path root = NewRunFolder(world, model);
+  ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
   const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks);

@@ -164,20 +164,30 @@ TEST_F(StepTest, TrainKindFaultFogAndExitSignal) {
   EXPECT_EQ(log[4].N, 120);
 }
 
-// The timers that have run out end their events every second, also the instructor's own.
-TEST_F(StepTest, RunOutTimersEndTheirEvents) {
+// A timer that has run out ends the event it was started for, once; the same events switched on by
+// the instructor, with no timer of this step's counting, stay on.
+TEST_F(StepTest, RunOutTimersEndTheirOwnEventsOnlyOnce) {
   Cfg.Scenery = 1;
   Train.SpeedKmh = 50;
-  for (int32_t e : {EventNoCode, EventEptDown, EventAdhesion, EventLowBrakePressure, 57, 58, EventQuickLeak})
-    InstructorEventState(e) = 1;
-  World.FogTarget = 1000;
-  World.RainTarget = 180;
-  SetRandSeed(SeedFor([] { return !Is(400, 10) && !Is(500, 10) && Random(1500) < 13; }));
-  StepScenarioTraffic();
-  for (int32_t e : {EventNoCode, EventEptDown, EventAdhesion, EventLowBrakePressure, 57, 58, EventQuickLeak})
-    EXPECT_EQ(Event(e), 0) << e;
-  EXPECT_EQ(World.FogTarget, 2000);
-  EXPECT_EQ(World.RainTarget, 0);
+  const int32_t events[] = {EventNoCode, EventEptDown, EventAdhesion, EventLowBrakePressure, 57, 58, EventQuickLeak};
+  for (const bool armed : {true, false}) {
+    SCOPED_TRACE(armed ? "started by the step" : "the instructor's");
+    ScenarioTraffic = TScenarioTrafficState{};
+    ScenarioTraffic.TimerArmed.fill(armed);
+    for (int32_t e : events) InstructorEventState(e) = 1;
+    World.FogTarget = 1000;
+    World.RainTarget = 180;
+    SetRandSeed(SeedFor([] { return !Is(400, 10) && !Is(500, 10) && Random(1500) < 13; }));
+    StepScenarioTraffic();
+    for (int32_t e : events) EXPECT_EQ(Event(e), armed ? 0 : 1) << e;
+    EXPECT_EQ(World.FogTarget, armed ? 2000 : 1000);
+    EXPECT_EQ(World.RainTarget, armed ? 0 : 180);
+    // Run out, they act no more: the instructor's rain that follows stays.
+    World.RainTarget = 120;
+    SetRandSeed(SeedFor([] { return !Is(400, 10) && !Is(500, 10) && Random(1500) < 13; }));
+    StepScenarioTraffic();
+    EXPECT_EQ(World.RainTarget, 120);
+  }
 }
 
 // A timer set to 3 holds its event on through three seconds and ends it in the fourth, each timer
@@ -193,6 +203,7 @@ TEST_F(StepTest, ATimerHoldsItsEventForItsSecondsAndEndsItInTheNext) {
     SCOPED_TRACE(t.Timer);
     ScenarioTraffic = TScenarioTrafficState{};
     ScenarioTraffic.RandomEventTimers[static_cast<size_t>(t.Timer)] = 3;
+    ScenarioTraffic.TimerArmed[static_cast<size_t>(t.Timer)] = true;
     for (int32_t e : {EventNoCode, EventEptDown, EventAdhesion, EventLowBrakePressure, 57, 58, EventQuickLeak})
       InstructorEventState(e) = e == t.Event ? 1 : 0;
     SetRandSeed(SeedFor([] {

@@ -1,0 +1,453 @@
+// Every instructor event acts: the ChS4's drive block of docs/trainee-guide.md, played through the
+// headless program binary in lockstep as the README sweep plays it, with one event's keys pressed at
+// a set moment (standing before the start, or at 40 km/h before the brake), against the same drive
+// with a wait of the same length in their place. Each case asserts what the event shows in what the
+// run writes or draws: the strip (speed, brake pipe, cab-signal lamp, distance), the frames the
+// run draws (world objects, signal lamps, the cab's gauges, the message log) and errors.log.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/sweep/readme_drive.h"
+#include "tests/sweep/sweep_world.h"
+
+namespace sweep {
+namespace {
+
+constexpr int32_t Chs4 = 523;
+constexpr int Seed = 1;
+constexpr int64_t MaxTicks = 40 * 60 * 10;
+constexpr int PressTicks = 6 + 10;  // a press step: 0.15 s held, 0.25 s let go
+
+// ---------------------------------------------------------------------------------------------
+// What a run wrote and drew.
+
+// One strip row, as the recorder writes it: "Distance;Speed;EpkHold;AlsnLamp;Time;Pressure;...".
+struct TRow {
+  double Metres = 0;
+  int Kmh = 0;
+  int Epk = 0;
+  int Lamp = 0;
+  double Pipe = 0;
+};
+
+std::vector<TRow> StripOf(const std::filesystem::path& Root) {
+  std::vector<TRow> rows;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips", ec)) {
+    std::istringstream in(ReadFile(e.path()));
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n) {
+      if (n < 6 || line.empty()) continue;
+      const auto first = static_cast<unsigned char>(line[0]);
+      if (first == 0xD0 || first == 0xCD) continue;  // the trailer
+      TRow r;
+      char time[32] = {};
+      if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &r.Metres, &r.Kmh, &r.Epk, &r.Lamp, time,
+                      &r.Pipe) == 6)
+        rows.push_back(r);
+    }
+  }
+  return rows;
+}
+
+// A model drawn in the world: where the transform last put it, and what.
+struct TDrawn {
+  double X = 0, Y = 0, Z = 0;
+  int Model = 0, Frame = 0;
+  bool operator<(const TDrawn& O) const {
+    return std::tie(X, Y, Z, Model, Frame) < std::tie(O.X, O.Y, O.Z, O.Model, O.Frame);
+  }
+};
+
+// The placed objects of a frame: a model drawn right after a move to a point of the world (the
+// signals' lamps, the cab and the cars are drawn after relative moves, which are left out).
+std::vector<TDrawn> WorldObjects(const std::vector<std::string>& Frame) {
+  std::vector<TDrawn> out;
+  TDrawn at;
+  bool placed = false;
+  for (const std::string& line : Frame) {
+    double x, y, z;
+    int m, f;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3) {
+      placed = std::fabs(x) > 50 || std::fabs(y) > 50;
+      at = {x, y, z};
+    } else if (placed && std::sscanf(line.c_str(), "DrawModel %d %d", &m, &f) == 2) {
+      at.Model = m;
+      at.Frame = f;
+      out.push_back(at);
+      placed = false;
+    }
+  }
+  return out;
+}
+
+// What the event's run draws that the baseline's frame at the same tick does not.
+std::vector<TDrawn> Extra(const std::vector<TDrawn>& Event, const std::vector<TDrawn>& Base) {
+  std::multiset<TDrawn> base(Base.begin(), Base.end());
+  std::vector<TDrawn> extra;
+  for (const TDrawn& d : Event) {
+    const auto it = base.find(d);
+    if (it != base.end()) {
+      base.erase(it);
+    } else {
+      extra.push_back(d);
+    }
+  }
+  return extra;
+}
+
+int CountLines(const std::vector<std::string>& Frame, const std::string& Prefix) {
+  return static_cast<int>(std::count_if(Frame.begin(), Frame.end(),
+                                        [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; }));
+}
+
+struct TRun {
+  TDriveResult Drive;
+  std::vector<TRow> Strip;
+  std::string Errors;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The drive with the event's keys.
+
+enum class TMoment { Standing, Moving };
+
+std::vector<TStep> DriveBlock() {
+  std::map<int32_t, std::vector<TStep>> scripts;
+  std::string error;
+  if (!ReadmeDriveScripts(ReadFile(CABSIM_TRAINEE_GUIDE), scripts, error) || !scripts.count(Chs4)) return {};
+  return scripts.at(Chs4);
+}
+
+// The wait the event's keys take their time from, so that the drive's timing stays the baseline's
+// (the random start's draws fall on the same ticks): standing, the wait for the main reservoir
+// before the start; moving, the first wait after the brake step (the service application).
+size_t MomentIndex(const std::vector<TStep>& Steps, TMoment When) {
+  bool braking = false;
+  for (size_t i = 0; i < Steps.size(); ++i) {
+    const TStep& s = Steps[i];
+    braking = braking || s.Kind == TStep::BrakeStop;
+    if (s.Kind != TStep::Wait) continue;
+    if (When == TMoment::Standing && s.Ticks >= 30 * 40) return i;
+    if (When == TMoment::Moving && braking) return i;
+  }
+  return Steps.size();
+}
+
+TStep Press(const std::string& Keys) {
+  TStep s;
+  s.Kind = TStep::Press;
+  std::istringstream in(Keys);
+  for (std::string k; std::getline(in, k, '+');) s.Keys.push_back(k);
+  s.Ticks = 6;
+  s.Text = "press " + Keys;
+  return s;
+}
+
+TStep Wait(int Ticks) {
+  TStep s;
+  s.Kind = TStep::Wait;
+  s.Ticks = Ticks;
+  return s;
+}
+
+TStep Look() {
+  TStep s;
+  s.Kind = TStep::Look;
+  return s;
+}
+
+// The block with the presses of Keys at the start of the moment's wait, in Slots presses' time (a
+// slot without a key waits as long), a look before them, after each and after every step from there
+// on, and the steps of After at the end.
+std::vector<TStep> WithKeys(const std::vector<TStep>& Steps, TMoment When, const std::vector<std::string>& Keys,
+                            size_t Slots, const std::vector<TStep>& After) {
+  const size_t at = MomentIndex(Steps, When);
+  if (at >= Steps.size() || Keys.size() > Slots) return {};
+  std::vector<TStep> out(Steps.begin(), Steps.begin() + static_cast<std::ptrdiff_t>(at));
+  out.push_back(Look());
+  for (size_t k = 0; k < Slots; ++k) {
+    out.push_back(k < Keys.size() ? Press(Keys[k]) : Wait(PressTicks));
+    out.push_back(Look());
+  }
+  out.push_back(Wait(Steps[at].Ticks - PressTicks * static_cast<int>(Slots)));
+  out.push_back(Look());
+  for (size_t i = at + 1; i < Steps.size() + After.size(); ++i) {
+    out.push_back(i < Steps.size() ? Steps[i] : After[i - Steps.size()]);
+    out.push_back(Look());
+  }
+  return out;
+}
+
+TRun Drive(const std::vector<TStep>& Steps, const std::string& Settings) {
+  TRun run;
+  const std::filesystem::path world = SampleWorld(false);
+  const std::filesystem::path root = world.empty() ? world : NewRunFolder(world, Chs4, Settings);
+  if (root.empty()) {
+    run.Drive.Failures.push_back("no run folder");
+    return run;
+  }
+  run.Drive = DriveProgram(Steps, CABSIM_HEADLESS_PROGRAM, root, Seed, MaxTicks);
+  run.Strip = StripOf(root);
+  run.Errors = ReadFile(root / "errors.log");
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks: what the event's run shows against the baseline's.
+
+using TCheck = std::function<void(const TRun& Event, const TRun& Base)>;
+
+double LowestPipe(const std::vector<TRow>& Strip, bool Standing) {
+  double low = 100;
+  for (const TRow& r : Strip)
+    if (!Standing || r.Metres == 0) low = std::min(low, r.Pipe);
+  return low;
+}
+
+// The brake pipe, on the strip, falls below Bar before the train moves (the baseline's stays charged).
+TCheck PipeFallsStanding(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty());
+    EXPECT_LT(LowestPipe(E.Strip, true), Bar);
+    EXPECT_GT(B.Strip.back().Pipe, Bar);
+  };
+}
+
+// At the end the brake pipe stands at least Bar lower than the baseline's.
+TCheck PipeLowerAtTheEnd(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty() || B.Strip.empty());
+    EXPECT_LT(E.Strip.back().Pipe, B.Strip.back().Pipe - Bar)
+        << E.Strip.back().Pipe << " against " << B.Strip.back().Pipe;
+  };
+}
+
+// The service brake no longer stops the train: the baseline stands, the event's run is still above
+// Kmh Metres further on.
+TCheck BrakeDoesNotStop(int Kmh, double Metres) {
+  return [Kmh, Metres](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty() || B.Strip.empty());
+    EXPECT_EQ(B.Strip.back().Kmh, 0);
+    bool on = false;
+    for (const TRow& r : E.Strip) on = on || (r.Metres > B.Strip.back().Metres + Metres && r.Kmh > Kmh);
+    EXPECT_TRUE(on) << "the event's run ends at " << E.Strip.back().Metres << " m, " << E.Strip.back().Kmh
+                    << " km/h; the baseline's stops at " << B.Strip.back().Metres << " m";
+  };
+}
+
+// Some frame after the moment draws at least Count world objects the baseline's at that look does not.
+TCheck PlacesObjects(size_t Count) {
+  return [Count](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    size_t most = 0;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      most = std::max(most, Extra(WorldObjects(E.Drive.Looks[i].Frame), WorldObjects(B.Drive.Looks[i].Frame)).size());
+    EXPECT_GE(most, Count);
+  };
+}
+
+
+// Some frame after the moment has more lines starting with Prefix than the baseline's at that look.
+TCheck MoreLines(const std::string& Prefix) {
+  return [Prefix](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    bool more = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      more = more || CountLines(E.Drive.Looks[i].Frame, Prefix) > CountLines(B.Drive.Looks[i].Frame, Prefix);
+    EXPECT_TRUE(more) << "no frame with more \"" << Prefix << "\" lines";
+  };
+}
+
+// Some frame after the moment differs from the baseline's at that look.
+TCheck FrameDiffers() {
+  return [](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    bool differs = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i) differs = differs || E.Drive.Looks[i].Frame != B.Drive.Looks[i].Frame;
+    EXPECT_TRUE(differs);
+  };
+}
+
+// The cab-signal lamp on the strip differs from the baseline's, row for row, in more than Rows rows.
+TCheck LampChanges(int Rows = 3) {
+  return [Rows](const TRun& E, const TRun& B) {
+    int differ = 0;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i) differ += E.Strip[i].Lamp != B.Strip[i].Lamp;
+    EXPECT_GT(differ, Rows) << "rows whose cab-signal lamp differs";
+  };
+}
+
+// The train, on the strip, stops at least Metres further than the baseline's.
+TCheck StopsFurther(double Metres) {
+  return [Metres](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty() || B.Strip.empty());
+    EXPECT_GT(E.Strip.back().Metres, B.Strip.back().Metres + Metres)
+        << E.Strip.back().Metres << " m against " << B.Strip.back().Metres << " m";
+  };
+}
+
+// The train, on the strip, has come less far than the baseline's at the same row, by Metres.
+TCheck FallsBehind(double Metres) {
+  return [Metres](const TRun& E, const TRun& B) {
+    bool behind = false;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i)
+      behind = behind || E.Strip[i].Metres < B.Strip[i].Metres - Metres;
+    EXPECT_TRUE(behind);
+  };
+}
+
+// The brake pipe, on the strip, stands higher than the baseline's at the same row, by Bar.
+TCheck PipeHigher(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    bool higher = false;
+    for (size_t i = 0; i < std::min(E.Strip.size(), B.Strip.size()); ++i)
+      higher = higher || E.Strip[i].Pipe > B.Strip[i].Pipe + Bar;
+    EXPECT_TRUE(higher);
+  };
+}
+
+struct TEventCase {
+  const char* Name;  // the test's name
+  std::vector<std::string> Keys;
+  TMoment When;
+  TCheck Check;
+  std::vector<std::string> BaseKeys = {};  // pressed in the baseline at the same moment
+  const char* Settings = "";
+  const char* After = "";     // steps played after the block, in both runs
+  bool DriveMayFail = false;  // the keys stop the drive's own steps (a train that cannot start)
+};
+
+// Signals back to their own aspects after the drive, so that what occupies a block shows.
+// Starts where the place an event needs is within sight (the level crossing and the hot-box
+// detector's board; the entrance signal of station B). The drive
+// itself need not get on there.
+constexpr const char* NearTheCrossing = "StartMeter=150\r\n";
+constexpr const char* NearTheEntrance = "StartMeter=365\r\n";
+
+const TEventCase Cases[] = {
+    // The switch, the wire, the objects and track defects the events put ahead.
+    {"Strelka", {"1+2"}, TMoment::Standing, FrameDiffers()},
+    {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
+    {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
+    {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
+    {"Avto", {"1+7"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    {"Human", {"1+8"}, TMoment::Standing, PlacesObjects(1)},
+    {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
+    {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"Ponab", {"1+Backslash"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    // Signal aspects and cab-signal codes.
+    {"SignalsDark", {"2+3"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"SignalsRed", {"2+4"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"SignalsYellow", {"2+5"}, TMoment::Standing, LampChanges()},
+    {"SignalsGreen", {"2+7", "2+6"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
+    {"SignalsOwn", {"2+7"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"Epk", {"2+Backslash"}, TMoment::Moving, FrameDiffers(), {}, "", "", true},
+    {"CodeNone", {"2+8"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"CodeRedYellow", {"2+9"}, TMoment::Standing, LampChanges(), {}, "", "", true},
+    {"CodeYellow", {"2+0"}, TMoment::Standing, LampChanges()},
+    {"CodeGreen", {"2+9", "2+Minus"}, TMoment::Standing, LampChanges(), {"2+9"}, "", "", true},
+    {"CodeOwn", {"2+9", "2+Equals"}, TMoment::Standing, LampChanges(), {"2+9"}, "", "", true},
+    // The brakes.
+    {"Overcharge", {"3+4"}, TMoment::Standing, PipeHigher(0.1)},
+    {"SlowLeak", {"3+5"}, TMoment::Standing, PipeLowerAtTheEnd(0.1)},
+    {"FastLeak", {"3+6"}, TMoment::Standing, PipeFallsStanding(1.0), {}, "", "", true},
+    {"FastLeakWithATrainKind", {"3+6"}, TMoment::Standing, PipeFallsStanding(1.0), {}, "scenery=1\r\n", "", true},
+    {"CarsBrakesReleased", {"3+7"}, TMoment::Moving, BrakeDoesNotStop(30, 300), {}, "", "", true},
+    {"CarsBrakesDragging", {"3+9"}, TMoment::Standing, FallsBehind(20), {}, "", "", true},
+    {"EndCockClosed", {"3+0"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
+    {"LowBrakePressure", {"3+Minus"}, TMoment::Standing, StopsFurther(50)},
+    // Weather, adhesion, jolts.
+    {"Adhesion", {"4+7"}, TMoment::Standing, FallsBehind(5)},
+    {"JoltUp", {"4+8"}, TMoment::Standing, FrameDiffers()},
+    {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
+    {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
+    {"FogMore", {"4+5"}, TMoment::Standing, MoreLines("Fog ")},
+    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FrameDiffers(), {"4+5"}},
+    {"RainMore", {"8+Minus"}, TMoment::Standing, FrameDiffers()},
+    // A train kind's rain timer, run out, no longer ends the instructor's rain.
+    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
+    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, FrameDiffers(), {"8+Minus"}},
+    // The traffic.
+    {"ResetTraffic", {"5+6"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficFaster", {"5+7"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficSlower", {"5+8"}, TMoment::Standing, FrameDiffers()},
+    {"OncomingSparks", {"5+0", "5+9"}, TMoment::Standing, MoreLines("DrawModel"), {"5+0"}},
+    {"Oncoming", {"5+0"}, TMoment::Standing, MoreLines("DrawModel")},
+    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, FrameDiffers()},
+    {"TrafficAway", {"0+Minus"}, TMoment::Standing, FrameDiffers()},
+    // Boards, workers, signalmen and other things by the line.
+    {"CatenaryDownUp", {"5+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"CatenaryDown", {"5+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"CatenaryUp", {"5+Backslash"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanYellow", {"6+8"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanRed", {"6+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"SignalmanStop", {"6+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
+    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, FrameDiffers()},
+    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
+    {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
+    {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
+    {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},
+    {"Pantograph1Worn", {"8+Equals"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Pantograph2Worn", {"8+Backslash"}, TMoment::Standing, MoreLines("Position3D")},
+    {"MastsAskew", {"9+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"CallingOnSignal", {"9+Minus"}, TMoment::Standing, MoreLines("DrawModel"), {}, NearTheEntrance, "", true},
+    {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
+    // Faults by number (the kind key held while the digits are typed) and Delete, which clears them.
+    {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultBreak", {"Home+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultShort", {"PageUp+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultEarth", {"End+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"FaultsCleared", {"PageDown+Num6", "Delete"}, TMoment::Standing, FrameDiffers(), {"PageDown+Num6"}, "", "", true},
+};
+
+class EventsSweep : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(EventsSweep, TheEventShowsInWhatTheRunWritesOrDraws) {
+  const TEventCase& c = Cases[GetParam()];
+  const std::vector<TStep> block = DriveBlock();
+  ASSERT_FALSE(block.empty());
+  std::vector<TStep> after;
+  std::string error;
+  ASSERT_TRUE(ParseDriveSteps(c.After, after, error)) << error;
+  const size_t slots = std::max(c.Keys.size(), c.BaseKeys.size());
+  const std::vector<TStep> withEvent = WithKeys(block, c.When, c.Keys, slots, after);
+  ASSERT_FALSE(withEvent.empty());
+  const TRun base = Drive(WithKeys(block, c.When, c.BaseKeys, slots, after), c.Settings);
+  const TRun event = Drive(withEvent, c.Settings);
+  for (const TRun* r : {&base, &event}) {
+    std::ostringstream failures;
+    for (const std::string& f : r->Drive.Failures) failures << "\\n  " << f;
+    if (!c.DriveMayFail) {
+      EXPECT_TRUE(r->Drive.Failures.empty()) << (r == &base ? "baseline" : "event") << failures.str();
+    }
+    EXPECT_EQ(r->Errors, "");
+  }
+  c.Check(event, base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventsSweep, ::testing::Range<size_t>(0, std::size(Cases)),
+                         [](const auto& Info) { return std::string(Cases[Info.param].Name); });
+
+}  // namespace
+}  // namespace sweep
