@@ -22,11 +22,27 @@ std::string Row(double Distance, int Speed, int Hold, int Lamp, int Time, double
   return buffer;
 }
 
-// A strip of the ChS4 (or the locomotive named) with the rows given.
-std::string Strip(const std::vector<std::string>& Rows, const std::string& Locomotive = "ЧС4") {
+// The rows the recorder writes while the brake pipe falls steadily at Rate (kgf/cm2 a second) from
+// From to To at a steady speed: one each time the pipe has changed by more than its step.
+std::vector<std::string> SteadyFall(double Distance, int Speed, int Time, double From, double To, double Rate) {
+  std::vector<std::string> rows;
+  for (double p = From - 0.06; p > To - 1e-9; p -= 0.06) {
+    const double seconds = (From - p) / Rate;
+    rows.push_back(Row(Distance + Speed / 3.6 * seconds, Speed, 1, 5, Time + static_cast<int>(std::lround(seconds)), p,
+                       0, 80));
+  }
+  return rows;
+}
+
+// A strip of the ChS4 (or the locomotive named) with the rows given, started at line coordinate 0
+// (so that the list's places read as the distance column).
+std::string Strip(const std::vector<std::string>& Rows, const std::string& Locomotive = "ЧС4",
+                  const std::string& Start = "Начало 0 Сц.:НЕТ") {
   std::string text = HeaderText();
   const std::string chs4 = "Локомотив ЧС4\r\n";
   text.replace(text.find(chs4), chs4.size(), "Локомотив " + Locomotive + "\r\n");
+  const std::string start = "Начало 12500 Сц.:НЕТ";
+  text.replace(text.find(start), start.size(), Start);
   for (const std::string& row : Rows) text += row + "\r\n";
   return text;
 }
@@ -67,14 +83,16 @@ std::vector<std::string> CleanRunWith(size_t Index, const std::vector<std::strin
 
 const std::string NoEvents =
     "Нарушений: 0 (превышение скорости — 0, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, "
-    "нет пробы тормозов — 0)";
+    "нет пробы тормозов — 0, остановка за красным — 0, столкновение — 0)";
 
-std::string Summary(int Overspeed, int Safety, int Signal, int Emergency, int BrakeTest) {
-  const int all = Overspeed + Safety + Signal + Emergency + BrakeTest;
+std::string Summary(int Overspeed, int Safety, int Signal, int Emergency, int BrakeTest, int PastRed = 0,
+                    int Collision = 0) {
+  const int all = Overspeed + Safety + Signal + Emergency + BrakeTest + PastRed + Collision;
   return "Нарушений: " + std::to_string(all) + " (превышение скорости — " + std::to_string(Overspeed) +
          ", срабатывание ЭПК — " + std::to_string(Safety) + ", проезд светофора — " + std::to_string(Signal) +
          ", экстренное торможение — " + std::to_string(Emergency) + ", нет пробы тормозов — " +
-         std::to_string(BrakeTest) + ")";
+         std::to_string(BrakeTest) + ", остановка за красным — " + std::to_string(PastRed) + ", столкновение — " +
+         std::to_string(Collision) + ")";
 }
 
 struct TDecodingCase {
@@ -121,15 +139,15 @@ const TDecodingCase DecodingCases[] = {
      {NoEvents}},
     {"SignalsPassedAtRedAndRedYellow",
      // Red at 25 km/h and red-yellow at 65: listed; red at 20 and red-yellow at 60: within.
-     Strip(CleanRunWith(10, {Row(4900, 25, 1, 2, 36336, 5.0, 0, 80), Row(5000, 25, 1, 2, 36340, 5.0, 2, 80),
-                             Row(5100, 25, 1, 2, 36344, 5.0, 0, 80),
-                             Row(5200, 20, 1, 2, 36350, 5.0, 2, 80), Row(5300, 65, 1, 3, 36356, 5.0, 0, 80),
-                             Row(5400, 65, 1, 3, 36360, 5.0, 2, 80), Row(5500, 65, 1, 3, 36365, 5.0, 2, 80),
-                             Row(5600, 60, 1, 3, 36370, 5.0, 0, 80), Row(5700, 60, 1, 3, 36372, 5.0, 2, 80),
-                             Row(5800, 0, 1, 5, 36420, 4.4, 0, 80)})),
-     {"10:05:40  5,000 км  Проезд светофора при красном огне локомотивного светофора со скоростью 25 км/ч "
+     Strip(CleanRunWith(10, {Row(4300, 25, 1, 2, 36336, 5.0, 0, 80), Row(4328, 25, 1, 2, 36340, 5.0, 2, 80),
+                             Row(4356, 25, 1, 2, 36344, 5.0, 0, 80),
+                             Row(4392, 20, 1, 2, 36350, 5.0, 2, 80), Row(4464, 65, 1, 3, 36356, 5.0, 0, 80),
+                             Row(4536, 65, 1, 3, 36360, 5.0, 2, 80), Row(4626, 65, 1, 3, 36365, 5.0, 2, 80),
+                             Row(4712, 60, 1, 3, 36370, 5.0, 0, 80), Row(4745, 60, 1, 3, 36372, 5.0, 2, 80),
+                             Row(5145, 0, 1, 5, 36420, 4.4, 0, 80)})),
+     {"10:05:40  4,328 км  Проезд светофора при красном огне локомотивного светофора со скоростью 25 км/ч "
       "(допустимо не более 20 км/ч)",
-      "10:06:00  5,400 км  Проезд светофора при красно-жёлтом огне локомотивного светофора со скоростью 65 км/ч "
+      "10:06:00  4,536 км  Проезд светофора при красно-жёлтом огне локомотивного светофора со скоростью 65 км/ч "
       "(допустимо не более 60 км/ч)",
       Summary(0, 0, 2, 0, 0)}},
     {"EmergencyApplication",
@@ -137,14 +155,18 @@ const TDecodingCase DecodingCases[] = {
      Strip(CleanRunWith(10, {Row(5000, 70, 1, 5, 36340, 5.0, 0, 80), Row(5010, 70, 1, 5, 36341, 3.6, 0, 80),
                              Row(5020, 69, 1, 5, 36341, 2.4, 0, 80), Row(5030, 68, 1, 5, 36342, 1.5, 0, 80),
                              Row(5040, 66, 1, 5, 36343, 0.0, 0, 80), Row(5400, 0, 1, 5, 36380, 0.0, 0, 80)})),
-     {"10:05:40  5,000 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
-      "с 5,0 до 0,0 кгс/см² за 3 с",
+     // Listed at the first row that shows the pipe falling, the vent counted to where it settles.
+     {"10:05:41  5,010 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
+      "с 5,0 до 0,0 кгс/см² за 2 с",
       Summary(0, 0, 0, 1, 0)}},
     {"FullServiceApplicationIsNoEmergency",
-     // The service position held: 5.0 to 1.8 at 0.2 a second.
-     Strip(CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 80), Row(5100, 55, 1, 5, 36345, 4.0, 0, 80),
-                             Row(5200, 50, 1, 5, 36350, 3.0, 0, 80), Row(5300, 40, 1, 5, 36355, 2.0, 0, 80),
-                             Row(5400, 30, 1, 5, 36356, 1.8, 0, 80), Row(5600, 0, 1, 5, 36380, 1.8, 0, 80)})),
+     // The service position held: 5.0 to 1.8 at 0.41 a second, the fastest a service application
+     // can be, with the rows the recorder writes on the way.
+     Strip(CleanRunWith(10, [] {
+       std::vector<std::string> rows = SteadyFall(5000, 60, 36340, 5.0, 1.8, 0.41);
+       rows.push_back(Row(5600, 0, 1, 5, 36380, 1.8, 0, 80));
+       return rows;
+     }())),
      {NoEvents}},
     {"NoBrakeTest",
      // Above 40 km/h at 400 m, and the pipe untouched until the stop at 5.6 km: listed where the
@@ -263,8 +285,8 @@ TEST(StripDecoding, ADoubtfulRowGivesItsLineAndNoList) {
       {"5000.000;60;1;9;36340;5.000;0;80;", "строка 17: поле 4: 9 вне пределов 0..5"},
       {"5000.000;60;1;5;99999;5.000;0;80;", "строка 17: поле 5: 99999 вне пределов 0..86400"},
       // Refused by the reader itself.
-      {"5000.000;60;x;5;36340;5.000;0;80;", "строка 17: 'x' is not a valid integer value"},
-      {"5000.000;60;1", "строка 17: '' is not a valid integer value"},
+      {"5000.000;60;x;5;36340;5.000;0;80;", "строка 17: 'x' не является целым числом"},
+      {"5000.000;60;1", "строка 17: '' не является целым числом"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> rows = CleanRun();

@@ -94,7 +94,7 @@ TEST(PrintTape, NoDefaultPrinterGivesThePlatformsText) {
     DefaultPrinter(QPrinterInfo());
     FAIL() << "a printer was made";
   } catch (const ETapeOutputError& error) {
-    EXPECT_STREQ(error.what(), "There is no default printer currently selected");
+    EXPECT_STREQ(error.what(), "Принтер по умолчанию не выбран");
   }
 }
 
