@@ -26,9 +26,13 @@
 namespace {
 
 constexpr int InitialImageSize = 105;
-constexpr int EventListWidth = 360;  // room for a line of the list at the window's first size
-const QColor EventMarkColour{0, 90, 255, 80};  // the marked event's band across the tape
-constexpr int EventMarkWidth = 7;
+// The list lies under the tape, a few lines high, so that the tape keeps most of the window and a
+// list line has the window's width.
+constexpr int EventListHeight = 96;
+// The marked event: a line two tape pixels wide on each pen's trace at the event's row, where the
+// cursor lines would cross them, so events a few hundred metres apart stay apart.
+const QColor EventMarkColour{0, 90, 255, 200};
+constexpr int EventMarkWidth = 2;
 
 // The cursor lines: where each stands and how far from the pointer, so that all four cross the row
 // under the speed and time pen.
@@ -151,7 +155,9 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image1->Paint = [this](QPainter& painter) { PaintTape(painter, CurrentStrip, Image1->Picture().width()); };
   Image1->Overlay = [this](QPainter& painter) {
     if (MarkX < 0) return;
-    painter.fillRect(QRect(MarkX - EventMarkWidth / 2, 0, EventMarkWidth, TapeHeight), EventMarkColour);
+    for (const TCursorLine& line : CursorLines)
+      painter.fillRect(QRect(MarkX + line.OffsetFromMouse - EventMarkWidth / 2, line.Top, EventMarkWidth, line.Height),
+                       EventMarkColour);
   };
   Content->resize(Image1->size());
   ClientArea->setWidget(Content);
@@ -161,12 +167,12 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   EventList->setFont(font());
   connect(EventList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ShowEvent(EventList->row(item)); });
   connect(EventList, &QListWidget::currentRowChanged, this, [this](int row) { ShowEvent(row); });
-  Split = new QSplitter(Qt::Horizontal);
+  Split = new QSplitter(Qt::Vertical);
   Split->addWidget(ClientArea);
   Split->addWidget(EventList);
   Split->setStretchFactor(0, 1);
   Split->setStretchFactor(1, 0);
-  Split->setSizes({width() - EventListWidth, EventListWidth});
+  Split->setSizes({height() - EventListHeight, EventListHeight});
   setCentralWidget(Split);
   ClientArea->installEventFilter(this);
 

@@ -138,8 +138,11 @@ TEST_F(StripWindow, TapeScalesWithTheWindowAndStaysSharp) {
   const QImage tape = Form.Image1->Picture();
   EXPECT_EQ(Form.Image1->size(), QSize(static_cast<int>(std::lround(tape.width() * scale)),
                                        static_cast<int>(std::lround(TapeHeight * scale))));
-  EXPECT_LE(Form.Image1->height(), Form.centralWidget()->height());
-  EXPECT_GT(Form.Image1->height(), Form.centralWidget()->height() - 40);
+  // The list lies under the tape; the tape fills the area above it.
+  const int area = Form.findChild<QScrollArea*>()->height();
+  EXPECT_LE(Form.Image1->height(), area);
+  EXPECT_GT(Form.Image1->height(), area - 40);
+  EXPECT_GE(Form.EventList->y(), area);
 
   const QImage shown = Form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The bottom line of the panel's frame, where no text stands.
@@ -284,6 +287,9 @@ TEST_F(StripWindow, ListsTheDecodingAndTakesTheTapeToAnEvent) {
   QApplication::processEvents();
   const QImage before = Form.Image1->grab().toImage();
   EXPECT_EQ(Form.MarkedTapeX(), -1);
+  // The list takes a few lines under the tape, the whole width of the window.
+  EXPECT_LT(Form.EventList->height(), Form.height() / 4);
+  EXPECT_GT(Form.EventList->width(), Form.width() * 9 / 10);
   Form.EventList->setCurrentRow(0);
   QApplication::processEvents();
   // Row position 200 (10 km at 0.02 a metre) plus the speed pen's 360, in the middle of the view.
