@@ -351,3 +351,62 @@ TEST(StripDecoding, DecodesTheBundledSample) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row whose time goes back 30 s is out of order, not a turn of the clock at midnight: warned
+// about with its line, and the overspeed across it counts no day.
+TEST(StripDecoding, ATimeGoingBackIsWarnedNotTakenForMidnight) {
+  const TStripDecoding d = Decode(Strip({Row(0, 0, 1, 5, 36000, 5.0, 0, 60), Row(100, 65, 1, 5, 36030, 5.0, 0, 60),
+                                         Row(300, 65, 1, 5, 36000, 5.0, 0, 60), Row(400, 55, 1, 5, 36010, 5.0, 0, 60)}));
+  ASSERT_EQ(d.Warnings.size(), 1u);
+  EXPECT_EQ(d.Warnings[0], "Внимание: строка 9: время 10:00:00 раньше времени строки перед ней (10:00:30); строки ленты "
+                           "не по порядку, длительности здесь не считаются");
+  ASSERT_EQ(d.Events.size(), 1u);
+  EXPECT_LT(d.Events[0].Seconds, 60);
+  EXPECT_EQ(DecodingReport(d)[1], d.Warnings[0]);
+}
+
+// The brake test is measured from the level the pipe held: the fall back from a surge after a
+// release (5.5 to 5.0) is no test, however deep; a proper reduction long after 40 km/h, with the
+// pipe wavering by small rises before it, is one.
+TEST(StripDecoding, TheBrakeTestIsMeasuredFromTheLevelThePipeHeld) {
+  std::vector<std::string> surge = {Row(0, 0, 1, 5, 36000, 5.0, 0, 80), Row(400, 45, 1, 5, 36050, 5.0, 0, 80)};
+  for (int k = 0; k <= 10; ++k)  // 5.5 back to 5.0 over 30 s
+    surge.push_back(Row(500 + 40 * k, 45, 1, 5, 36060 + 3 * k, 5.5 - 0.05 * k, 0, 80));
+  surge.push_back(Row(5000, 45, 1, 5, 36460, 5.0, 0, 80));
+  EXPECT_EQ(Decode(Strip(surge)).Counts[static_cast<size_t>(TStripEventKind::NoBrakeTest)], 1);
+
+  std::vector<std::string> late = {Row(0, 0, 1, 5, 36000, 5.0, 0, 80), Row(400, 45, 1, 5, 36050, 5.0, 0, 80)};
+  for (int k = 0; k < 6; ++k)  // small rises and falls over 30 s
+    late.push_back(Row(500 + 60 * k, 45, 1, 5, 36055 + 5 * k, k % 2 ? 5.01 : 4.99, 0, 80));
+  for (const std::string& row : SteadyFall(900, 45, 36090, 5.0, 4.4, 0.2)) late.push_back(row);
+  late.push_back(Row(5000, 45, 1, 5, 36420, 4.4, 0, 80));
+  EXPECT_EQ(Decode(Strip(late)).Counts[static_cast<size_t>(TStripEventKind::NoBrakeTest)], 0);
+}
+
+// 45 km/h to 0 in two seconds, the pipe vented as the train struck: a collision, not the driver's
+// emergency application.
+TEST(StripDecoding, ACollisionIsNoEmergencyApplication) {
+  const TStripDecoding d = Decode(Strip(CleanRunWith(10, {Row(5000, 45, 1, 5, 36340, 5.0, 0, 80),
+                                                          Row(5012, 20, 1, 5, 36341, 3.0, 0, 80),
+                                                          Row(5015, 0, 1, 5, 36342, 0.5, 0, 80),
+                                                          Row(5015, 0, 1, 5, 36360, 0.0, 0, 80)})));
+  EXPECT_EQ(DecodingSummary(d), Summary(0, 0, 0, 0, 0, 0, 1));
+  ASSERT_EQ(d.Events.size(), 1u);
+  EXPECT_EQ(d.Events[0].Row, 11);
+}
+
+// Places are line kilometres: the header's start plus the distance driven, down the line on the
+// even direction.
+TEST(StripDecoding, PlacesAreLineKilometres) {
+  const std::vector<std::string> rows = {Row(0, 0, 1, 5, 36000, 5.0, 0, 60), Row(350, 65, 1, 5, 36030, 5.0, 0, 60),
+                                         Row(500, 55, 1, 5, 36040, 5.0, 0, 60)};
+  EXPECT_EQ(StripEventLine(Decode(Strip(rows, "ЧС4", "Начало 100950 Сц.:НЕТ")).Events[0]).substr(0, 22),
+            "10:00:30  101,300 км");
+  std::string even = Strip(rows, "ЧС4", "Начало 100950 Сц.:НЕТ");
+  even.replace(even.find("Sample,нечётное"), std::string("Sample,нечётное").size(), "Sample,чётное");
+  EXPECT_EQ(StripEventLine(Decode(even).Events[0]).substr(0, 22), "10:00:30  100,600 км");
+}
+
+}  // namespace

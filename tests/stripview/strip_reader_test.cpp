@@ -202,3 +202,22 @@ TEST(StripReader, NotesTheFirstRowADecodingCannotTrust) {
 }
 
 }  // namespace
+
+// A NUL or another control byte in a refused field is written as \xNN, so the message keeps its
+// reason wherever it is read back as a C string; a long field is cut.
+TEST(StripReader, RefusedFieldsAreQuotedSafely) {
+  std::string text = StripText({"250.000;72;1;1;37300;4.550;8", "x"});
+  text.replace(text.find(";8\r\n"), 4, std::string(";8\0x;60;\r\n", 9));
+  try {
+    ReadStripBytes(Utf8ToCp1251(text));
+    ADD_FAILURE() << "read";
+  } catch (const EStripError& error) {
+    EXPECT_STREQ(error.what(), "строка 7: '8\\x00x' не является целым числом");
+  }
+  try {
+    ReadStripBytes(Utf8ToCp1251(StripText({"250.000;72;1;1;37300;4.550;" + std::string(60, '7') + "x;60;"})));
+    ADD_FAILURE() << "read";
+  } catch (const EStripError& error) {
+    EXPECT_STREQ(error.what(), ("строка 7: '" + std::string(40, '7') + "…' не является целым числом").c_str());
+  }
+}
