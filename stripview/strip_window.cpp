@@ -152,7 +152,8 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image5->move(488, 120);
   Image1->setMouseTracking(true);
   Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
-  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, CurrentStrip, Image1->Picture().width()); };
+  CurrentStrip = std::make_shared<const TStrip>();
+  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, *CurrentStrip, Image1->Picture().width()); };
   Image1->Overlay = [this](QPainter& painter) {
     if (MarkX < 0) return;
     for (const TCursorLine& line : CursorLines)
@@ -207,35 +208,18 @@ void TForm1::ReadAndShow(const QString& fileName) {
   // rows and the file that Save writes beside exactly as they were.
   TStrip strip = ReadStripFile(std::filesystem::path(QFile::encodeName(fileName).toStdString()));
   const QImage tape = DrawTape(strip);
-  // A strip whose rows the tape can draw but a decoding cannot trust is shown with the reason in
-  // place of the list.
-  TStripDecoding decoding;
-  std::string decodingError;
-  try {
-    decoding = DecodeStrip(strip, Settings);
-  } catch (const EStripError& error) {
-    decodingError = error.what();
-  }
-  std::vector<std::string> listLines(strip.Header.begin(), strip.Header.begin() + 3);
-  listLines.emplace_back();
-  if (decodingError.empty()) {
-    for (const std::string& line : DecodingReport(decoding)) listLines.push_back(line);
-  } else {
-    listLines.push_back("Расшифровка невозможна: " + decodingError);
-  }
 
-  CurrentStrip = std::move(strip);
+  WaitForDecoding();  // an older strip's, a moment at most
+  CurrentStrip = std::make_shared<const TStrip>(std::move(strip));
   CurrentFileName = fileName;
-  CurrentDecoding = std::move(decoding);
-  CurrentListLines = std::move(listLines);
+  CurrentDecoding = TStripDecoding{};
   MarkX = -1;
   Image1->SetPicture(tape);
-  {
-    const QSignalBlocker quiet(EventList);
-    EventList->clear();
-    for (size_t k = 4; k < CurrentListLines.size(); ++k)
-      EventList->addItem(QString::fromStdString(CurrentListLines[k]));
-  }
+  std::vector<std::string> listLines(CurrentStrip->Header.begin(), CurrentStrip->Header.begin() + 3);
+  listLines.emplace_back();
+  listLines.emplace_back("Расшифровка…");
+  ShowList(std::move(listLines));
+  StartDecoding();
   // The lines stay hidden until the pointer is over the tape's grid: standing where they were
   // made, they would cross the panel's texts.
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
@@ -245,6 +229,57 @@ void TForm1::ReadAndShow(const QString& fileName) {
     lines[k]->hide();
   }
   ApplyScale();
+}
+
+TForm1::~TForm1() {
+  if (Decoder.joinable()) Decoder.join();
+}
+
+void TForm1::ShowList(std::vector<std::string> lines) {
+  CurrentListLines = std::move(lines);
+  const QSignalBlocker quiet(EventList);
+  EventList->clear();
+  for (size_t k = 4; k < CurrentListLines.size(); ++k) EventList->addItem(QString::fromStdString(CurrentListLines[k]));
+}
+
+void TForm1::StartDecoding() {
+  const int generation = ++DecodeGeneration;
+  // The worker holds the strip and the settings it decodes; it touches nothing of the window and
+  // hands its result back through the window's event queue.
+  Decoder = std::thread([this, strip = CurrentStrip, settings = Settings, generation] {
+    auto decoding = std::make_shared<TStripDecoding>();
+    std::string error;
+    try {
+      *decoding = DecodeStrip(*strip, settings);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, strip, decoding, error, generation] {
+          if (generation != DecodeGeneration) return;
+          if (Decoder.joinable()) Decoder.join();
+          // A strip whose rows the tape can draw but a decoding cannot trust is shown with the
+          // reason in place of the list.
+          std::vector<std::string> lines(strip->Header.begin(), strip->Header.begin() + 3);
+          lines.emplace_back();
+          if (error.empty()) {
+            for (const std::string& line : DecodingReport(*decoding)) lines.push_back(line);
+            CurrentDecoding = std::move(*decoding);
+          } else {
+            lines.push_back("Расшифровка невозможна: " + error);
+          }
+          ShowList(std::move(lines));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TForm1::WaitForDecoding() {
+  if (!Decoder.joinable()) return;
+  Decoder.join();
+  // The worker's result is queued for this window: take it now.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void TForm1::ApplyScale() {
@@ -304,7 +339,8 @@ void TForm1::ShowEvent(int index) {
 
 void TForm1::N3Click() {
   RunCommand([this] {
-    if (CurrentStrip.StripPointCount() == 0) return;
+    if (CurrentStrip->StripPointCount() == 0) return;
+    WaitForDecoding();
     SaveTapePicture(Image1->Picture(), CurrentFileName);
     SaveEventList(CurrentListLines, CurrentFileName);
   });
@@ -315,7 +351,8 @@ void TForm1::N5Click() { Print(TPrinterKind::Inkjet); }
 
 void TForm1::Print(TPrinterKind kind) {
   RunCommand([this, kind] {
-    if (CurrentStrip.StripPointCount() == 0) return;
+    if (CurrentStrip->StripPointCount() == 0) return;
+    WaitForDecoding();
     const std::unique_ptr<QPrinter> printer = GetPrinter();
     PrintTape(*printer, Image1->Picture(), kind, CurrentListLines);
   });

@@ -59,6 +59,7 @@ class StripWindow : public testing::Test {
   void Open(const std::filesystem::path& file) {
     Answer = Name(file);
     Form.N2->trigger();
+    Form.WaitForDecoding();
   }
 
   TTempFolder Folder;
@@ -378,3 +379,16 @@ TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit) {
 }
 
 }  // namespace
+
+// The decoding runs beside the window's thread: the open command returns with the tape shown and
+// the list saying it is being made; the list comes through the window's events.
+TEST_F(StripWindow, DecodesBesideTheWindowsThread) {
+  Answer = Name(Folder.Write("run.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]})));
+  Form.N2->trigger();
+  EXPECT_EQ(Form.Strip().StripPointCount(), 3);
+  ASSERT_EQ(Form.EventList->count(), 1);
+  EXPECT_EQ(Form.EventList->item(0)->text(), QStringLiteral("Расшифровка…"));
+  Form.WaitForDecoding();
+  EXPECT_TRUE(Form.DecodingDone());
+  EXPECT_EQ(Form.EventList->item(Form.EventList->count() - 1)->text().toStdString(), DecodingSummary(Form.Decoding()));
+}
