@@ -316,6 +316,13 @@ void StopsPastRed(const TRun& Run, const std::vector<int32_t>& StopRows, std::ve
       redSince[static_cast<size_t>(i)] =
           i > 1 && Run.At(i - 1).AlsnLamp == RedLampCode ? redSince[static_cast<size_t>(i - 1)] : i;
   for (const int32_t stop : StopRows) {
+    if (Run.At(stop).AlsnLamp == RedYellowLampCode) {
+      TStripEvent e = Run.EventAt(TStripEventKind::StopShortOfRed, stop);
+      e.Lamp = RedYellowLampCode;
+      e.Text = "Остановка перед светофором с запрещающим показанием (красно-жёлтый огонь локомотивного светофора)";
+      Events.push_back(e);
+      continue;
+    }
     const int32_t since = redSince[static_cast<size_t>(stop)];
     if (since == 0) continue;
     const double ran = std::fabs(Run.Driven(stop) - Run.Driven(since));
@@ -499,6 +506,29 @@ std::optional<int32_t> FirstServiceReduction(const TRun& Run, const std::vector<
   return std::nullopt;
 }
 
+// A brake test while standing before the departure, where the strip shows one: a service reduction
+// by the test's depth below the level the pipe held, before the train first moves.
+void StandingBrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
+  int32_t departure = 1;
+  while (departure <= Run.Count() && Run.At(departure).Speed <= 0) ++departure;
+  const std::optional<int32_t> reduced = FirstServiceReduction(Run, Falls, 1);
+  if (!reduced || *reduced >= departure) return;
+  const std::vector<THeldLevel> held = HeldLevels(Run);
+  const THeldLevel level = held[static_cast<size_t>(*reduced)];
+  // The depth the reduction reached before the pipe was charged again (or the train left).
+  int32_t lowest = *reduced;
+  for (int32_t j = *reduced; j < departure && j <= Run.Count(); ++j) {
+    if (Run.Pressure(j) > Run.Pressure(lowest) + DecodingRules.RecorderPressureStep * 2) break;
+    if (Run.Pressure(j) < Run.Pressure(lowest)) lowest = j;
+  }
+  TStripEvent e = Run.EventAt(TStripEventKind::StandingBrakeTest, level.Row + 1);
+  e.PressureFrom = level.Pressure;
+  e.PressureTo = Run.Pressure(lowest);
+  e.Text = "Проба тормозов на стоянке: разрядка тормозной магистрали с " + PressureText(e.PressureFrom) + " до " +
+           PressureText(e.PressureTo) + " кгс/см² до отправления";
+  Events.push_back(e);
+}
+
 void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDecodingSettings& Settings,
                std::vector<TStripEvent>& Events) {
   const int32_t n = Run.Count();
@@ -535,7 +565,8 @@ void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDeco
 
 const char* const KindNames[StripEventKindCount] = {
     "превышение скорости", "срабатывание ЭПК", "проезд светофора", "экстренное торможение",
-    "нет пробы тормозов", "остановка за красным", "столкновение",
+    "нет пробы тормозов", "остановка за красным", "столкновение", "проба тормозов на стоянке",
+    "остановка перед красным",
 };
 
 }  // namespace
@@ -583,6 +614,7 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
   SignalsPassed(run, events);
   StopsPastRed(run, stops, events);
   BrakeTest(run, falls, Settings, events);
+  StandingBrakeTest(run, falls, events);
   // In the order of the strip; at one row, in the order of the rules.
   std::stable_sort(events.begin(), events.end(), [](const TStripEvent& a, const TStripEvent& b) {
     return a.Row != b.Row ? a.Row < b.Row : a.Kind < b.Kind;
@@ -605,8 +637,10 @@ std::string StripEventLine(const TStripEvent& Event) {
 }
 
 std::string DecodingSummary(const TStripDecoding& Decoding) {
-  std::string text = "Нарушений: " + std::to_string(Decoding.Events.size());
-  for (int k = 0; k < StripEventKindCount; ++k)
+  int32_t broken = 0;
+  for (int k = 0; k < StripRuleKindCount; ++k) broken += Decoding.Counts[static_cast<size_t>(k)];
+  std::string text = "Нарушений: " + std::to_string(broken);
+  for (int k = 0; k < StripRuleKindCount; ++k)
     text += std::string(k == 0 ? " (" : ", ") + KindNames[k] + " — " +
             std::to_string(Decoding.Counts[static_cast<size_t>(k)]);
   return text + ")";

@@ -21,8 +21,14 @@ enum class TStripEventKind : uint8_t {
   NoBrakeTest,      // no brake test on the move within the first kilometres
   StopPastRed,      // the train ran on with the red cab-signal lamp and stopped there
   Collision,        // the train stopped faster than any brake can stop it
+  // Notes: what the instructor looks for that breaks no rule; listed, not counted.
+  StandingBrakeTest,  // a service reduction while standing before the departure
+  StopShortOfRed,     // a stop at the red-yellow lamp, short of the signal at danger
 };
-inline constexpr int StripEventKindCount = 7;
+inline constexpr int StripEventKindCount = 9;
+// The kinds before the notes: the rules broken, which the summary counts.
+inline constexpr int StripRuleKindCount = 7;
+inline bool IsNote(TStripEventKind Kind) { return static_cast<int>(Kind) >= StripRuleKindCount; }
 
 // The figures the rules compare with, in one table. The recorder's and the safety device's own
 // figures are marked "recorder" and "device"; a figure this decoder chose is marked "ours".

@@ -218,6 +218,20 @@ const TPlantedFault PlantedFaults[] = {
        while (row > 1 && !(Rows[static_cast<size_t>(row)][2] == 0 && Rows[static_cast<size_t>(row) - 1][2] == 1)) --row;
        return row;
      }},
+    // The instructor forces a red-yellow code and the driver stops the train: short of the signal
+    // at danger, which is what the rules ask; noted at the stop, not counted.
+    {"StopShortOfRed",
+     [](TDriverScript& s) {
+       Press(s, "2 9");
+       s.Wait(8 * Second);
+       ServiceStop(s);
+     },
+     true,
+     {"Остановка перед светофором с запрещающим показанием (красно-жёлтый огонь локомотивного светофора)",
+      NoEventsSummary()},
+     [](const std::vector<std::vector<double>>& Rows) {
+       return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[1] == 0 && before[1] > 0; });
+     }},
     // A yellow code the driver does not acknowledge: the safety device brakes.
     {"VigilanceUnanswered",
      [](TDriverScript& s) {
@@ -264,7 +278,8 @@ TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
     EXPECT_EQ(jumps, 5);
     return;
   }
-  ASSERT_EQ(lines.size(), fault.Lines.size() + 1) << all;
+  const bool summaryGiven = fault.Lines.back().starts_with("Нарушений: ");
+  ASSERT_EQ(lines.size(), fault.Lines.size() + (summaryGiven ? 0 : 1)) << all;
   const int row = fault.RowOf(rows);
   ASSERT_GE(row, 1);
   char place[64];

@@ -410,3 +410,25 @@ TEST(StripDecoding, PlacesAreLineKilometres) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service reduction while standing before the departure, where the strip shows one, is noted
+// with its depth; a note is listed but breaks no rule.
+TEST(StripDecoding, AStandingBrakeTestIsNoted) {
+  std::vector<std::string> rows = {Row(0, 0, 1, 5, 35900, 5.0, 0, 80), Row(0, 0, 1, 5, 35920, 5.0, 0, 80)};
+  for (const std::string& row : SteadyFall(0, 0, 35930, 5.0, 4.3, 0.25)) rows.push_back(row);
+  rows.push_back(Row(0, 0, 1, 5, 35945, 4.8, 0, 80));
+  for (const std::string& row : CleanRun()) rows.push_back(row);
+  const TStripDecoding d = Decode(Strip(rows));
+  ASSERT_FALSE(d.Events.empty());
+  EXPECT_EQ(d.Events[0].Kind, TStripEventKind::StandingBrakeTest);
+  EXPECT_EQ(StripEventLine(d.Events[0]),
+            "09:58:50  0,000 км  Проба тормозов на стоянке: разрядка тормозной магистрали с 5,0 до 4,3 кгс/см² до "
+            "отправления");
+  EXPECT_EQ(DecodingSummary(d), NoEvents);
+  // The clean run alone notes nothing.
+  EXPECT_TRUE(Decode(Strip(CleanRun())).Events.empty());
+}
+
+}  // namespace
