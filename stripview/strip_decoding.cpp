@@ -451,6 +451,8 @@ void EmergencyBrakes(const TRun& Run, const std::vector<TPipeFall>& Falls, std::
   for (const TPipeFall& fall : Falls) {
     if (!fall.EmergencyFrom || fall.BySafetyDevice || fall.ByCollision) continue;
     const int32_t from = *fall.EmergencyFrom;
+    // Standing, the pipe emptied at once is the way a train is secured, not a driving fault.
+    if (Run.At(from).Speed <= 0 && Run.At(std::max(from - 1, 1)).Speed <= 0) continue;
     const int32_t level = std::max(fall.Top, from - 1);  // the last row before the pipe fell
     TStripEvent e = Run.EventAt(TStripEventKind::EmergencyBrake, from);
     e.PressureFrom = Run.Pressure(level);
