@@ -72,6 +72,44 @@ TDriverScript Chs4Drive() {
   return s;
 }
 
+// The sample world, written once beside the test program for each build of the sample tool and
+// hard-linked into each run's folder (the program only reads it), its Settings.ini copied for the
+// run to append. Written to a folder of its own and renamed into place, so that runs started
+// together never see half of it, and never removed while a run may be linking it.
+std::filesystem::path SharedSampleWorld() {
+  std::error_code ec;
+  const auto built = std::filesystem::last_write_time(CABSIM_SAMPLE_WORLD_TOOL, ec).time_since_epoch().count();
+  const std::filesystem::path world = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() /
+                                      ("strip-decoding-world-" + std::to_string(built));
+  if (std::filesystem::exists(world / "Settings.ini")) return world;
+  std::string pattern = world.string() + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + pattern + " > /dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::filesystem::rename(pattern, world, ec);
+  if (ec) std::filesystem::remove_all(pattern, ec);  // another run's copy came first
+  return std::filesystem::exists(world / "Settings.ini") ? world : std::filesystem::path();
+}
+
+bool LinkSampleWorld(const std::filesystem::path& Root) {
+  const std::filesystem::path world = SharedSampleWorld();
+  if (world.empty()) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(world, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == "Settings.ini")
+      std::filesystem::copy_file(e.path(), Root / name, std::filesystem::copy_options::overwrite_existing, ec);
+    else if (name != "strips" && name != "errors.log")
+      std::filesystem::copy(e.path(), Root / name,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links |
+                                std::filesystem::copy_options::overwrite_existing,
+                            ec);
+    if (ec) return false;
+  }
+  std::filesystem::create_directories(Root / "strips", ec);
+  return !ec;
+}
+
 struct TLimitedRun {
   const char* Name;
   int LimitKmh;
@@ -95,8 +133,7 @@ int ReportOf(const std::filesystem::path& Strip, std::vector<std::string>& Lines
 }
 
 TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
-  const std::string world = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(world.c_str()), 0);
+  ASSERT_TRUE(LinkSampleWorld(Root));
   // From the start segment to well beyond where the train stops.
   WriteText("routes/sample/scenaries/limit.scn",
             "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t10\t0\r\n10\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
@@ -250,8 +287,7 @@ class PlantedRun : public WholeRun, public ::testing::WithParamInterface<TPlante
 // it ("Начало 100950" of the header plus the row's distance), and nothing else is listed.
 TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
   const TPlantedFault& fault = GetParam();
-  const std::string world = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(world.c_str()), 0);
+  ASSERT_TRUE(LinkSampleWorld(Root));
   std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
   TDriverScript script;
   Chs4Away(script);
