@@ -71,6 +71,7 @@ int32_t CoordinateSignOf(const TStrip& Strip) {
 // step.
 constexpr double TabSlackMetres = 60.0;
 constexpr double TabSlackShare = 0.05;
+constexpr double MaxTabSteps = 10000.0;
 
 class TRun {
  public:
@@ -120,7 +121,8 @@ class TRun {
     for (int32_t i = 2; i <= Count(); ++i) {
       const double driven = (std::fabs(Travel(i - 1)) + std::fabs(Travel(i))) / 2.0 / 3.6 * Elapsed(i - 1, i);
       const double ahead = At(i).Distance - At(i - 1).Distance - driven;
-      long steps = ahead > 0.0 ? std::lround(ahead / tab) : 0;
+      // A jump of more than a few thousand marks is no Tab press but a distance gone wrong.
+      long steps = ahead > 0.0 && ahead < MaxTabSteps * tab ? std::lround(ahead / tab) : 0;
       // Whole Tab steps only, within what the rounded seconds and the speed between rows leave open.
       if (std::fabs(ahead - static_cast<double>(steps) * tab) > TabSlackMetres + TabSlackShare * driven) steps = 0;
       jumps += static_cast<int32_t>(steps);
