@@ -331,6 +331,42 @@ TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
 INSTANTIATE_TEST_SUITE_P(Faults, PlantedRun, ::testing::ValuesIn(PlantedFaults),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The driver runs on for five minutes past 40 km/h and never reduces the pipe: no brake test,
+// listed where the first 3 km after the first row above 40 km/h ran out (the header's start plus
+// that row's distance plus 3 km).
+class NoBrakeTestRun : public WholeRun {};
+
+TEST_F(NoBrakeTestRun, IsListedWhereTheDistanceRanOut) {
+  ASSERT_TRUE(LinkSampleWorld(Root));
+  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
+  TDriverScript script;
+  Chs4Away(script);
+  script.Wait(300 * Second);
+  WriteText("script.txt", script.Text(10 * Second));
+  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
+                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
+                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+  std::vector<std::filesystem::path> strips;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
+  ASSERT_EQ(strips.size(), 1u);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 2u) << all;
+  const std::vector<std::vector<double>> rows = Fields(StripRows(Root));
+  size_t first = 0;
+  while (first < rows.size() && rows[first][1] <= 40) ++first;
+  ASSERT_LT(first, rows.size());
+  const int metres = static_cast<int>(std::lround(100950 + rows[first][0] + 3000));
+  char place[32];
+  std::snprintf(place, sizeof place, "  %d,%03d км  ", metres / 1000, metres % 1000);
+  EXPECT_EQ(lines[0].substr(8), place + std::string("Не выполнена проба тормозов в пути: за 3 км после разгона до 40 "
+                                                    "км/ч нет служебной разрядки тормозной магистрали на 0,5 кгс/см²"))
+      << all;
+}
+
 // The VL82's recorder writes 1.5 times the travel speed: a train set going at 60 km/h is on its strip
 // at 90, and its distance over its time shows the 60. The decoding judges the 60: above a 50 limit,
 // within a 70 one.
