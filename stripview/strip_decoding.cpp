@@ -232,7 +232,7 @@ std::vector<TPipeFall> PipeFalls(const TRun& Run) {
     // follow each other second by second back from there (the pipe falling at every step).
     if (fall.FastFrom)
       while (*fall.FastFrom - 1 > fall.Top && Run.Elapsed(*fall.FastFrom - 1, *fall.FastFrom) <= 1 &&
-             Run.Pressure(*fall.FastFrom - 1) > Run.Pressure(*fall.FastFrom))
+             Run.Pressure(*fall.FastFrom - 1) - Run.Pressure(*fall.FastFrom) >= r.RecorderPressureStep / 2)
         fall.FastFrom = *fall.FastFrom - 1;
     if (fall.FastFrom && Run.Pressure(fall.Bottom) < r.EmergencyBelow) fall.EmergencyFrom = fall.FastFrom;
     if (fall.EmergencyFrom) fall.VentEnd = VentEnd(Run, *fall.EmergencyFrom, fall.End);
@@ -608,7 +608,9 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
     while (fall != falls.end() && fall->End < from) ++fall;
     for (auto f = fall; f != falls.end() && f->Top <= stop; ++f) {
       const std::optional<int32_t> fast = f->EmergencyFrom ? f->EmergencyFrom : f->FastFrom;
-      if (fast && *fast >= from && (*fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionWindowSeconds))
+      // The vent may show a row before the speed's collapse does.
+      if (fast && (*fast >= from ? *fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionWindowSeconds
+                                 : run.Elapsed(*fast, from) <= DecodingRules.CollisionWindowSeconds))
         f->ByCollision = true;
     }
   }

@@ -269,6 +269,24 @@ const TPlantedFault PlantedFaults[] = {
      [](const std::vector<std::vector<double>>& Rows) {
        return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[1] == 0 && before[1] > 0; });
      }},
+    // The instructor puts a wagon on the line 750 m ahead and the driver runs into it: a collision
+    // (the pipe vented with it is no emergency application of the driver's), listed at the first
+    // row of the speed's fall to 0 faster than 10 km/h a second.
+    {"WagonStruck",
+     [](TDriverScript& s) {
+       Press(s, "Ctrl 9");
+       s.Wait(120 * Second);
+     },
+     true, {"Столкновение: скорость упала с 55 км/ч до 0 за 3 с (быстрее любого торможения)"},
+     [](const std::vector<std::vector<double>>& Rows) {
+       const int stop = FirstAfterAway(Rows, [](const auto& r, const auto&) { return r[1] == 0; });
+       if (stop < 0) return -1;
+       const double at = Rows[static_cast<size_t>(stop)][4];
+       int row = stop;
+       for (int k = stop - 1; k >= 0 && at - Rows[static_cast<size_t>(k)][4] <= 3; --k)
+         if (Rows[static_cast<size_t>(k)][1] / (at - Rows[static_cast<size_t>(k)][4] + 1) >= 10) row = k;
+       return row;
+     }},
     // A yellow code the driver does not acknowledge: the safety device brakes.
     {"VigilanceUnanswered",
      [](TDriverScript& s) {
