@@ -1,5 +1,5 @@
 // The strip viewer's one window: the "Файл" menu, the tape in a scrolling client area, the four
-// cursor lines that follow the mouse across it, and beside the tape the decoding's list of what the
+// cursor lines that follow the mouse across it, and under the tape the decoding's list of what the
 // driver did wrong: a click on an event takes the tape there and marks it.
 #pragma once
 
