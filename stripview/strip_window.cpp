@@ -68,6 +68,13 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
 
 void TImageControl::SetPicture(const QImage& picture) {
   Pic = picture;
+  PicSize = picture.size();
+  FitSize();
+}
+
+void TImageControl::SetPictureSize(const QSize& size) {
+  Pic = QImage();
+  PicSize = size;
   FitSize();
 }
 
@@ -77,18 +84,18 @@ void TImageControl::SetScale(double scale) {
 }
 
 void TImageControl::FitSize() {
-  if (!Pic.isNull())
-    resize(std::max(1, static_cast<int>(std::lround(Pic.width() * ScaleBy))),
-           std::max(1, static_cast<int>(std::lround(Pic.height() * ScaleBy))));
+  if (!PicSize.isEmpty())
+    resize(std::max(1, static_cast<int>(std::lround(PicSize.width() * ScaleBy))),
+           std::max(1, static_cast<int>(std::lround(PicSize.height() * ScaleBy))));
   update();
 }
 
 void TImageControl::paintEvent(QPaintEvent* event) {
-  if (Pic.isNull()) return;
+  if (PicSize.isEmpty() || (Pic.isNull() && !Paint)) return;
   QPainter painter(this);
   painter.setClipRect(event->rect());
   painter.scale(ScaleBy, ScaleBy);
-  if (ScaleBy == 1.0 || !Paint)
+  if (!Pic.isNull() && (ScaleBy == 1.0 || !Paint))
     painter.drawImage(0, 0, Pic);
   else
     Paint(painter);
@@ -153,7 +160,7 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image1->setMouseTracking(true);
   Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
   CurrentStrip = std::make_shared<const TStrip>();
-  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, *CurrentStrip, Image1->Picture().width()); };
+  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, *CurrentStrip, Image1->PictureSize().width()); };
   Image1->Overlay = [this](QPainter& painter) {
     if (MarkX < 0) return;
     for (const TCursorLine& line : CursorLines)
@@ -207,14 +214,14 @@ void TForm1::ReadAndShow(const QString& fileName) {
   // Everything is read and drawn first and only then shown, so a bad file leaves the screen, the
   // rows and the file that Save writes beside exactly as they were.
   TStrip strip = ReadStripFile(std::filesystem::path(QFile::encodeName(fileName).toStdString()));
-  const QImage tape = DrawTape(strip);
-
   WaitForDecoding();  // an older strip's, a moment at most
   CurrentStrip = std::make_shared<const TStrip>(std::move(strip));
   CurrentFileName = fileName;
   CurrentDecoding = TStripDecoding{};
   MarkX = -1;
-  Image1->SetPicture(tape);
+  // The picture that Save and Print take is drawn beside the window's thread with the decoding;
+  // until it comes the window draws the tape it shows straight from the rows.
+  Image1->SetPictureSize(QSize(DrawnTapeWidth(*CurrentStrip), TapeHeight));
   std::vector<std::string> listLines(CurrentStrip->Header.begin(), CurrentStrip->Header.begin() + 3);
   listLines.emplace_back();
   listLines.emplace_back("Расшифровка…");
@@ -244,9 +251,11 @@ void TForm1::ShowList(std::vector<std::string> lines) {
 
 void TForm1::StartDecoding() {
   const int generation = ++DecodeGeneration;
-  // The worker holds the strip and the settings it decodes; it touches nothing of the window and
-  // hands its result back through the window's event queue.
+  // The worker holds the strip and the settings it decodes; it draws the tape's picture (a
+  // picture, not a widget: any thread may paint one), touches nothing of the window and hands its
+  // results back through the window's event queue.
   Decoder = std::thread([this, strip = CurrentStrip, settings = Settings, generation] {
+    auto tape = std::make_shared<QImage>(DrawTape(*strip));
     auto decoding = std::make_shared<TStripDecoding>();
     std::string error;
     try {
@@ -256,9 +265,10 @@ void TForm1::StartDecoding() {
     }
     QMetaObject::invokeMethod(
         this,
-        [this, strip, decoding, error, generation] {
+        [this, strip, tape, decoding, error, generation] {
           if (generation != DecodeGeneration) return;
           if (Decoder.joinable()) Decoder.join();
+          Image1->SetPicture(*tape);
           // A strip whose rows the tape can draw but a decoding cannot trust is shown with the
           // reason in place of the list.
           std::vector<std::string> lines(strip->Header.begin(), strip->Header.begin() + 3);

@@ -29,8 +29,11 @@ class TImageControl : public QWidget {
   explicit TImageControl(QWidget* parent);
 
   const QImage& Picture() const { return Pic; }
+  QSize PictureSize() const { return PicSize; }
   // Takes the picture; the control's size is the picture's times the scale.
   void SetPicture(const QImage& picture);
+  // The size of a picture still being made: until it comes, the control draws through its painter.
+  void SetPictureSize(const QSize& size);
   void SetScale(double scale);
   double Scale() const { return ScaleBy; }
   std::function<void(QPainter& painter)> Paint;  // draws the picture's content in picture pixels
@@ -46,6 +49,7 @@ class TImageControl : public QWidget {
   void FitSize();
 
   QImage Pic;
+  QSize PicSize;  // the picture's, or the one awaited
   double ScaleBy = 1.0;
 };
 
