@@ -124,7 +124,7 @@ TEST(SaveTape, UnwritableFolderGivesTheFileCreationError) {
     SaveTapePicture(MarkedTape(540), strip);
     FAIL() << "the picture was saved";
   } catch (const ETapeOutputError& error) {
-    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Cannot create file \"" + strip + ".bmp\". "))
+    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Не удаётся создать файл \"" + strip + ".bmp\". "))
         << error.what();
   }
 }
