@@ -35,8 +35,8 @@ TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) 
 }
 
 // The trainee guide's steps 1 to 6 for the ChS4, with a person's holds and waits: up to about 45
-// km/h, the controller back to 0.
-void Chs4Away(TDriverScript& s) {
+// km/h, the controller back to 0. Standing is what the driver does before the reverser is set.
+void Chs4Away(TDriverScript& s, void (*Standing)(TDriverScript& s) = nullptr) {
   s.Wait(2 * Second);
   Press(s, "2 6");  // the instructor opens the signals ahead
   Press(s, "Ctrl Delete");
@@ -52,6 +52,7 @@ void Chs4Away(TDriverScript& s) {
   s.Wait(10 * Second);
   for (const char* keys : {"Shift C", "Shift R", "Shift F", "Shift P", "Shift P"}) Press(s, keys);
   s.Wait(5 * Second);
+  if (Standing) Standing(s);
   Press(s, "W");
   for (int step = 0; step < 10; ++step) Press(s, "Q", Second).Wait(6 * Second);
   Press(s, "E", Second / 2);
@@ -180,6 +181,7 @@ struct TPlantedFault {
   std::vector<std::string> Lines;  // the list's texts after the time and the place, then the summary
   // The strip's row that shows the fault (from the first row moving on), -1 for none.
   int (*RowOf)(const std::vector<std::vector<double>>& Rows);
+  void (*Standing)(TDriverScript& s) = nullptr;  // planted before the departure instead
 };
 
 std::vector<std::vector<double>> Fields(const std::vector<std::string>& Rows) {
@@ -287,6 +289,29 @@ const TPlantedFault PlantedFaults[] = {
          if (Rows[static_cast<size_t>(k)][1] / (at - Rows[static_cast<size_t>(k)][4] + 1) >= 10) row = k;
        return row;
      }},
+    // A brake test standing before the departure: service, lap, release and back to the train
+    // position; noted at the first row of the reduction, not counted.
+    {"StandingBrakeTest", [](TDriverScript& s) { s.Wait(5 * Second); }, true,
+     {"Проба тормозов на стоянке: разрядка тормозной магистрали с 5,0 до 3,9 кгс/см² до отправления",
+      NoEventsSummary()},
+     [](const std::vector<std::vector<double>>& Rows) {
+       // The first row falling by more than the recorder's step from a level held 5 s or more.
+       for (size_t k = 1; k < Rows.size(); ++k)
+         if (Rows[k][1] == 0 && Rows[k][4] - Rows[k - 1][4] >= 5 && Rows[k][5] < Rows[k - 1][5] - 0.06)
+           return static_cast<int>(k);
+       return -1;
+     },
+     [](TDriverScript& s) {
+       s.Wait(20 * Second);
+       Press(s, "Quote", 25);
+       s.Wait(4 * Second);
+       Press(s, "Semicolon", 8);
+       s.Wait(10 * Second);
+       Press(s, "Semicolon", 16);
+       s.Wait(Second);
+       Press(s, "Quote", 6);
+       s.Wait(60 * Second);
+     }},
     // A yellow code the driver does not acknowledge: the safety device brakes.
     {"VigilanceUnanswered",
      [](TDriverScript& s) {
@@ -308,7 +333,7 @@ TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
   ASSERT_TRUE(LinkSampleWorld(Root));
   std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
   TDriverScript script;
-  Chs4Away(script);
+  Chs4Away(script, fault.Standing);
   fault.Plant(script);
   WriteText("script.txt", script.Text(fault.Vigilance ? 10 * Second : 0));
   const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
