@@ -1,6 +1,7 @@
 #include "stripview/strip_decoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -46,11 +47,31 @@ std::string MetresText(double Metres) { return std::to_string(std::lround(std::f
 
 // --- The strip as the rules read it ----------------------------------------------------------
 
-// Seconds from one row's time to a later one's; the clock turns over at midnight.
-int32_t Elapsed(int32_t From, int32_t To) {
-  const int32_t d = To - From;
-  return d < 0 ? d + SecondsPerDay : d;
+// "Начало 100950 Сц.:..." of the header's sixth line: the start's line coordinate, 0 when none.
+int32_t StartCoordinateOf(const TStrip& Strip) {
+  constexpr std::string_view word = "Начало ";
+  std::string_view line = Strip.Header[5];
+  if (!line.starts_with(word)) return 0;
+  line.remove_prefix(word.size());
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+  return ec == std::errc() ? value : 0;
 }
+
+// The even direction runs down the line's coordinates (the fifth line ends ",чётное").
+int32_t CoordinateSignOf(const TStrip& Strip) {
+  constexpr std::string_view even = ",чётное";
+  std::string_view line = Strip.Header[4];
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line.ends_with(even) ? -1 : 1;
+}
+
+// How far a row's distance may miss the speeds' distance plus whole Tab steps and still be taken as
+// Tab jumps: the rows' seconds are rounded and the speed may wander between rows by the recorder's
+// step.
+constexpr double TabSlackMetres = 60.0;
+constexpr double TabSlackShare = 0.05;
+constexpr double MaxTabSteps = 10000.0;
 
 class TRun {
  public:
@@ -60,6 +81,17 @@ class TRun {
   const TStripPoint& At(int32_t Row) const { return Strip.StripPoints[Row]; }
   double Travel(int32_t Row) const { return At(Row).Speed / Model.SpeedFactor; }
   double Pressure(int32_t Row) const { return At(Row).Pressure; }
+  // The distance driven up to the row: the distance column without the Tab jumps.
+  double Driven(int32_t Row) const { return At(Row).Distance - Jumped[static_cast<size_t>(Row)]; }
+  double Coordinate(int32_t Row) const { return Start + Sign * Driven(Row); }
+
+  // Seconds from one row's time to a later one's. The clock turns over at midnight; a row whose
+  // time goes back otherwise is out of order and counts no time.
+  int32_t Elapsed(int32_t From, int32_t To) const {
+    const int32_t d = At(To).Time - At(From).Time;
+    if (d >= 0) return d;
+    return d + SecondsPerDay <= DecodingRules.MidnightStepSeconds ? d + SecondsPerDay : 0;
+  }
 
   // "45 км/ч", and for a geared recorder "45 км/ч (на ленте 68 км/ч)".
   std::string SpeedText(int32_t Row) const {
@@ -74,14 +106,66 @@ class TRun {
     e.Row = Row;
     e.Time = At(Row).Time;
     e.Distance = At(Row).Distance;
+    e.Coordinate = Coordinate(Row);
     e.RecordedSpeed = At(Row).Speed;
     e.Speed = Travel(Row);
     return e;
   }
 
+  // The Tab jumps: a row whose distance is ahead of what the speeds could have driven since the
+  // row before by about a whole number of Tab steps. Linear in the rows.
+  int32_t FindTabJumps() {
+    const double tab = DecodingRules.TabMetres;
+    Jumped.assign(static_cast<size_t>(Count()) + 1, 0.0);
+    int32_t jumps = 0;
+    for (int32_t i = 2; i <= Count(); ++i) {
+      const double driven = (std::fabs(Travel(i - 1)) + std::fabs(Travel(i))) / 2.0 / 3.6 * Elapsed(i - 1, i);
+      const double ahead = At(i).Distance - At(i - 1).Distance - driven;
+      // A jump of more than a few thousand marks is no Tab press but a distance gone wrong.
+      long steps = ahead > 0.0 && ahead < MaxTabSteps * tab ? std::lround(ahead / tab) : 0;
+      // Whole Tab steps only, within what the rounded seconds and the speed between rows leave open.
+      if (std::fabs(ahead - static_cast<double>(steps) * tab) > TabSlackMetres + TabSlackShare * driven) steps = 0;
+      jumps += static_cast<int32_t>(steps);
+      Jumped[static_cast<size_t>(i)] = Jumped[static_cast<size_t>(i - 1)] + static_cast<double>(steps) * tab;
+    }
+    return jumps;
+  }
+
   const TStrip& Strip;
   const TRecorderModel& Model;
+  double Start = 0.0;
+  double Sign = 1.0;
+
+ private:
+  std::vector<double> Jumped;  // m of Tab jumps up to each row
 };
+
+// Rows whose time goes back: said once each, and at most this many.
+constexpr size_t MaxTimeWarnings = 10;
+
+void TimeOrderWarnings(const TRun& Run, std::vector<std::string>& Warnings) {
+  int32_t more = 0;
+  for (int32_t i = 2; i <= Run.Count(); ++i) {
+    if (Run.At(i).Time >= Run.At(i - 1).Time || Run.Elapsed(i - 1, i) > 0) continue;
+    if (Warnings.size() < MaxTimeWarnings) {
+      // Rows follow the six header lines.
+      Warnings.push_back("Внимание: строка " + std::to_string(i + 6) + ": время " + ClockText(Run.At(i).Time) +
+                         " раньше времени строки перед ней (" + ClockText(Run.At(i - 1).Time) +
+                         "); строки ленты не по порядку, длительности здесь не считаются");
+    } else {
+      ++more;
+    }
+  }
+  if (more > 0) Warnings.push_back("Внимание: ещё строк со временем назад: " + std::to_string(more));
+}
+
+// How fast the pipe fell from row K's level to row J (J > K), never faster than it truly did: it
+// stayed within the recorder's step of row K's pressure until the step before row K + 1 was
+// written, and the rows' seconds are rounded.
+double FallRate(const TRun& Run, int32_t K, int32_t J) {
+  const double drop = Run.Pressure(K) - DecodingRules.RecorderPressureStep - Run.Pressure(J);
+  return drop / (Run.Elapsed(K + 1, J) + 1.1);
+}
 
 // One fall of the brake pipe: from its top row down to its lowest, the pressure never rising on
 // the way by more than the waver.
@@ -89,27 +173,40 @@ struct TPipeFall {
   int32_t Top = 0;
   int32_t Bottom = 0;
   int32_t End = 0;  // the last row of the fall (at or after Bottom)
-  // The first row of the first window faster than any service application.
+  // The first row that shows the pipe falling faster than any service application.
   std::optional<int32_t> FastFrom;
-  // When the fall goes below the emergency pressure and is that fast where it does: the first row
-  // of that fast window.
+  // When the fall is that fast and goes below the emergency pressure: the first row of the fast
+  // fall, and the row at which the vent settles.
   std::optional<int32_t> EmergencyFrom;
+  int32_t VentEnd = 0;
   bool BySafetyDevice = false;  // its fast part began while the safety device's hold was down
+  bool ByCollision = false;     // the pipe vented as the train struck something
 };
 
-// The first row K of the rows from First to J - 1, no more than the window before J, from which
-// the pipe fell to J faster than any service application.
+// The first row showing a fall to row J faster than any service application, from the rows of the
+// fall (First at the earliest) no more than the window before J; none when it is not that fast.
 std::optional<int32_t> FastWindowStart(const TRun& Run, int32_t First, int32_t J) {
   const TDecodingRules& r = DecodingRules;
   // The recorder writes at most ten rows a second, so a window holds few rows; walk back to its start.
   int32_t k = J - 1;
-  while (k > First && J - k < MaxWindowRows && Elapsed(Run.At(k - 1).Time, Run.At(J).Time) <= r.RateWindowSeconds) --k;
-  for (; k < J; ++k) {
-    const int32_t seconds = Elapsed(Run.At(k).Time, Run.At(J).Time);
-    if (seconds > r.RateWindowSeconds) continue;
-    if ((Run.Pressure(k) - Run.Pressure(J)) / (seconds + 1) > r.ServiceFastestRate) return k;
-  }
+  while (k > First && J - k < MaxWindowRows && Run.Elapsed(k, J) <= r.RateWindowSeconds) --k;
+  // Row k's level lasted until the step before row k + 1, so the window is counted from there.
+  for (; k < J; ++k)
+    if (FallRate(Run, k, J) > r.ServiceFastestRate) return k + 1;
   return std::nullopt;
+}
+
+// The row at which a vent that shows from row From settles: the first from which the pipe falls
+// by no more than the settled step in the seconds after it.
+int32_t VentEnd(const TRun& Run, int32_t From, int32_t End) {
+  const TDecodingRules& r = DecodingRules;
+  int32_t later = From;
+  for (int32_t j = From; j <= End; ++j) {
+    later = std::max(later, j);
+    while (later < End && Run.Elapsed(j, later) < r.VentSettledSeconds) ++later;
+    if (Run.Pressure(j) - Run.Pressure(later) <= r.VentSettledBar) return j;
+  }
+  return End;
 }
 
 std::vector<TPipeFall> PipeFalls(const TRun& Run) {
@@ -125,17 +222,20 @@ std::vector<TPipeFall> PipeFalls(const TRun& Run) {
     TPipeFall fall;
     fall.Top = i;
     fall.Bottom = i;
-    bool crossed = false;
     int32_t j = i + 1;
     for (; j <= n && Run.Pressure(j) <= Run.Pressure(j - 1) + r.FallWaver; ++j) {
       if (Run.Pressure(j) < Run.Pressure(fall.Bottom)) fall.Bottom = j;
       if (!fall.FastFrom) fall.FastFrom = FastWindowStart(Run, fall.Top, j);
-      if (!crossed && Run.Pressure(j) < r.EmergencyBelow) {
-        crossed = true;
-        fall.EmergencyFrom = FastWindowStart(Run, fall.Top, j);
-      }
     }
     fall.End = j - 1;
+    // The fast part shows once the window holds enough of it; it began where the rows of the fall
+    // follow each other second by second back from there (the pipe falling at every step).
+    if (fall.FastFrom)
+      while (*fall.FastFrom - 1 > fall.Top && Run.Elapsed(*fall.FastFrom - 1, *fall.FastFrom) <= 1 &&
+             Run.Pressure(*fall.FastFrom - 1) - Run.Pressure(*fall.FastFrom) >= r.RecorderPressureStep / 2)
+        fall.FastFrom = *fall.FastFrom - 1;
+    if (fall.FastFrom && Run.Pressure(fall.Bottom) < r.EmergencyBelow) fall.EmergencyFrom = fall.FastFrom;
+    if (fall.EmergencyFrom) fall.VentEnd = VentEnd(Run, *fall.EmergencyFrom, fall.End);
     falls.push_back(fall);
     i = std::max(fall.End, i + 1);
   }
@@ -163,8 +263,8 @@ void Overspeeds(const TRun& Run, const TDecodingSettings& Settings, std::vector<
     e.RecordedSpeed = Run.At(peak).Speed;
     e.Speed = Run.Travel(peak);
     e.SpeedLimit = Run.At(peak).SpeedLimit;
-    e.Seconds = Elapsed(Run.At(i).Time, Run.At(until).Time);
-    e.Metres = std::fabs(Run.At(until).Distance - Run.At(i).Distance);
+    e.Seconds = Run.Elapsed(i, until);
+    e.Metres = std::fabs(Run.Driven(until) - Run.Driven(i));
     e.Text = "Превышение скорости на " + KmhText(e.Speed - e.SpeedLimit) + ": " + Run.SpeedText(peak) +
              " при ограничении " + KmhText(e.SpeedLimit) + ", " +
              (e.Seconds > 0 ? std::to_string(e.Seconds) + " с" : std::string("менее 1 с")) + " на протяжении " +
@@ -199,6 +299,69 @@ void SignalsPassed(const TRun& Run, std::vector<TStripEvent>& Events) {
   }
 }
 
+// The train's stops: each a row at which the speed has come down to 0 from a run.
+std::vector<int32_t> Stops(const TRun& Run) {
+  std::vector<int32_t> stops;
+  for (int32_t i = 2; i <= Run.Count(); ++i)
+    if (Run.At(i).Speed <= 0 && Run.At(i - 1).Speed > 0) stops.push_back(i);
+  return stops;
+}
+
+// A stop with the red lamp after running on with it: the train went past the signal at danger
+// (the lamp turns red once the head is in the block behind it). A stop at the red-yellow lamp,
+// short of that signal, is what the rules ask and is not listed.
+void StopsPastRed(const TRun& Run, const std::vector<int32_t>& StopRows, std::vector<TStripEvent>& Events) {
+  // The row from which the lamp has been red, or 0.
+  std::vector<int32_t> redSince(static_cast<size_t>(Run.Count()) + 1, 0);
+  for (int32_t i = 1; i <= Run.Count(); ++i)
+    if (Run.At(i).AlsnLamp == RedLampCode)
+      redSince[static_cast<size_t>(i)] =
+          i > 1 && Run.At(i - 1).AlsnLamp == RedLampCode ? redSince[static_cast<size_t>(i - 1)] : i;
+  for (const int32_t stop : StopRows) {
+    if (Run.At(stop).AlsnLamp == RedYellowLampCode) {
+      TStripEvent e = Run.EventAt(TStripEventKind::StopShortOfRed, stop);
+      e.Lamp = RedYellowLampCode;
+      e.Text = "Остановка перед светофором с запрещающим показанием (красно-жёлтый огонь локомотивного светофора)";
+      Events.push_back(e);
+      continue;
+    }
+    const int32_t since = redSince[static_cast<size_t>(stop)];
+    if (since == 0) continue;
+    const double ran = std::fabs(Run.Driven(stop) - Run.Driven(since));
+    if (ran < DecodingRules.PastRedMetres) continue;
+    TStripEvent e = Run.EventAt(TStripEventKind::StopPastRed, stop);
+    e.Lamp = RedLampCode;
+    e.Metres = ran;
+    e.Text = "Остановка за светофором с запрещающим показанием: красный огонь локомотивного светофора загорелся за " +
+             MetresText(ran) + " до остановки, на скорости " + Run.SpeedText(since);
+    Events.push_back(e);
+  }
+}
+
+// Collisions: the speed down to 0 faster than any brake, the train standing after. Their rows,
+// from where the speed began to collapse to the stop, go to Spans.
+void Collisions(const TRun& Run, const std::vector<int32_t>& StopRows, std::vector<std::pair<int32_t, int32_t>>& Spans,
+                std::vector<TStripEvent>& Events) {
+  const TDecodingRules& r = DecodingRules;
+  for (const int32_t stop : StopRows) {
+    // The earliest row within the window whose speed fell to 0 that fast.
+    std::optional<int32_t> from;
+    for (int32_t k = stop - 1;
+         k >= 1 && stop - k < MaxWindowRows && Run.Elapsed(k, stop) <= r.CollisionWindowSeconds; --k)
+      if (Run.Travel(k) / (Run.Elapsed(k, stop) + 1) >= r.CollisionKmhPerSecond) from = k;
+    if (!from) continue;
+    if (stop < Run.Count() && std::fabs(Run.Driven(stop + 1) - Run.Driven(stop)) > r.CollisionStandMetres) continue;
+    TStripEvent e = Run.EventAt(TStripEventKind::Collision, *from);
+    e.Seconds = Run.Elapsed(*from, stop);
+    e.Metres = std::fabs(Run.Driven(stop) - Run.Driven(*from));
+    e.Text = "Столкновение: скорость упала с " + Run.SpeedText(*from) + " до 0 " +
+             (e.Seconds > 0 ? "за " + std::to_string(e.Seconds) + " с" : std::string("менее чем за 1 с")) +
+             " (быстрее любого торможения)";
+    Events.push_back(e);
+    Spans.emplace_back(*from, stop);
+  }
+}
+
 // The rows at which the safety device's hold is down, each stretch from its drop to the row that
 // has it back (or the strip's end).
 struct THoldDrop {
@@ -219,44 +382,63 @@ std::vector<THoldDrop> HoldDrops(const TRun& Run) {
   return drops;
 }
 
-// The safety device's applications: a hold drop during which the brake pipe began to fall faster
-// than a service application (the device's valve venting it). One event a drop; its fall is the
-// device's, and is not listed again as an emergency application.
-void SafetyBrakes(const TRun& Run, std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
-  for (const THoldDrop& drop : HoldDrops(Run)) {
-    // The falls come in the strip's order: those that may have begun while the hold was down.
-    TPipeFall* vented = nullptr;
-    auto fall = std::lower_bound(Falls.begin(), Falls.end(), drop.From,
-                                 [](const TPipeFall& f, int32_t row) { return f.End < row; });
-    for (; fall != Falls.end() && fall->Top < drop.Until; ++fall) {
-      if (!fall->FastFrom || *fall->FastFrom < drop.From || *fall->FastFrom >= drop.Until) continue;
-      fall->BySafetyDevice = true;
-      if (!vented) vented = &*fall;
-    }
-    if (!vented) continue;
-    TStripEvent e = Run.EventAt(TStripEventKind::SafetyBrake, drop.From);
-    e.PressureFrom = Run.Pressure(vented->Top);
-    e.PressureTo = Run.Pressure(vented->Bottom);
-    // Stopped: the speed falls to 0 from the drop on without picking up on the way.
-    int32_t lowest = Run.At(drop.From).Speed;
-    std::optional<int32_t> stop;
-    for (int32_t k = drop.From; k <= Run.Count(); ++k) {
+// Where the train stopped after each of the rows From (in the strip's order): the speed down to 0
+// without picking up on the way by more than the rise. Each row is looked at once: a search that
+// reaches the next From takes that one's stop.
+std::vector<std::optional<int32_t>> StopsAfter(const TRun& Run, const std::vector<int32_t>& From) {
+  std::vector<std::optional<int32_t>> stops(From.size());
+  for (size_t d = From.size(); d-- > 0;) {
+    const int32_t next = d + 1 < From.size() ? From[d + 1] : Run.Count() + 1;
+    int32_t lowest = Run.At(From[d]).Speed;
+    int32_t k = From[d];
+    for (; k <= Run.Count() && k < next; ++k) {
       const int32_t v = Run.At(k).Speed;
       if (v <= 0) {
-        stop = k;
+        stops[d] = k;
         break;
       }
       if (v > lowest + DecodingRules.StopRiseKmh) break;
       lowest = std::min(lowest, v);
     }
-    e.Stopped = stop.has_value();
+    if (k == next && next <= Run.Count()) stops[d] = stops[d + 1];
+  }
+  return stops;
+}
+
+// The safety device's applications: a hold drop during which the brake pipe began to fall faster
+// than a service application (the device's valve venting it). One event a drop; its fall is the
+// device's, and is not listed again as an emergency application.
+void SafetyBrakes(const TRun& Run, std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
+  std::vector<int32_t> applied;      // the drops that vented the pipe, by their first row
+  std::vector<const TPipeFall*> by;  // and the fall each vented
+  auto fall = Falls.begin();
+  for (const THoldDrop& drop : HoldDrops(Run)) {
+    // The falls come in the strip's order: those that may have begun while the hold was down.
+    while (fall != Falls.end() && fall->End < drop.From) ++fall;
+    const TPipeFall* vented = nullptr;
+    for (auto f = fall; f != Falls.end() && f->Top < drop.Until; ++f) {
+      if (!f->FastFrom || *f->FastFrom < drop.From || *f->FastFrom >= drop.Until) continue;
+      f->BySafetyDevice = true;
+      if (!vented) vented = &*f;
+    }
+    if (!vented) continue;
+    applied.push_back(drop.From);
+    by.push_back(vented);
+  }
+  const std::vector<std::optional<int32_t>> stops = StopsAfter(Run, applied);
+  for (size_t d = 0; d < applied.size(); ++d) {
+    const int32_t from = applied[d];
+    TStripEvent e = Run.EventAt(TStripEventKind::SafetyBrake, from);
+    e.PressureFrom = Run.Pressure(by[d]->Top);
+    e.PressureTo = Run.Pressure(by[d]->Bottom);
+    e.Stopped = stops[d].has_value();
     std::string how;
-    if (Run.At(drop.From).Speed <= 0) {
+    if (Run.At(from).Speed <= 0) {
       how = "на стоянке";
     } else {
-      how = "на скорости " + Run.SpeedText(drop.From) + ", ";
-      if (stop) {
-        e.Metres = std::fabs(Run.At(*stop).Distance - Run.At(drop.From).Distance);
+      how = "на скорости " + Run.SpeedText(from) + ", ";
+      if (stops[d]) {
+        e.Metres = std::fabs(Run.Driven(*stops[d]) - Run.Driven(from));
         how += "поезд остановлен через " + MetresText(e.Metres);
       } else {
         how += "поезд не остановлен";
@@ -269,35 +451,86 @@ void SafetyBrakes(const TRun& Run, std::vector<TPipeFall>& Falls, std::vector<TS
 
 void EmergencyBrakes(const TRun& Run, const std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
   for (const TPipeFall& fall : Falls) {
-    if (!fall.EmergencyFrom || fall.BySafetyDevice) continue;
+    if (!fall.EmergencyFrom || fall.BySafetyDevice || fall.ByCollision) continue;
     const int32_t from = *fall.EmergencyFrom;
+    // Standing, the pipe emptied at once is the way a train is secured, not a driving fault.
+    if (Run.At(from).Speed <= 0 && Run.At(std::max(from - 1, 1)).Speed <= 0) continue;
+    const int32_t level = std::max(fall.Top, from - 1);  // the last row before the pipe fell
     TStripEvent e = Run.EventAt(TStripEventKind::EmergencyBrake, from);
-    e.PressureFrom = Run.Pressure(from);
-    e.PressureTo = Run.Pressure(fall.Bottom);
-    e.Seconds = Elapsed(Run.At(from).Time, Run.At(fall.Bottom).Time);
+    e.PressureFrom = Run.Pressure(level);
+    e.PressureTo = Run.Pressure(fall.VentEnd);
+    e.Seconds = Run.Elapsed(from, fall.VentEnd);
     e.Text = "Экстренное торможение на скорости " + Run.SpeedText(from) +
              ": давление в тормозной магистрали снизилось с " + PressureText(e.PressureFrom) + " до " +
-             PressureText(e.PressureTo) + " кгс/см² за " + std::to_string(e.Seconds) + " с";
+             PressureText(e.PressureTo) + " кгс/см² " +
+             (e.Seconds > 0 ? "за " + std::to_string(e.Seconds) + " с" : std::string("менее чем за 1 с"));
     Events.push_back(e);
   }
 }
 
-// The first row, after Start, at which a service reduction of the brake pipe reached the test's
-// depth; none when there is none.
+// The level the pipe held before each row: the pressure of the last row of the latest stretch of
+// rows within the recorder's step of its first that lasted the held time (until the next row),
+// with that row; row 0 when none yet. Linear in the rows.
+struct THeldLevel {
+  int32_t Row = 0;
+  double Pressure = 0.0;
+};
+
+std::vector<THeldLevel> HeldLevels(const TRun& Run) {
+  const TDecodingRules& r = DecodingRules;
+  const int32_t n = Run.Count();
+  std::vector<THeldLevel> held(static_cast<size_t>(n) + 1);
+  THeldLevel last;
+  int32_t first = 1;  // the current stretch's first row
+  for (int32_t i = 1; i <= n; ++i) {
+    if (std::fabs(Run.Pressure(i) - Run.Pressure(first)) > r.RecorderPressureStep + 1e-4) first = i;
+    held[static_cast<size_t>(i)] = last;
+    // The stretch holds until the next row; reaching the held time there makes it the level.
+    if (i < n && Run.Elapsed(first, i + 1) >= r.HeldLevelSeconds) last = {i, Run.Pressure(i)};
+  }
+  return held;
+}
+
+// The first row, from Start on, at which a service reduction of the brake pipe went the test's
+// depth below the level it held; none when there is none.
 std::optional<int32_t> FirstServiceReduction(const TRun& Run, const std::vector<TPipeFall>& Falls, int32_t Start) {
   const TDecodingRules& r = DecodingRules;
-  for (const TPipeFall& fall : Falls) {
-    if (fall.End <= Start || fall.BySafetyDevice || fall.EmergencyFrom) continue;
-    const int32_t top = std::max(fall.Top, Start);
-    for (int32_t j = top + 1; j <= fall.End; ++j) {
-      const double drop = Run.Pressure(top) - Run.Pressure(j);
-      if (drop < r.BrakeTestReduction) continue;
-      const double rate = drop / (Elapsed(Run.At(top).Time, Run.At(j).Time) + 1);
-      if (rate >= r.ServiceSlowestRate) return j;
-      break;  // a slow fall: not a brake application, however deep it gets
-    }
+  const std::vector<THeldLevel> held = HeldLevels(Run);
+  // Rows of an emergency, a collision or the safety device's vent are no brake test.
+  std::vector<char> vented(static_cast<size_t>(Run.Count()) + 1, 0);
+  for (const TPipeFall& fall : Falls)
+    if (fall.BySafetyDevice || fall.EmergencyFrom || fall.ByCollision)
+      for (int32_t j = fall.Top; j <= fall.End; ++j) vented[static_cast<size_t>(j)] = 1;
+  for (int32_t j = std::max(Start, 2); j <= Run.Count(); ++j) {
+    const THeldLevel level = held[static_cast<size_t>(j)];
+    if (level.Row == 0 || vented[static_cast<size_t>(j)]) continue;
+    if (level.Pressure - Run.Pressure(j) < r.BrakeTestReduction) continue;
+    if (FallRate(Run, level.Row, j) >= r.ServiceSlowestRate) return j;
   }
   return std::nullopt;
+}
+
+// A brake test while standing before the departure, where the strip shows one: a service reduction
+// by the test's depth below the level the pipe held, before the train first moves.
+void StandingBrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
+  int32_t departure = 1;
+  while (departure <= Run.Count() && Run.At(departure).Speed <= 0) ++departure;
+  const std::optional<int32_t> reduced = FirstServiceReduction(Run, Falls, 1);
+  if (!reduced || *reduced >= departure) return;
+  const std::vector<THeldLevel> held = HeldLevels(Run);
+  const THeldLevel level = held[static_cast<size_t>(*reduced)];
+  // The depth the reduction reached before the pipe was charged again (or the train left).
+  int32_t lowest = *reduced;
+  for (int32_t j = *reduced; j < departure && j <= Run.Count(); ++j) {
+    if (Run.Pressure(j) > Run.Pressure(lowest) + DecodingRules.RecorderPressureStep * 2) break;
+    if (Run.Pressure(j) < Run.Pressure(lowest)) lowest = j;
+  }
+  TStripEvent e = Run.EventAt(TStripEventKind::StandingBrakeTest, level.Row + 1);
+  e.PressureFrom = level.Pressure;
+  e.PressureTo = Run.Pressure(lowest);
+  e.Text = "Проба тормозов на стоянке: разрядка тормозной магистрали с " + PressureText(e.PressureFrom) + " до " +
+           PressureText(e.PressureTo) + " кгс/см² до отправления";
+  Events.push_back(e);
 }
 
 void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDecodingSettings& Settings,
@@ -308,20 +541,24 @@ void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDeco
   if (start > n) return;
   const double within = Settings.BrakeTestWithinKm * 1000.0;
   const std::optional<int32_t> test = FirstServiceReduction(Run, Falls, start);
-  const double from = Run.At(start).Distance;
+  const double from = Run.Driven(start);
   for (int32_t i = start; i <= n; ++i) {
     if (test && i >= *test) return;
-    if (!(std::fabs(Run.At(i).Distance - from) > within)) continue;
+    if (!(std::fabs(Run.Driven(i) - from) > within)) continue;
     // Listed where the distance ran out, between this row and the one before.
     TStripEvent e = Run.EventAt(TStripEventKind::NoBrakeTest, i);
-    const TStripPoint& before = Run.At(std::max(i - 1, start));
-    const double past = std::fabs(Run.At(i).Distance - before.Distance);
-    const double share = past > 0.0 ? std::clamp((within - std::fabs(before.Distance - from)) / past, 0.0, 1.0) : 1.0;
-    e.Distance = before.Distance + (Run.At(i).Distance - before.Distance) * share;
-    e.Time = (before.Time + static_cast<int32_t>(std::lround(Elapsed(before.Time, Run.At(i).Time) * share))) % SecondsPerDay;
+    const int32_t before = std::max(i - 1, start);
+    const double past = std::fabs(Run.Driven(i) - Run.Driven(before));
+    const double share =
+        past > 0.0 ? std::clamp((within - std::fabs(Run.Driven(before) - from)) / past, 0.0, 1.0) : 1.0;
+    const double driven = Run.Driven(before) + (Run.Driven(i) - Run.Driven(before)) * share;
+    e.Distance = Run.At(before).Distance + (driven - Run.Driven(before));
+    e.Coordinate = Run.Start + Run.Sign * driven;
+    e.Time = (Run.At(before).Time + static_cast<int32_t>(std::lround(Run.Elapsed(before, i) * share))) % SecondsPerDay;
     e.Metres = within;
-    e.Text = "Не выполнена проба тормозов в пути: за " + Decimal(Settings.BrakeTestWithinKm, 
-                 Settings.BrakeTestWithinKm == std::round(Settings.BrakeTestWithinKm) ? 0 : 1) +
+    e.Text = "Не выполнена проба тормозов в пути: за " +
+             Decimal(Settings.BrakeTestWithinKm,
+                     Settings.BrakeTestWithinKm == std::round(Settings.BrakeTestWithinKm) ? 0 : 1) +
              " км после разгона до " + KmhText(DecodingRules.BrakeTestAboveKmh) +
              " нет служебной разрядки тормозной магистрали на " + PressureText(DecodingRules.BrakeTestReduction) +
              " кгс/см²";
@@ -332,7 +569,8 @@ void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDeco
 
 const char* const KindNames[StripEventKindCount] = {
     "превышение скорости", "срабатывание ЭПК", "проезд светофора", "экстренное торможение",
-    "нет пробы тормозов",
+    "нет пробы тормозов", "остановка за красным", "столкновение", "проба тормозов на стоянке",
+    "остановка перед красным",
 };
 
 }  // namespace
@@ -351,14 +589,38 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
   if (!Strip.UnsureRow.empty()) throw EStripError(Strip.UnsureRow);
   TStripDecoding decoding;
   decoding.Model = RecorderModelOf(Strip);
-  const TRun run(Strip, decoding.Model);
+  decoding.StartCoordinate = StartCoordinateOf(Strip);
+  decoding.CoordinateSign = CoordinateSignOf(Strip);
+  TRun run(Strip, decoding.Model);
+  run.Start = decoding.StartCoordinate;
+  run.Sign = decoding.CoordinateSign;
+  decoding.TabJumps = run.FindTabJumps();
+  TimeOrderWarnings(run, decoding.Warnings);
   std::vector<TPipeFall> falls = PipeFalls(run);
   std::vector<TStripEvent>& events = decoding.Events;
+  const std::vector<int32_t> stops = Stops(run);
+  std::vector<std::pair<int32_t, int32_t>> struck;
+  Collisions(run, stops, struck, events);
+  // A pipe vented as the train struck is the collision's, not the driver's application: its fast
+  // fall shows from the speed's collapse to a few seconds after the stop.
+  auto fall = falls.begin();
+  for (const auto& [from, stop] : struck) {
+    while (fall != falls.end() && fall->End < from) ++fall;
+    for (auto f = fall; f != falls.end() && f->Top <= stop; ++f) {
+      const std::optional<int32_t> fast = f->EmergencyFrom ? f->EmergencyFrom : f->FastFrom;
+      // The vent may show a row before the speed's collapse does.
+      if (fast && (*fast >= from ? *fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionWindowSeconds
+                                 : run.Elapsed(*fast, from) <= DecodingRules.CollisionWindowSeconds))
+        f->ByCollision = true;
+    }
+  }
   Overspeeds(run, Settings, events);
   SafetyBrakes(run, falls, events);
   EmergencyBrakes(run, falls, events);
   SignalsPassed(run, events);
+  StopsPastRed(run, stops, events);
   BrakeTest(run, falls, Settings, events);
+  StandingBrakeTest(run, falls, events);
   // In the order of the strip; at one row, in the order of the rules.
   std::stable_sort(events.begin(), events.end(), [](const TStripEvent& a, const TStripEvent& b) {
     return a.Row != b.Row ? a.Row < b.Row : a.Kind < b.Kind;
@@ -377,12 +639,14 @@ std::string ClockText(int32_t Seconds) {
 std::string KilometreText(double Metres) { return Decimal(Metres / 1000.0, 3) + " км"; }
 
 std::string StripEventLine(const TStripEvent& Event) {
-  return ClockText(Event.Time) + "  " + KilometreText(Event.Distance) + "  " + Event.Text;
+  return ClockText(Event.Time) + "  " + KilometreText(Event.Coordinate) + "  " + Event.Text;
 }
 
 std::string DecodingSummary(const TStripDecoding& Decoding) {
-  std::string text = "Нарушений: " + std::to_string(Decoding.Events.size());
-  for (int k = 0; k < StripEventKindCount; ++k)
+  int32_t broken = 0;
+  for (int k = 0; k < StripRuleKindCount; ++k) broken += Decoding.Counts[static_cast<size_t>(k)];
+  std::string text = "Нарушений: " + std::to_string(broken);
+  for (int k = 0; k < StripRuleKindCount; ++k)
     text += std::string(k == 0 ? " (" : ", ") + KindNames[k] + " — " +
             std::to_string(Decoding.Counts[static_cast<size_t>(k)]);
   return text + ")";
@@ -391,6 +655,7 @@ std::string DecodingSummary(const TStripDecoding& Decoding) {
 std::vector<std::string> DecodingReport(const TStripDecoding& Decoding) {
   std::vector<std::string> lines;
   for (const TStripEvent& e : Decoding.Events) lines.push_back(StripEventLine(e));
+  for (const std::string& w : Decoding.Warnings) lines.push_back(w);
   lines.push_back(DecodingSummary(Decoding));
   return lines;
 }

@@ -19,20 +19,39 @@ enum class TStripEventKind : uint8_t {
   SignalPassed,     // a signal passed at a red or red-yellow cab-signal lamp too fast
   EmergencyBrake,   // the brake pipe emptied faster than a service application can
   NoBrakeTest,      // no brake test on the move within the first kilometres
+  StopPastRed,      // the train ran on with the red cab-signal lamp and stopped there
+  Collision,        // the train stopped faster than any brake can stop it
+  // Notes: what the instructor looks for that breaks no rule; listed, not counted.
+  StandingBrakeTest,  // a service reduction while standing before the departure
+  StopShortOfRed,     // a stop at the red-yellow lamp, short of the signal at danger
 };
-inline constexpr int StripEventKindCount = 5;
+inline constexpr int StripEventKindCount = 9;
+// The kinds before the notes: the rules broken, which the summary counts.
+inline constexpr int StripRuleKindCount = 7;
+inline bool IsNote(TStripEventKind Kind) { return static_cast<int>(Kind) >= StripRuleKindCount; }
 
-// The figures the rules compare with. Where a figure is a choice of this decoder (not a rule of the
-// simulator's own devices) the comment says "ours"; docs/instructor-guide.md lists them.
+// The figures the rules compare with, in one table. The recorder's and the safety device's own
+// figures are marked "recorder" and "device"; a figure this decoder chose is marked "ours".
+// docs/instructor-guide.md lists them.
 struct TDecodingRules {
   // A speed is above its limit when it exceeds the limit by more than the tolerance (a setting).
   // A run of rows above the limit is one event with its peak.
 
-  // The safety device drops its hold on a red lamp (code 2) above this speed, in both its variants.
+  // Device: the safety device drops its hold on a red lamp (code 2) above this speed, in both its
+  // variants ...
   double RedLampKmh = 20.0;
   // ... and on a red-yellow lamp (code 3) above this one: 60 km/h in the device of the ChS4, ChS4KVR,
   // ChS8 and M62; the VL80t's and VL82's device drops it above 50 (TRecorderModel).
   double RedYellowLampKmh = 60.0;
+
+  // Recorder: a row is written when the brake pipe has changed by more than this since the last
+  // row (and on any other change), so between two rows the pipe stayed within it of the first.
+  double RecorderPressureStep = 0.05;
+  // Recorder: Tab adds this to the distance column and forces a row.
+  double TabMetres = 500.0;
+  // Recorder: at least one row an hour (every step of each hour's 29th minute), so a time that
+  // goes back by more than this is no turn of the clock at midnight but a row out of order.
+  int32_t MidnightStepSeconds = 2 * 3600;
 
   // Emergency: the brake pipe falls to below this pressure (kgf/cm2) ...
   double EmergencyBelow = 2.0;
@@ -42,14 +61,23 @@ struct TDecodingRules {
   // pressure 0.29. An emergency position, the safety device's valve or an open cock vent the pipe
   // itself, several times faster.
   double ServiceFastestRate = 0.5;
-  // The strip gives whole seconds: a rate is taken over a window of rows at most this long, and
-  // counted as (drop) / (seconds + 1), which is never above the true rate. Ours.
+  // A rate is taken over the rows of at most this many seconds, from the last row at the level the
+  // pipe fell from: (that level - the recorder's step - the pressure reached) / (seconds from the
+  // next row + 1.1), never above the true rate (whole seconds, rounded). Ours.
   int32_t RateWindowSeconds = 5;
+  // A vent has ended at the first row after which the pipe falls by no more than this ... Ours.
+  double VentSettledBar = 0.1;
+  // ... within this many seconds. Ours.
+  int32_t VentSettledSeconds = 2;
 
   // Brake test on the move: the first service reduction of the brake pipe by at least this much
-  // (kgf/cm2) after the speed first exceeds BrakeTestAboveKmh, within the distance set.
+  // (kgf/cm2) below the level it held, after the speed first exceeds BrakeTestAboveKmh, within the
+  // distance set.
   double BrakeTestReduction = 0.5;
   double BrakeTestAboveKmh = 40.0;
+  // The level a reduction is measured from: the pipe held within the recorder's step of it for at
+  // least this long (a surge after a release, falling back, holds no level). Ours.
+  int32_t HeldLevelSeconds = 5;
   // A fall slower than this (kgf/cm2 a second) is a leak or an overcharge going off, not a brake
   // application. Ours: the slow service position (5A) empties the equalizing reservoir at about
   // 0.03 a second.
@@ -61,6 +89,18 @@ struct TDecodingRules {
   // After the safety device's application the train counts as stopped when its speed falls to 0
   // without rising on the way by more than this (recorded km/h). Ours.
   int32_t StopRiseKmh = 2;
+
+  // A stop past a red lamp: the train ran at least this far with the red lamp before it stopped
+  // (a lamp turning red at the stop itself is no signal passed). Ours.
+  double PastRedMetres = 5.0;
+
+  // A collision: the travel speed falls to 0 faster than this (km/h a second, over rows of at most
+  // CollisionWindowSeconds) and the train then stands (it moves no more than CollisionStandMetres
+  // to the next row). Ours: an emergency application stops a train at about 1.5 m/s2 (5.4 km/h a
+  // second); a wheel lock drops the wheel's speed as fast but the distance runs on.
+  double CollisionKmhPerSecond = 10.0;
+  int32_t CollisionWindowSeconds = 3;
+  double CollisionStandMetres = 5.0;
 };
 inline constexpr TDecodingRules DecodingRules{};
 
@@ -85,7 +125,8 @@ struct TStripEvent {
   TStripEventKind Kind = TStripEventKind::Overspeed;
   int32_t Row = 0;         // the strip row (1..count) where it shows: where the tape is taken to
   int32_t Time = 0;        // s since midnight, of that row
-  double Distance = 0.0;   // m, of that row
+  double Distance = 0.0;   // m, of that row: the strip's distance column, where the tape draws it
+  double Coordinate = 0.0; // m, the line coordinate of that place (the header's start, Tab jumps left out)
   // The values that show it; those a kind does not use stay 0.
   int32_t RecordedSpeed = 0;  // km/h as the strip holds it
   double Speed = 0.0;         // km/h travel speed (the recorded one over the model's factor)
@@ -103,17 +144,24 @@ struct TStripDecoding {
   TRecorderModel Model{};
   std::vector<TStripEvent> Events;  // in the order of the strip
   std::array<int32_t, StripEventKindCount> Counts{};
+  // What the rules could not take as written (rows out of time order), listed after the events.
+  std::vector<std::string> Warnings;
+  // The header's start coordinate (m) and which way the line's coordinates run along the drive:
+  // up on the odd direction, down on the even one.
+  int32_t StartCoordinate = 0;
+  int32_t CoordinateSign = 1;
+  int32_t TabJumps = 0;  // Tab presses found in the distance column
 };
 
 // Decodes the strip's rows. Throws EStripError with the reader's text when a row is one the reader
 // doubts (TStrip::UnsureRow): a list built on a misread number would be wrong.
 TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Settings = {});
 
-// One line of the list: time, kilometre and text ("10:21:07  1,234 км  Превышение ...").
+// One line of the list: time, line kilometre and text ("10:21:07  101,234 км  Превышение ...").
 std::string StripEventLine(const TStripEvent& Event);
 // The summary line: the count of events and of each kind.
 std::string DecodingSummary(const TStripDecoding& Decoding);
-// The list as `--report` prints it: one line an event, then the summary.
+// The list as `--report` prints it: one line an event, the warnings, then the summary.
 std::vector<std::string> DecodingReport(const TStripDecoding& Decoding);
 
 // "10:21:07" of seconds since midnight; "1,234 км" of metres.

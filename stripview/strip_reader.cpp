@@ -21,20 +21,26 @@ constexpr int RowFieldCount = 8;
 constexpr int32_t SecondsPerDay = 86400;  // the writer's clock turns over after it
 constexpr std::string_view StripFirstLineStart = "\xC4\xE0\xF2\xE0 ";  // "Дата " in Windows-1251
 
-// The platform's input-output error texts, by the reason the system gives.
+// The input-output error texts, by the reason the system gives, in the viewer's language.
 std::string InOutErrorText(int error) {
   switch (error) {
-    case ENOENT: return "File not found";
-    case ENOTDIR: return "Path not found";
+    case ENOENT: return "Файл не найден";
+    case ENOTDIR: return "Путь не найден";
     case EACCES:
-    case EPERM:
-    case EISDIR: return "File access denied";
+    case EPERM: return "Нет доступа к файлу";
+    case EISDIR: return "Это папка, а не файл";
     case EMFILE:
-    case ENFILE: return "Too many open files";
-    case ENAMETOOLONG: return "Invalid filename";
-    default: return "I/O error " + std::to_string(error);
+    case ENFILE: return "Слишком много открытых файлов";
+    case ENAMETOOLONG: return "Слишком длинное имя файла";
+    default: return "Ошибка ввода-вывода " + std::to_string(error);
   }
 }
+
+// A chosen name that is a pipe, a device or a socket: no strip, and reading it could wait forever.
+constexpr const char* NotAFileText = "Это не обычный файл (канал или устройство)";
+constexpr const char* TooLargeText = "Файл слишком велик для ленты";
+// A quoted field is cut to this many characters.
+constexpr size_t MaxQuotedChars = 40;
 
 class TFileHandle {
  public:
@@ -56,9 +62,10 @@ std::string ReadWholeFile(const std::filesystem::path& FileName) {
   if (file.Get() < 0) throw EStripError(InOutErrorText(errno));
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) throw EStripError(InOutErrorText(errno));
-  if (!S_ISREG(info.st_mode)) throw EStripError(InOutErrorText(S_ISDIR(info.st_mode) ? EISDIR : EACCES));
+  if (S_ISDIR(info.st_mode)) throw EStripError(InOutErrorText(EISDIR));
+  if (!S_ISREG(info.st_mode)) throw EStripError(NotAFileText);
   if (static_cast<std::uintmax_t>(info.st_size) > MaxStripFileBytes)
-    throw EStripError("Strip file too large");
+    throw EStripError(TooLargeText);
 
   std::string bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));
@@ -69,7 +76,7 @@ std::string ReadWholeFile(const std::filesystem::path& FileName) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw EStripError(InOutErrorText(errno));
     if (got == 0) break;
-    if (bytes.size() + static_cast<size_t>(got) > MaxStripFileBytes) throw EStripError("Strip file too large");
+    if (bytes.size() + static_cast<size_t>(got) > MaxStripFileBytes) throw EStripError(TooLargeText);
     bytes.append(buffer, static_cast<size_t>(got));
   }
   return bytes;
@@ -96,13 +103,35 @@ class TLineReader {
   std::string_view Rest;
 };
 
+// A field's bytes in quotes for a message: control bytes (a NUL among them, which would end the
+// text where it is read back as a C string) written as \xNN, and a long field cut.
+std::string QuotedField(std::string_view field) {
+  const std::string text = Cp1251ToUtf8(field);
+  std::string quoted = "'";
+  size_t chars = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if ((byte & 0xC0) != 0x80 && ++chars > MaxQuotedChars) {
+      quoted += "…";
+      break;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr char hex[] = "0123456789ABCDEF";
+      quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
+    } else {
+      quoted += text[k];
+    }
+  }
+  return quoted + "'";
+}
+
 std::string_view SkipBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return s;
 }
 
 [[noreturn]] void FailInteger(std::string_view field) {
-  throw EStripError("'" + Cp1251ToUtf8(field) + "' is not a valid integer value");
+  throw EStripError(QuotedField(field) + " не является целым числом");
 }
 
 // A decimal 32-bit integer with optional leading blanks and sign, and nothing else.
@@ -207,7 +236,7 @@ std::string RowDoubt(std::string_view line, const std::string (&fields)[RowField
     bool Real;
   } numberFields[] = {{0, true}, {1, false}, {5, true}, {7, false}};
   for (const auto& f : numberFields)
-    if (!IsWholeNumber(fields[f.Field], f.Real)) return "'" + Cp1251ToUtf8(fields[f.Field]) + "' не является числом";
+    if (!IsWholeNumber(fields[f.Field], f.Real)) return QuotedField(fields[f.Field]) + " не является числом";
   constexpr struct {
     int Field, Max;
   } codeFields[] = {{2, 1}, {3, 5}, {6, 2}};

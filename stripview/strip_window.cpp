@@ -26,9 +26,13 @@
 namespace {
 
 constexpr int InitialImageSize = 105;
-constexpr int EventListWidth = 360;  // room for a line of the list at the window's first size
-const QColor EventMarkColour{0, 90, 255, 80};  // the marked event's band across the tape
-constexpr int EventMarkWidth = 7;
+// The list lies under the tape, a few lines high, so that the tape keeps most of the window and a
+// list line has the window's width.
+constexpr int EventListHeight = 96;
+// The marked event: a line two tape pixels wide on each pen's trace at the event's row, where the
+// cursor lines would cross them, so events a few hundred metres apart stay apart.
+const QColor EventMarkColour{0, 90, 255, 200};
+constexpr int EventMarkWidth = 2;
 
 // The cursor lines: where each stands and how far from the pointer, so that all four cross the row
 // under the speed and time pen.
@@ -64,6 +68,13 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
 
 void TImageControl::SetPicture(const QImage& picture) {
   Pic = picture;
+  PicSize = picture.size();
+  FitSize();
+}
+
+void TImageControl::SetPictureSize(const QSize& size) {
+  Pic = QImage();
+  PicSize = size;
   FitSize();
 }
 
@@ -73,18 +84,18 @@ void TImageControl::SetScale(double scale) {
 }
 
 void TImageControl::FitSize() {
-  if (!Pic.isNull())
-    resize(std::max(1, static_cast<int>(std::lround(Pic.width() * ScaleBy))),
-           std::max(1, static_cast<int>(std::lround(Pic.height() * ScaleBy))));
+  if (!PicSize.isEmpty())
+    resize(std::max(1, static_cast<int>(std::lround(PicSize.width() * ScaleBy))),
+           std::max(1, static_cast<int>(std::lround(PicSize.height() * ScaleBy))));
   update();
 }
 
 void TImageControl::paintEvent(QPaintEvent* event) {
-  if (Pic.isNull()) return;
+  if (PicSize.isEmpty() || (Pic.isNull() && !Paint)) return;
   QPainter painter(this);
   painter.setClipRect(event->rect());
   painter.scale(ScaleBy, ScaleBy);
-  if (ScaleBy == 1.0 || !Paint)
+  if (!Pic.isNull() && (ScaleBy == 1.0 || !Paint))
     painter.drawImage(0, 0, Pic);
   else
     Paint(painter);
@@ -148,10 +159,13 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   Image5->move(488, 120);
   Image1->setMouseTracking(true);
   Image1->OnMouseMove = [this](int X, int Y) { Image1MouseMove(X, Y); };
-  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, CurrentStrip, Image1->Picture().width()); };
+  CurrentStrip = std::make_shared<const TStrip>();
+  Image1->Paint = [this](QPainter& painter) { PaintTape(painter, *CurrentStrip, Image1->PictureSize().width()); };
   Image1->Overlay = [this](QPainter& painter) {
     if (MarkX < 0) return;
-    painter.fillRect(QRect(MarkX - EventMarkWidth / 2, 0, EventMarkWidth, TapeHeight), EventMarkColour);
+    for (const TCursorLine& line : CursorLines)
+      painter.fillRect(QRect(MarkX + line.OffsetFromMouse - EventMarkWidth / 2, line.Top, EventMarkWidth, line.Height),
+                       EventMarkColour);
   };
   Content->resize(Image1->size());
   ClientArea->setWidget(Content);
@@ -161,12 +175,12 @@ TForm1::TForm1(TChooseFile chooseFile, TShowError showError, TGetPrinter getPrin
   EventList->setFont(font());
   connect(EventList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ShowEvent(EventList->row(item)); });
   connect(EventList, &QListWidget::currentRowChanged, this, [this](int row) { ShowEvent(row); });
-  Split = new QSplitter(Qt::Horizontal);
+  Split = new QSplitter(Qt::Vertical);
   Split->addWidget(ClientArea);
   Split->addWidget(EventList);
   Split->setStretchFactor(0, 1);
   Split->setStretchFactor(1, 0);
-  Split->setSizes({width() - EventListWidth, EventListWidth});
+  Split->setSizes({height() - EventListHeight, EventListHeight});
   setCentralWidget(Split);
   ClientArea->installEventFilter(this);
 
@@ -200,36 +214,19 @@ void TForm1::ReadAndShow(const QString& fileName) {
   // Everything is read and drawn first and only then shown, so a bad file leaves the screen, the
   // rows and the file that Save writes beside exactly as they were.
   TStrip strip = ReadStripFile(std::filesystem::path(QFile::encodeName(fileName).toStdString()));
-  const QImage tape = DrawTape(strip);
-  // A strip whose rows the tape can draw but a decoding cannot trust is shown with the reason in
-  // place of the list.
-  TStripDecoding decoding;
-  std::string decodingError;
-  try {
-    decoding = DecodeStrip(strip, Settings);
-  } catch (const EStripError& error) {
-    decodingError = error.what();
-  }
-  std::vector<std::string> listLines(strip.Header.begin(), strip.Header.begin() + 3);
-  listLines.emplace_back();
-  if (decodingError.empty()) {
-    for (const std::string& line : DecodingReport(decoding)) listLines.push_back(line);
-  } else {
-    listLines.push_back("Расшифровка невозможна: " + decodingError);
-  }
-
-  CurrentStrip = std::move(strip);
+  WaitForDecoding();  // an older strip's, a moment at most
+  CurrentStrip = std::make_shared<const TStrip>(std::move(strip));
   CurrentFileName = fileName;
-  CurrentDecoding = std::move(decoding);
-  CurrentListLines = std::move(listLines);
+  CurrentDecoding = TStripDecoding{};
   MarkX = -1;
-  Image1->SetPicture(tape);
-  {
-    const QSignalBlocker quiet(EventList);
-    EventList->clear();
-    for (size_t k = 4; k < CurrentListLines.size(); ++k)
-      EventList->addItem(QString::fromStdString(CurrentListLines[k]));
-  }
+  // The picture that Save and Print take is drawn beside the window's thread with the decoding;
+  // until it comes the window draws the tape it shows straight from the rows.
+  Image1->SetPictureSize(QSize(DrawnTapeWidth(*CurrentStrip), TapeHeight));
+  std::vector<std::string> listLines(CurrentStrip->Header.begin(), CurrentStrip->Header.begin() + 3);
+  listLines.emplace_back();
+  listLines.emplace_back("Расшифровка…");
+  ShowList(std::move(listLines));
+  StartDecoding();
   // The lines stay hidden until the pointer is over the tape's grid: standing where they were
   // made, they would cross the panel's texts.
   TImageControl* const lines[CursorLineCount] = {Image2, Image3, Image4, Image5};
@@ -239,6 +236,60 @@ void TForm1::ReadAndShow(const QString& fileName) {
     lines[k]->hide();
   }
   ApplyScale();
+}
+
+TForm1::~TForm1() {
+  if (Decoder.joinable()) Decoder.join();
+}
+
+void TForm1::ShowList(std::vector<std::string> lines) {
+  CurrentListLines = std::move(lines);
+  const QSignalBlocker quiet(EventList);
+  EventList->clear();
+  for (size_t k = 4; k < CurrentListLines.size(); ++k) EventList->addItem(QString::fromStdString(CurrentListLines[k]));
+}
+
+void TForm1::StartDecoding() {
+  const int generation = ++DecodeGeneration;
+  // The worker holds the strip and the settings it decodes; it draws the tape's picture (a
+  // picture, not a widget: any thread may paint one), touches nothing of the window and hands its
+  // results back through the window's event queue.
+  Decoder = std::thread([this, strip = CurrentStrip, settings = Settings, generation] {
+    auto tape = std::make_shared<QImage>(DrawTape(*strip));
+    auto decoding = std::make_shared<TStripDecoding>();
+    std::string error;
+    try {
+      *decoding = DecodeStrip(*strip, settings);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, strip, tape, decoding, error, generation] {
+          if (generation != DecodeGeneration) return;
+          if (Decoder.joinable()) Decoder.join();
+          Image1->SetPicture(*tape);
+          // A strip whose rows the tape can draw but a decoding cannot trust is shown with the
+          // reason in place of the list.
+          std::vector<std::string> lines(strip->Header.begin(), strip->Header.begin() + 3);
+          lines.emplace_back();
+          if (error.empty()) {
+            for (const std::string& line : DecodingReport(*decoding)) lines.push_back(line);
+            CurrentDecoding = std::move(*decoding);
+          } else {
+            lines.push_back("Расшифровка невозможна: " + error);
+          }
+          ShowList(std::move(lines));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TForm1::WaitForDecoding() {
+  if (!Decoder.joinable()) return;
+  Decoder.join();
+  // The worker's result is queued for this window: take it now.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void TForm1::ApplyScale() {
@@ -298,7 +349,8 @@ void TForm1::ShowEvent(int index) {
 
 void TForm1::N3Click() {
   RunCommand([this] {
-    if (CurrentStrip.StripPointCount() == 0) return;
+    if (CurrentStrip->StripPointCount() == 0) return;
+    WaitForDecoding();
     SaveTapePicture(Image1->Picture(), CurrentFileName);
     SaveEventList(CurrentListLines, CurrentFileName);
   });
@@ -309,7 +361,8 @@ void TForm1::N5Click() { Print(TPrinterKind::Inkjet); }
 
 void TForm1::Print(TPrinterKind kind) {
   RunCommand([this, kind] {
-    if (CurrentStrip.StripPointCount() == 0) return;
+    if (CurrentStrip->StripPointCount() == 0) return;
+    WaitForDecoding();
     const std::unique_ptr<QPrinter> printer = GetPrinter();
     PrintTape(*printer, Image1->Picture(), kind, CurrentListLines);
   });

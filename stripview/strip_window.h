@@ -1,5 +1,5 @@
 // The strip viewer's one window: the "Файл" menu, the tape in a scrolling client area, the four
-// cursor lines that follow the mouse across it, and beside the tape the decoding's list of what the
+// cursor lines that follow the mouse across it, and under the tape the decoding's list of what the
 // driver did wrong: a click on an event takes the tape there and marks it.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "stripview/strip_decoding.h"
 #include "stripview/strip_reader.h"
@@ -28,8 +29,11 @@ class TImageControl : public QWidget {
   explicit TImageControl(QWidget* parent);
 
   const QImage& Picture() const { return Pic; }
+  QSize PictureSize() const { return PicSize; }
   // Takes the picture; the control's size is the picture's times the scale.
   void SetPicture(const QImage& picture);
+  // The size of a picture still being made: until it comes, the control draws through its painter.
+  void SetPictureSize(const QSize& size);
   void SetScale(double scale);
   double Scale() const { return ScaleBy; }
   std::function<void(QPainter& painter)> Paint;  // draws the picture's content in picture pixels
@@ -45,6 +49,7 @@ class TImageControl : public QWidget {
   void FitSize();
 
   QImage Pic;
+  QSize PicSize;  // the picture's, or the one awaited
   double ScaleBy = 1.0;
 };
 
@@ -68,6 +73,8 @@ class TForm1 : public QMainWindow {
 
   // The defaults are the platform's open dialog, error box and default printer; tests pass their own.
   explicit TForm1(TChooseFile chooseFile = {}, TShowError showError = {}, TGetPrinter getPrinter = {});
+  // A decoding still running is waited for: it holds its own strip and hands its list to the window.
+  ~TForm1() override;
 
   // Menu commands.
   void N2Click();  // "Загрузить ленту"
@@ -79,14 +86,19 @@ class TForm1 : public QMainWindow {
   // Reads and shows the named strip, as the open command does once a file is chosen.
   void OpenStrip(const QString& fileName);
 
-  const TStrip& Strip() const { return CurrentStrip; }
+  const TStrip& Strip() const { return *CurrentStrip; }
   // The tape's scale on screen: its 320 pixels fill the height of the client area (below the
   // menu, above the scroll bar); 1 before the window has a size.
   double TapeScale() const { return Scale; }
   const QString& StripFileName() const { return CurrentFileName; }
 
   // The decoding of the strip shown, and its list as shown, saved and printed: the run's first
-  // three header lines, the events' lines and the summary; or why the strip cannot be decoded.
+  // three header lines, the events' lines, the warnings and the summary; or why the strip cannot be
+  // decoded. The decoding runs beside the window's thread, so a long strip's tape can be scrolled
+  // while its list is made; until then the list says so and the decoding is empty.
+  bool DecodingDone() const { return !Decoder.joinable(); }
+  // Waits for the decoding under way and shows its list (the tests, Save and Print).
+  void WaitForDecoding();
   void SetDecodingSettings(const TDecodingSettings& settings) { Settings = settings; }
   const TStripDecoding& Decoding() const { return CurrentDecoding; }
   const std::vector<std::string>& ListLines() const { return CurrentListLines; }
@@ -114,6 +126,8 @@ class TForm1 : public QMainWindow {
   void ReadAndShow(const QString& fileName);
   void Print(TPrinterKind kind);
   void ApplyScale();
+  void StartDecoding();
+  void ShowList(std::vector<std::string> lines);
   // The tape's 320 pixels fill the client area's height.
   void FitTapeToArea();
 
@@ -128,7 +142,9 @@ class TForm1 : public QMainWindow {
   QScrollArea* ClientArea;
   QSplitter* Split;
   QWidget* Content;
-  TStrip CurrentStrip;
+  std::shared_ptr<const TStrip> CurrentStrip;
+  std::thread Decoder;
+  int DecodeGeneration = 0;  // the strip's open count: a late list of an older strip is dropped
   QString CurrentFileName;
   double Scale = 1.0;
   TDecodingSettings Settings;

@@ -18,6 +18,13 @@ constexpr int SecondsPerDay = 86400;
 class TTapeCanvas {
  public:
   TTapeCanvas(QPainter& painter, int width) : Painter(painter), Width(width), Height(TapeHeight) {
+    // A window repaints only what it shows: the columns outside the painter's clip are left out
+    // before they cost a line each (a long strip has millions).
+    if (Painter.hasClipping()) {
+      const QRectF clip = Painter.clipBoundingRect();
+      ShownLeft = clip.left();
+      ShownRight = clip.right();
+    }
     Painter.setRenderHint(QPainter::Antialiasing, false);
     Painter.setFont(TapeFont());
     SetPen(PenColour, 1);
@@ -58,7 +65,9 @@ class TTapeCanvas {
   bool ClipToWorkingArea(double& x1, double& y1, double& x2, double& y2) const {
     constexpr double Margin = 8;
     constexpr double Far = 65536;
-    if (std::max(x1, x2) < -Margin || std::min(x1, x2) > Width + Margin) return false;
+    if (std::max(x1, x2) < std::max(-Margin, ShownLeft - Margin) ||
+        std::min(x1, x2) > std::min(Width + Margin, ShownRight + Margin))
+      return false;
     if (std::max(y1, y2) < -Margin || std::min(y1, y2) > Height + Margin) return false;
     const double left = -Far, right = Width + Far, top = -Far, bottom = Height + Far;
     if (x1 >= left && x1 <= right && x2 >= left && x2 <= right && y1 >= top && y1 <= bottom &&
@@ -95,6 +104,7 @@ class TTapeCanvas {
 
   QPainter& Painter;
   int Width, Height;
+  double ShownLeft = -1e300, ShownRight = 1e300;  // tape columns the painter shows
   QColor PenCol = PenColour;
   QColor FontCol = Qt::black;
 };

@@ -79,18 +79,18 @@ void PrintTape(QPrinter& Printer, const QImage& Tape, TPrinterKind Kind, const s
   TBusyCursor busy;
   Printer.setPageOrientation(QPageLayout::Landscape);
   QPainter canvas;
-  if (!canvas.begin(&Printer)) throw ETapeOutputError("Printer selected is not valid");
+  if (!canvas.begin(&Printer)) throw ETapeOutputError("Выбранный принтер недоступен");
   const QSize page(Printer.width(), Printer.height());
   PaintTapeBands(canvas, page, Tape, Kind);
   for (size_t next = 0; next < ListLines.size();) {
-    if (!Printer.newPage()) throw ETapeOutputError("Printer selected is not valid");
+    if (!Printer.newPage()) throw ETapeOutputError("Выбранный принтер недоступен");
     next = PaintListPage(canvas, QRect(QPoint(0, 0), page), ListLines, next);
   }
   canvas.end();  // ends the job, which prints the pages
 }
 
 std::unique_ptr<QPrinter> DefaultPrinter(const QPrinterInfo& Default) {
-  if (Default.isNull()) throw ETapeOutputError("There is no default printer currently selected");
+  if (Default.isNull()) throw ETapeOutputError("Принтер по умолчанию не выбран");
   return std::make_unique<QPrinter>(Default, QPrinter::HighResolution);
 }
 
@@ -102,7 +102,7 @@ void SaveEventList(const std::vector<std::string>& Lines, const QString& StripFi
   const QString name = EventListName(StripFileName);
   QSaveFile file(name);
   const auto fail = [&] {
-    throw ETapeOutputError(Utf8(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString())));
+    throw ETapeOutputError(Utf8(QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(name, file.errorString())));
   };
   if (!file.open(QIODevice::WriteOnly)) fail();
   for (const std::string& line : Lines) {
@@ -119,7 +119,7 @@ void SaveTapePicture(const QImage& Tape, const QString& StripFileName) {
   const QString name = TapePictureName(StripFileName);
   QSaveFile file(name);
   const auto fail = [&] {
-    throw ETapeOutputError(Utf8(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString())));
+    throw ETapeOutputError(Utf8(QStringLiteral("Не удаётся создать файл \"%1\". %2").arg(name, file.errorString())));
   };
   if (!file.open(QIODevice::WriteOnly)) fail();
   if (!Tape.save(&file, "BMP")) {

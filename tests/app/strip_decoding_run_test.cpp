@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +34,9 @@ TDriverScript& Click(TDriverScript& S, int X, int Y, const std::string& Button) 
   return S.Click(X, Y, Button, Tap).Wait(15);
 }
 
-// The trainee guide's steps 1 to 7 for the ChS4, with a person's holds and waits: up to about 45
-// km/h, then four steps of the brake valve to service and lap, and the train let stop.
-TDriverScript Chs4Drive() {
-  TDriverScript s;
+// The trainee guide's steps 1 to 6 for the ChS4, with a person's holds and waits: up to about 45
+// km/h, the controller back to 0. Standing is what the driver does before the reverser is set.
+void Chs4Away(TDriverScript& s, void (*Standing)(TDriverScript& s) = nullptr) {
   s.Wait(2 * Second);
   Press(s, "2 6");  // the instructor opens the signals ahead
   Press(s, "Ctrl Delete");
@@ -52,14 +52,63 @@ TDriverScript Chs4Drive() {
   s.Wait(10 * Second);
   for (const char* keys : {"Shift C", "Shift R", "Shift F", "Shift P", "Shift P"}) Press(s, keys);
   s.Wait(5 * Second);
+  if (Standing) Standing(s);
   Press(s, "W");
   for (int step = 0; step < 10; ++step) Press(s, "Q", Second).Wait(6 * Second);
   Press(s, "E", Second / 2);
+}
+
+// Step 7: four steps of the brake valve to service and lap, and the train let stop.
+void ServiceStop(TDriverScript& s) {
   Press(s, "Quote", 25);
   s.Wait(6 * Second);
   Press(s, "Semicolon", 8);
   s.Wait(75 * Second);
+}
+
+TDriverScript Chs4Drive() {
+  TDriverScript s;
+  Chs4Away(s);
+  ServiceStop(s);
   return s;
+}
+
+// The sample world, written once beside the test program for each build of the sample tool and
+// hard-linked into each run's folder (the program only reads it), its Settings.ini copied for the
+// run to append. Written to a folder of its own and renamed into place, so that runs started
+// together never see half of it, and never removed while a run may be linking it.
+std::filesystem::path SharedSampleWorld() {
+  std::error_code ec;
+  const auto built = std::filesystem::last_write_time(CABSIM_SAMPLE_WORLD_TOOL, ec).time_since_epoch().count();
+  const std::filesystem::path world = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() /
+                                      ("strip-decoding-world-" + std::to_string(built));
+  if (std::filesystem::exists(world / "Settings.ini")) return world;
+  std::string pattern = world.string() + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + pattern + " > /dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::filesystem::rename(pattern, world, ec);
+  if (ec) std::filesystem::remove_all(pattern, ec);  // another run's copy came first
+  return std::filesystem::exists(world / "Settings.ini") ? world : std::filesystem::path();
+}
+
+bool LinkSampleWorld(const std::filesystem::path& Root) {
+  const std::filesystem::path world = SharedSampleWorld();
+  if (world.empty()) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(world, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == "Settings.ini")
+      std::filesystem::copy_file(e.path(), Root / name, std::filesystem::copy_options::overwrite_existing, ec);
+    else if (name != "strips" && name != "errors.log")
+      std::filesystem::copy(e.path(), Root / name,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links |
+                                std::filesystem::copy_options::overwrite_existing,
+                            ec);
+    if (ec) return false;
+  }
+  std::filesystem::create_directories(Root / "strips", ec);
+  return !ec;
 }
 
 struct TLimitedRun {
@@ -85,8 +134,7 @@ int ReportOf(const std::filesystem::path& Strip, std::vector<std::string>& Lines
 }
 
 TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
-  const std::string world = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + Root.string() + " > /dev/null";
-  ASSERT_EQ(std::system(world.c_str()), 0);
+  ASSERT_TRUE(LinkSampleWorld(Root));
   // From the start segment to well beyond where the train stops.
   WriteText("routes/sample/scenaries/limit.scn",
             "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t10\t0\r\n10\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
@@ -114,7 +162,7 @@ TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
   EXPECT_EQ(lines.back(), "Нарушений: " + std::to_string(overspeeds) + " (превышение скорости — " +
                               std::to_string(overspeeds) +
                               ", срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, нет пробы "
-                              "тормозов — 0)")
+                              "тормозов — 0, остановка за красным — 0, столкновение — 0)")
       << all;
   ASSERT_EQ(lines.size(), 1u + overspeeds) << all;
   if (GetParam().Overspeeds) {
@@ -122,6 +170,244 @@ TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
     EXPECT_NE(lines[0].find("Превышение скорости на "), std::string::npos) << all;
     EXPECT_NE(lines[0].find(" при ограничении 40 км/ч, "), std::string::npos) << all;
   }
+}
+
+// One fault planted in the guide's drive by the trainee's or the instructor's keys, at about 46 km/h,
+// and the row of the strip where the list must place it.
+struct TPlantedFault {
+  const char* Name;
+  void (*Plant)(TDriverScript& s);
+  bool Vigilance;             // the driver answers the vigilance device
+  std::vector<std::string> Lines;  // the list's texts after the time and the place, then the summary
+  // The strip's row that shows the fault (from the first row moving on), -1 for none.
+  int (*RowOf)(const std::vector<std::vector<double>>& Rows);
+  void (*Standing)(TDriverScript& s) = nullptr;  // planted before the departure instead
+};
+
+std::vector<std::vector<double>> Fields(const std::vector<std::string>& Rows) {
+  std::vector<std::vector<double>> out;
+  for (const std::string& row : Rows) {
+    std::vector<double> f;
+    for (size_t at = 0; at < row.size();) {
+      const size_t end = row.find(';', at);
+      if (end == std::string::npos) break;
+      f.push_back(std::atof(row.substr(at, end - at).c_str()));
+      at = end + 1;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// The first row after the train has reached 40 km/h that Holds.
+template <class F>
+int FirstAfterAway(const std::vector<std::vector<double>>& Rows, F Holds) {
+  size_t k = 0;
+  while (k < Rows.size() && Rows[k][1] < 40) ++k;
+  for (; k < Rows.size(); ++k)
+    if (Holds(Rows[k], Rows[k - 1])) return static_cast<int>(k);
+  return -1;
+}
+
+std::string NoEventsSummary() {
+  return "Нарушений: 0 (превышение скорости — 0, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — "
+         "0, нет пробы тормозов — 0, остановка за красным — 0, столкновение — 0)";
+}
+
+const TPlantedFault PlantedFaults[] = {
+    // Five strip marks: the distance column jumps 2.5 km, which is no travel. The brake test of the
+    // service stop then still comes within 3 km of 40 km/h.
+    {"TabMarks",
+     [](TDriverScript& s) {
+       for (int k = 0; k < 5; ++k) Press(s, "Tab");
+       s.Wait(20 * Second);
+       ServiceStop(s);
+     },
+     true, {NoEventsSummary()}, nullptr},
+    // The brake valve held to the emergency position: listed where the pipe begins to fall.
+    {"EmergencyApplication",
+     [](TDriverScript& s) {
+       s.Wait(5 * Second);
+       Press(s, "Quote", 2 * Second);
+       s.Wait(60 * Second);
+     },
+     true,
+     {"Экстренное торможение на скорости 46 км/ч: давление в тормозной магистрали снизилось с 5,0 до 0,3 "
+      "кгс/см² за 14 с"},
+     [](const std::vector<std::vector<double>>& Rows) {
+       return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[5] < before[5] - 0.04; });
+     }},
+    // The instructor forces a red-yellow and then no code: the lamp turns red at 46 km/h, the safety
+    // device vents the pipe, and the train stops past the red lamp.
+    {"RedLampForced",
+     [](TDriverScript& s) {
+       Press(s, "2 9");
+       s.Wait(7 * Second);
+       Press(s, "2 8");
+       s.Wait(60 * Second);
+     },
+     true,
+     {"Срабатывание ЭПК (автостопное торможение) на скорости 46 км/ч, поезд остановлен через 373 м",
+      "Остановка за светофором с запрещающим показанием: красный огонь локомотивного светофора загорелся за "
+      "366 м до остановки, на скорости 46 км/ч"},
+     [](const std::vector<std::vector<double>>& Rows) {
+       // The drop of the hold that the pipe's vent follows (the drop at the code change to red-yellow
+       // before it was acknowledged).
+       int row = FirstAfterAway(Rows, [](const auto& r, const auto&) { return r[5] < 4.5; });
+       while (row > 1 && !(Rows[static_cast<size_t>(row)][2] == 0 && Rows[static_cast<size_t>(row) - 1][2] == 1)) --row;
+       return row;
+     }},
+    // The instructor forces a red-yellow code and the driver stops the train: short of the signal
+    // at danger, which is what the rules ask; noted at the stop, not counted.
+    {"StopShortOfRed",
+     [](TDriverScript& s) {
+       Press(s, "2 9");
+       s.Wait(8 * Second);
+       ServiceStop(s);
+     },
+     true,
+     {"Остановка перед светофором с запрещающим показанием (красно-жёлтый огонь локомотивного светофора)",
+      NoEventsSummary()},
+     [](const std::vector<std::vector<double>>& Rows) {
+       return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[1] == 0 && before[1] > 0; });
+     }},
+    // The instructor puts a wagon on the line 750 m ahead and the driver runs into it: a collision
+    // (the pipe vented with it is no emergency application of the driver's), listed at the first
+    // row of the speed's fall to 0 faster than 10 km/h a second.
+    {"WagonStruck",
+     [](TDriverScript& s) {
+       Press(s, "Ctrl 9");
+       s.Wait(120 * Second);
+     },
+     true, {"Столкновение: скорость упала с 55 км/ч до 0 за 3 с (быстрее любого торможения)"},
+     [](const std::vector<std::vector<double>>& Rows) {
+       const int stop = FirstAfterAway(Rows, [](const auto& r, const auto&) { return r[1] == 0; });
+       if (stop < 0) return -1;
+       const double at = Rows[static_cast<size_t>(stop)][4];
+       int row = stop;
+       for (int k = stop - 1; k >= 0 && at - Rows[static_cast<size_t>(k)][4] <= 3; --k)
+         if (Rows[static_cast<size_t>(k)][1] / (at - Rows[static_cast<size_t>(k)][4] + 1) >= 10) row = k;
+       return row;
+     }},
+    // A brake test standing before the departure: service, lap, release and back to the train
+    // position; noted at the first row of the reduction, not counted.
+    {"StandingBrakeTest", [](TDriverScript& s) { s.Wait(5 * Second); }, true,
+     {"Проба тормозов на стоянке: разрядка тормозной магистрали с 5,0 до 3,9 кгс/см² до отправления",
+      NoEventsSummary()},
+     [](const std::vector<std::vector<double>>& Rows) {
+       // The first row falling by more than the recorder's step from a level held 5 s or more.
+       for (size_t k = 1; k < Rows.size(); ++k)
+         if (Rows[k][1] == 0 && Rows[k][4] - Rows[k - 1][4] >= 5 && Rows[k][5] < Rows[k - 1][5] - 0.06)
+           return static_cast<int>(k);
+       return -1;
+     },
+     [](TDriverScript& s) {
+       s.Wait(20 * Second);
+       Press(s, "Quote", 25);
+       s.Wait(4 * Second);
+       Press(s, "Semicolon", 8);
+       s.Wait(10 * Second);
+       Press(s, "Semicolon", 16);
+       s.Wait(Second);
+       Press(s, "Quote", 6);
+       s.Wait(60 * Second);
+     }},
+    // A yellow code the driver does not acknowledge: the safety device brakes.
+    {"VigilanceUnanswered",
+     [](TDriverScript& s) {
+       Press(s, "2 0");
+       s.Wait(120 * Second);
+     },
+     false, {"Срабатывание ЭПК (автостопное торможение) на скорости 46 км/ч, поезд остановлен через 360 м"},
+     [](const std::vector<std::vector<double>>& Rows) {
+       return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[2] == 0 && before[2] == 1; });
+     }},
+};
+
+class PlantedRun : public WholeRun, public ::testing::WithParamInterface<TPlantedFault> {};
+
+// Each planted fault is listed once, at the time and the line kilometre of the strip row that shows
+// it ("Начало 100950" of the header plus the row's distance), and nothing else is listed.
+TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
+  const TPlantedFault& fault = GetParam();
+  ASSERT_TRUE(LinkSampleWorld(Root));
+  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
+  TDriverScript script;
+  Chs4Away(script, fault.Standing);
+  fault.Plant(script);
+  WriteText("script.txt", script.Text(fault.Vigilance ? 10 * Second : 0));
+  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
+                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
+                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+
+  std::vector<std::filesystem::path> strips;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
+  ASSERT_EQ(strips.size(), 1u);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  const std::vector<std::vector<double>> rows = Fields(StripRows(Root));
+  if (!fault.RowOf) {
+    EXPECT_EQ(lines, fault.Lines) << all;
+    // The five marks are in the distance column.
+    int jumps = 0;
+    for (size_t k = 1; k < rows.size(); ++k) jumps += rows[k][0] - rows[k - 1][0] > 450 ? 1 : 0;
+    EXPECT_EQ(jumps, 5);
+    return;
+  }
+  const bool summaryGiven = fault.Lines.back().starts_with("Нарушений: ");
+  ASSERT_EQ(lines.size(), fault.Lines.size() + (summaryGiven ? 0 : 1)) << all;
+  const int row = fault.RowOf(rows);
+  ASSERT_GE(row, 1);
+  char place[64];
+  const int time = static_cast<int>(rows[static_cast<size_t>(row)][4]);
+  const int metres = static_cast<int>(std::lround(100950 + rows[static_cast<size_t>(row)][0]));
+  std::snprintf(place, sizeof place, "%02d:%02d:%02d  %d,%03d км  ", time / 3600, time / 60 % 60, time % 60,
+                metres / 1000, metres % 1000);
+  EXPECT_EQ(lines[0], place + fault.Lines[0]) << all;
+  for (size_t k = 1; k < fault.Lines.size(); ++k)
+    EXPECT_NE(lines[k].find(fault.Lines[k]), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlantedRun, ::testing::ValuesIn(PlantedFaults),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The driver runs on for five minutes past 40 km/h and never reduces the pipe: no brake test,
+// listed where the first 3 km after the first row above 40 km/h ran out (the header's start plus
+// that row's distance plus 3 km).
+class NoBrakeTestRun : public WholeRun {};
+
+TEST_F(NoBrakeTestRun, IsListedWhereTheDistanceRanOut) {
+  ASSERT_TRUE(LinkSampleWorld(Root));
+  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
+  TDriverScript script;
+  Chs4Away(script);
+  script.Wait(300 * Second);
+  WriteText("script.txt", script.Text(10 * Second));
+  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
+                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
+                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+  std::vector<std::filesystem::path> strips;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
+  ASSERT_EQ(strips.size(), 1u);
+  std::vector<std::string> lines;
+  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 2u) << all;
+  const std::vector<std::vector<double>> rows = Fields(StripRows(Root));
+  size_t first = 0;
+  while (first < rows.size() && rows[first][1] <= 40) ++first;
+  ASSERT_LT(first, rows.size());
+  const int metres = static_cast<int>(std::lround(100950 + rows[first][0] + 3000));
+  char place[32];
+  std::snprintf(place, sizeof place, "  %d,%03d км  ", metres / 1000, metres % 1000);
+  EXPECT_EQ(lines[0].substr(8), place + std::string("Не выполнена проба тормозов в пути: за 3 км после разгона до 40 "
+                                                    "км/ч нет служебной разрядки тормозной магистрали на 0,5 кгс/см²"))
+      << all;
 }
 
 // The VL82's recorder writes 1.5 times the travel speed: a train set going at 60 km/h is on its strip

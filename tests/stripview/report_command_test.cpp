@@ -22,13 +22,13 @@ TReportRun Report(const std::vector<std::string>& Args) {
 const std::string Overspeeding = StripText({"0.000;0;1;5;36000;5.000;0;60;", "100.000;65;1;5;36010;5.000;0;60;",
                                             "300.000;55;1;5;36020;5.000;0;60;"});
 const std::string OverspeedLine =
-    "10:00:10  0,100 км  Превышение скорости на 5 км/ч: 65 км/ч при ограничении 60 км/ч, 10 с на протяжении 200 м\n";
+    "10:00:10  12,600 км  Превышение скорости на 5 км/ч: 65 км/ч при ограничении 60 км/ч, 10 с на протяжении 200 м\n";
 const std::string OneOverspeed =
     "Нарушений: 1 (превышение скорости — 1, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, "
-    "нет пробы тормозов — 0)\n";
+    "нет пробы тормозов — 0, остановка за красным — 0, столкновение — 0)\n";
 const std::string NoEvents =
     "Нарушений: 0 (превышение скорости — 0, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, "
-    "нет пробы тормозов — 0)\n";
+    "нет пробы тормозов — 0, остановка за красным — 0, столкновение — 0)\n";
 
 TEST(ReportCommand, PrintsTheListAndExitsWith0WhenTheStripIsRead) {
   TTempFolder folder;
@@ -59,12 +59,12 @@ TEST(ReportCommand, ExitsWith1AndTheReasonWhenTheStripCannotBeRead) {
     std::filesystem::path File;
     std::string Err;
   } cases[] = {
-      {folder.Path / "missing.dat", (folder.Path / "missing.dat").string() + ": File not found\n"},
+      {folder.Path / "missing.dat", (folder.Path / "missing.dat").string() + ": Файл не найден\n"},
       {folder.Write("letters.dat", StripText({"0.000;0;1;5;36000;5.000;0;60;", "100.000;6S;1;5;36010;5.000;0;60;",
                                               "300.000;55;1;5;36020;5.000;0;60;"})),
        (folder.Path / "letters.dat").string() + ", строка 8: '6S' не является числом\n"},
       {folder.Write("short.dat", StripText({"0.000;0;1;5;36000;5.000;0;60;", "100.000;65;1;5", "1;1;1;1;1;1;1;1;"})),
-       (folder.Path / "short.dat").string() + ", строка 8: '' is not a valid integer value\n"},
+       (folder.Path / "short.dat").string() + ", строка 8: '' не является целым числом\n"},
       {folder.Write("picture.dat", "BM\x36\x00"), "Файл " + (folder.Path / "picture.dat").string() +
                                                      " не является лентой скоростемера\n"},
   };

@@ -22,11 +22,27 @@ std::string Row(double Distance, int Speed, int Hold, int Lamp, int Time, double
   return buffer;
 }
 
-// A strip of the ChS4 (or the locomotive named) with the rows given.
-std::string Strip(const std::vector<std::string>& Rows, const std::string& Locomotive = "ЧС4") {
+// The rows the recorder writes while the brake pipe falls steadily at Rate (kgf/cm2 a second) from
+// From to To at a steady speed: one each time the pipe has changed by more than its step.
+std::vector<std::string> SteadyFall(double Distance, int Speed, int Time, double From, double To, double Rate) {
+  std::vector<std::string> rows;
+  for (double p = From - 0.06; p > To - 1e-9; p -= 0.06) {
+    const double seconds = (From - p) / Rate;
+    rows.push_back(Row(Distance + Speed / 3.6 * seconds, Speed, 1, 5, Time + static_cast<int>(std::lround(seconds)), p,
+                       0, 80));
+  }
+  return rows;
+}
+
+// A strip of the ChS4 (or the locomotive named) with the rows given, started at line coordinate 0
+// (so that the list's places read as the distance column).
+std::string Strip(const std::vector<std::string>& Rows, const std::string& Locomotive = "ЧС4",
+                  const std::string& Start = "Начало 0 Сц.:НЕТ") {
   std::string text = HeaderText();
   const std::string chs4 = "Локомотив ЧС4\r\n";
   text.replace(text.find(chs4), chs4.size(), "Локомотив " + Locomotive + "\r\n");
+  const std::string start = "Начало 12500 Сц.:НЕТ";
+  text.replace(text.find(start), start.size(), Start);
   for (const std::string& row : Rows) text += row + "\r\n";
   return text;
 }
@@ -67,14 +83,16 @@ std::vector<std::string> CleanRunWith(size_t Index, const std::vector<std::strin
 
 const std::string NoEvents =
     "Нарушений: 0 (превышение скорости — 0, срабатывание ЭПК — 0, проезд светофора — 0, экстренное торможение — 0, "
-    "нет пробы тормозов — 0)";
+    "нет пробы тормозов — 0, остановка за красным — 0, столкновение — 0)";
 
-std::string Summary(int Overspeed, int Safety, int Signal, int Emergency, int BrakeTest) {
-  const int all = Overspeed + Safety + Signal + Emergency + BrakeTest;
+std::string Summary(int Overspeed, int Safety, int Signal, int Emergency, int BrakeTest, int PastRed = 0,
+                    int Collision = 0) {
+  const int all = Overspeed + Safety + Signal + Emergency + BrakeTest + PastRed + Collision;
   return "Нарушений: " + std::to_string(all) + " (превышение скорости — " + std::to_string(Overspeed) +
          ", срабатывание ЭПК — " + std::to_string(Safety) + ", проезд светофора — " + std::to_string(Signal) +
          ", экстренное торможение — " + std::to_string(Emergency) + ", нет пробы тормозов — " +
-         std::to_string(BrakeTest) + ")";
+         std::to_string(BrakeTest) + ", остановка за красным — " + std::to_string(PastRed) + ", столкновение — " +
+         std::to_string(Collision) + ")";
 }
 
 struct TDecodingCase {
@@ -121,15 +139,15 @@ const TDecodingCase DecodingCases[] = {
      {NoEvents}},
     {"SignalsPassedAtRedAndRedYellow",
      // Red at 25 km/h and red-yellow at 65: listed; red at 20 and red-yellow at 60: within.
-     Strip(CleanRunWith(10, {Row(4900, 25, 1, 2, 36336, 5.0, 0, 80), Row(5000, 25, 1, 2, 36340, 5.0, 2, 80),
-                             Row(5100, 25, 1, 2, 36344, 5.0, 0, 80),
-                             Row(5200, 20, 1, 2, 36350, 5.0, 2, 80), Row(5300, 65, 1, 3, 36356, 5.0, 0, 80),
-                             Row(5400, 65, 1, 3, 36360, 5.0, 2, 80), Row(5500, 65, 1, 3, 36365, 5.0, 2, 80),
-                             Row(5600, 60, 1, 3, 36370, 5.0, 0, 80), Row(5700, 60, 1, 3, 36372, 5.0, 2, 80),
-                             Row(5800, 0, 1, 5, 36420, 4.4, 0, 80)})),
-     {"10:05:40  5,000 км  Проезд светофора при красном огне локомотивного светофора со скоростью 25 км/ч "
+     Strip(CleanRunWith(10, {Row(4300, 25, 1, 2, 36336, 5.0, 0, 80), Row(4328, 25, 1, 2, 36340, 5.0, 2, 80),
+                             Row(4356, 25, 1, 2, 36344, 5.0, 0, 80),
+                             Row(4392, 20, 1, 2, 36350, 5.0, 2, 80), Row(4464, 65, 1, 3, 36356, 5.0, 0, 80),
+                             Row(4536, 65, 1, 3, 36360, 5.0, 2, 80), Row(4626, 65, 1, 3, 36365, 5.0, 2, 80),
+                             Row(4712, 60, 1, 3, 36370, 5.0, 0, 80), Row(4745, 60, 1, 3, 36372, 5.0, 2, 80),
+                             Row(5145, 0, 1, 5, 36420, 4.4, 0, 80)})),
+     {"10:05:40  4,328 км  Проезд светофора при красном огне локомотивного светофора со скоростью 25 км/ч "
       "(допустимо не более 20 км/ч)",
-      "10:06:00  5,400 км  Проезд светофора при красно-жёлтом огне локомотивного светофора со скоростью 65 км/ч "
+      "10:06:00  4,536 км  Проезд светофора при красно-жёлтом огне локомотивного светофора со скоростью 65 км/ч "
       "(допустимо не более 60 км/ч)",
       Summary(0, 0, 2, 0, 0)}},
     {"EmergencyApplication",
@@ -137,14 +155,18 @@ const TDecodingCase DecodingCases[] = {
      Strip(CleanRunWith(10, {Row(5000, 70, 1, 5, 36340, 5.0, 0, 80), Row(5010, 70, 1, 5, 36341, 3.6, 0, 80),
                              Row(5020, 69, 1, 5, 36341, 2.4, 0, 80), Row(5030, 68, 1, 5, 36342, 1.5, 0, 80),
                              Row(5040, 66, 1, 5, 36343, 0.0, 0, 80), Row(5400, 0, 1, 5, 36380, 0.0, 0, 80)})),
-     {"10:05:40  5,000 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
-      "с 5,0 до 0,0 кгс/см² за 3 с",
+     // Listed at the first row that shows the pipe falling, the vent counted to where it settles.
+     {"10:05:41  5,010 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
+      "с 5,0 до 0,0 кгс/см² за 2 с",
       Summary(0, 0, 0, 1, 0)}},
     {"FullServiceApplicationIsNoEmergency",
-     // The service position held: 5.0 to 1.8 at 0.2 a second.
-     Strip(CleanRunWith(10, {Row(5000, 60, 1, 5, 36340, 5.0, 0, 80), Row(5100, 55, 1, 5, 36345, 4.0, 0, 80),
-                             Row(5200, 50, 1, 5, 36350, 3.0, 0, 80), Row(5300, 40, 1, 5, 36355, 2.0, 0, 80),
-                             Row(5400, 30, 1, 5, 36356, 1.8, 0, 80), Row(5600, 0, 1, 5, 36380, 1.8, 0, 80)})),
+     // The service position held: 5.0 to 1.8 at 0.41 a second, the fastest a service application
+     // can be, with the rows the recorder writes on the way.
+     Strip(CleanRunWith(10, [] {
+       std::vector<std::string> rows = SteadyFall(5000, 60, 36340, 5.0, 1.8, 0.41);
+       rows.push_back(Row(5600, 0, 1, 5, 36380, 1.8, 0, 80));
+       return rows;
+     }())),
      {NoEvents}},
     {"NoBrakeTest",
      // Above 40 km/h at 400 m, and the pipe untouched until the stop at 5.6 km: listed where the
@@ -263,8 +285,8 @@ TEST(StripDecoding, ADoubtfulRowGivesItsLineAndNoList) {
       {"5000.000;60;1;9;36340;5.000;0;80;", "строка 17: поле 4: 9 вне пределов 0..5"},
       {"5000.000;60;1;5;99999;5.000;0;80;", "строка 17: поле 5: 99999 вне пределов 0..86400"},
       // Refused by the reader itself.
-      {"5000.000;60;x;5;36340;5.000;0;80;", "строка 17: 'x' is not a valid integer value"},
-      {"5000.000;60;1", "строка 17: '' is not a valid integer value"},
+      {"5000.000;60;x;5;36340;5.000;0;80;", "строка 17: 'x' не является целым числом"},
+      {"5000.000;60;1", "строка 17: '' не является целым числом"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> rows = CleanRun();
@@ -326,6 +348,87 @@ TEST(StripDecoding, DecodesTheBundledSample) {
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report.size(), d.Events.size() + 1);
   for (size_t k = 1; k < d.Events.size(); ++k) EXPECT_LE(d.Events[k - 1].Row, d.Events[k].Row);
+}
+
+}  // namespace
+
+namespace {
+
+// A row whose time goes back 30 s is out of order, not a turn of the clock at midnight: warned
+// about with its line, and the overspeed across it counts no day.
+TEST(StripDecoding, ATimeGoingBackIsWarnedNotTakenForMidnight) {
+  const TStripDecoding d = Decode(Strip({Row(0, 0, 1, 5, 36000, 5.0, 0, 60), Row(100, 65, 1, 5, 36030, 5.0, 0, 60),
+                                         Row(300, 65, 1, 5, 36000, 5.0, 0, 60), Row(400, 55, 1, 5, 36010, 5.0, 0, 60)}));
+  ASSERT_EQ(d.Warnings.size(), 1u);
+  EXPECT_EQ(d.Warnings[0], "Внимание: строка 9: время 10:00:00 раньше времени строки перед ней (10:00:30); строки ленты "
+                           "не по порядку, длительности здесь не считаются");
+  ASSERT_EQ(d.Events.size(), 1u);
+  EXPECT_LT(d.Events[0].Seconds, 60);
+  EXPECT_EQ(DecodingReport(d)[1], d.Warnings[0]);
+}
+
+// The brake test is measured from the level the pipe held: the fall back from a surge after a
+// release (5.5 to 5.0) is no test, however deep; a proper reduction long after 40 km/h, with the
+// pipe wavering by small rises before it, is one.
+TEST(StripDecoding, TheBrakeTestIsMeasuredFromTheLevelThePipeHeld) {
+  std::vector<std::string> surge = {Row(0, 0, 1, 5, 36000, 5.0, 0, 80), Row(400, 45, 1, 5, 36050, 5.0, 0, 80)};
+  for (int k = 0; k <= 10; ++k)  // 5.5 back to 5.0 over 30 s
+    surge.push_back(Row(500 + 40 * k, 45, 1, 5, 36060 + 3 * k, 5.5 - 0.05 * k, 0, 80));
+  surge.push_back(Row(5000, 45, 1, 5, 36460, 5.0, 0, 80));
+  EXPECT_EQ(Decode(Strip(surge)).Counts[static_cast<size_t>(TStripEventKind::NoBrakeTest)], 1);
+
+  std::vector<std::string> late = {Row(0, 0, 1, 5, 36000, 5.0, 0, 80), Row(400, 45, 1, 5, 36050, 5.0, 0, 80)};
+  for (int k = 0; k < 6; ++k)  // small rises and falls over 30 s
+    late.push_back(Row(500 + 60 * k, 45, 1, 5, 36055 + 5 * k, k % 2 ? 5.01 : 4.99, 0, 80));
+  for (const std::string& row : SteadyFall(900, 45, 36090, 5.0, 4.4, 0.2)) late.push_back(row);
+  late.push_back(Row(5000, 45, 1, 5, 36420, 4.4, 0, 80));
+  EXPECT_EQ(Decode(Strip(late)).Counts[static_cast<size_t>(TStripEventKind::NoBrakeTest)], 0);
+}
+
+// 45 km/h to 0 in two seconds, the pipe vented as the train struck: a collision, not the driver's
+// emergency application.
+TEST(StripDecoding, ACollisionIsNoEmergencyApplication) {
+  const TStripDecoding d = Decode(Strip(CleanRunWith(10, {Row(5000, 45, 1, 5, 36340, 5.0, 0, 80),
+                                                          Row(5012, 20, 1, 5, 36341, 3.0, 0, 80),
+                                                          Row(5015, 0, 1, 5, 36342, 0.5, 0, 80),
+                                                          Row(5015, 0, 1, 5, 36360, 0.0, 0, 80)})));
+  EXPECT_EQ(DecodingSummary(d), Summary(0, 0, 0, 0, 0, 0, 1));
+  ASSERT_EQ(d.Events.size(), 1u);
+  EXPECT_EQ(d.Events[0].Row, 11);
+}
+
+// Places are line kilometres: the header's start plus the distance driven, down the line on the
+// even direction.
+TEST(StripDecoding, PlacesAreLineKilometres) {
+  const std::vector<std::string> rows = {Row(0, 0, 1, 5, 36000, 5.0, 0, 60), Row(350, 65, 1, 5, 36030, 5.0, 0, 60),
+                                         Row(500, 55, 1, 5, 36040, 5.0, 0, 60)};
+  EXPECT_EQ(StripEventLine(Decode(Strip(rows, "ЧС4", "Начало 100950 Сц.:НЕТ")).Events[0]).substr(0, 22),
+            "10:00:30  101,300 км");
+  std::string even = Strip(rows, "ЧС4", "Начало 100950 Сц.:НЕТ");
+  even.replace(even.find("Sample,нечётное"), std::string("Sample,нечётное").size(), "Sample,чётное");
+  EXPECT_EQ(StripEventLine(Decode(even).Events[0]).substr(0, 22), "10:00:30  100,600 км");
+}
+
+}  // namespace
+
+namespace {
+
+// A service reduction while standing before the departure, where the strip shows one, is noted
+// with its depth; a note is listed but breaks no rule.
+TEST(StripDecoding, AStandingBrakeTestIsNoted) {
+  std::vector<std::string> rows = {Row(0, 0, 1, 5, 35900, 5.0, 0, 80), Row(0, 0, 1, 5, 35920, 5.0, 0, 80)};
+  for (const std::string& row : SteadyFall(0, 0, 35930, 5.0, 4.3, 0.25)) rows.push_back(row);
+  rows.push_back(Row(0, 0, 1, 5, 35945, 4.8, 0, 80));
+  for (const std::string& row : CleanRun()) rows.push_back(row);
+  const TStripDecoding d = Decode(Strip(rows));
+  ASSERT_FALSE(d.Events.empty());
+  EXPECT_EQ(d.Events[0].Kind, TStripEventKind::StandingBrakeTest);
+  EXPECT_EQ(StripEventLine(d.Events[0]),
+            "09:58:50  0,000 км  Проба тормозов на стоянке: разрядка тормозной магистрали с 5,0 до 4,3 кгс/см² до "
+            "отправления");
+  EXPECT_EQ(DecodingSummary(d), NoEvents);
+  // The clean run alone notes nothing.
+  EXPECT_TRUE(Decode(Strip(CleanRun())).Events.empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -48,13 +50,13 @@ const TReaderCase ReaderCases[] = {
     {"CompleteLastRowWithoutLineEnd", StripText({"123.456;60;1;2;720;5.100;0;67;"}) + "250.000;72;1;1;37300;4.550;2;60;",
      "", {Example, Braking}},
     {"BadStrictField", StripText({"123.456;60;1;2;720;5.100;0;67;", "250.000;72;x1;1;37300;4.550;2;60;"}),
-     "строка 8: 'x1' is not a valid integer value"},  // six header lines, then the rows
-    {"CyrillicInBadField", StripText({"250.000;72;1;1;37300;4.550;ж;60;"}), "строка 7: 'ж' is not a valid integer value"},
+     "строка 8: 'x1' не является целым числом"},  // six header lines, then the rows
+    {"CyrillicInBadField", StripText({"250.000;72;1;1;37300;4.550;ж;60;"}), "строка 7: 'ж' не является целым числом"},
     {"StrictFieldOutOfRange", StripText({"250.000;72;1;1;2147483648;4.550;2;60;"}),
-     "строка 7: '2147483648' is not a valid integer value"},
+     "строка 7: '2147483648' не является целым числом"},
     {"EmptyLineAmongRows", StripText({"123.456;60;1;2;720;5.100;0;67;", "", "250.000;72;1;1;37300;4.550;2;60;"}),
-     "строка 8: '' is not a valid integer value"},
-    {"ShortRowLacksStrictField", StripText({"123.456;60;1;2"}), "строка 7: '' is not a valid integer value"},
+     "строка 8: '' не является целым числом"},
+    {"ShortRowLacksStrictField", StripText({"123.456;60;1;2"}), "строка 7: '' не является целым числом"},
     {"SevenFields", StripText({"1;2;3;4;5;6;7"}), "", {{1, 2, 3, 4, 5, 6, 7, 0}}},
     {"TwoEnergyLinesLastWins", StripText({"Расход эл.эн. 100 кВт/ч", "123.456;60;1;2;720;5.100;0;67;", EnergyText}),
      "", {Example}, std::string(EnergyText)},
@@ -133,14 +135,18 @@ TEST(StripReader, FileErrorsCarryThePlatformTexts) {
       EXPECT_EQ(error.what(), text) << file;
     }
   };
-  expectError(folder.Path / "missing.dat", "File not found");
-  expectError(folder.Path / "missing" / "x.dat", "File not found");
-  expectError(folder.Path, "File access denied");
+  expectError(folder.Path / "missing.dat", "Файл не найден");
+  expectError(folder.Path / "missing" / "x.dat", "Файл не найден");
+  expectError(folder.Path, "Это папка, а не файл");
+  // A pipe chosen by mistake is said to be one, not a refusal of access, and is not waited on.
+  const std::filesystem::path fifo = folder.Path / "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  expectError(fifo, "Это не обычный файл (канал или устройство)");
 
   // Refused before anything is read into memory; the file is sparse, so this costs no disk.
   const std::filesystem::path huge = folder.Write("huge.dat", HeaderText());
   std::filesystem::resize_file(huge, MaxStripFileBytes + 1);
-  expectError(huge, "Strip file too large");
+  expectError(huge, "Файл слишком велик для ленты");
 }
 
 TEST(StripReader, FilesThatAreNoStripsAreRefusedByName) {
@@ -171,7 +177,7 @@ TEST(StripReader, ARowErrorNamesTheFileAndTheLine) {
     ReadStripFile(file);
     ADD_FAILURE() << "the read completed";
   } catch (const EStripError& error) {
-    EXPECT_EQ(error.what(), file.string() + ", строка 8: 'x1' is not a valid integer value");
+    EXPECT_EQ(error.what(), file.string() + ", строка 8: 'x1' не является целым числом");
   }
 }
 
@@ -196,3 +202,22 @@ TEST(StripReader, NotesTheFirstRowADecodingCannotTrust) {
 }
 
 }  // namespace
+
+// A NUL or another control byte in a refused field is written as \xNN, so the message keeps its
+// reason wherever it is read back as a C string; a long field is cut.
+TEST(StripReader, RefusedFieldsAreQuotedSafely) {
+  std::string text = StripText({"250.000;72;1;1;37300;4.550;8", "x"});
+  text.replace(text.find(";8\r\n"), 4, std::string(";8\0x;60;\r\n", 9));
+  try {
+    ReadStripBytes(Utf8ToCp1251(text));
+    ADD_FAILURE() << "read";
+  } catch (const EStripError& error) {
+    EXPECT_STREQ(error.what(), "строка 7: '8\\x00x' не является целым числом");
+  }
+  try {
+    ReadStripBytes(Utf8ToCp1251(StripText({"250.000;72;1;1;37300;4.550;" + std::string(60, '7') + "x;60;"})));
+    ADD_FAILURE() << "read";
+  } catch (const EStripError& error) {
+    EXPECT_STREQ(error.what(), ("строка 7: '" + std::string(40, '7') + "…' не является целым числом").c_str());
+  }
+}

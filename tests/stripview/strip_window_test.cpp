@@ -59,6 +59,7 @@ class StripWindow : public testing::Test {
   void Open(const std::filesystem::path& file) {
     Answer = Name(file);
     Form.N2->trigger();
+    Form.WaitForDecoding();
   }
 
   TTempFolder Folder;
@@ -138,8 +139,11 @@ TEST_F(StripWindow, TapeScalesWithTheWindowAndStaysSharp) {
   const QImage tape = Form.Image1->Picture();
   EXPECT_EQ(Form.Image1->size(), QSize(static_cast<int>(std::lround(tape.width() * scale)),
                                        static_cast<int>(std::lround(TapeHeight * scale))));
-  EXPECT_LE(Form.Image1->height(), Form.centralWidget()->height());
-  EXPECT_GT(Form.Image1->height(), Form.centralWidget()->height() - 40);
+  // The list lies under the tape; the tape fills the area above it.
+  const int area = Form.findChild<QScrollArea*>()->height();
+  EXPECT_LE(Form.Image1->height(), area);
+  EXPECT_GT(Form.Image1->height(), area - 40);
+  EXPECT_GE(Form.EventList->y(), area);
 
   const QImage shown = Form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The bottom line of the panel's frame, where no text stands.
@@ -183,8 +187,8 @@ TEST_F(StripWindow, BadFileShowsOneErrorAndLeavesTheScreenAsItWas) {
     QString Error;
   } bad[] = {
       {Folder.Write("bad.dat", StripText({GoodRows[0], "12.000;1;1;x;37300;5.000;0;80;"})),
-       Name(Folder.Path / "bad.dat") + ", строка 8: 'x' is not a valid integer value."},
-      {Folder.Path / "missing.dat", "File not found."},
+       Name(Folder.Path / "bad.dat") + ", строка 8: 'x' не является целым числом."},
+      {Folder.Path / "missing.dat", "Файл не найден."},
       {Folder.Write("empty.dat", ""), "Файл " + Name(Folder.Path / "empty.dat") + " не является лентой скоростемера."},
   };
   for (const auto& b : bad) {
@@ -254,7 +258,7 @@ TEST_F(StripWindow, PrintsWithALoadedStripAndReportsAMissingPrinter) {
   noPrinter.OpenStrip(Answer);
   noPrinter.N5->trigger();
   ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "There is no default printer currently selected.");
+  EXPECT_EQ(Errors[0], "Принтер по умолчанию не выбран.");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -262,7 +266,7 @@ TEST_F(StripWindow, PrintsWithALoadedStripAndReportsAMissingPrinter) {
 // the tape there and marks it; Save writes the list beside the picture, Print puts it on the pages
 // after the tape.
 TEST_F(StripWindow, ListsTheDecodingAndTakesTheTapeToAnEvent) {
-  const auto file = Folder.Write("run.dat", StripText({"0.000;0;1;5;36000;5.000;0;60;", "10000.000;70;1;5;36600;5.000;0;60;",
+  const auto file = Folder.Write("run.dat", StripText({"0.000;0;1;5;35571;5.000;0;60;", "10000.000;70;1;5;36600;5.000;0;60;",
                                                        "12000.000;50;1;5;36700;5.000;0;60;",
                                                        "20000.000;0;1;5;37300;5.000;0;60;"}));
   Open(file);
@@ -272,7 +276,7 @@ TEST_F(StripWindow, ListsTheDecodingAndTakesTheTapeToAnEvent) {
   ASSERT_EQ(Form.EventList->count(), 3);
   EXPECT_EQ(Form.EventList->item(0)->text().toStdString(), StripEventLine(decoding.Events[0]));
   EXPECT_EQ(Form.EventList->item(0)->text().toStdString(),
-            "10:10:00  10,000 км  Превышение скорости на 10 км/ч: 70 км/ч при ограничении 60 км/ч, 100 с на протяжении "
+            "10:10:00  22,500 км  Превышение скорости на 10 км/ч: 70 км/ч при ограничении 60 км/ч, 100 с на протяжении "
             "2000 м");
   EXPECT_EQ(Form.EventList->item(2)->text().toStdString(), DecodingSummary(decoding));
   const std::vector<std::string> listed = {"Дата 14.03.2024 10.21.07", "Курсант Иванов", "Локомотив ЧС4", ""};
@@ -284,6 +288,9 @@ TEST_F(StripWindow, ListsTheDecodingAndTakesTheTapeToAnEvent) {
   QApplication::processEvents();
   const QImage before = Form.Image1->grab().toImage();
   EXPECT_EQ(Form.MarkedTapeX(), -1);
+  // The list takes a few lines under the tape, the whole width of the window.
+  EXPECT_LT(Form.EventList->height(), Form.height() / 4);
+  EXPECT_GT(Form.EventList->width(), Form.width() * 9 / 10);
   Form.EventList->setCurrentRow(0);
   QApplication::processEvents();
   // Row position 200 (10 km at 0.02 a metre) plus the speed pen's 360, in the middle of the view.
@@ -360,10 +367,10 @@ TEST(OpenDialog, StartsInTheFirstStripsFolderThatExists) {
 
 TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit) {
   const std::pair<QString, QString> cases[] = {
-      {"File not found", "File not found."},
+      {"Файл не найден", "Файл не найден."},
       {"I/O error 5", "I/O error 5."},
       {"Готово", "Готово."},
-      {"'' is not a valid integer value", "'' is not a valid integer value."},
+      {"'' не является целым числом", "'' не является целым числом."},
       {"Ends with a stop.", "Ends with a stop."},
       {"'x'", "'x'"},
       {"", ""},
@@ -372,3 +379,16 @@ TEST(ErrorBox, AddsAFullStopAfterALetterOrDigit) {
 }
 
 }  // namespace
+
+// The decoding runs beside the window's thread: the open command returns with the tape shown and
+// the list saying it is being made; the list comes through the window's events.
+TEST_F(StripWindow, DecodesBesideTheWindowsThread) {
+  Answer = Name(Folder.Write("run.dat", StripText({GoodRows[0], GoodRows[1], GoodRows[2]})));
+  Form.N2->trigger();
+  EXPECT_EQ(Form.Strip().StripPointCount(), 3);
+  ASSERT_EQ(Form.EventList->count(), 1);
+  EXPECT_EQ(Form.EventList->item(0)->text(), QStringLiteral("Расшифровка…"));
+  Form.WaitForDecoding();
+  EXPECT_TRUE(Form.DecodingDone());
+  EXPECT_EQ(Form.EventList->item(Form.EventList->count() - 1)->text().toStdString(), DecodingSummary(Form.Decoding()));
+}

@@ -94,7 +94,7 @@ TEST(PrintTape, NoDefaultPrinterGivesThePlatformsText) {
     DefaultPrinter(QPrinterInfo());
     FAIL() << "a printer was made";
   } catch (const ETapeOutputError& error) {
-    EXPECT_STREQ(error.what(), "There is no default printer currently selected");
+    EXPECT_STREQ(error.what(), "Принтер по умолчанию не выбран");
   }
 }
 
@@ -124,7 +124,7 @@ TEST(SaveTape, UnwritableFolderGivesTheFileCreationError) {
     SaveTapePicture(MarkedTape(540), strip);
     FAIL() << "the picture was saved";
   } catch (const ETapeOutputError& error) {
-    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Cannot create file \"" + strip + ".bmp\". "))
+    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Не удаётся создать файл \"" + strip + ".bmp\". "))
         << error.what();
   }
 }

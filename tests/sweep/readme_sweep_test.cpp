@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -168,6 +169,83 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
                            return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
                                   std::to_string(std::get<1>(Info.param));
                          });
+
+#ifdef STRIPVIEW_PROGRAM
+// The list `stripview --report` prints for the one strip in Folder.
+std::vector<std::string> ReportOf(const std::filesystem::path& Folder) {
+  std::vector<std::string> lines;
+  for (const auto& e : std::filesystem::directory_iterator(Folder)) {
+    const std::string command = std::string(STRIPVIEW_PROGRAM) + " --report '" + e.path().string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    ::pclose(pipe);
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(out.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Each model's drive of the guide, decoded: as written it lists nothing; with the instructor
+// forcing a red-yellow code and then none once the train is past 40 km/h, the lamp turns red at
+// speed, the safety device brakes and the train stops past the red lamp, and nothing else is
+// listed. One seed a model: the judgements on every model's strip (its recorder, its air).
+class DecodedDrive : public ::testing::TestWithParam<std::tuple<int32_t, bool>> {};
+
+TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
+  const auto [model, planted] = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  std::vector<TStep> steps = scripts.at(model);
+  if (planted) {
+    // Up to the brake step as written (past 40 km/h), then the fault and a minute of waiting in
+    // place of the rest.
+    size_t k = 0;
+    while (k < steps.size() && steps[k].Kind != TStep::BrakeStop) ++k;
+    ASSERT_LT(k, steps.size());
+    std::vector<TStep> fault;
+    ASSERT_TRUE(ParseDriveSteps("press 2+9\nwait 7\npress 2+8\nwait 60\n", fault, error)) << error;
+    steps.resize(k);
+    steps.insert(steps.end(), fault.begin(), fault.end());
+  }
+  const std::filesystem::path world = SampleWorld(false);
+  ASSERT_FALSE(world.empty());
+  std::string pattern = (world.parent_path() / "sweep-run-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  ASSERT_TRUE(RunFolder(world, root, model));
+  const TDriveResult r = DriveProgram(steps, CABSIM_HEADLESS_PROGRAM, root, 1, 40 * 60 * 15);
+  EXPECT_GE(r.TopKmh, 40) << r.Profile;
+  const std::vector<std::string> lines = ReportOf(root / "strips");
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_FALSE(lines.empty());
+  if (!planted) {
+    EXPECT_EQ(lines.size(), 1u) << all;
+    EXPECT_TRUE(lines.back().starts_with("Нарушений: 0 ")) << all;
+  } else {
+    ASSERT_EQ(lines.size(), 3u) << all;
+    EXPECT_NE(lines[0].find("Срабатывание ЭПК (автостопное торможение) на скорости "), std::string::npos) << all;
+    EXPECT_NE(lines[1].find("Остановка за светофором с запрещающим показанием"), std::string::npos) << all;
+    EXPECT_NE(lines[2].find("срабатывание ЭПК — 1, "), std::string::npos) << all;
+  }
+  if (!HasFailure()) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  } else {
+    std::cerr << "the run's folder is kept: " << root << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DecodedDrive, ::testing::Combine(::testing::ValuesIn(Models), ::testing::Bool()),
+                         [](const auto& Info) {
+                           return "Loco" + std::to_string(std::get<0>(Info.param)) +
+                                  (std::get<1>(Info.param) ? "_RedLamp" : "_Clean");
+                         });
+#endif
 
 }  // namespace
 }  // namespace sweep
