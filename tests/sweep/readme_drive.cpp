@@ -131,14 +131,12 @@ bool ParseLine(const std::vector<std::string>& W, TStep& S, bool& Opens) {
     S.Kind = TStep::Press;
     S.Keys = SplitKeys(W[1]);
     S.Ticks = TapTicks;
-    S.HoldGiven = n == 3;
     return !S.Keys.empty() && (n == 2 || (ParseSeconds(W[2], S.Ticks) && S.Ticks > 0));
   }
   if (verb == "click" && (n == 4 || n == 5)) {
     S.Kind = TStep::Click;
     S.Button = W[3];
     S.Ticks = TapTicks;
-    S.HoldGiven = n == 5;
     return ParseInt(W[1], S.X) && ParseInt(W[2], S.Y) && S.X >= 0 && S.Y >= 0 &&
            (S.Button == "left" || S.Button == "right") && (n == 4 || (ParseSeconds(W[4], S.Ticks) && S.Ticks > 0));
   }
@@ -566,17 +564,17 @@ class TPlayer {
 
   void PlayStep(const TStep& S) {
     switch (S.Kind) {
+      // A hold stays as written: it counts the positions a handle or a controller steps through,
+      // which the guide names ("four steps", "to 8"), as a trainee watching them does.
       case TStep::Press:
-        Hold(S.Keys, S.HoldGiven ? Paced(S.Ticks) : S.Ticks);
+        Hold(S.Keys, S.Ticks);
         Wait(Paced(AfterPressTicks));
         return;
-      case TStep::Click: {
-        const int hold = S.HoldGiven ? Paced(S.Ticks) : S.Ticks;
-        Pending << Planned + 1 << "-" << Planned + hold << " mouse " << S.X << " " << S.Y << " " << S.Button << "\n";
-        Planned += hold;
+      case TStep::Click:
+        Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << S.X << " " << S.Y << " " << S.Button << "\n";
+        Planned += S.Ticks;
         Wait(Paced(AfterClickTicks));
         return;
-      }
       case TStep::Wait:
         Wait(Paced(S.Ticks));
         return;
@@ -611,7 +609,7 @@ class TPlayer {
           const int waysBack = Result.WaysBack;
           Play(S.Inner);
           if (Program.Ended) return;
-          if (Result.WaysBack != waysBack) --round;  // a round a way back took does not count
+          if (Result.WaysBack != waysBack) round = -1;  // after a way back the train starts over
         }
       case TStep::If:
         if (!Look(Drawn(S.Condition))) return;
@@ -621,6 +619,7 @@ class TPlayer {
         Handlers.push_back({&S});
         return;
       case TStep::BrakeStop:
+        Handlers.clear();  // braking: a vented pipe only stops the train the sooner
         if (!Look(false)) return;
         Result.BrakeAtMetres = Shown.DistanceMetres;
         Result.BrakeWithinMetres = S.Metres;

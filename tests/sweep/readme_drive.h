@@ -16,16 +16,18 @@
 //                             not reached in time: the run fails
 //   repeat until COND [max N] the steps up to the matching "end" again and again until COND holds
 //   ...                       (looked at before each round), at most N rounds (50 unless given;
-//   end                       a round in which a way back ran does not count); still not holding
-//                             after them: the run fails
+//   end                       after a round in which a way back ran they count afresh: the train
+//                             starts over); still not holding after them: the run fails
 //   if COND                   the steps up to the matching "end" only when COND holds now
 //   ...
 //   end
 //   brake stop within M       the promise of the step that follows: from here the train stands
-//                             within M metres (the strip's distance); checked at the run's end
-//   on COND [max N]           a way back that reacts at any moment: from here to the script's end
-//   ...                       COND is looked at before every step and every half second of a
-//   end                       wait (an until's, a repeat's), and whenever it holds its steps run
+//                             within M metres (the strip's distance); checked at the run's end;
+//                             the ways back armed before it are no longer looked at
+//   on COND [max N]           a way back that reacts at any moment, from here to the "brake
+//   ...                       stop" step (braking, a vented pipe only stops the train sooner):
+//   end                       COND is looked at before every step and every half second of a
+//                             wait (an until's, a repeat's), and whenever it holds its steps run
 //                             there, then the script goes on where it was (an until's bound
 //                             counts the time they took); its steps should leave COND false.
 //                             Held more than N times (10 unless given): the run fails. Its own
@@ -62,7 +64,6 @@ struct TStep {
   int32_t X = 0, Y = 0;           // click
   std::string Button;             // click
   int Ticks = 0;                  // press, click: held; wait, vigilance: period; until: bound
-  bool HoldGiven = false;         // press, click: the hold written out (a trainee's pace stretches it)
   TCondition Condition;           // until, repeat, if, on
   int MaxRounds = 0;              // repeat; on: the times it may hold
   double Metres = 0.0;            // brake stop within
@@ -122,9 +123,9 @@ struct TDriveResult {
 
 // How a run is played beyond its steps.
 struct TDriveOptions {
-  // A trainee's pace: each wait (a "wait", the pause after a press or a click) and each hold of a
-  // press or a click given in seconds stretched by a factor drawn at random within [PaceLow,
-  // PaceHigh] from PaceSeed; 0: played as written.
+  // A trainee's pace: each wait (a "wait", the pause after a press or a click) stretched by a
+  // factor drawn at random within [PaceLow, PaceHigh] from PaceSeed; 0: played as written. Holds
+  // stay as written: they count the positions a handle steps through, which the guide names.
   uint32_t PaceSeed = 0;
   double PaceLow = 0.8, PaceHigh = 2.0;
   // Planted for the program (its TESSAROTH_TRIP), unknown to the steps: "ELEMENT@TICK"; "": none.

@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
                                   std::to_string(std::get<1>(Info.param));
                          });
 
-// The same starts at a trainee's pace: every wait and every hold the block writes out stretched
-// at random within x0.8-2, a pace of its own for each run.
+// The same starts at a trainee's pace: every wait stretched at random within x0.8-2, a pace of its
+// own for each run.
 class PaceSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
 TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
@@ -275,12 +275,12 @@ TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
 std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& Info) {
   return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" + std::to_string(std::get<1>(Info.param));
 }
-constexpr int32_t PacedModels[] = {812, 882, 1462};
+constexpr int32_t PacedModels[] = {812, 882, 880, 1462};
 INSTANTIATE_TEST_SUITE_P(Seeds, PaceSweep, ::testing::Combine(::testing::ValuesIn(PacedModels), ::testing::Range(1, 6)),
                          PacedName);
 // Not yet kept at a trainee's pace (run by hand with --gtest_also_run_disabled_tests): the ChS4's
-// and ChS4KVR's blocks miss 40 km/h on most paces, the VL80t's on one in five.
-constexpr int32_t NotYetPacedModels[] = {523, 524, 880};
+// and ChS4KVR's trains do not move, or not to 40 km/h, on two paces in five.
+constexpr int32_t NotYetPacedModels[] = {523, 524};
 INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PaceSweep,
                          ::testing::Combine(::testing::ValuesIn(NotYetPacedModels), ::testing::Range(1, 6)), PacedName);
 
@@ -291,11 +291,19 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PaceSweep,
 struct TFault {
   int32_t Model;
   int32_t Element;
-  int LastSecond;  // the start's length as the block plays it: the trip falls within
+  int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
 };
+// The ChS8's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
-    {523, 15010, 200}, {523, 15020, 200},  // the safety device's supply, in series
+    {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
+};
+// Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
+// before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
+// (no tractive force), and the VL82's after a trip before its main switch closed.
+constexpr TFault NotYetFaults[] = {
+    {523, 15010, 200}, {523, 15020, 200},
     {524, 15010, 200}, {524, 15020, 200},
+    {882, 21101, 200},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -310,14 +318,15 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   DriveAndCheck(fault.Model, seed, options);
 }
 
-// Run by hand (--gtest_also_run_disabled_tests) until the ways back bring every moment's trip back:
-// the ChS4's and ChS4KVR's blocks now recover 7 of these 20.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
-                         [](const auto& Info) {
-                           const TFault& f = std::get<0>(Info.param);
-                           return "Loco" + std::to_string(f.Model) + "_" + std::to_string(f.Element) + "_Seed" +
-                                  std::to_string(std::get<1>(Info.param));
-                         });
+std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
+  const TFault& f = std::get<0>(Info.param);
+  return "Loco" + std::to_string(f.Model) + "_" + std::to_string(f.Element) + "_Seed" +
+         std::to_string(std::get<1>(Info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
+                         FaultName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Trips, FaultSweep,
+                         ::testing::Combine(::testing::ValuesIn(NotYetFaults), ::testing::Range(1, 6)), FaultName);
 
 }  // namespace
 }  // namespace sweep
