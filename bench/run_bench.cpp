@@ -132,7 +132,8 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // run, so each model's hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
 // same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`),
-// the breakers tripped over it and the distance as a share of the hour at the kept speed (bar: 0.9).
+// the breakers tripped over it, the ways back taken (the ChS8's and the ChS4s' drivers take the guide's
+// from a safety-device breaker's trip) and the distance as a share of the hour at the kept speed (bar: 0.9).
 
 constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
 // The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
@@ -155,14 +156,17 @@ void ReportChs4Family(benchmark::State& state) {
   state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
   state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
 }
-void DriveChs4Family(drivers::TDriver& D) {
+void DriveChs4Family(drivers::TDriver& D, bool Kvr) {
   drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
-  // The driver reads the speed recorder and the ammeter once every few seconds over the hour.
-  D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
+  // The driver reads the speed recorder and the ammeter once every few seconds over the hour, and
+  // takes the guide's way back when the brake pipe's gauge shows it vented.
+  D.Glance(drivers::KeepSpeedLookTicks)
+      .Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh))
+      .WayBack(drivers::Chs4BrakePipeVented, [Kvr](drivers::TDriver& W) { drivers::Chs4SafetyDeviceWayBack(W, Kvr); });
 }
-const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
-const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
+const TModelHour Chs4Hour{523, [](drivers::TDriver& D) { DriveChs4Family(D, false); }, ReportChs4Family, true};
+const TModelHour Chs4kvrHour{524, [](drivers::TDriver& D) { DriveChs4Family(D, true); }, ReportChs4Family, true};
 const TModelHour Vl82Hour{
     882,
     [](drivers::TDriver& D) {
@@ -201,7 +205,9 @@ const TModelHour Chs8Hour{
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
       // Every second through the drive from cold (its toggles are looked at within two), every ten
       // seconds once the speed is kept.
-      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks)
+          .Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh))
+          .WayBack(drivers::Chs8BrakePipeVented, drivers::Chs8SafetyDeviceWayBack);
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =
@@ -307,6 +313,7 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
   state.counters["stage_b_us"] =
       std::chrono::duration<double, std::micro>(StageBTime).count() / static_cast<double>(std::max<int64_t>(StageBCalls, 1));
   state.counters["start_waits_missed"] = static_cast<double>(ModelDriver.Missed().size());
+  state.counters["ways_back"] = ModelDriver.WaysBackTaken();
   state.counters["speed_kmh"] = Train.SpeedMs * 3.6;
   state.counters["distance_km"] = Train.Distance / 1000;
 }
