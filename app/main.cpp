@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/planted_trip.h"
 #include "app/start_checks.h"
 #include "app/sim_thread.h"
 #include "base/engine_procs.h"
@@ -35,12 +37,20 @@ int StopStart(const std::string& Text) {
 // On the headless library (build/headless/cabsim) the ticks run as fast as the machine allows, so
 // the stages run in lockstep with them: a scripted run is in simulated time, the same run every
 // time. TESSAROTH_REALTIME=1 runs them in real time as a windowed run does; TESSAROTH_SEED=n fixes
-// the random generator's seeds.
+// the random generator's seeds; TESSAROTH_TRIP plants trips (app/planted_trip.h).
 void ConfigureHeadlessRun() {
   if (!EngineHasExport("HeadlessSetTickLimit")) return;
   const char* realTime = std::getenv("TESSAROTH_REALTIME");
   const bool lockstep = realTime == nullptr || std::strcmp(realTime, "1") != 0;
   SetRunThreadMode(lockstep ? TSimThreadMode::Lockstep : TSimThreadMode::RealTime);
+  // A trip planted by a sweep, which the script driving the run is not told of.
+  if (const char* trips = std::getenv("TESSAROTH_TRIP"); trips != nullptr && *trips != '\0') {
+    std::vector<TPlantedTrip> planted;
+    if (ParsePlantedTrips(trips, planted))
+      PlantTrips(std::move(planted));
+    else
+      std::fprintf(stderr, "cabsim: TESSAROTH_TRIP=%s is not ELEMENT@TICK[,ELEMENT@TICK...]; not used\n", trips);
+  }
   const char* seed = std::getenv("TESSAROTH_SEED");
   if (seed == nullptr || *seed == '\0') return;
   uint32_t value = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/planted_trip.h"
 #include "core/circuit_solver.h"
 #include "base/engine_procs.h"
 #include "cab/input.h"
@@ -378,6 +379,7 @@ void ProcessProc() {
   for (int32_t code = 0; code <= 3; ++code)
     if (InstructorEventState(EventNoCode + code) == 1) World.AlsnCode = code;
   ProcessInstructorKeys();
+  StepPlantedTrips();
   if (Train.Crashed != Train.LastCrashed) {
     Train.LastCrashed = Train.Crashed;
     InstructorEventState(EventPitchDown) = 2;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/engine_procs.h"
 #include "base/pascal.h"
@@ -28,6 +29,7 @@
 #include "base/tessaroth_header.h"
 #include "devices/sound.h"
 #include "core/air_tables.h"
+#include "core/cab_tables.h"
 #include "core/circuit_tables.h"
 #include "core/gear_tables.h"
 #include "core/train_state.h"
@@ -129,7 +131,9 @@ BENCHMARK(BM_ProcessTick)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // seconds; the M62's policy reads the run itself yet, so it does not look). The process holds one
 // run, so each model's hour runs in a process of its own: `run_bench --benchmark_filter=ModelHour/Chs4/` (and
 // `/Chs4kvr/`, `/Chs8/`, `/M62/`, `/Vl80t/`, `/Vl82/`; tools/run-benchmarks does so); a second run in the
-// same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`).
+// same process is skipped. Each row also gives the mean wall time of one stage B over the hour (`stage_b_us`),
+// the breakers tripped over it, the ways back taken (the ChS8's and the ChS4s' drivers take the guide's
+// from a safety-device breaker's trip) and the distance as a share of the hour at the kept speed (bar: 0.9).
 
 constexpr int32_t MainSwitch = 6;  // the ChS4 family's main switch element
 // The speed kept over the hour, km/h: low enough that the hour stays on the level and rising
@@ -152,14 +156,17 @@ void ReportChs4Family(benchmark::State& state) {
   state.counters["tap_position"] = static_cast<double>(Gear.Sections[1].TapPosition);
   state.counters["motor_current_A"] = static_cast<double>(Gear.Wheelsets[1].MotorCurrent);
 }
-void DriveChs4Family(drivers::TDriver& D) {
+void DriveChs4Family(drivers::TDriver& D, bool Kvr) {
   drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
-  // The driver reads the speed recorder and the ammeter once every few seconds over the hour.
-  D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh));
+  // The driver reads the speed recorder and the ammeter once every few seconds over the hour, and
+  // takes the guide's way back when the brake pipe's gauge shows it vented.
+  D.Glance(drivers::KeepSpeedLookTicks)
+      .Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh))
+      .WayBack(drivers::Chs4BrakePipeVented, [Kvr](drivers::TDriver& W) { drivers::Chs4SafetyDeviceWayBack(W, Kvr); });
 }
-const TModelHour Chs4Hour{523, DriveChs4Family, ReportChs4Family, true};
-const TModelHour Chs4kvrHour{524, DriveChs4Family, ReportChs4Family, true};
+const TModelHour Chs4Hour{523, [](drivers::TDriver& D) { DriveChs4Family(D, false); }, ReportChs4Family, true};
+const TModelHour Chs4kvrHour{524, [](drivers::TDriver& D) { DriveChs4Family(D, true); }, ReportChs4Family, true};
 const TModelHour Vl82Hour{
     882,
     [](drivers::TDriver& D) {
@@ -198,7 +205,9 @@ const TModelHour Chs8Hour{
       drivers::Chs8NotchUpTo(D, LowKmh, 40 * 60);
       // Every second through the drive from cold (its toggles are looked at within two), every ten
       // seconds once the speed is kept.
-      D.Glance(drivers::KeepSpeedLookTicks).Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh));
+      D.Glance(drivers::KeepSpeedLookTicks)
+          .Then(drivers::Chs8KeepSpeed(LowKmh, HighKmh))
+          .WayBack(drivers::Chs8BrakePipeVented, drivers::Chs8SafetyDeviceWayBack);
     },
     [](benchmark::State& state) {
       state.counters["main_switches"] =
@@ -277,19 +286,34 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
   StageBCalls = 0;
   StageBTime = {};
   int trips = 0;
+  // The breakers that tripped over the hour (a latch lost, or a handle gone down without a click of
+  // the driver's: he recovers none yet), however the train went on.
+  std::vector<bool> wasTripped(static_cast<size_t>(Cab.Breakers.Count()) + 1);
+  const auto tripped = [](const TBreaker& b) { return b.Kind == 2 ? b.On == 1 && b.Latched == 0 : b.On == 0; };
+  for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) wasTripped[static_cast<size_t>(b)] = tripped(Cab.Breakers[b]);
+  int breakerTrips = 0;
   for (auto _ : state)
     for (int i = 0; i < TicksPerHour; ++i) {
       const bool closed = Model->HasMainSwitch && ElementById(MainSwitch).Closed == 1;
       ModelDriver.Tick();
       Tick();
       if (closed && ElementById(MainSwitch).Closed == 0) ++trips;
+      for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) {
+        const bool now = tripped(Cab.Breakers[b]);
+        breakerTrips += now && !wasTripped[static_cast<size_t>(b)] ? 1 : 0;
+        wasTripped[static_cast<size_t>(b)] = now;
+      }
     }
+  state.counters["breaker_trips"] = breakerTrips;
+  // Bar: at least 0.9, the hour driven at the speed kept (the middle of its band).
+  state.counters["distance_of_kept_hour"] = Train.Distance / 1000 / ((LowKmh + HighKmh) / 2);
   state.counters["sim_seconds_per_second"] = benchmark::Counter(3600, benchmark::Counter::kIsIterationInvariantRate);
   if (Model->HasMainSwitch) state.counters["main_switch_trips"] = trips;
   Model->Report(state);
   state.counters["stage_b_us"] =
       std::chrono::duration<double, std::micro>(StageBTime).count() / static_cast<double>(std::max<int64_t>(StageBCalls, 1));
   state.counters["start_waits_missed"] = static_cast<double>(ModelDriver.Missed().size());
+  state.counters["ways_back"] = ModelDriver.WaysBackTaken();
   state.counters["speed_kmh"] = Train.SpeedMs * 3.6;
   state.counters["distance_km"] = Train.Distance / 1000;
 }

@@ -169,6 +169,12 @@ void LiveTurn() {
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
       long long bound = 0;
       const bool run = std::sscanf(line.c_str(), "run %lld", &bound) == 1;
+      if (line == "pictures") {
+        // Which file each picture handle shows, for a driver that reads the frame by its pictures.
+        for (uint32_t h = 1; h <= THandleTable<TTextureRef>::MaxHandle; ++h)
+          if (const TTextureRef* t = Textures.Get(h)) std::fprintf(H.LiveOut, "picture %u %s\n", h, t->File.c_str());
+        continue;
+      }
       if (run || std::sscanf(line.c_str(), "look %lld", &bound) == 1) {
         H.Granted = bound;
         H.LookAtBound = !run;

@@ -1,5 +1,6 @@
 #include "engine/key_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -46,12 +47,17 @@ TInputState TKeyScript::StateSince(int64_t LastRead, int64_t tick, const TInputS
       state.RightButton = state.RightButton || e.Right;
     }
   };
-  // Presses that began between the two reads first: the tick's own entries then put the cursor
-  // where they hold it.
-  for (const TScriptEntry& e : Entries) {
-    if (e.From <= LastRead || e.From >= tick) continue;
-    if (e.Kind == TScriptEntry::Console) typed.push_back(e.Text);
-    else if (e.Kind == TScriptEntry::Keys || e.To < tick) hold(e);  // a held click: the tick's own
+  // Presses that began between the two reads first, in the order of their ticks whatever the
+  // order of the script's lines (the last click puts the cursor, lines are typed as they came);
+  // the tick's own entries then put the cursor where they hold it.
+  std::vector<const TScriptEntry*> between;
+  for (const TScriptEntry& e : Entries)
+    if (e.From > LastRead && e.From < tick) between.push_back(&e);
+  std::stable_sort(between.begin(), between.end(),
+                   [](const TScriptEntry* a, const TScriptEntry* b) { return a->From < b->From; });
+  for (const TScriptEntry* e : between) {
+    if (e->Kind == TScriptEntry::Console) typed.push_back(e->Text);
+    else if (e->Kind == TScriptEntry::Keys || e->To < tick) hold(*e);  // a held click: the tick's own
   }
   for (const TScriptEntry& e : Entries) {
     if (tick < e.From || tick > e.To) continue;

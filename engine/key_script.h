@@ -38,7 +38,8 @@ struct TKeyScript {
   // The input state read at the tick when the last read was at tick LastRead (a wall-clock run reads
   // once per burst of ticks): the tick's own state, and, as the window's latch shows them, every key
   // and button press that began after LastRead and before the tick, held for this read, the cursor
-  // at the last such click; console lines typed in those ticks are appended to Typed, in order.
+  // at the last such click in tick order; console lines typed in those ticks are appended to Typed
+  // in the order of their ticks (a script's lines may come in any order).
   TInputState StateSince(int64_t LastRead, int64_t tick, const TInputState& before,
                          std::vector<std::string>& typed) const;
 };

@@ -45,7 +45,7 @@ uint32_t LoadTexture(const char* fileName, int32_t colourKey) {
   auto texture = Picture(*file, colourKey);
   if (!texture) return 0;
   HandOverPixels(*texture);
-  return Textures.Add(std::make_unique<TTextureRef>(TTextureRef{std::move(texture)}));
+  return Textures.Add(std::make_unique<TTextureRef>(TTextureRef{std::move(texture), fileName}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
 #include "engine/handles.h"
 #include "engine/images.h"
 
@@ -31,6 +33,7 @@ struct TTexture {
 // What a handle holds: its share of a decoded picture.
 struct TTextureRef {
   std::shared_ptr<TTexture> Texture;
+  std::string File;  // as the program named it (a live run's driver asks for it)
 };
 
 extern THandleTable<TTextureRef> Textures;

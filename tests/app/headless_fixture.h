@@ -68,7 +68,7 @@ class HeadlessRun : public WholeRun {
     // What the driver sees: the frames this engine records while the driver looks.
     drivers::BindDrawnFrames({[this](bool On) { Export<void (*)(int32_t)>("HeadlessRecordDraws")(On ? 1 : 0); },
                               [this] { return std::string(Export<const char* (*)()>("HeadlessDrawLog")()); },
-                              [this] { Export<void (*)()>("HeadlessClearDrawLog")(); }});
+                              [this] { Export<void (*)()>("HeadlessClearDrawLog")(); }, {}});
     Driver.Tick();  // the keys of the first tick
     const std::function<void(int64_t)> watch = AfterTick;
     AfterTick = [watch, &Driver](int64_t Tick) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/air_tables.h"
 #include "core/cab_tables.h"
@@ -73,6 +74,8 @@ bool LampLit(std::string_view Picture) {
 }
 bool BrakePipeCharged() { return Pressure(BrakePipeGauge).value_or(0) > ChargedBrakePipe; }
 bool TapAtZero() { return LampLit(TapAtZeroLamp); }
+constexpr int TapTicks = 6;
+constexpr int32_t PlanX = 500, PlanY = 300;
 bool MainSwitchClosed() {
   return DrawnFrameAt(DrawnParts(), Chs4MainSwitchDialX, Chs4MainSwitchDialY, Chs4MainSwitchDialZ) ==
          MainSwitchDialClosed;
@@ -125,6 +128,27 @@ void Chs4BrakeToAStop(TDriver& D) {
       .WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero");
   ServiceReductionThenLap(D, ServiceSeconds);
   WaitStanding(D);
+}
+
+bool Chs4BrakePipeVented() { return Pressure(BrakePipeGauge).value_or(ChargedBrakePipe) < 2.5; }
+
+void Chs4SafetyDeviceWayBack(TDriver& D, bool Kvr) {
+  // The wall behind cab 1 on the plan, and the two breakers of the supply there.
+  const int32_t wallY = Kvr ? 380 : 365, breakerY = Kvr ? 178 : 351;
+  const std::vector<int32_t> breakerXs = Kvr ? std::vector<int32_t>{740, 769} : std::vector<int32_t>{954, 1002};
+  D.Press({'E'});
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(114, wallY, TButton::Left).Wait(15).Look();
+  for (const int32_t x : breakerXs) {
+    auto tripped = std::make_shared<bool>(false);
+    D.Do([tripped, x, breakerY] { *tripped = DrawnTrippedAt(x, breakerY); })
+        .ClickIf(x, breakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks)
+        .Wait(20);
+    // The ChS4's breaker keeps its handle on when it trips: off, then on again.
+    if (!Kvr) D.ClickIf(x, breakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks).Wait(15);
+  }
+  D.StopLooking().Click(PlanX, PlanY, TButton::Right).Wait(15).Click(PlanX, PlanY, TButton::Right).Wait(15);
+  D.Press({'N'}).Wait(TicksPerSecond * 5).Press({VkShift, 'N'}).Press({'M'});
+  D.WaitUntil(BrakePipeCharged, TicksPerSecond * 90, "the brake pipe charged again after the way back");
 }
 
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {

@@ -29,5 +29,14 @@ void Chs4BrakeToAStop(TDriver& D);
 // down, neither holds), and after a trip of the main switch (its dial) the controller to -2 until
 // the lamp "0 ПС" lights, then switch-on every second until it holds.
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
+// The brake pipe's gauge, as last seen, fallen below 2.5 bar: the safety device vents it (a breaker
+// of its supply tripped).
+bool Chs4BrakePipeVented();
+// The trainee guide's way back from a safety-device breaker's trip: the controller to -2, the wall
+// behind cab 1 looked at, the breaker of the two drawn tripped (15010, 15020) switched on again (on
+// the ChS4 the one with the tripped mark off and on, on the ChS4KVR the one with its handle down
+// clicked once), back into the cab, the safety device's key off and on, the alarm answered, until
+// the brake pipe's gauge is back above 4.5; the policy then closes the main switch again.
+void Chs4SafetyDeviceWayBack(TDriver& D, bool Kvr);
 
 }  // namespace drivers

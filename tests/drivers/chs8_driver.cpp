@@ -179,6 +179,28 @@ void Chs8BrakeToAStop(TDriver& D) {
   WaitStanding(D);
 }
 
+bool Chs8BrakePipeVented() { return Pressure(BrakePipeGauge).value_or(ChargedBrakePipe) < 2.5; }
+
+void Chs8SafetyDeviceWayBack(TDriver& D) {
+  // The wall behind the cab of section 1 on the plan, and the two breakers of the supply there.
+  constexpr int32_t WallX = 137, WallY = 216, BreakerY = 338;
+  constexpr int32_t BreakerXs[] = {508, 531};
+  D.Hold({'E'}, TapTicks).Wait(10);
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(WallX, WallY, TButton::Left).Wait(15).Look();
+  for (const int32_t x : BreakerXs) {
+    // Off and on again, half a second apart, only the one drawn tripped.
+    auto tripped = std::make_shared<bool>(false);
+    D.Do([tripped, x] { *tripped = DrawnTrippedAt(x, BreakerY); })
+        .ClickIf(x, BreakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks)
+        .Wait(20)
+        .ClickIf(x, BreakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks)
+        .Wait(15);
+  }
+  D.StopLooking().Click(PlanX, PlanY, TButton::Right).Wait(15).Click(PlanX, PlanY, TButton::Right).Wait(15);
+  D.Press({'N'}).Wait(40 * 5).Press({VkShift, 'N'}).Press({'M'});
+  D.WaitUntil(BrakePipeCharged, 40 * 90, "the brake pipe charged again after the way back");
+}
+
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
   // Notching up is one tap of A at a look (Q held a second runs the tap changers up several
   // positions and the motors' overload trips block 850); while a main switch is off, E until both

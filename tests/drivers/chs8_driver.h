@@ -30,5 +30,13 @@ void Chs8BrakeToAStop(TDriver& D);
 // the speed or the current), and after a trip of a main switch the controller to -2 until both
 // tap readouts show 0, then the switch-on button every second until the dials show it held.
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh);
+// The brake pipe's gauge, as last seen, fallen below 2.5 bar: the safety device vents it (a breaker
+// of its supply tripped).
+bool Chs8BrakePipeVented();
+// The trainee guide's way back from a safety-device breaker's trip: the controller to -2, the wall
+// behind the cab of section 1 looked at, the breaker of the two drawn with the tripped mark (15010,
+// 15020) switched off and on, back into the cab, the safety device's key off and on, the alarm
+// answered, until the brake pipe's gauge is back above 4.5.
+void Chs8SafetyDeviceWayBack(TDriver& D);
 
 }  // namespace drivers

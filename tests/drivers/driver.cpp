@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 #include <memory>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +132,25 @@ double DrawnAngleAt(int32_t X, int32_t Y) {
   return angle;
 }
 
+bool DrawnTrippedAt(int32_t X, int32_t Y) {
+  if (!Drawn.Log || !Drawn.PictureFile) return false;
+  const std::string log = Drawn.Log();
+  const size_t last = log.rfind("frame ");
+  if (last == std::string::npos) return false;
+  std::istringstream frame(log.substr(last));
+  unsigned shown = 0;
+  for (std::string line; std::getline(frame, line);) {
+    double x = 0, y = 0, w = 0, h = 0;
+    unsigned texture = 0;
+    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf", &texture, &x, &y, &w, &h) != 5) continue;
+    if (X >= x && X < x + w && Y >= y && Y < y + h) shown = texture;
+  }
+  std::string name = Drawn.PictureFile(shown);
+  name = name.substr(name.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "azv2c.bmp" || name == "azv1a.bmp" || name == "azv2a.bmp" || name == "azv3a.bmp";
+}
+
 TDriver& TDriver::Do(std::function<void()> Action) {
   TStep s;
   s.Action = std::move(Action);
@@ -166,9 +186,20 @@ TDriver& TDriver::Then(TPolicy P) {
   return *this;
 }
 
+TDriver& TDriver::WayBack(TState When, std::function<void(TDriver&)> Steps, int MaxTimes) {
+  WayBackWhen = std::move(When);
+  WayBackSteps = std::move(Steps);
+  WayBackMax = MaxTimes;
+  return *this;
+}
+
 void TDriver::Tick() {
   ++TickCount;
   if (Recording) ++RecordedSerial;  // a frame was drawn since the last tick, and recorded
+  if (Finished() && Policy && WayBackWhen && WaysBack < WayBackMax && WayBackWhen()) {
+    ++WaysBack;
+    WayBackSteps(*this);
+  }
   const TStep* current = nullptr;
   while (current == nullptr && (InStep || Next < Steps.size())) {
     TStep& s = Steps[Next];

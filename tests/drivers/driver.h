@@ -70,6 +70,12 @@ class TDriver {
   TDriver& Glance(int Period);
   // The keys held once the script is done, for as long as the run goes on.
   TDriver& Then(TPolicy Policy);
+  // A way back while the policy drives: whenever When holds (read before each tick on the engine
+  // thread, from what the driver last saw), Steps appends the steps of the way back to the script,
+  // which plays them before the policy drives again. At most MaxTimes over the run.
+  TDriver& WayBack(TState When, std::function<void(TDriver&)> Steps, int MaxTimes = 20);
+  // How many times a way back was taken.
+  int WaysBackTaken() const { return WaysBack; }
 
   // Engine thread, before each process tick.
   void Tick();
@@ -113,6 +119,10 @@ class TDriver {
   int GlancePeriod = 40;
   bool Looking = false;  // between Look and StopLooking
   TPolicy Policy;
+  TState WayBackWhen;
+  std::function<void(TDriver&)> WayBackSteps;
+  int WayBackMax = 0;
+  int WaysBack = 0;
   std::vector<std::string> MissedStates;
   std::vector<std::pair<std::string, int64_t>> Marks;
 
@@ -130,11 +140,16 @@ struct TDrawnFrames {
   std::function<void(bool)> Record;  // recording on or off
   std::function<std::string()> Log;  // recorded since the last Clear
   std::function<void()> Clear;
+  std::function<std::string(uint32_t)> PictureFile;  // the file a picture handle shows ("": unknown)
 };
 void BindDrawnFrames(TDrawnFrames Frames);
 // The degrees by which the picture drawn last over the screen point (X, Y) in the latest recorded
 // frame is turned (a cock's handle: 0 along the pipe, open); NaN: no such picture, or nothing seen.
 double DrawnAngleAt(int32_t X, int32_t Y);
+// The breaker drawn at the screen point (X, Y) in the latest recorded frame shows itself tripped:
+// the picture drawn last there is the tripped mark laid over a handle that stays on, or a breaker's
+// handle drawn down.
+bool DrawnTrippedAt(int32_t X, int32_t Y);
 // The draw log the driver sees ("" unbound), and a number that changes whenever a frame may have
 // been recorded into it since it was last asked (what is read of it may be kept until then).
 std::string DrawnLog();

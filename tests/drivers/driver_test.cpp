@@ -123,6 +123,38 @@ TEST_F(Driver, VigilanceKeyEveryPeriodAndThePolicyAfterTheScript) {
   EXPECT_TRUE(D.Finished());
 }
 
+// While the policy drives, a way back whose state holds plays its steps, then the policy drives
+// again; the way back is taken no more often than its cap.
+TEST_F(Driver, AWayBackInterruptsThePolicyAndItsCapHolds) {
+  bool vented = false;
+  D.Hold({'Q'}, 1)
+      .Then([](int64_t) { return std::vector<uint8_t>{'D'}; })
+      .WayBack([&vented] { return vented; }, [](TDriver& W) { W.Hold({'N'}, 2); }, 2);
+  EXPECT_EQ(Run(3, "QDN"), (std::vector<std::string>{"Q", "D", "D"}));
+  vented = true;
+  EXPECT_EQ(Run(7, "QDN"), (std::vector<std::string>{"N", "N", "D", "N", "N", "D", "D"}));
+  EXPECT_EQ(D.WaysBackTaken(), 2);
+}
+
+// A breaker reads as tripped by the picture drawn last over it: the tripped mark laid over a
+// handle that stays on, or a handle drawn down.
+TEST_F(Driver, ABreakerIsSeenTrippedByItsPicture) {
+  const std::string frame =
+      "frame 1 tick 1\nDrawTexture2D 4 930 292 48 119 0 255 0xFFFFFF 0\nDrawTexture2D 5 930 292 48 119 0 255 0xFFFFFF 0\n"
+      "DrawTexture2D 4 978 292 48 119 0 255 0xFFFFFF 0\nDrawTexture2D 6 726 142 29 73 0 255 0xFFFFFF 0\n";
+  BindDrawnFrames({[](bool) {}, [&] { return frame; }, [] {},
+                   [](uint32_t Handle) -> std::string {
+                     return Handle == 4 ? "Data\\loc\\azv2b.bmp" : Handle == 5 ? "Data\\loc\\azv2c.bmp"
+                                        : Handle == 6 ? "Data\\loc\\AZV1A.bmp" : "";
+                   }});
+  EXPECT_TRUE(DrawnTrippedAt(954, 351));   // the mark over the handle
+  EXPECT_FALSE(DrawnTrippedAt(1002, 351));  // the handle on, no mark
+  EXPECT_TRUE(DrawnTrippedAt(740, 178));   // the handle down
+  EXPECT_FALSE(DrawnTrippedAt(10, 10));    // nothing there
+  BindDrawnFrames({});
+  EXPECT_FALSE(DrawnTrippedAt(954, 351));  // nothing seen
+}
+
 // The driver sees the frames the engine records while it looks, and clicks a cock only when its
 // handle is drawn across the pipe.
 TEST_F(Driver, ClickIfDecidesByThePictureDrawnLastOverThePoint) {
@@ -142,7 +174,7 @@ TEST_F(Driver, ClickIfDecidesByThePictureDrawnLastOverThePoint) {
     bool recording = false;
     std::string log;
     BindDrawnFrames({[&](bool On) { recording = On; }, [&] { return recording ? log : std::string(); },
-                     [&] { log.clear(); }});
+                     [&] { log.clear(); }, {}});
     TDriver d;
     BindDriverInput(&d);
     d.Look().ClickIf(1009, 493, TButton::Left, [] { return DrawnAngleAt(1009, 493) != 0.0; }).StopLooking();
@@ -232,7 +264,7 @@ TEST(DrawnCab, DialsTurnedAboutZAndReadoutsText) {
 TEST_F(Driver, GlancesRecordTheFrameBeforeEveryPeriodthTick) {
   std::vector<bool> on;
   bool recording = false;
-  BindDrawnFrames({[&](bool On) { recording = On; }, [&] { return recording ? "frame 1\n" : ""; }, [] {}});
+  BindDrawnFrames({[&](bool On) { recording = On; }, [&] { return recording ? "frame 1\n" : ""; }, [] {}, {}});
   TDriver d;
   BindDriverInput(&d);
   d.Glance(3).Wait(6).Look().Wait(3).StopLooking().Wait(3);

@@ -186,7 +186,12 @@ void SeeNoOpEngineFrames() {
       Record("DrawText2D %u %g %g 0x%06X %d %g \"%s\"", Font, X, Y, Colour & 0xFFFFFF, Alpha, Scale,
              Text != nullptr ? Text : "");
   };
-  BindDrawnFrames({[](bool On) { Seen.Recording = On; }, [] { return Seen.Log; }, [] { Seen.Log.clear(); }});
+  BindDrawnFrames({[](bool On) { Seen.Recording = On; }, [] { return Seen.Log; }, [] { Seen.Log.clear(); },
+                   [](uint32_t Handle) {
+                     for (const auto& [name, handle] : Seen.Handles)
+                       if (handle == Handle && Handle != MissingPicture) return name;
+                     return std::string();
+                   }});
 }
 
 void NoOpFrameBegins() {

@@ -78,4 +78,17 @@ TEST(KeyScriptBursts, AClickAndAConsoleLineBetweenReadsAreShownAtTheNextRead) {
   EXPECT_TRUE(reads[3].Typed.empty());
 }
 
+// A script written out of order (a replay assembled from several sources) is read in tick order:
+// the later click puts the cursor, the earlier line is typed first.
+TEST(KeyScriptBursts, PressesBetweenReadsAreTakenInTickOrderNotLineOrder) {
+  const std::vector<TRead> reads = ReadInBursts(
+      Parse("9 console second\n8-9 mouse 300 400 left\n7 console first\n3-4 mouse 10 20 right\n"), 10, 11);
+  ASSERT_EQ(reads.size(), 2u);  // ticks 1, 11
+  EXPECT_EQ(reads[1].Typed, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(reads[1].State.MouseX, 300);
+  EXPECT_EQ(reads[1].State.MouseY, 400);
+  EXPECT_TRUE(reads[1].State.LeftButton);
+  EXPECT_TRUE(reads[1].State.RightButton);  // both clicks latched, the cursor at the last
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace sweep {
@@ -24,6 +25,7 @@ constexpr int VigilanceHoldTicks = 4;  // so that a stage-B step sees it
 constexpr int LookEveryTicks = 20;     // how often a wait looks at the run: twice a second
 constexpr int DefaultUntilSeconds = 120;
 constexpr int DefaultMaxRounds = 50;
+constexpr int DefaultMaxWaysBack = 10;
 // Lines longer than this are a broken answer, not a frame.
 constexpr size_t MaxFrameLines = 200000;
 
@@ -59,8 +61,42 @@ std::vector<std::string> SplitKeys(const std::string& Text) {
   return keys;
 }
 
+bool ParseNumbers(const std::string& Text, std::vector<double>& Values) {
+  Values.clear();
+  std::istringstream in(Text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    double v = 0.0;
+    if (!ParseNumber(item, v)) return false;
+    Values.push_back(v);
+  }
+  return true;
+}
+
+// "tripped@X,Y" and "lit@X,Y,Z": the point of a drawn thing.
+bool ParseDrawnPoint(const std::string& What, TCondition& C) {
+  std::vector<double> v;
+  if (What.rfind("tripped@", 0) == 0) {
+    C.What = TCondition::Tripped;
+    const size_t comma = What.find(',');
+    return comma != std::string::npos && ParseInt(What.substr(8, comma - 8), C.X) && ParseInt(What.substr(comma + 1), C.Y);
+  }
+  if (What.rfind("lit@", 0) == 0) {
+    C.What = TCondition::Lit;
+    if (!ParseNumbers(What.substr(4), v) || v.size() != 3) return false;
+    C.PartX = v[0], C.PartY = v[1], C.PartZ = v[2];
+    return true;
+  }
+  return false;
+}
+
 bool ParseCondition(const std::string& Text, TCondition& C) {
   static const char* const Ops[] = {">=", "<=", "==", "!=", ">", "<"};
+  if (Text.find_first_of("<>=!") == std::string::npos) {  // a drawn thing alone: it shows so
+    C.Op = "!=";
+    C.Value = 0.0;
+    return ParseDrawnPoint(Text, C);
+  }
   for (const char* op : Ops) {
     const size_t at = Text.find(op);
     if (at == std::string::npos) continue;
@@ -81,7 +117,7 @@ bool ParseCondition(const std::string& Text, TCondition& C) {
       const size_t comma = at.find(',');
       return comma != std::string::npos && ParseInt(at.substr(0, comma), C.X) && ParseInt(at.substr(comma + 1), C.Y);
     }
-    return false;
+    return ParseDrawnPoint(what, C);
   }
   return false;
 }
@@ -130,6 +166,13 @@ bool ParseLine(const std::vector<std::string>& W, TStep& S, bool& Opens) {
     Opens = true;
     return ParseCondition(W[1], S.Condition);
   }
+  if (verb == "on" && (n == 2 || n == 4)) {
+    S.Kind = TStep::On;
+    S.MaxRounds = DefaultMaxWaysBack;
+    Opens = true;
+    return ParseCondition(W[1], S.Condition) &&
+           (n == 2 || (W[2] == "max" && ParseInt(W[3], S.MaxRounds) && S.MaxRounds > 0));
+  }
   if (verb == "brake" && n == 4 && W[1] == "stop" && W[2] == "within") {
     S.Kind = TStep::BrakeStop;
     return ParseNumber(W[3], S.Metres) && S.Metres > 0.0;
@@ -153,7 +196,7 @@ bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::st
     if (w.empty()) continue;
     if (w.size() == 1 && w[0] == "end") {
       if (open.size() == 1) {
-        Error = "line " + std::to_string(number) + ": \"end\" without \"repeat\" or \"if\"";
+        Error = "line " + std::to_string(number) + ": \"end\" without \"repeat\", \"if\" or \"on\"";
         return false;
       }
       open.pop_back();
@@ -171,7 +214,7 @@ bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::st
     if (opens) open.push_back(&open.back()->back().Inner);
   }
   if (open.size() != 1) {
-    Error = "a \"repeat\" or \"if\" without its \"end\"";
+    Error = "a \"repeat\", \"if\" or \"on\" without its \"end\"";
     return false;
   }
   return true;
@@ -207,24 +250,64 @@ bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector
   return true;
 }
 
-double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame) {
+namespace {
+
+// The breaker pictures a trainee reads as tripped: the mark laid over a breaker whose handle stays
+// on, and the handle down of each kind.
+bool TrippedPicture(const std::string& File) {
+  std::string name = File.substr(File.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* tripped : {"azv2c.bmp", "azv1a.bmp", "azv2a.bmp", "azv3a.bmp"})
+    if (name == tripped) return true;
+  return false;
+}
+
+// The alpha the part placed at (X, Y, Z) is drawn with (its Color3D after the place); -1: none.
+int PartAlpha(const TCondition& C, const std::vector<std::string>& Frame) {
+  constexpr double Near = 1e-4;
+  bool there = false;
+  int alpha = -1;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned colour = 0;
+    int a = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
+      there = std::fabs(x - C.PartX) < Near && std::fabs(y - C.PartY) < Near && std::fabs(z - C.PartZ) < Near;
+    else if (line.rfind("BeginObj3D", 0) == 0 || line.rfind("EndObj3D", 0) == 0)
+      there = false;
+    else if (there && std::sscanf(line.c_str(), "Color3D %x %d", &colour, &a) == 2)
+      alpha = a;
+  }
+  return alpha;
+}
+
+}  // namespace
+
+double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame,
+                      const TPictureFiles& Pictures) {
   switch (C.What) {
     case TCondition::Speed:
       return Strip.SpeedKmh;
     case TCondition::Pipe:
       return Strip.PipeBar;
+    case TCondition::Lit:
+      return PartAlpha(C, Frame) > 127 ? 1.0 : 0.0;
     case TCondition::Angle:
+    case TCondition::Tripped:
       break;
   }
   double angle = 1000.0;
+  unsigned last = 0;
   for (const std::string& line : Frame) {
     if (line.rfind("DrawTexture2D ", 0) != 0) continue;
     unsigned texture = 0;
     double x = 0, y = 0, w = 0, h = 0, a = 0;
     if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &texture, &x, &y, &w, &h, &a) != 6) continue;
-    if (C.X >= x && C.X < x + w && C.Y >= y && C.Y < y + h) angle = a;
+    if (C.X >= x && C.X < x + w && C.Y >= y && C.Y < y + h) angle = a, last = texture;
   }
-  return angle;
+  if (C.What == TCondition::Angle) return angle;
+  const auto file = Pictures.find(last);
+  return file != Pictures.end() && TrippedPicture(file->second) ? 1.0 : 0.0;
 }
 
 bool ConditionHolds(const TCondition& C, double V) {
@@ -274,7 +357,8 @@ namespace {
 // back on its descriptor 4.
 class TLiveProgram {
  public:
-  bool Start(const std::string& Program, const std::filesystem::path& Root, int Seed, int64_t MaxTicks) {
+  bool Start(const std::string& Program, const std::filesystem::path& Root, int Seed, int64_t MaxTicks,
+             const std::string& Trip) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0) return false;
     if (pipe(fromChild) != 0) return false;
@@ -291,6 +375,10 @@ class TLiveProgram {
       setenv("TESSAROTH_LIVE", "1", 1);
       setenv("TESSAROTH_SEED", std::to_string(Seed).c_str(), 1);
       setenv("TESSAROTH_TICKS", std::to_string(MaxTicks).c_str(), 1);
+      if (Trip.empty())
+        unsetenv("TESSAROTH_TRIP");
+      else
+        setenv("TESSAROTH_TRIP", Trip.c_str(), 1);
       unsetenv("TESSAROTH_REALTIME");
       unsetenv("TESSAROTH_WALL_CLOCK");
       unsetenv("TESSAROTH_SCRIPT");
@@ -336,6 +424,7 @@ class TLiveProgram {
   }
 
   std::vector<std::string> Frame;
+  TPictureFiles Pictures;  // filled by a "pictures" line's answer
   std::vector<std::string> Errors;
   bool Ended = false;
 
@@ -352,7 +441,10 @@ class TLiveProgram {
       std::string line(buffer);
       if (!line.empty() && line.back() == '\n') line.pop_back();
       if (line.rfind("end ", 0) == 0) return true;
+      unsigned handle = 0;
+      char file[1024] = {};
       if (line.rfind("error ", 0) == 0) Errors.push_back("the program refused a script line: " + line.substr(6));
+      else if (std::sscanf(line.c_str(), "picture %u %1023[^\n]", &handle, file) == 2) Pictures[handle] = file;
       else if (Frame.size() < MaxFrameLines) Frame.push_back(std::move(line));
     }
     Ended = true;
@@ -365,15 +457,18 @@ class TLiveProgram {
 };
 
 // Plays the steps: timed steps only append script lines; the run is moved on and looked at where a
-// condition or a distance is read.
+// condition or a distance is read, and, once a way back ("on") is armed, before every step and every
+// half second of a wait.
 class TPlayer {
  public:
-  TPlayer(TLiveProgram& P, const std::filesystem::path& Root, int64_t MaxTicks, TDriveResult& R)
-      : Program(P), Strips(Root / "strips"), Limit(MaxTicks), Result(R) {}
+  TPlayer(TLiveProgram& P, const std::filesystem::path& Root, int64_t MaxTicks, const TDriveOptions& O,
+          TDriveResult& R)
+      : Program(P), Strips(Root / "strips"), Limit(MaxTicks), Options(O), Pace(O.PaceSeed), Result(R) {}
 
   void Play(const std::vector<TStep>& Steps) {
     for (const TStep& s : Steps) {
       if (Program.Ended || Planned >= Limit) return;
+      if (!WayBack()) return;
       PlayStep(s);
     }
   }
@@ -382,13 +477,19 @@ class TPlayer {
   bool Look(bool Frame) {
     std::string lines = Pending.str();
     Pending.str("");
+    // Looked at this tick already (two conditions one after the other): what was seen stands, as
+    // no tick runs, and no frame is drawn, until the next.
+    if (lines.empty() && Planned == LookedAt && (!Frame || FrameSeen)) return !Program.Ended;
     if (VigilancePeriod > 0)
       for (; NextVigilance <= Planned; NextVigilance += VigilancePeriod)
         lines += std::to_string(NextVigilance) + "-" + std::to_string(NextVigilance + VigilanceHoldTicks - 1) +
                  " key " + VigilanceKeys + "\n";
     Result.Script += lines;
+    if (Frame && Program.Pictures.empty()) lines += "pictures\n";  // once, for tripped@
     Result.Ticks = std::min(Planned, Limit);
     const bool ran = Program.RunTo(std::min(Planned, Limit), lines, Frame);
+    LookedAt = Planned;
+    FrameSeen = Frame;
     Strip.Update(Strips);
     if (!Strip.Rows.empty()) {
       const TStripRow& last = Strip.Rows.back();
@@ -398,32 +499,84 @@ class TPlayer {
   }
 
  private:
+  struct THandler {
+    const TStep* Step;
+    int Held = 0;
+  };
+
+  // A time as the trainee takes it: stretched at the run's pace.
+  int Paced(int Ticks) {
+    if (Options.PaceSeed == 0 || Ticks <= 0) return Ticks;
+    std::uniform_real_distribution<double> factor(Options.PaceLow, Options.PaceHigh);
+    return std::max(1, static_cast<int>(std::lround(Ticks * factor(Pace))));
+  }
   void Hold(const std::vector<std::string>& Keys, int Ticks) {
     Pending << Planned + 1 << "-" << Planned + Ticks << " key";
     for (const std::string& k : Keys) Pending << " " << k;
     Pending << "\n";
     Planned += Ticks;
   }
-  static bool Drawn(const TCondition& C) { return C.What == TCondition::Angle; }
-  bool Holds(const TCondition& C) { return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame)); }
+  static bool Drawn(const TCondition& C) { return C.What != TCondition::Speed && C.What != TCondition::Pipe; }
+  bool Holds(const TCondition& C) {
+    return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame, Program.Pictures));
+  }
   void Missed(const TStep& S, const std::string& Why) {
     Result.Failures.push_back("line " + std::to_string(S.Line) + " \"" + S.Text + "\": " + Why + " (tick " +
                               std::to_string(Planned) + ", " + std::to_string(static_cast<int>(Shown.SpeedKmh)) +
                               " km/h)");
   }
 
+  // The armed ways back looked at now; the steps of each that holds run. False: the run is over.
+  bool WayBack() {
+    if (Handlers.empty() || InWayBack) return !Program.Ended;
+    bool frame = false;
+    for (const THandler& h : Handlers) frame = frame || Drawn(h.Step->Condition);
+    if (!Look(frame)) return false;
+    for (THandler& h : Handlers) {
+      if (!Holds(h.Step->Condition)) continue;
+      if (++h.Held > h.Step->MaxRounds) {
+        Missed(*h.Step, "held more than " + std::to_string(h.Step->MaxRounds) + " times");
+        Planned = Limit;  // the run cannot go on as written
+        return false;
+      }
+      ++Result.WaysBack;
+      InWayBack = true;
+      Play(h.Step->Inner);
+      InWayBack = false;
+      if (Program.Ended) return false;
+    }
+    return true;
+  }
+
+  // Nothing held for Ticks, the ways back looked at every half second.
+  void Wait(int Ticks) {
+    if (Handlers.empty() || InWayBack) {
+      Planned += Ticks;
+      return;
+    }
+    while (Ticks > 0 && !Program.Ended && Planned < Limit) {
+      const int step = std::min(Ticks, LookEveryTicks);
+      Planned += step;
+      Ticks -= step;
+      if (!WayBack()) return;
+    }
+  }
+
   void PlayStep(const TStep& S) {
     switch (S.Kind) {
+      // A hold stays as written: it counts the positions a handle or a controller steps through,
+      // which the guide names ("four steps", "to 8"), as a trainee watching them does.
       case TStep::Press:
         Hold(S.Keys, S.Ticks);
-        Planned += AfterPressTicks;
+        Wait(Paced(AfterPressTicks));
         return;
       case TStep::Click:
         Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << S.X << " " << S.Y << " " << S.Button << "\n";
-        Planned += S.Ticks + AfterClickTicks;
+        Planned += S.Ticks;
+        Wait(Paced(AfterClickTicks));
         return;
       case TStep::Wait:
-        Planned += S.Ticks;
+        Wait(Paced(S.Ticks));
         return;
       case TStep::Vigilance:
         VigilancePeriod = S.Ticks;
@@ -432,7 +585,7 @@ class TPlayer {
         for (const std::string& k : S.Keys) VigilanceKeys += (VigilanceKeys.empty() ? "" : " ") + k;
         return;
       case TStep::Until: {
-        const int64_t bound = Planned + S.Ticks;
+        int64_t bound = Planned + S.Ticks;
         for (;;) {
           if (!Look(Drawn(S.Condition))) return;
           if (Holds(S.Condition)) return;
@@ -440,7 +593,9 @@ class TPlayer {
             Missed(S, "not reached in time");
             return;
           }
-          Planned += LookEveryTicks;
+          const int64_t before = Planned;
+          Wait(LookEveryTicks);
+          bound += Planned - before - LookEveryTicks;  // a way back's time does not count
         }
       }
       case TStep::Repeat:
@@ -451,14 +606,20 @@ class TPlayer {
             Missed(S, "not reached in " + std::to_string(S.MaxRounds) + " rounds");
             return;
           }
+          const int waysBack = Result.WaysBack;
           Play(S.Inner);
           if (Program.Ended) return;
+          if (Result.WaysBack != waysBack) round = -1;  // after a way back the train starts over
         }
       case TStep::If:
         if (!Look(Drawn(S.Condition))) return;
         if (Holds(S.Condition)) Play(S.Inner);
         return;
+      case TStep::On:
+        Handlers.push_back({&S});
+        return;
       case TStep::BrakeStop:
+        Handlers.clear();  // braking: a vented pipe only stops the train the sooner
         if (!Look(false)) return;
         Result.BrakeAtMetres = Shown.DistanceMetres;
         Result.BrakeWithinMetres = S.Metres;
@@ -473,6 +634,8 @@ class TPlayer {
   TLiveProgram& Program;
   std::filesystem::path Strips;
   int64_t Limit;
+  const TDriveOptions& Options;
+  std::mt19937 Pace;
   TDriveResult& Result;
   std::ostringstream Pending;
   int64_t Planned = 0;  // the last tick the steps so far fill
@@ -481,21 +644,26 @@ class TPlayer {
   std::string VigilanceKeys;
   TShown Shown;
   TStripTail Strip;
+  std::vector<THandler> Handlers;
+  bool InWayBack = false;
+  int64_t LookedAt = -1;   // the tick of the last look
+  bool FrameSeen = false;  // and it drew a frame
 };
 
 }  // namespace
 
 TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Program,
-                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks) {
+                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks,
+                          const TDriveOptions& Options) {
   TDriveResult r;
   // A program that ends early closes its end of the pipe: the write then fails instead of killing
   // the test.
   std::signal(SIGPIPE, SIG_IGN);
   TLiveProgram live;
-  if (!live.Start(Program, Root, Seed, MaxTicks)) {
+  if (!live.Start(Program, Root, Seed, MaxTicks, Options.Trip)) {
     r.Failures.push_back("the program did not start a live run");
   } else {
-    TPlayer player(live, Root, MaxTicks, r);
+    TPlayer player(live, Root, MaxTicks, Options, r);
     player.Play(Steps);
     if (!live.Ended) player.Look(false);  // the last steps' ticks
     if (live.Ended) r.Failures.push_back("the program ended before the steps did");

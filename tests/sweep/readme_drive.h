@@ -15,18 +15,31 @@
 //   until COND [within S]     nothing held until COND holds, at most S seconds (120 unless given);
 //                             not reached in time: the run fails
 //   repeat until COND [max N] the steps up to the matching "end" again and again until COND holds
-//   ...                       (looked at before each round), at most N rounds (50 unless given);
-//   end                       still not holding after them: the run fails
+//   ...                       (looked at before each round), at most N rounds (50 unless given;
+//   end                       after a round in which a way back ran they count afresh: the train
+//                             starts over); still not holding after them: the run fails
 //   if COND                   the steps up to the matching "end" only when COND holds now
 //   ...
 //   end
 //   brake stop within M       the promise of the step that follows: from here the train stands
-//                             within M metres (the strip's distance); checked at the run's end
+//                             within M metres (the strip's distance); checked at the run's end;
+//                             the ways back armed before it are no longer looked at
+//   on COND [max N]           a way back that reacts at any moment, from here to the "brake
+//   ...                       stop" step (braking, a vented pipe only stops the train sooner):
+//   end                       COND is looked at before every step and every half second of a
+//                             wait (an until's, a repeat's), and whenever it holds its steps run
+//                             there, then the script goes on where it was (an until's bound
+//                             counts the time they took); its steps should leave COND false.
+//                             Held more than N times (10 unless given): the run fails. Its own
+//                             steps are not interrupted by it or by another.
 //
 // COND is WHAT OP VALUE with OP one of >= <= > < == != and WHAT one of: speed (km/h, the strip's
 // last row: the recorder), pipe (bar, the strip's brake-pipe pressure), angle@X,Y (degrees the
 // picture drawn last over the screen point (X, Y) is turned by in the frame shown now: a cock's
-// handle; no picture there reads as 1000).
+// handle; no picture there reads as 1000), tripped@X,Y (1 when the picture drawn last over the
+// point is a breaker's tripped mark or a breaker drawn with its handle down, else 0), lit@X,Y,Z
+// (1 when the cab's part placed at (X, Y, Z) metres, a lamp, is drawn at more than half its
+// brightness, else 0). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -38,8 +51,9 @@
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle } What = Speed;
-  int32_t X = 0, Y = 0;  // angle@X,Y
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit } What = Speed;
+  int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y
+  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
   std::string Op;
   double Value = 0.0;
 };
@@ -47,15 +61,15 @@ struct TCondition {
 struct TStep {
   // Look is no line of the language: a test puts it among the steps to keep the frame and the
   // strip's last row at that moment (TDriveResult::Looks); it takes no time.
-  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop, Look } Kind = Wait;
+  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop, On, Look } Kind = Wait;
   std::vector<std::string> Keys;  // press, vigilance
   int32_t X = 0, Y = 0;           // click
   std::string Button;             // click
   int Ticks = 0;                  // press, click: held; wait, vigilance: period; until: bound
-  TCondition Condition;           // until, repeat, if
-  int MaxRounds = 0;              // repeat
+  TCondition Condition;           // until, repeat, if, on
+  int MaxRounds = 0;              // repeat; on: the times it may hold
   double Metres = 0.0;            // brake stop within
-  std::vector<TStep> Inner;       // repeat, if
+  std::vector<TStep> Inner;       // repeat, if, on
   int Line = 0;                   // in the block, for messages
   std::string Text;               // the line as written
 };
@@ -67,11 +81,14 @@ bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::st
 bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector<TStep>>& Scripts,
                         std::string& Error);
 
-// The value of Condition's subject in a strip's last row and a frame's draw log.
+// The value of Condition's subject in a strip's last row and a frame's draw log; Pictures: the file
+// each picture handle shows (the live run's "pictures" answer), for tripped@.
 struct TShown {
   double SpeedKmh = 0.0, PipeBar = 0.0, DistanceMetres = 0.0;
 };
-double ConditionValue(const TCondition& Condition, const TShown& Strip, const std::vector<std::string>& Frame);
+using TPictureFiles = std::map<uint32_t, std::string>;
+double ConditionValue(const TCondition& Condition, const TShown& Strip, const std::vector<std::string>& Frame,
+                      const TPictureFiles& Pictures = {});
 bool ConditionHolds(const TCondition& Condition, double Value);
 
 // One strip row's fields as the recorder writes them.
@@ -111,11 +128,24 @@ struct TDriveResult {
   std::string Script;
   int64_t Ticks = 0;
   std::vector<TLooked> Looks;  // one per Look step played
+  int WaysBack = 0;  // times an "on" handler's steps ran
+};
+
+// How a run is played beyond its steps.
+struct TDriveOptions {
+  // A trainee's pace: each wait (a "wait", the pause after a press or a click) stretched by a
+  // factor drawn at random within [PaceLow, PaceHigh] from PaceSeed; 0: played as written. Holds
+  // stay as written: they count the positions a handle steps through, which the guide names.
+  uint32_t PaceSeed = 0;
+  double PaceLow = 0.8, PaceHigh = 2.0;
+  // Planted for the program (its TESSAROTH_TRIP), unknown to the steps: "ELEMENT@TICK"; "": none.
+  std::string Trip;
 };
 
 // Plays Steps on the program Program (the headless cabsim) in the world folder Root (already written,
 // its Settings.ini set), in lockstep, its random draws from Seed; a run longer than MaxTicks ends.
 TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Program,
-                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks);
+                          const std::filesystem::path& Root, int Seed, int64_t MaxTicks,
+                          const TDriveOptions& Options = {});
 
 }  // namespace sweep

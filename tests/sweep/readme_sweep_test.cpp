@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -32,6 +33,12 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"press Shift+L\npress Quote 0.6  # four steps\nwait 6\nclick 500 300 right\nclick 10 20 left 0.5\n", true, ""},
       {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
       {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
+      {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
+      {"on tripped@954\nend\n", false, "line 1"},
+      {"on lit@1,2\nend\n", false, "line 1"},
+      {"on speed\nend\n", false, "line 1"},
+      {"on pipe<3.5 max 0\nend\n", false, "line 1"},
+      {"on pipe<3.5\n", false, "without its \"end\""},
       {"press\n", false, "line 1"},
       {"wait 2\nclick 10 20 middle\n", false, "line 2"},
       {"until speed=>40\n", false, "line 1"},
@@ -82,6 +89,39 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
   EXPECT_EQ(value("angle@2000,100==1000"), std::make_pair(1000.0, true));  // nothing drawn there
 }
 
+// A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
+// stays on, or the handle drawn down; a lamp by the brightness its part is drawn with.
+TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
+  const TPictureFiles pictures = {{4, "Data\\loc\\azv2b.bmp"}, {5, "Data\\loc\\azv2c.bmp"},
+                                  {6, "Data\\loc\\azv1a.bmp"}, {7, "Data\\loc\\azv1b.bmp"}};
+  const std::vector<std::string> frame = {
+      "frame 9 tick 40",
+      "DrawTexture2D 3 0 0 1024 768 0 255 0xFFFFFF 0",   // the page
+      "DrawTexture2D 4 930 292 48 119 0 255 0xFFFFFF 0",  // on, then its tripped mark
+      "DrawTexture2D 5 930 292 48 119 0 255 0xFFFFFF 0",
+      "DrawTexture2D 4 978 292 48 119 0 255 0xFFFFFF 0",  // on
+      "DrawTexture2D 6 726 142 29 73 0 255 0xFFFFFF 0",   // handle down
+      "DrawTexture2D 7 755 142 29 73 0 255 0xFFFFFF 0",   // handle up
+      "BeginObj3D", "Position3D 0.5 -0.25 1.1", "Color3D 0xFFFFFF 255", "DrawModel 9 0 1", "EndObj3D",
+      "BeginObj3D", "Position3D 0.6 -0.25 1.1", "Color3D 0xFFFFFF 40", "DrawModel 9 0 1", "EndObj3D",
+  };
+  const auto holds = [&](const std::string& What) {
+    std::vector<TStep> s;
+    std::string error;
+    EXPECT_TRUE(ParseDriveSteps("if " + What + "\nend\n", s, error)) << error;
+    return ConditionHolds(s[0].Condition, ConditionValue(s[0].Condition, {}, frame, pictures));
+  };
+  EXPECT_TRUE(holds("tripped@954,351"));
+  EXPECT_FALSE(holds("tripped@1002,351"));
+  EXPECT_TRUE(holds("tripped@740,178"));
+  EXPECT_FALSE(holds("tripped@769,178"));
+  EXPECT_FALSE(holds("tripped@100,100"));  // the page only
+  EXPECT_TRUE(holds("tripped@1002,351==0"));
+  EXPECT_TRUE(holds("lit@0.5,-0.25,1.1"));
+  EXPECT_FALSE(holds("lit@0.6,-0.25,1.1"));
+  EXPECT_FALSE(holds("lit@0.7,-0.25,1.1"));  // no part there
+}
+
 TEST(DriveSteps, StripRowsAreReadUpToTheLastWholeOne) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cabsim-strip-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -127,11 +167,11 @@ TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
 // ctest writes the world anew before the runs (the sample tool may have changed since).
 TEST(SweepWorld, IsWrittenAfresh) { EXPECT_FALSE(SampleWorld(true).empty()); }
 
-class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
-
-// A whole start: about four simulated minutes, about a second of the machine's.
-TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
-  const auto [model, seed] = GetParam();
+// A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
+// stops with the service brake within the distance the block promises, the strip says so.
+void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
+  const int32_t model = Model;
+  const int seed = Seed;
   std::string error;
   const auto scripts = ReadmeScripts(error);
   ASSERT_EQ(error, "");
@@ -143,7 +183,8 @@ TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
   ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
-  const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks);
+  const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks, Options);
+  std::ofstream(root / "played.txt") << r.Script;  // the input as played: a key script that replays the run
   std::ostringstream failures;
   for (const std::string& f : r.Failures) failures << "\n  " << f;
   EXPECT_TRUE(r.Failures.empty()) << failures.str() << "\nspeeds: " << r.Profile;
@@ -154,13 +195,22 @@ TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
       << "stopped " << r.StopAtMetres - r.BrakeAtMetres << " m after the brake step";
   EXPECT_EQ(ReadFile(root / "errors.log"), "");
   std::cout << "top " << r.TopKmh << " km/h, stopped " << r.StopAtMetres - r.BrakeAtMetres
-            << " m after the brake step (promised " << r.BrakeWithinMetres << ")\n";
-  if (!HasFailure()) {
+            << " m after the brake step (promised " << r.BrakeWithinMetres << "), ways back played " << r.WaysBack
+            << "\n";
+  if (!::testing::Test::HasFailure()) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   } else {
     std::cerr << "the run's folder is kept: " << root << "\n";
   }
+}
+
+class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+// A whole start: about four simulated minutes, about a second of the machine's.
+TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  DriveAndCheck(model, seed, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
@@ -213,10 +263,8 @@ TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
   }
   const std::filesystem::path world = SampleWorld(false);
   ASSERT_FALSE(world.empty());
-  std::string pattern = (world.parent_path() / "sweep-run-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path root = pattern;
-  ASSERT_TRUE(RunFolder(world, root, model));
+  const std::filesystem::path root = NewRunFolder(world, model);
+  ASSERT_FALSE(root.empty());
   const TDriveResult r = DriveProgram(steps, CABSIM_HEADLESS_PROGRAM, root, 1, 40 * 60 * 15);
   EXPECT_GE(r.TopKmh, 40) << r.Profile;
   const std::vector<std::string> lines = ReportOf(root / "strips");
@@ -246,6 +294,73 @@ INSTANTIATE_TEST_SUITE_P(Models, DecodedDrive, ::testing::Combine(::testing::Val
                                   (std::get<1>(Info.param) ? "_RedLamp" : "_Clean");
                          });
 #endif
+
+// The same starts at a trainee's pace: every wait stretched at random within x0.8-2, a pace of its
+// own for each run.
+class PaceSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  TDriveOptions options;
+  options.PaceSeed = static_cast<uint32_t>(1000 + seed);
+  DriveAndCheck(model, seed, options);
+}
+
+std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& Info) {
+  return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" + std::to_string(std::get<1>(Info.param));
+}
+constexpr int32_t PacedModels[] = {812, 882, 880, 1462};
+INSTANTIATE_TEST_SUITE_P(Seeds, PaceSweep, ::testing::Combine(::testing::ValuesIn(PacedModels), ::testing::Range(1, 6)),
+                         PacedName);
+// Not yet kept at a trainee's pace (run by hand with --gtest_also_run_disabled_tests): the ChS4's
+// and ChS4KVR's trains do not move, or not to 40 km/h, on two paces in five.
+constexpr int32_t NotYetPacedModels[] = {523, 524};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PaceSweep,
+                         ::testing::Combine(::testing::ValuesIn(NotYetPacedModels), ::testing::Range(1, 6)), PacedName);
+
+// A breaker whose trip stops the train, cuts the traction or vents the brake pipe, tripped at a
+// moment drawn from the seed over the whole start (standing cold, notching, running or braking):
+// the block's ways back ("on") find it by what the cab shows and bring the train back, unknowing of
+// which or when.
+struct TFault {
+  int32_t Model;
+  int32_t Element;
+  int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
+};
+// The ChS8's ways back bring every such moment's trip back.
+constexpr TFault Faults[] = {
+    {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
+};
+// Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
+// before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
+// (no tractive force), and the VL82's after a trip before its main switch closed.
+constexpr TFault NotYetFaults[] = {
+    {523, 15010, 200}, {523, 15020, 200},
+    {524, 15010, 200}, {524, 15020, 200},
+    {882, 21101, 200},
+};
+
+class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
+
+TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
+  const auto [fault, seed] = GetParam();
+  std::mt19937 draw(static_cast<uint32_t>(fault.Element * 100 + seed));
+  const int tick = std::uniform_int_distribution<int>(40 * 5, 40 * fault.LastSecond)(draw);
+  TDriveOptions options;
+  options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
+  std::cout << "tripped at " << tick / 40.0 << " s\n";
+  DriveAndCheck(fault.Model, seed, options);
+}
+
+std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
+  const TFault& f = std::get<0>(Info.param);
+  return "Loco" + std::to_string(f.Model) + "_" + std::to_string(f.Element) + "_Seed" +
+         std::to_string(std::get<1>(Info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
+                         FaultName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Trips, FaultSweep,
+                         ::testing::Combine(::testing::ValuesIn(NotYetFaults), ::testing::Range(1, 6)), FaultName);
 
 }  // namespace
 }  // namespace sweep
