@@ -33,7 +33,7 @@ constexpr int TicksPerSecond = 40;
 // The brake pipe's gauge ("ТМ" on its dial).
 constexpr int32_t BrakePipeGauge = 4;
 // The speed recorder of the 225 km/h dial.
-constexpr uint8_t SpeedRecorderKind = 1;
+constexpr uint8_t SpeedRecorderKind = Chs4SpeedRecorderKind;
 // The lamp that lights with the tap changer at zero ("0 ПС"), by its picture.
 constexpr std::string_view TapAtZeroLamp = "lamp_0ps.bmp";
 // The frame the main switch's dial shows it closed.
