@@ -132,4 +132,6 @@ TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {
                                     [] { return Meter(mvGauge8); }, {VkShift, 'P'}, 1, KeepSpeedLookTicks);
 }
 
+std::optional<double> Chs4BrakePipeShown() { return Pressure(BrakePipeGauge); }
+
 }  // namespace drivers

@@ -6,6 +6,8 @@
 // "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
 #pragma once
 
+#include <optional>
+
 #include "tests/drivers/driver.h"
 
 namespace drivers {
@@ -29,5 +31,9 @@ void Chs4BrakeToAStop(TDriver& D);
 // down, neither holds), and after a trip of the main switch (its dial) the controller to -2 until
 // the lamp "0 ПС" lights, then switch-on every second until it holds.
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> Chs4BrakePipeShown();
 
 }  // namespace drivers

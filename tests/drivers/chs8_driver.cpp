@@ -189,4 +189,6 @@ TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
                                     {'K'}, SwitchOnTicks, KeepSpeedLookTicks, 'A', TapTicks);
 }
 
+std::optional<double> Chs8BrakePipeShown() { return Pressure(BrakePipeGauge); }
+
 }  // namespace drivers

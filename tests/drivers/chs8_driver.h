@@ -6,6 +6,8 @@
 // "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
 #pragma once
 
+#include <optional>
+
 #include "tests/drivers/driver.h"
 
 namespace drivers {
@@ -30,5 +32,9 @@ void Chs8BrakeToAStop(TDriver& D);
 // the speed or the current), and after a trip of a main switch the controller to -2 until both
 // tap readouts show 0, then the switch-on button every second until the dials show it held.
 TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh);
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> Chs8BrakePipeShown();
 
 }  // namespace drivers

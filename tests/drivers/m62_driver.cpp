@@ -153,4 +153,6 @@ TDriver::TPolicy M62KeepSpeed(double LowKmh, double HighKmh) {
   };
 }
 
+std::optional<double> M62BrakePipeShown() { return Pressure(BrakePipeGauge); }
+
 }  // namespace drivers

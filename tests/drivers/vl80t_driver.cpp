@@ -283,4 +283,6 @@ TDriver::TPolicy Vl80tKeepSpeed(double LowKmh, double HighKmh) {
   };
 }
 
+std::optional<double> Vl80tBrakePipeShown() { return Pressure(BrakePipeGauge); }
+
 }  // namespace drivers

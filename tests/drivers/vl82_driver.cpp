@@ -177,4 +177,6 @@ TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
   };
 }
 
+std::optional<double> Vl82BrakePipeShown() { return Pressure(BrakePipeGauge); }
+
 }  // namespace drivers
