@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "tools/sample/cab_folders.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/chs8.h"
 #include "tools/sample/instruments.h"
@@ -511,9 +512,7 @@ void WritePictures() {
 
 // The per-locomotive versions of the shared cab instruments, for every model's folder.
 void WriteCabInstruments(const std::string& Folder) {
-  Canvas skor = Dial(256, Black, 150, 15, "км/ч", 3);
-  skor.TextCentred(128, 200, "3СЛ-2М", 16, Black);
-  skor.SaveBmp(P(Folder + "_skor.bmp"));
+  // The recorder's face is printed by WriteSharedInstruments, for the instrument the cab draws.
   {
     Canvas c(256, 128, Rgba{70, 70, 75, 255});
     c.Frame(0, 0, 256, 128, 3, Black);
@@ -861,8 +860,9 @@ int main(int argc, char** argv) {
       WriteCabInstruments(std::string("Data\\") + loco + "\\001\\");
     WriteModels();
     WriteAnimatedObjects(Root);
-    WriteSharedInstruments(Root, {"Data\\chs4\\001\\", "Data\\chs4kvr\\001\\", "Data\\chs8\\001\\",
-                                  "Data\\vl82\\001\\", "Data\\vl80t\\001\\", "Data\\m62\\001\\"});
+    std::vector<TCabFolder> cabFolders;
+    for (const TModelCabFolder& f : SampleCabFolders()) cabFolders.push_back(f.Cab);
+    WriteSharedInstruments(Root, cabFolders);
     WriteSounds();
     WriteChs4Sheets(Root);
     WriteChs4Data(Root, "001");

@@ -256,7 +256,7 @@ void DrawBrakeValve254(int32_t Cock, float X, float Y, float Z, float Angle, flo
 }
 
 void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, float Tilt, float Scale) {
-  const double fullScale = Kind == 0 ? 150.0 : 225.0;
+  const double fullScale = RecorderFullScale[RecorderKindIndex(Kind)];
   BeginObj3D();
   Place(X, Y, Z, Angle);
   Texture(Kind == 0 ? TexRecorder150 : TexRecorder225);
@@ -266,7 +266,7 @@ void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, flo
   StepRecorderNeedle();
   const double needle = Recorder.RecorderNeedle;
   BeginObj3D();
-  RotateY(RecorderNeedleBase - RecorderNeedlePerKmh[Kind == 0 ? 0 : 1] * needle);
+  RotateY(RecorderNeedleBase - RecorderNeedlePerKmh[RecorderKindIndex(Kind)] * needle);
   Model(ModelRecorderNeedle);
   EndObj3D();
 

@@ -43,9 +43,16 @@ void DrawBrakeValve254(int32_t Cock, float X, float Y, float Z, float Angle, flo
                        float Scale);
 // Kind 0: the 150 km/h instrument; any other: the 225 km/h one.
 // The speed recorder's needle turns about Y by RecorderNeedleBase - RecorderNeedlePerKmh[Kind] x
-// the speed it shows (kind 0 the 150 km/h dial, 1 the 225 km/h one).
+// the speed it shows (kind 0 the 150 km/h dial, 1 the 225 km/h one); RecorderFullScale[Kind] is the
+// top of its printed scale. A cab folder's recorder face is drawn from these, for the kind its cab
+// draws, so that the needle and the printed speed agree.
 inline constexpr double RecorderNeedleBase = 119;
 inline constexpr double RecorderNeedlePerKmh[] = {1.56, 1.05};
+inline constexpr double RecorderFullScale[] = {150, 225};
+// The printed scale of both faces: a mark every RecorderMarkKmh, a longer one every
+// RecorderLongMarkKmh, numbered every RecorderNumberKmh.
+inline constexpr double RecorderMarkKmh = 5, RecorderLongMarkKmh = 10, RecorderNumberKmh = 20;
+inline constexpr int RecorderKindIndex(int Kind) { return Kind == 0 ? 0 : 1; }
 void DrawSpeedRecorder(uint8_t Kind, float X, float Y, float Z, float Angle, float Tilt, float Scale);
 // Lamp: 0 dark, 1 white, 2 red, 3 red-yellow, 4 yellow, 5 green, 6 white and red-yellow together.
 void DrawLocoSignal(int32_t Lamp, float X, float Y, float Z, float Angle, float Tilt, float Scale);

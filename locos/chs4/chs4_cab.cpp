@@ -109,7 +109,7 @@ void DrawCabBody(const TChs4CabFigures& F, const TChs4CabModels& h, int32_t View
   for (size_t k = 0; k < F.WheelsetXs.size(); ++k)
     DrawWheelset(static_cast<int32_t>(k + 1), static_cast<float>(F.WheelsetXs[k]),
                  static_cast<float>(F.WheelsetY), static_cast<float>(F.WheelsetZ), 90);
-  DrawSpeedRecorder(1, 0.8f, -0.5f, -0.275f, 130, 0, 1.15f);
+  DrawSpeedRecorder(Chs4SpeedRecorderKind, 0.8f, -0.5f, -0.275f, 130, 0, 1.15f);
   SetTexture(h.InsideTexture);
   DrawModel(h.Walls, 0, 1);
   const float y = static_cast<float>(F.PantographY);

@@ -62,6 +62,10 @@ struct TChs4Meter {
   double Y, Z, Base, Factor;
 };
 
+// The speed recorder both variants' cabs draw: the 225 km/h instrument (kind 1 of
+// DrawSpeedRecorder); the sample face of their cab folders is printed for it.
+inline constexpr uint8_t Chs4SpeedRecorderKind = 1;
+
 // The pressure gauges' needles on the same panel: AngleX = 130 - PerBar x the gauge's shown
 // value; the first two lit by the cab light. The same on both variants.
 inline constexpr double Chs4NeedleX = 1.034, Chs4PointerX = 1.035, Chs4NeedleZ = -0.457, Chs4NeedleAngleY = -20;

@@ -71,7 +71,7 @@ void DrawCabBody(int32_t ViewYaw, int32_t ViewPitch) {
   SetCabLight(light, CabLightX, CabLightY, CabLightZ);
   DrawModel(CabModel(mdDesk), 0, 1);
   DrawModel(CabModel(mdDeskToggle), ControlPosition(3471), 1);
-  DrawSpeedRecorder(1, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
+  DrawSpeedRecorder(chs8_cab::SpeedRecorderKind, 0.82f, -0.56f, -0.025f, 140, 20, 1.2f);
   DrawBrakeValve254(CockById(9921).Position, 0.573f, -0.653f, -0.352f, 0,
                     static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(CockById(9881).Position, CockById(9841).Position, 0.495f, -0.458f, -0.488f, 0,

@@ -8,6 +8,9 @@
 
 namespace chs8_cab {
 
+// The speed recorder of the cab: the 225 km/h instrument (kind 1 of DrawSpeedRecorder).
+inline constexpr uint8_t SpeedRecorderKind = 1;
+
 // Cab models and textures by their place in the load's lists.
 enum TModel : int32_t {
   mdBody = 1, mdWalls = 3, mdDesk = 4, mdController = 10, mdReverser = 11, mdMainSwitchDial = 13,

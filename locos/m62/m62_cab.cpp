@@ -74,7 +74,7 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
   SetTexture(CabTexture(2));
   DrawModel(CabModel(2), 0, 1);
 
-  DrawSpeedRecorder(0, 0.35f, 7.8f, 2.9f, -30, 0, 1.2f);
+  DrawSpeedRecorder(M62SpeedRecorderKind, 0.35f, 7.8f, 2.9f, -30, 0, 1.2f);
   DrawBrakeValve254(1, 1.25f, 7.771f, 3.1f, 235, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, CockById(1).Position, 1.193f, 7.55f, 2.95f, 260,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);

@@ -7,6 +7,9 @@
 void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double Y, double Z, double RotX,
                     double RotY, double RotZ, double Scale, int32_t Frame, uint8_t Alpha, int32_t Color);
 
+// The speed recorder of the cab: the 150 km/h instrument (kind 0 of DrawSpeedRecorder).
+inline constexpr uint8_t M62SpeedRecorderKind = 0;
+
 // The desk's pressure gauges as the cab draws their needles: each needle pivots at its place,
 // tilted M62NeedleTilt about X and turned about Y by Base - PerBar x its gauge's reading. The middle
 // gauge carries two needles, the main reservoir's black and the brake pipe's red. The sample cab's

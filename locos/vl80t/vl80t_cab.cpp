@@ -71,7 +71,7 @@ void DrawBodyAndDesk(int32_t ViewYaw, int32_t ViewPitch) {
   SetCabLight(CabLight(), CabLightX, CabLightY, CabLightZ);
   SetTexture(CabTexture(Vl80tDeskTexture));
   DrawModel(CabModel(Vl80tDeskModel), 0, 1);
-  DrawSpeedRecorder(0, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
+  DrawSpeedRecorder(Vl80tSpeedRecorderKind, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, 1, 0.626f, 0.605f, -0.423f, -90, static_cast<float>(Train.Valve395HandleAngle), 1.0f);
   DrawEpk(ControlPosition(1501), 1, 1, 0.55f, -0.15f, -0.78f, 0, 1.0f);

@@ -13,6 +13,9 @@
 
 #include "locos/vl80t/vl80t_load.h"
 
+// The speed recorder of the cab: the 150 km/h instrument (kind 0 of DrawSpeedRecorder).
+inline constexpr uint8_t Vl80tSpeedRecorderKind = 0;
+
 // --- Cab files -------------------------------------------------------------------------------
 
 // The cab folder, the cab models' and textures' files: the load's (vl80t_load.h).

@@ -124,7 +124,7 @@ void DrawDesk(int32_t ViewYaw, int32_t ViewPitch, float Light) {
   SetCabLight(Light, CabLightX, CabLightY, CabLightZ);
   SetTexture(CabTexture(1));
   DrawModel(CabModel(cmDesk), 0, 1);
-  DrawSpeedRecorder(0, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
+  DrawSpeedRecorder(Vl82SpeedRecorderKind, 0.525f, 0.85f, -0.148f, 40, 0, 1.2f);
   DrawBrakeValve254(1, 0.6f, 0.73f, -0.294f, -110, static_cast<float>(Train.Valve254HandleAngle), 1.0f);
   DrawBrakeValve395(1, CockById(31).Position, 0.626f, 0.605f, -0.423f, -90,
                     static_cast<float>(Train.Valve395HandleAngle), 1.0f);

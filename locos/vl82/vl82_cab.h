@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The speed recorder of the cab: the 150 km/h instrument (kind 0 of DrawSpeedRecorder).
+inline constexpr uint8_t Vl82SpeedRecorderKind = 0;
+
 // Every needle turns about X, its gauge turned by Vl82NeedleAngleY about Y.
 inline constexpr double Vl82NeedleAngleY = -30;
 

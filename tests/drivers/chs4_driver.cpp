@@ -34,7 +34,7 @@ constexpr int TicksPerSecond = 40;
 // The brake pipe's gauge ("ТМ" on its dial).
 constexpr int32_t BrakePipeGauge = 4;
 // The speed recorder of the 225 km/h dial.
-constexpr uint8_t SpeedRecorderKind = 1;
+constexpr uint8_t SpeedRecorderKind = Chs4SpeedRecorderKind;
 // The lamp that lights with the tap changer at zero ("0 ПС"), by its picture.
 constexpr std::string_view TapAtZeroLamp = "lamp_0ps.bmp";
 // The frame the main switch's dial shows it closed.
@@ -155,5 +155,7 @@ TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {
   return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchClosed, TapAtZero, SpeedKmh,
                                     [] { return Meter(mvGauge8); }, {VkShift, 'P'}, 1, KeepSpeedLookTicks);
 }
+
+std::optional<double> Chs4BrakePipeShown() { return Pressure(BrakePipeGauge); }
 
 }  // namespace drivers

@@ -49,7 +49,7 @@ constexpr int EnableRelaysSeconds = 1;
 // gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the 225 km/h speed recorder, the two
 // main switches' dials, the two tap-position readouts and the desk toggles.
 constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 12;
-constexpr uint8_t SpeedRecorderKind = 1;
+constexpr uint8_t SpeedRecorderKind = chs8_cab::SpeedRecorderKind;
 // A main switch's dial on: turned past most of the way to its on mark (it eases there).
 constexpr double MainSwitchDialTolerance = 10;
 // A readout lit enough to be read.
@@ -210,5 +210,7 @@ TDriver::TPolicy Chs8KeepSpeed(double LowKmh, double HighKmh) {
   return KeepSpeedWithTheTapChanger(LowKmh, HighKmh, MainSwitchesClosed, TapChangersAtZero, SpeedKmh, MotorCurrent,
                                     {'K'}, SwitchOnTicks, KeepSpeedLookTicks, 'A', TapTicks);
 }
+
+std::optional<double> Chs8BrakePipeShown() { return Pressure(BrakePipeGauge); }
 
 }  // namespace drivers

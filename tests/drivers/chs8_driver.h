@@ -6,6 +6,8 @@
 // "notching down", "service" (the driver's brake valve just at service), "lap", "standing".
 #pragma once
 
+#include <optional>
+
 #include "tests/drivers/driver.h"
 
 namespace drivers {
@@ -38,5 +40,9 @@ bool Chs8BrakePipeVented();
 // 15020) switched off and on, back into the cab, the safety device's key off and on, the alarm
 // answered, until the brake pipe's gauge is back above 4.5.
 void Chs8SafetyDeviceWayBack(TDriver& D);
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> Chs8BrakePipeShown();
 
 }  // namespace drivers

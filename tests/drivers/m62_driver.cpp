@@ -39,7 +39,7 @@ constexpr int Valve254ApplyTicks = TicksPerSecond;
 // How long a handle is looked at until it shows where its key has put it (a glance a second).
 constexpr int HandleShowsTicks = TicksPerSecond * 3;
 // The speed recorder's 150 km/h dial.
-constexpr uint8_t SpeedRecorderKind = 0;
+constexpr uint8_t SpeedRecorderKind = M62SpeedRecorderKind;
 // The desk's gauges (their rows in M62Needles).
 constexpr int32_t BrakePipeGauge = 2;
 
@@ -152,5 +152,7 @@ TDriver::TPolicy M62KeepSpeed(double LowKmh, double HighKmh) {
     return Tick < k.Until ? k.Keys : std::vector<uint8_t>{};
   };
 }
+
+std::optional<double> M62BrakePipeShown() { return Pressure(BrakePipeGauge); }
 
 }  // namespace drivers

@@ -7,6 +7,8 @@
 // "standing".
 #pragma once
 
+#include <optional>
+
 #include "tests/drivers/driver.h"
 
 namespace drivers {
@@ -38,5 +40,9 @@ TDriver::TPolicy M62KeepSpeed(double LowKmh, double HighKmh);
 // Whether the diesel runs (read on the engine thread): the tests' own look at the run, never the
 // driver's, which sees only what the cab shows.
 bool M62DieselRunning();
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> M62BrakePipeShown();
 
 }  // namespace drivers

@@ -54,7 +54,7 @@ constexpr int FeedSwitchesMaxTicks = TicksPerSecond * 5, FeedSwitchesMoreTicks =
 // the toggles, and the 150 km/h speed recorder.
 constexpr int32_t BrakePipeGauge = 2, LineVoltmeterGauge = 7;
 constexpr int32_t MotorAmmeters[] = {5, 6};
-constexpr uint8_t SpeedRecorderKind = 0;
+constexpr uint8_t SpeedRecorderKind = Vl80tSpeedRecorderKind;
 constexpr double ChargedBrakePipe = 4.5;
 // The line voltmeter reads the contact wire's 25 kV behind the feed switches; half of that is on.
 constexpr double LineVoltageOn = 12.0;
@@ -282,5 +282,7 @@ TDriver::TPolicy Vl80tKeepSpeed(double LowKmh, double HighKmh) {
     return {};
   };
 }
+
+std::optional<double> Vl80tBrakePipeShown() { return Pressure(BrakePipeGauge); }
 
 }  // namespace drivers

@@ -7,6 +7,8 @@
 // service), "lap", "standing".
 #pragma once
 
+#include <optional>
+
 #include "tests/drivers/driver.h"
 
 namespace drivers {
@@ -43,5 +45,9 @@ TDriver::TPolicy Vl80tKeepSpeed(double LowKmh, double HighKmh);
 // line contactors of both sections carrying current. Engine thread, while the stages run.
 bool Vl80tFeedSwitchesClosed();
 bool Vl80tLineContactorsIn();
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> Vl80tBrakePipeShown();
 
 }  // namespace drivers

@@ -38,7 +38,7 @@ constexpr double NotchDownBeforeSectionMetres = 250.0;
 // gauge ("ТМ" on its dial), motor 1's ammeter ("ТЭД 1, А"), the DC voltmeter, the 150 km/h speed
 // recorder, and the controller's position written at the top of the cab view ("КМЭ 12").
 constexpr int32_t BrakePipeGauge = 2, MotorAmmeter = 7, DcVoltmeter = 9;
-constexpr uint8_t SpeedRecorderKind = 0;
+constexpr uint8_t SpeedRecorderKind = Vl82SpeedRecorderKind;
 std::optional<double> Pressure(int32_t Gauge) {
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
     if (n.Gauge == Gauge)
@@ -176,5 +176,7 @@ TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh) {
     return {};
   };
 }
+
+std::optional<double> Vl82BrakePipeShown() { return Pressure(BrakePipeGauge); }
 
 }  // namespace drivers

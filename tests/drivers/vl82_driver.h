@@ -7,6 +7,7 @@
 // way into DC also "neutral section ahead", "on DC" and "switched on on DC".
 #pragma once
 
+#include <optional>
 #include <cstdint>
 
 #include "tests/drivers/driver.h"
@@ -48,5 +49,9 @@ bool Vl82SpeedShownAbove(double Kmh);
 // readout: A while slower than LowKmh and the current is below the notching limit, D while faster
 // than HighKmh down to 0.
 TDriver::TPolicy Vl82KeepSpeed(double LowKmh, double HighKmh);
+
+// The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
+// last; nullopt: no such needle drawn.
+std::optional<double> Vl82BrakePipeShown();
 
 }  // namespace drivers

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "locos/chs4/chs4_load.h"
+#include "locos/m62/m62_cab.h"
+#include "locos/vl80t/vl80t_cab.h"
+#include "locos/vl82/vl82_cab.h"
+#include "world/exterior_parts.h"
 #include "tests/locos/sample_files.h"
 #include "tools/sample/cab_dials.h"
 #include "tools/sample/instruments.h"
@@ -132,7 +136,7 @@ TEST_F(CabDials, FacesLieUnderTheirNeedlesAndReadFromTheSeat) {
 // The valves' lids read the right way round from every side, the 254's showing only the left half
 // of the picture (its number) and the 395's only the right half.
 TEST_F(CabDials, ValveLidsEachShowTheirOwnNumberUnmirrored) {
-  sample::WriteSharedInstruments(Dir, {"Data\\chs4\\001\\"});
+  sample::WriteSharedInstruments(Dir, {{"Data\\chs4\\001\\", 1}});
   {
     for (const auto& [file, lo, hi] : {std::tuple{"_254pod.dmd", 0.0, 0.5}, std::tuple{"_395pod.dmd", 0.5, 1.0}}) {
       SCOPED_TRACE(file);
@@ -149,6 +153,83 @@ TEST_F(CabDials, ValveLidsEachShowTheirOwnNumberUnmirrored) {
       EXPECT_EQ(lidFaces, 6);
     }
   }
+}
+
+// The numbers of a face stand clear of each other, of its name and of its rim, and the zero
+// beside the needle resting on it: the crowded dials of the cabs, their turns the cabs' own.
+TEST_F(CabDials, NumbersStandClearOfEachOtherTheNameAndTheRestingNeedle) {
+  const auto& vl82Ammeter = Vl82MeterNeedles[0];
+  const auto& vl80tAmmeter = Vl80tMeterNeedles[2];
+  const auto& vl80tTap = Vl80tMeterNeedles[1];
+  const auto& m62Reservoir = M62Needles[1];
+  const struct {
+    sample::TDialScale Scale;
+    double FaceReach;
+  } cases[] = {
+      {{Vl82MeterNeedleBase, vl82Ammeter.K, 0, 700, 50, 4, "ТЭД 1, А"}, 1.15},
+      {{vl80tAmmeter.Base, vl80tAmmeter.Factor, 0, 1400, 100, 5, "ТЭД 1, А"}, 1.13},
+      {{vl80tTap.Base, vl80tTap.Factor, 0, 38, 2, 5, "позиция"}, 1.13},
+      {{m62Reservoir.Base, m62Reservoir.PerBar, 0, 12, 0.5, 4, "ГР/ТМ, кгс/см²"}, 1.4},
+      {{115, 0.115, 0, 2000, 100, 5, "ТЭД 1, А"}, 1.15},
+      {{0, 1.5, -60, 60, 20, 3, "АБ, А"}, 1.15},
+  };
+  constexpr int Side = 256;
+  const auto overlap = [](const sample::TDialText& A, const sample::TDialText& B) {
+    return std::abs(A.X - B.X) * 2 < A.Width + B.Width && std::abs(A.Y - B.Y) * 2 < A.Height + B.Height;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Scale.Name);
+    const sample::TDialLayout layout = sample::DialLayout(c.Scale, Side, c.FaceReach);
+    ASSERT_GE(layout.Numbers.size(), 3u);
+    EXPECT_GE(layout.Numbers.front().Size, Side * 0.07);
+    EXPECT_GE(layout.Name.Size, Side * 0.06);
+    bool zero = false;
+    for (size_t i = 0; i < layout.Numbers.size(); ++i) {
+      const sample::TDialText& t = layout.Numbers[i];
+      SCOPED_TRACE(t.Text);
+      EXPECT_FALSE(overlap(t, layout.Name));
+      for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(t, layout.Numbers[j])) << layout.Numbers[j].Text;
+      EXPECT_LT(std::hypot(std::abs(t.X - Side / 2.0) + t.Width / 2, std::abs(t.Y - Side / 2.0) + t.Height / 2), Side / 2.0);
+      if (t.Text != "0") continue;
+      zero = true;
+      // The needle at rest on zero, a line from the pivot to its tip: it does not cross the "0".
+      const auto [dx, dy] = sample::DialDirection(c.Scale, 0);
+      const double tip = (Side / 2.0 - 1) / c.FaceReach;
+      for (double along = 0; along <= tip; along += 1)
+        EXPECT_FALSE(std::abs(Side / 2.0 + dx * along - t.X) * 2 < t.Width && std::abs(Side / 2.0 + dy * along - t.Y) * 2 < t.Height)
+            << along;
+    }
+    EXPECT_TRUE(zero);
+  }
+}
+
+// The recorder's face of each kind is printed from the needle's own turn table: a mark every
+// 5 km/h where the needle of that kind points at the speed, up to the instrument's top and no
+// further; the other kind's face would put 40 km/h elsewhere.
+TEST_F(CabDials, RecorderFacesMarkWhereTheirNeedlePoints) {
+  sample::WriteSharedInstruments(Dir, {{"Data\\a\\", 0}, {"Data\\b\\", 1}});
+  const sample::TRecorderFaceRing ring = sample::RecorderFaceRing();
+  const double at = (ring.Inner + ring.Outer) / 2;
+  for (const uint8_t kind : {0, 1}) {
+    SCOPED_TRACE(int(kind));
+    const sample_files::TBmp face(Dir / "Data" / (kind == 0 ? "a" : "b") / "_skor.bmp");
+    const auto inked = [&](double Kmh) {
+      const double a = sample::RecorderFaceDegrees(kind, Kmh) * Pi / 180;
+      for (int d = -1; d <= 1; ++d) {
+        const auto p = face.Pixel(static_cast<int>(std::lround(ring.CentreX + std::cos(a) * (at + d))),
+                                  static_cast<int>(std::lround(ring.CentreY - std::sin(a) * (at + d))));
+        if (!p.empty() && p[0] + p[1] + p[2] < 200) return true;
+      }
+      return false;
+    };
+    const double top = RecorderFullScale[kind];
+    for (double v = 0; v <= top; v += RecorderMarkKmh) EXPECT_TRUE(inked(v)) << v;
+    EXPECT_FALSE(inked(top + 2 * RecorderMarkKmh));
+    // The needle's turn at a speed, read back on the face: the same speed.
+    EXPECT_NEAR(sample::RecorderFaceKmh(kind, RecorderNeedleBase - RecorderNeedlePerKmh[kind] * 40 + 90), 40, 1e-9);
+  }
+  // 40 km/h of the 225 km/h needle stands where the 150 km/h face prints about 27.
+  EXPECT_NEAR(sample::RecorderFaceKmh(0, sample::RecorderFaceDegrees(1, 40)), 26.9, 0.1);
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ std::string ValueText(double V) {
   return buffer;
 }
 
+// A text's width at Size in the label font (a canvas's measure needs no canvas of any size).
+double TextWidthAt(const std::string& Text, double Size) {
+  static const Canvas probe(1, 1, Face);
+  return probe.TextWidth(Text, Size);
+}
+
 }  // namespace
 
 std::pair<double, double> DialDirection(const TDialScale& Scale, double Value) {
@@ -64,28 +70,110 @@ std::pair<double, double> DialDirection(const TDialScale& Scale, double Value) {
   return {-std::sin(a), -std::cos(a)};
 }
 
+namespace {
+
+bool Overlap(const TDialText& A, const TDialText& B, double Gap) {
+  return std::abs(A.X - B.X) * 2 < A.Width + B.Width + 2 * Gap && std::abs(A.Y - B.Y) * 2 < A.Height + B.Height + 2 * Gap;
+}
+
+// The numbers at Size, every Every-th mark, each inside its mark, the one at zero (where a needle
+// rests) beside its mark, away from the scale, so the needle does not hide it.
+std::vector<TDialText> PlaceNumbers(const TDialScale& Scale, int Side, double FaceReach, double Size, int Every) {
+  const double centre = Side / 2.0, tip = (Side / 2.0 - 1) / FaceReach, needleHalf = Side / 50.0;
+  const int marks = Scale.Step > 0 ? static_cast<int>(std::floor((Scale.Max - Scale.Min) / Scale.Step + 1e-9)) : 0;
+  std::vector<TDialText> numbers;
+  for (int k = 0; k <= marks; k += Every) {
+    const double v = Scale.Min + k * Scale.Step;
+    const auto [dx, dy] = DialDirection(Scale, v);
+    TDialText t{ValueText(v), 0, 0, 0, Size * 0.75, Size};
+    t.Width = TextWidthAt(t.Text, Size);
+    // Inside the long marks, the box's nearest side a little short of them.
+    const double at = tip * 0.76 - std::abs(dx) * t.Width / 2 - std::abs(dy) * t.Height / 2;
+    t.X = centre + dx * at, t.Y = centre + dy * at;
+    if (std::abs(v) < 1e-9) {
+      // Across the needle's line, towards lower values (or either way on a scale that starts there).
+      const auto [ex, ey] = DialDirection(Scale, v - Scale.Step * 0.01);
+      double px = ex - dx, py = ey - dy;
+      const double n = std::hypot(px, py);
+      if (n > 0) px /= n, py /= n;
+      const double shift = std::abs(px) * t.Width / 2 + std::abs(py) * t.Height / 2 + needleHalf;
+      t.X += px * shift, t.Y += py * shift;
+    }
+    numbers.push_back(t);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+TDialLayout DialLayout(const TDialScale& Scale, int Side, double FaceReach) {
+  TDialLayout layout;
+  const double centre = Side / 2.0, r = Side / 2.0 - 1;
+  // The name and unit low in the middle, below the lowest numbers, where no needle goes, shrunk to
+  // fit the face there.
+  // Where the scale runs round past the bottom (a tap-position dial) and the marks would cross the
+  // name there, the name goes just below the hub, inside the numbers.
+  const double tip = r / FaceReach;
+  const auto onMarks = [&](const TDialText& T) {
+    for (double v = Scale.Min; Scale.Step > 0 && v <= Scale.Max + 1e-9; v += Scale.Step / 4)
+      for (double along = 0.78; along <= 1.0; along += 0.02) {
+        const auto [dx, dy] = DialDirection(Scale, v);
+        if (std::abs(centre + dx * tip * along - T.X) * 2 < T.Width && std::abs(centre + dy * tip * along - T.Y) * 2 < T.Height)
+          return true;
+      }
+    return false;
+  };
+  const auto name = [&](double At, double Room) {
+    double size = Side * 0.12;
+    while (size > Side * 0.07 && TextWidthAt(Scale.Name, size) > Room) size *= 0.92;
+    return TDialText{Scale.Name, centre, centre + At, TextWidthAt(Scale.Name, size), size * 0.75, size};
+  };
+  layout.Name = name(r * 0.66, r * 1.2);
+  if (onMarks(layout.Name)) layout.Name = name(r * 0.24, r * 0.8);
+  // The largest numbers that stand clear of one another, of the name and of the rim; where even the
+  // smallest do not, every other one.
+  const double gap = Side / 100.0;
+  for (int every = std::max(1, Scale.Numbered); every <= 64; every *= 2)
+    for (double size = Side * 0.13; size >= Side * 0.075; size *= 0.92) {
+      std::vector<TDialText> numbers = PlaceNumbers(Scale, Side, FaceReach, size, every);
+      bool clear = true;
+      for (size_t i = 0; i < numbers.size() && clear; ++i) {
+        const TDialText& t = numbers[i];
+        // Clear of the name, inside the face's rim and off the needles' hub.
+        const double nearX = std::max(0.0, std::abs(t.X - centre) - t.Width / 2), nearY = std::max(0.0, std::abs(t.Y - centre) - t.Height / 2);
+        clear = !Overlap(t, layout.Name, gap) &&
+                std::hypot(std::abs(t.X - centre) + t.Width / 2, std::abs(t.Y - centre) + t.Height / 2) < r * 0.93 &&
+                std::hypot(nearX, nearY) > Side * 0.07;
+        for (size_t j = 0; j < i && clear; ++j) clear = !Overlap(t, numbers[j], gap);
+      }
+      if (clear) {
+        layout.Numbers = std::move(numbers);
+        layout.NumberedEvery = every;
+        return layout;
+      }
+    }
+  return layout;  // no room for numbers at all
+}
+
 Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
   Canvas c(Side, Side, BoardGrey);
   const double centre = Side / 2.0, r = Side / 2.0 - 1;
   c.FillCircle(centre, centre, r, Rim);
   c.FillCircle(centre, centre, r * 0.93, Face);
+  const TDialLayout layout = DialLayout(Scale, Side, FaceReach);
   // The needle's tip reaches r / FaceReach: the marks end there, the numbers stand inside them.
   const double tip = r / FaceReach;
   const int marks = Scale.Step > 0 ? static_cast<int>(std::floor((Scale.Max - Scale.Min) / Scale.Step + 1e-9)) : 0;
-  const double numberSize = Side * 0.14;
+  const int every = std::max(1, layout.NumberedEvery);
   for (int k = 0; k <= marks; ++k) {
     const double v = Scale.Min + k * Scale.Step;
     const auto [dx, dy] = DialDirection(Scale, v);
-    const bool numbered = Scale.Numbered > 0 && k % Scale.Numbered == 0;
-    const double inner = numbered ? tip * 0.78 : tip * 0.88;
-    c.Line(centre + dx * inner, centre + dy * inner, centre + dx * tip, centre + dy * tip, numbered ? Side / 70.0 : Side / 110.0,
+    const bool numbered = k % every == 0, half = every % 2 == 0 && k % (every / 2) == 0;
+    const double inner = numbered ? tip * 0.8 : half ? tip * 0.85 : tip * 0.9;
+    c.Line(centre + dx * inner, centre + dy * inner, centre + dx * tip, centre + dy * tip, numbered ? Side / 70.0 : Side / 120.0,
            Ink);
-    if (numbered) {
-      const std::string text = ValueText(v);
-      const double at = tip * 0.78 - numberSize * 0.5 - c.TextWidth(text, numberSize) * 0.35;
-      c.TextCentred(centre + dx * at, centre + dy * at, text, numberSize, Ink);
-    }
   }
+  for (const TDialText& t : layout.Numbers) c.TextCentred(t.X, t.Y, t.Text, t.Size, Ink);
   // The arc along the marks.
   const int steps = 60;
   for (int k = 0; k < steps; ++k) {
@@ -94,11 +182,7 @@ Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach) {
     const auto [x1, y1] = DialDirection(Scale, v1);
     c.Line(centre + x0 * tip, centre + y0 * tip, centre + x1 * tip, centre + y1 * tip, Side / 110.0, Ink);
   }
-  // The name and unit low in the middle, below the lowest numbers, where no needle goes, shrunk to
-  // fit the face there.
-  double size = Side * 0.13;
-  while (size > Side * 0.08 && c.TextWidth(Scale.Name, size) > r * 1.3) size *= 0.92;
-  c.TextCentred(centre, centre + r * 0.64, Scale.Name, size, Ink);
+  c.TextCentred(layout.Name.X, layout.Name.Y, layout.Name.Text, layout.Name.Size, Ink);
   c.FillCircle(centre, centre, Side / 40.0, Ink);
   return c;
 }

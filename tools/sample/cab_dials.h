@@ -67,6 +67,21 @@ void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::fi
 size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDial> Dials,
                     const std::function<Vec3(Vec3)>& ToModel = nullptr);
 
+// A text of a dial's face: its centre, box and size in the face's pixels.
+struct TDialText {
+  std::string Text;
+  double X = 0, Y = 0, Width = 0, Height = 0, Size = 0;
+};
+// Where a face's numbers and name stand: the numbers as large as they fit clear of each other, the
+// name and the rim, at every NumberedEvery-th mark (the scale's Numbered, or more where they would
+// not fit).
+struct TDialLayout {
+  std::vector<TDialText> Numbers;
+  TDialText Name;
+  int NumberedEvery = 0;
+};
+TDialLayout DialLayout(const TDialScale& Scale, int Side, double FaceReach = 1.15);
+
 // One dial's face as it is drawn on the picture: Side pixels square, the pivot in the middle, the
 // needle's tip reaching 1 / FaceReach of the way to the edge.
 Canvas DialFace(const TDialScale& Scale, int Side, double FaceReach = 1.15);

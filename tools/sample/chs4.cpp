@@ -39,8 +39,8 @@ TDialScale MeterScale(const TChs4Meter& M) {
   TDialScale s;
   s.Base = M.Base, s.PerUnit = M.Factor;
   switch (M.Value) {
-    case mvGauge8: s.Max = 2000, s.Step = 250, s.Numbered = 4, s.Name = "ТЭД 1, А"; break;
-    case mvGauge9: s.Max = 2000, s.Step = 250, s.Numbered = 4, s.Name = "ТЭД 6, А"; break;
+    case mvGauge8: s.Max = 2000, s.Step = 100, s.Numbered = 5, s.Name = "ТЭД 1, А"; break;
+    case mvGauge9: s.Max = 2000, s.Step = 100, s.Numbered = 5, s.Name = "ТЭД 6, А"; break;
     case mvGauge10: s.Max = M.Factor > 5 ? 40 : 50, s.Step = 5, s.Numbered = 4, s.Name = "сеть, кВ"; break;
     case mvMotorVoltage: s.Max = 1000, s.Step = 100, s.Numbered = 5, s.Name = "ТЭД, В"; break;
     case mvAmmeter: s.Max = 150, s.Step = 25, s.Numbered = 2, s.Name = "нагрузка, А"; break;
@@ -62,7 +62,7 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile,
   };
   const char* pressureNames[] = {"ГР, кгс/см²", "ТЦ, кгс/см²", "УР, кгс/см²", "ТМ, кгс/см²"};
   for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
-    TDialScale s{Chs4GaugeBase, n.PerBar, 0, n.PerBar < 20 ? 16.0 : 10.0, 1, n.PerBar < 20 ? 4 : 2,
+    TDialScale s{Chs4GaugeBase, n.PerBar, 0, n.PerBar < 20 ? 16.0 : 10.0, 0.5, n.PerBar < 20 ? 4 : 2,
                  pressureNames[(n.Gauge - 1) % 4]};
     dials.push_back({needle(n.Y, Chs4NeedleZ, 0.0445), s});
   }

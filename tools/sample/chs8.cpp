@@ -72,7 +72,7 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile)
   const char* pressureNames[] = {"ГР, кгс/см²", "ТМ, кгс/см²", "УР, кгс/см²", "ТЦ, кгс/см²", "привод, кгс/см²"};
   for (const TGaugeNeedle& n : GaugeNeedles) {
     TDialScale s;
-    s.Base = 130, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.K < 20 ? 4 : 2;
+    s.Base = 130, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 0.5, s.Numbered = n.K < 20 ? 4 : 2;
     s.Name = pressureNames[(n.Gauge - 1) % 5];
     dials.push_back({{{n.X, n.Y, n.Z}, 14, -17, 0.0445 * n.Scale}, s});
   }
@@ -89,7 +89,7 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile)
           s.Max = 40, s.Step = 5, s.Numbered = 4, s.Name = "сеть, кВ";
         } else {
           const int wheelset = m.Gauge == 9 ? 5 : m.Gauge == 10 ? 4 : m.Gauge == 11 ? 8 : 1;
-          s.Max = 2500, s.Step = 250, s.Numbered = 4, s.Name = "ТЭД " + std::to_string(wheelset) + ", А";
+          s.Max = 2500, s.Step = 100, s.Numbered = 5, s.Name = "ТЭД " + std::to_string(wheelset) + ", А";
         }
         break;
       case mvBatteryCurrent: s.Min = -60, s.Max = 60, s.Step = 20, s.Numbered = 3, s.Name = "АБ, А"; break;

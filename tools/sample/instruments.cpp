@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "tools/sample/media.h"
+#include "world/exterior_parts.h"
 
 namespace sample {
 namespace {
@@ -47,39 +48,62 @@ void FaceQuad(Model& M, double Y, double X0, double Z0, double X1, double Z1) {
 
 // ---------------------------------------------------------------------------------------------
 // The speedometer-recorder: the dial's centre at the origin, its face at y = 0 towards -Y, the tape
-// window with the pens above it. The needle turns by 119 - 1.56 v degrees about Y, clockwise seen
-// from +Y: seen from the front it points at 209 - 1.56 v degrees from the right.
+// window with the pens above it. The needle turns by RecorderNeedleBase - PerKmh x v degrees about Y,
+// clockwise seen from +Y: seen from the front it points at 90 degrees more than its turn, from the
+// right. The face of each kind is printed from the same turn table (world/exterior_parts.h), so the
+// needle stands on the printed speed; the numbers stand outside the needle's reach, where its tip
+// never covers them (the 0 included, under the needle at rest).
 
 constexpr double RecLeft = -0.15, RecRight = 0.15, RecBottom = -0.15, RecTop = 0.19;
-constexpr int RecW = 256, RecFaceH = 294, RecH = 336;  // the face region keeps the face's proportions
+constexpr int RecW = 512, RecFaceH = 588, RecH = 672;  // the face region keeps the face's proportions
 const std::vector<Rgba> RecPatches = {Red, Black, Blue, DarkGrey};  // needle, hands, pens, body
+// The face's radius (its top under the tape window), the marks' ring (the needle model reaches
+// 0.065, its tip on the marks' outer ends); the numbers stand beyond it.
+constexpr double RecFaceRadius = 0.087, RecMarkInner = 0.057, RecMarkLongInner = 0.053, RecMarkOuter = 0.064;
+constexpr double RecNumberSize = 17;
 
 double RecPx(double X) { return (X - RecLeft) / (RecRight - RecLeft) * RecW; }
 double RecPy(double Z) { return (RecTop - Z) / (RecTop - RecBottom) * RecFaceH; }
+double RecPixels(double Metres) { return Metres / (RecRight - RecLeft) * RecW; }
 
-void WriteRecorderPicture(const fs::path& File) {
+void WriteRecorderPicture(const fs::path& File, uint8_t Kind) {
   Canvas c(RecW, RecH, Grey);
-  const double cx = RecPx(0), cy = RecPy(0), r = 0.075 / (RecRight - RecLeft) * RecW;
-  c.FillCircle(cx, cy, r, White);
-  c.Ring(cx, cy, r, 3, Black);
-  for (int v = 0; v <= 150; v += 10) {
-    const double a = (209 - 1.56 * v) * Pi / 180;
-    const double inner = v % 30 == 0 ? 0.8 : 0.88;
-    c.Line(cx + std::cos(a) * r * inner, cy - std::sin(a) * r * inner, cx + std::cos(a) * r * 0.97,
-           cy - std::sin(a) * r * 0.97, 2, Black);
-    if (v % 30 == 0)
-      c.TextCentred(cx + std::cos(a) * r * 0.66, cy - std::sin(a) * r * 0.66, std::to_string(v), 10, Black);
+  const double cx = RecPx(0), cy = RecPy(0);
+  c.FillCircle(cx, cy, RecPixels(RecFaceRadius), White);
+  c.Ring(cx, cy, RecPixels(RecFaceRadius), 4, Black);
+  const double top = RecorderFullScale[RecorderKindIndex(Kind)];
+  const int marks = static_cast<int>(std::lround(top / RecorderMarkKmh));
+  for (int k = 0; k <= marks; ++k) {
+    const double v = k * RecorderMarkKmh;
+    const double a = RecorderFaceDegrees(Kind, v) * Pi / 180;
+    const bool numbered = std::fmod(v, RecorderNumberKmh) == 0, longMark = std::fmod(v, RecorderLongMarkKmh) == 0;
+    const double inner = RecPixels(numbered || longMark ? RecMarkLongInner : RecMarkInner), outer = RecPixels(RecMarkOuter);
+    c.Line(cx + std::cos(a) * inner, cy - std::sin(a) * inner, cx + std::cos(a) * outer, cy - std::sin(a) * outer,
+           numbered ? 3 : 2, Black);
+    if (numbered) {
+      // Just outside the marks: the number's box touches the ring at its nearest side.
+      const std::string text = std::to_string(static_cast<int>(v));
+      const double at = RecPixels(RecMarkOuter) + 3 + std::abs(std::cos(a)) * c.TextWidth(text, RecNumberSize) / 2 +
+                        std::abs(std::sin(a)) * RecNumberSize * 0.45;
+      c.TextCentred(cx + std::cos(a) * at, cy - std::sin(a) * at, text, RecNumberSize, Black);
+    }
+  }
+  // The arc along the marks' outer ends.
+  for (int k = 0; k < 90; ++k) {
+    const double a0 = RecorderFaceDegrees(Kind, top * k / 90) * Pi / 180, a1 = RecorderFaceDegrees(Kind, top * (k + 1) / 90) * Pi / 180;
+    const double r = RecPixels(RecMarkOuter);
+    c.Line(cx + std::cos(a0) * r, cy - std::sin(a0) * r, cx + std::cos(a1) * r, cy - std::sin(a1) * r, 2, Black);
   }
   // The small clock round the hands' centre.
-  c.Ring(cx, RecPy(0.027), 0.03 / (RecRight - RecLeft) * RecW, 1.5, DarkGrey);
-  c.TextCentred(cx, cy + r * 0.55, "км/ч", 9, DarkGrey);
+  c.Ring(cx, RecPy(0.027), RecPixels(0.026), 2, DarkGrey);
+  c.TextCentred(cx, cy + RecPixels(0.042), "км/ч", 18, DarkGrey);
   // The tape window behind the pens, with its grid.
   const int x0 = static_cast<int>(RecPx(-0.045)), x1 = static_cast<int>(RecPx(0.05));
   const int y0 = static_cast<int>(RecPy(0.165)), y1 = static_cast<int>(RecPy(0.082));
   c.FillRect(x0, y0, x1 - x0, y1 - y0, Rgba{245, 240, 225, 255});
-  for (int y = y0; y < y1; y += 6) c.FillRect(x0, y, x1 - x0, 1, Rgba{200, 190, 170, 255});
-  c.Frame(x0, y0, x1 - x0, y1 - y0, 2, Black);
-  c.TextCentred(RecPx(0), RecPy(-0.12), "3СЛ-2М", 12, White);
+  for (int y = y0; y < y1; y += 12) c.FillRect(x0, y, x1 - x0, 2, Rgba{200, 190, 170, 255});
+  c.Frame(x0, y0, x1 - x0, y1 - y0, 4, Black);
+  c.TextCentred(RecPx(0), RecPy(-0.12), "3СЛ-2М", 24, White);
   DrawPatches(c, RecPatches);
   c.SaveBmp(File);
 }
@@ -329,11 +353,21 @@ void WritePantographs(const fs::path& Root) {
 
 }  // namespace
 
-void WriteSharedInstruments(const fs::path& Root, const std::vector<std::string>& Folders) {
-  for (const std::string& folder : Folders) {
-    WriteRecorderPicture(Under(Root, folder + "_skor.bmp"));
-    WriteRecorderModel(Under(Root, folder + "_skor.dmd"));
-    WriteValves(Root, folder);
+double RecorderFaceDegrees(uint8_t Kind, double Kmh) {
+  return RecorderNeedleBase - RecorderNeedlePerKmh[RecorderKindIndex(Kind)] * Kmh + 90;
+}
+
+TRecorderFaceRing RecorderFaceRing() { return {RecPx(0), RecPy(0), RecPixels(RecMarkInner), RecPixels(RecMarkOuter)}; }
+
+double RecorderFaceKmh(uint8_t Kind, double Degrees) {
+  return (RecorderNeedleBase + 90 - Degrees) / RecorderNeedlePerKmh[RecorderKindIndex(Kind)];
+}
+
+void WriteSharedInstruments(const fs::path& Root, const std::vector<TCabFolder>& Folders) {
+  for (const TCabFolder& f : Folders) {
+    WriteRecorderPicture(Under(Root, f.Folder + "_skor.bmp"), f.RecorderKind);
+    WriteRecorderModel(Under(Root, f.Folder + "_skor.dmd"));
+    WriteValves(Root, f.Folder);
   }
   WriteRecorderParts(Root);
   WriteLocoSignal(Root);

@@ -6,13 +6,31 @@
 // picture. Called by make-sample-world after the plain models are written; these replace them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace sample {
 
-// Folders is the list of cab folders ("Data\chs4\001\") that get their own recorder, valves and EPK.
-void WriteSharedInstruments(const std::filesystem::path& Root, const std::vector<std::string>& Folders);
+// A cab folder ("Data\chs4\001\") that gets its own recorder, valves and EPK, and the recorder
+// kind its cab draws (DrawSpeedRecorder's): its recorder face is printed for that instrument.
+struct TCabFolder {
+  std::string Folder;
+  uint8_t RecorderKind = 0;
+};
+void WriteSharedInstruments(const std::filesystem::path& Root, const std::vector<TCabFolder>& Folders);
+
+// The recorder face's layout: the direction of the printed speed Kmh on the face of Kind, degrees
+// counter-clockwise from the right as the driver sees the face, and the printed speed a direction
+// points at. The needle turned by T about Y points at T + 90.
+double RecorderFaceDegrees(uint8_t Kind, double Kmh);
+double RecorderFaceKmh(uint8_t Kind, double Degrees);
+// Where the face's marks stand on its picture (_skor.bmp), pixels: the dial's centre, and the ring
+// from the short marks' inner ends to the marks' outer ends.
+struct TRecorderFaceRing {
+  double CentreX, CentreY, Inner, Outer;
+};
+TRecorderFaceRing RecorderFaceRing();
 
 }  // namespace sample

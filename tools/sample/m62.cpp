@@ -32,7 +32,7 @@ std::vector<TDial> GaugeDials() {
       TNeedlePlace place{{n.X, n.Y, n.Z}, 0, 0, 0.04, 1.4};
       place.TurnsAboutY = true, place.AngleX = M62NeedleTilt;
       TDialScale s;
-      s.Base = n.Base, s.PerUnit = n.PerBar, s.Max = f.Max, s.Step = 1, s.Numbered = 2, s.Name = f.Name;
+      s.Base = n.Base, s.PerUnit = n.PerBar, s.Max = f.Max, s.Step = 0.5, s.Numbered = 4, s.Name = f.Name;
       dials.push_back({place, s});
     }
   return dials;

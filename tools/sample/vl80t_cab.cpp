@@ -75,7 +75,7 @@ std::vector<TVl80tDial> Dials() {
   const double pressureReach = 0.04 * 0.9, meterReach = 0.036 * 1.13;
   for (const TVl80tPressureNeedle& n : Vl80tPressureNeedles) {
     TDialScale s;
-    s.Base = 136, s.PerUnit = n.Factor, s.Max = n.Factor < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.Factor < 20 ? 4 : 2;
+    s.Base = 136, s.PerUnit = n.Factor, s.Max = n.Factor < 20 ? 16 : 10, s.Step = 0.5, s.Numbered = n.Factor < 20 ? 4 : 2;
     s.Name = pressure[(n.Gauge - 1) % 4];
     dials.push_back({{Vl80tPressureNeedleX, n.Y, Vl80tPressureNeedleZ}, s, DialSide / 2 / pressureReach});
   }

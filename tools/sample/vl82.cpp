@@ -32,7 +32,7 @@ std::vector<TDial> Dials() {
   const char* pressure[] = {"УР, кгс/см²", "ТМ, кгс/см²", "ГР, кгс/см²", "ТЦ, кгс/см²"};
   for (const TVl82PressureNeedle& n : Vl82PressureNeedles) {
     TDialScale s;
-    s.Base = Vl82PressureNeedleBase, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 1, s.Numbered = n.K < 20 ? 4 : 2;
+    s.Base = Vl82PressureNeedleBase, s.PerUnit = n.K, s.Max = n.K < 20 ? 16 : 10, s.Step = 0.5, s.Numbered = n.K < 20 ? 4 : 2;
     s.Name = pressure[(n.Gauge - 1) % 4];
     dials.push_back({{{Vl82PressureNeedleX, n.Y, Vl82PressureNeedleZ}, 0, Vl82NeedleAngleY,
                       0.04 * Vl82PressureNeedleScale, 1.6},
