@@ -265,6 +265,17 @@ void ShowLamp(TShared<int16_t>& Lamp) {
   if (s.CodeChangeTimer < 1.0) Lamp = 0;
 }
 
+// Without supply the hold drops at once; with the chamber below the valve's floor it is dropped
+// every step and the key on keeps draining it: in both no Z or M helps.
+void NoteWhyNoHold(uint8_t Key, uint8_t Power) {
+  uint8_t why = 0;
+  if (Key == 1 && Power != 1)
+    why = 1;
+  else if (Key == 1 && Safety.EpkChamberPressure < 1.5)
+    why = 2;
+  Safety.CannotHold = why;
+}
+
 void KeyOff(TShared<int16_t>& Alarm, TShared<int16_t>& Latch, TShared<int16_t>& Lamp) {
   Safety.EpkHold = 0;
   Latch = 0;
@@ -342,6 +353,7 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
   if (Power != 1) s.EpkHold = 0;
   StepEpkValve(Key, s.EpkHold, BrakePipe, Source, RecoveryCock, VentCock);
   if (Power == 0) Lamp = 0;
+  NoteWhyNoHold(Key, Power);
 }
 
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
@@ -392,6 +404,7 @@ void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, ui
   StepEpkValve(Key, s.EpkHold, BrakePipe, Source, static_cast<uint8_t>(RecoveryCock.Position),
                static_cast<uint8_t>(VentCock.Position));
   if (Power == 0) Lamp = 0;
+  NoteWhyNoHold(Key, Power);
 }
 
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,
