@@ -206,6 +206,7 @@ TVigilanceCue VigilanceCue() {
   }
   if (Safety.CannotHold == 1) return TVigilanceCue::NoSupply;
   if (Safety.CannotHold == 2) return TVigilanceCue::ChamberSpent;
+  if (Safety.CannotHold == 3) return TVigilanceCue::OnlyM;
   if (whistle) return TVigilanceCue::Whistle;
   return Safety.VigilanceAlarm == 1 ? TVigilanceCue::Alarm : TVigilanceCue::None;
 }
@@ -237,6 +238,8 @@ void DrawVigilanceCue() {
     Banner(middle, top, "ЭПК без питания: включите сработавший автомат, Z не поможет", 0x2020E0, 0xFFFFFF, 1.0);
   else if (cue == TVigilanceCue::ChamberSpent)
     Banner(middle, top, "ЭПК сработал, Z не поможет: N, через 5 с Shift+N и сразу M", 0x2020E0, 0xFFFFFF, 1.0);
+  else if (cue == TVigilanceCue::OnlyM)
+    Banner(middle, top, "ЭПК: отправление на красно-жёлтый, нажмите M (Z не поможет)", 0x2020E0, 0xFFFFFF, 1.0);
   else if (cue == TVigilanceCue::Whistle)
     Banner(middle, top, "ЭПК свистит: сейчас затормозит! Нажмите Z", 0x2020E0, 0xFFFFFF, 1.0);
   else

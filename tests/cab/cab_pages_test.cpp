@@ -314,6 +314,7 @@ TEST_F(CabDraw, VigilanceCueFollowsTheAlarmAndTheWhistle) {
       {0, 0, 0, 1, TVigilanceCue::NoSupply, "ЭПК без питания", "сработавший автомат"},
       {0, 1, 0, 2, TVigilanceCue::ChamberSpent, "ЭПК сработал", "Shift+N и сразу M"},
       {1, 0, 0, 2, TVigilanceCue::ChamberSpent, "ЭПК сработал", "Shift+N и сразу M"},
+      {0, 1, 0, 3, TVigilanceCue::OnlyM, "красно-жёлтый", "нажмите M"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Fmt("alarm %d mode %d page %d cannot hold %d", c.Alarm, c.EpkMode, c.Page, c.CannotHold));

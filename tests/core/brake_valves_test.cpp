@@ -511,3 +511,20 @@ TEST_F(SafetyDevice, ItNotesWhyNoAcknowledgementCanHoldIt) {
     }
   }
 }
+
+// Moving off on red-yellow: the reverser out of neutral drops the hold, Z held does not bring it
+// back (the cab's line asks for M), M does.
+TEST_F(SafetyDevice, OnRedYellowOnlyMAnswersTheMoveOff) {
+  Code = 1;  // red-yellow
+  Speed = 0.0f;
+  Neutral = 1;
+  Run1(70);
+  ASSERT_EQ(Lamp, 3);
+  EXPECT_EQ(Safety.CannotHold, 0);
+  Neutral = 0;
+  EXPECT_EQ(Run1(5, 1), 1);  // Z held throughout
+  EXPECT_EQ(Safety.CannotHold, 3);
+  EXPECT_EQ(Run1(1, 0, 1), 0);  // M
+  EXPECT_EQ(Safety.CannotHold, 0);
+  EXPECT_EQ(Safety.EpkHold, 1);
+}
