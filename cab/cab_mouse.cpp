@@ -194,6 +194,11 @@ void ProcessCabMouse() {
   if (GetMousePos) GetMousePos(&in.X, &in.Y);
   in.Left = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
   in.Right = IsRightMouseButtonPressed && IsRightMouseButtonPressed() != 0;
+  // Before any click below can change the page.
+  if (!in.Left)
+    CabControls.PressPage = NoPressPage;
+  else if (CabControls.PressPage == NoPressPage)
+    CabControls.PressPage = CabControls.CurrentPage;
 
   ExtinguishFires(in);
   const bool click = Click(in);

@@ -236,6 +236,9 @@ TVigilanceCue VigilanceCue() {
     std::lock_guard lock(SoundLock);
     whistle = Sounds.SoundState[SlotEpkWhistle] == 1;
   }
+  if (Safety.CannotHold == 1) return TVigilanceCue::NoSupply;
+  if (Safety.CannotHold == 2) return TVigilanceCue::ChamberSpent;
+  if (Safety.CannotHold == 3) return TVigilanceCue::OnlyM;
   if (whistle) return TVigilanceCue::Whistle;
   return Safety.VigilanceAlarm == 1 ? TVigilanceCue::Alarm : TVigilanceCue::None;
 }
@@ -263,7 +266,13 @@ void DrawVigilanceCue() {
   const TVigilanceCue cue = VigilanceCue();
   if (cue == TVigilanceCue::None) return;
   const double middle = Cfg.ScreenWidth / 2.0, top = DebugBlockShown() ? DebugBlockHeight + 10 : 40;
-  if (cue == TVigilanceCue::Whistle)
+  if (cue == TVigilanceCue::NoSupply)
+    Banner(middle, top, "ЭПК без питания: включите сработавший автомат, Z не поможет", 0x2020E0, 0xFFFFFF, 1.0);
+  else if (cue == TVigilanceCue::ChamberSpent)
+    Banner(middle, top, "ЭПК сработал, Z не поможет: N, через 5 с Shift+N и сразу M", 0x2020E0, 0xFFFFFF, 1.0);
+  else if (cue == TVigilanceCue::OnlyM)
+    Banner(middle, top, "ЭПК: отправление на красно-жёлтый, нажмите M (Z не поможет)", 0x2020E0, 0xFFFFFF, 1.0);
+  else if (cue == TVigilanceCue::Whistle)
     Banner(middle, top, "ЭПК свистит: сейчас затормозит! Нажмите Z", 0x2020E0, 0xFFFFFF, 1.0);
   else
     Banner(middle, top, "Проверка бдительности: нажмите Z", 0x004070, 0x80F0FF, 1.0);

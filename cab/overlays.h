@@ -20,11 +20,12 @@ void ResetOverlayState();
 // The status or debug block and the information lines (F9; below the debug block while F1 shows it).
 void DrawOverlay();
 
-// What the safety device asks of the driver now, as the cab would sound it: the EPK whistling
-// before it brakes (its sound slot playing), else the vigilance alarm on (its lamp lit). Read
-// from the sound slots and the safety device's state; drawing changes neither, and a run without
-// a sound device shows the same.
-enum class TVigilanceCue { None, Alarm, Whistle };
+// What the safety device asks of the driver now, as the cab would sound it: first, with its key on,
+// why Z cannot hold it (no supply: a tripped breaker; its chamber run out: the key off and on again;
+// moving off on red-yellow: M), else the EPK whistling before it brakes (its sound slot playing),
+// else the vigilance alarm on (its lamp lit). Read from the sound slots and the safety device's
+// state; drawing changes neither, and a run without a sound device shows the same.
+enum class TVigilanceCue { None, Alarm, Whistle, NoSupply, ChamberSpent, OnlyM };
 TVigilanceCue VigilanceCue();
 // The cue as a line on a box at the top middle of the screen (below the debug block while that is
 // shown), over the cab, its pages and sheets alike.

@@ -265,6 +265,20 @@ void ShowLamp(TShared<int16_t>& Lamp) {
   if (s.CodeChangeTimer < 1.0) Lamp = 0;
 }
 
+// Without supply the hold drops at once; with the chamber below the valve's floor it is dropped
+// every step and the key on keeps draining it: in both no Z or M helps. OnlyM: the hold is being
+// dropped for moving off on red-yellow unacknowledged, which Z does not answer and M does.
+void NoteWhyNoHold(uint8_t Key, uint8_t Power, bool OnlyM = false) {
+  uint8_t why = 0;
+  if (Key == 1 && Power != 1)
+    why = 1;
+  else if (Key == 1 && Safety.EpkChamberPressure < 1.5)
+    why = 2;
+  else if (Key == 1 && OnlyM)
+    why = 3;
+  Safety.CannotHold = why;
+}
+
 void KeyOff(TShared<int16_t>& Alarm, TShared<int16_t>& Latch, TShared<int16_t>& Lamp) {
   Safety.EpkHold = 0;
   Latch = 0;
@@ -284,6 +298,7 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
   SettleCode(Code, Lamp);
   if (KeyM == 1 && KeyZ == 1 && Lamp == 2) s.WhiteLampAllowed = 1;
 
+  bool onlyM = false;
   if (Key == 1) {
     if (Neutral == 1 && Speed < 3.0f) {
       s.EpkHold = Power;
@@ -332,7 +347,8 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
       --s.VigilanceTimer;
     }
     // Leaving standstill on a red-yellow needs an acknowledgement first.
-    if (s.SafetyStarted == 0 && Neutral != 1 && Lamp == 3) s.EpkHold = 0;
+    onlyM = s.SafetyStarted == 0 && Neutral != 1 && Lamp == 3;
+    if (onlyM) s.EpkHold = 0;
     if ((Lamp == 3 && Speed > 60.0f) || (Lamp == 2 && Speed > 20.0f)) s.EpkHold = 0;
     if (s.VigilanceCountdown <= 0) s.EpkHold = 0;
   } else {
@@ -342,6 +358,7 @@ void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uin
   if (Power != 1) s.EpkHold = 0;
   StepEpkValve(Key, s.EpkHold, BrakePipe, Source, RecoveryCock, VentCock);
   if (Power == 0) Lamp = 0;
+  NoteWhyNoHold(Key, Power, onlyM);
 }
 
 void StepSafetyDevice(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Neutral,
@@ -392,6 +409,7 @@ void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, ui
   StepEpkValve(Key, s.EpkHold, BrakePipe, Source, static_cast<uint8_t>(RecoveryCock.Position),
                static_cast<uint8_t>(VentCock.Position));
   if (Power == 0) Lamp = 0;
+  NoteWhyNoHold(Key, Power);
 }
 
 void StepSafetyDevice2(uint8_t Key, uint8_t Power, uint8_t Code, float Speed, uint8_t Controller,

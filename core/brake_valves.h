@@ -32,6 +32,9 @@ struct TSafetyState {
   int16_t WhiteLampAllowed = 0;       // the lamp may show white instead of red at code 0
   TShared<int16_t> VigilanceAlarm = 0;  // 1 while the vigilance alarm is on (a cab lamp shows it)
   TShared<int16_t> VigilanceLatch = 0;  // after a late acknowledgement (a cab lamp shows it)
+  // With the key on, why Z cannot keep the hold (the cab names it): 1 the device has no supply, 2
+  // its chamber has run out, 3 moving off on red-yellow wants M; 0 with the key off or while Z can.
+  TShared<uint8_t> CannotHold = 0;
 };
 
 extern TSafetyState Safety;

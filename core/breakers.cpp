@@ -16,8 +16,9 @@ void StepBreakers() {
   int32_t x = 0;
   int32_t y = 0;
   if (GetMousePos) GetMousePos(&x, &y);
-  const bool pressed = IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0;
   const int32_t page = CabControls.CurrentPage;
+  const bool pressed =
+      IsLeftMouseButtonPressed && IsLeftMouseButtonPressed() != 0 && CabControls.PressPage == page;
   const TOffsets offsets = PageOffsets(page);
 
   for (TBreaker& b : Cab.Breakers) {

@@ -21,10 +21,16 @@ struct TPageArea {
   int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
+inline constexpr int32_t NoPressPage = -100;
+
 struct TCabControls {
   // Written by the cab input, the cab mouse and the cab buttons on the engine thread; read by the
   // frame. The shown page is also read by the models' steps on the simulation thread.
   TShared<int32_t> CurrentPage = 0;  // 0 the 3D cab, -1 the outside view, above 0 a walk-around page
+  // The page shown when the left button went down (NoPressPage while it is up): a breaker, switched
+  // by the simulation thread, takes only a press that began on its own page, never the click on the
+  // plan that opened the page over it.
+  TShared<int32_t> PressPage = NoPressPage;
   int32_t CurrentSheet = 0;  // schematic sheet shown, 0 none
   int32_t CursorMode = 1;    // 1: the mouse moves a cursor in the cab (the start), 0: mouse look
   uint8_t QuitDialogState = 0;  // 0 closed, 1 shown, 2 confirmed

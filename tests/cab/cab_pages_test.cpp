@@ -295,20 +295,31 @@ TEST_F(CabDraw, VigilanceCueFollowsTheAlarmAndTheWhistle) {
     int16_t Alarm;
     int32_t EpkMode;  // as the safety device sets its sound
     int32_t Page;
+    uint8_t CannotHold;  // as the safety device notes it
     TVigilanceCue Cue;
     const char* Shown;  // the start of the line drawn, "" for none
+    const char* Asks;   // what it tells the driver to do
   };
   const TCase cases[] = {
-      {0, 0, 0, TVigilanceCue::None, ""},
-      {1, 0, 0, TVigilanceCue::Alarm, "Проверка бдительности"},
-      {1, 0, 2, TVigilanceCue::Alarm, "Проверка бдительности"},
-      {0, 1, 0, TVigilanceCue::Whistle, "ЭПК свистит"},
-      {1, 1, 2, TVigilanceCue::Whistle, "ЭПК свистит"},
-      {1, 2, 0, TVigilanceCue::Alarm, "Проверка бдительности"},  // venting: the whistle is over
+      {0, 0, 0, 0, TVigilanceCue::None, "", ""},
+      {1, 0, 0, 0, TVigilanceCue::Alarm, "Проверка бдительности", "ажмите Z"},
+      {1, 0, 2, 0, TVigilanceCue::Alarm, "Проверка бдительности", "ажмите Z"},
+      {0, 1, 0, 0, TVigilanceCue::Whistle, "ЭПК свистит", "ажмите Z"},
+      {1, 1, 2, 0, TVigilanceCue::Whistle, "ЭПК свистит", "ажмите Z"},
+      {1, 2, 0, 0, TVigilanceCue::Alarm, "Проверка бдительности", "ажмите Z"},  // venting: the whistle is over
+      // Where Z cannot bring the hold back the line says why and never asks for Z, whistling or
+      // not, in the cab and on the page where the breaker is.
+      {0, 1, 0, 1, TVigilanceCue::NoSupply, "ЭПК без питания", "сработавший автомат"},
+      {1, 2, 4, 1, TVigilanceCue::NoSupply, "ЭПК без питания", "сработавший автомат"},
+      {0, 0, 0, 1, TVigilanceCue::NoSupply, "ЭПК без питания", "сработавший автомат"},
+      {0, 1, 0, 2, TVigilanceCue::ChamberSpent, "ЭПК сработал", "Shift+N и сразу M"},
+      {1, 0, 0, 2, TVigilanceCue::ChamberSpent, "ЭПК сработал", "Shift+N и сразу M"},
+      {0, 1, 0, 3, TVigilanceCue::OnlyM, "красно-жёлтый", "нажмите M"},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(Fmt("alarm %d mode %d page %d", c.Alarm, c.EpkMode, c.Page));
+    SCOPED_TRACE(Fmt("alarm %d mode %d page %d cannot hold %d", c.Alarm, c.EpkMode, c.Page, c.CannotHold));
     Safety.VigilanceAlarm = c.Alarm;
+    Safety.CannotHold = c.CannotHold;
     SetEpkSound(c.EpkMode, 0.5);
     CabControls.CurrentPage = c.Page;
     EXPECT_EQ(VigilanceCue(), c.Cue);
@@ -321,10 +332,12 @@ TEST_F(CabDraw, VigilanceCueFollowsTheAlarmAndTheWhistle) {
     }
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find(c.Shown), std::string::npos);
-    EXPECT_NE(texts[0].find("ажмите Z"), std::string::npos);  // what to do about it
+    EXPECT_NE(texts[0].find(c.Asks), std::string::npos);
+    if (c.CannotHold != 0) EXPECT_EQ(texts[0].find("ажмите Z"), std::string::npos);
     EXPECT_EQ(Safety.VigilanceAlarm, c.Alarm);
     EXPECT_EQ(Sounds.SoundState[SlotEpkWhistle], c.EpkMode);
   }
+  Safety.CannotHold = 0;
   // Below the debug band while that is shown.
   View.DebugMode = 1, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
   DrawLog.clear();

@@ -482,3 +482,49 @@ TEST_F(SafetyDevice, VariantTwoChecksVigilanceOnlyOnRestrictiveCodesWhileMoving)
 }
 
 }  // namespace
+
+// With the key on, the device notes why no Z or M can keep its hold, as the cab's top line names
+// it: no supply (a tripped breaker) before a spent chamber; neither with the key off. Both
+// variants alike; Z held throughout changes none of it.
+TEST_F(SafetyDevice, ItNotesWhyNoAcknowledgementCanHoldIt) {
+  const struct {
+    uint8_t Key, Power;
+    double Chamber;
+    uint8_t CannotHold;
+  } cases[] = {
+      {1, 1, 8.0, 0}, {1, 0, 8.0, 1}, {1, 0, 0.5, 1}, {1, 1, 1.0, 2}, {0, 0, 8.0, 0}, {0, 1, 0.5, 0},
+  };
+  TCock vent, recovery;
+  vent.Position = 1;
+  for (const auto& c : cases) {
+    for (int variant = 1; variant <= 2; ++variant) {
+      SCOPED_TRACE(::testing::Message() << "key " << int(c.Key) << " power " << int(c.Power) << " chamber "
+                                        << c.Chamber << " variant " << variant);
+      ResetBrakeValveState();
+      Safety.EpkChamberPressure = c.Chamber;
+      if (variant == 1)
+        StepSafetyDevice(c.Key, c.Power, 3, 0.0f, 1, 1, 0, Alarm, Latch, Lamp, Pipe, Reservoir, 1, 0);
+      else
+        StepSafetyDevice2(c.Key, c.Power, 3, 0.0f, 0, 1, 0, Alarm, Latch, Lamp, Pipe, Reservoir, vent, recovery);
+      EXPECT_EQ(Safety.CannotHold, c.CannotHold);
+      if (c.CannotHold != 0) EXPECT_EQ(Safety.EpkHold, 0);
+    }
+  }
+}
+
+// Moving off on red-yellow: the reverser out of neutral drops the hold, Z held does not bring it
+// back (the cab's line asks for M), M does.
+TEST_F(SafetyDevice, OnRedYellowOnlyMAnswersTheMoveOff) {
+  Code = 1;  // red-yellow
+  Speed = 0.0f;
+  Neutral = 1;
+  Run1(70);
+  ASSERT_EQ(Lamp, 3);
+  EXPECT_EQ(Safety.CannotHold, 0);
+  Neutral = 0;
+  EXPECT_EQ(Run1(5, 1), 1);  // Z held throughout
+  EXPECT_EQ(Safety.CannotHold, 3);
+  EXPECT_EQ(Run1(1, 0, 1), 0);  // M
+  EXPECT_EQ(Safety.CannotHold, 0);
+  EXPECT_EQ(Safety.EpkHold, 1);
+}

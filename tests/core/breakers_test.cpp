@@ -23,6 +23,7 @@ class Breakers : public PhysicsTest {
     TFakeMouse::X = 130;  // inside the 64 x 159 box at (100, 100)
     TFakeMouse::Y = 150;
     TFakeMouse::Pressed = Down;
+    CabControls.PressPage = Down ? static_cast<int32_t>(CabControls.CurrentPage) : NoPressPage;  // as the cab mouse records it
   }
 };
 
@@ -165,6 +166,27 @@ TEST_F(Fires, SmokeFollowsTheAlarmLevelBy10) {
   FireState.AlarmLevel = 0;
   StepFires();
   EXPECT_EQ(FireState.SmokeLevel, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The click on the plan that opens a page lands where a breaker of that page is drawn: held on
+// while the page opens, it switches nothing there; the next press on the page does.
+TEST_F(Breakers, ThePressThatOpenedItsPageDoesNotSwitchIt) {
+  TBreaker& b = AddBreaker(35, 100, 100, 1, 2, 0, 1.0f);
+  b.On = 1;
+  CabControls.CurrentPage = 1;
+  Press(true);                      // on the plan
+  CabControls.CurrentPage = 2;      // the page opened under the held button
+  for (int solve = 0; solve < 6; ++solve) Step(false);
+  EXPECT_EQ(b.On, 1);
+  Press(false);
+  Step(false);
+  Press(true);                      // a press of its own on the page
+  Step(false);
+  EXPECT_EQ(b.On, 0);
 }
 
 }  // namespace
