@@ -258,7 +258,7 @@ TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
     ASSERT_LT(k, steps.size());
     std::vector<TStep> fault;
     ASSERT_TRUE(ParseDriveSteps("press 2+9\nwait 7\npress 2+8\nwait 60\n", fault, error)) << error;
-    steps.resize(k);
+    steps.resize(k + 1);  // the brake step kept: from there the ways back stand down, as in the drive
     steps.insert(steps.end(), fault.begin(), fault.end());
   }
   const std::filesystem::path world = SampleWorld(false);
