@@ -482,12 +482,13 @@ void WritePictures() {
   }
   {
     // The quit dialog: the question on top, "yes" in the lower-left quarter, "no" in the
-    // lower-right one, as the clicks are read.
+    // lower-right one, as the clicks are read. Each answer's box is its whole quarter, so the
+    // hover highlight, laid over the quarter, fills the box to its border and no further.
     Canvas c(400, 200, Rgba{235, 235, 225, 255});
+    c.Frame(0, 100, 200, 100, 3, DarkGrey);
+    c.Frame(200, 100, 200, 100, 3, DarkGrey);
     c.Frame(0, 0, 400, 200, 3, DarkGrey);
     c.TextCentred(200, 50, "Выйти из программы?", 26, Black);
-    c.Frame(20, 115, 160, 70, 2, DarkGrey);
-    c.Frame(220, 115, 160, 70, 2, DarkGrey);
     c.TextCentred(100, 150, "Да", 28, Black);
     c.TextCentred(300, 150, "Нет", 28, Black);
     c.SaveBmp(P("Data\\quit.bmp"));
