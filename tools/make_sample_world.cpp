@@ -226,8 +226,10 @@ void WriteRouteMap(const Route& r) {
       // ones lie 2 cm lower, so that the left one alone shows where they overlap (in one plane
       // the two would fight in depth). A wider overlap would be a strip of ground drawn twice all
       // along the line ahead.
+      // Every other row 1 cm lower again, so that where two rows overlap one of them shows.
+      const double row = seg / 5 % 2 == 1 ? -0.01 : 0.0;
       for (double side : {-149.0, -49.0, 49.0, 149.0})
-        map.AtSegment("ground", s1, SegmentLength / 2, side, side > 0 ? -0.62 : -0.6);
+        map.AtSegment("ground", s1, SegmentLength / 2, side, (side > 0 ? -0.62 : -0.6) + row);
       if (seg % 10 == 3) map.AtSegment("tree", s1, 20, seg % 20 == 3 ? 25 : -30);
     }
   }
@@ -608,8 +610,11 @@ void WriteModels() {
   }
   {
     Model m;
+    // 250 m of line and 2 m more at either end: the squares of one side overlap their neighbours
+    // along the line, so no crack of sky shows between them (where the line bends, the outer side
+    // of a joint opens a little). The picture keeps its phase: the overlaps show the same texels.
     m.BeginFrame("ground");
-    m.Quad({-50, -125, 0}, {50, -125, 0}, {50, 125, 0}, {-50, 125, 0}, 0, 0, 10, 25);
+    m.Quad({-50, -127, 0}, {50, -127, 0}, {50, 127, 0}, {-50, 127, 0}, 0, -0.2, 10, 25.2);
     m.Save(P(rm + "ground.dmd"));
   }
   SaveBox(rm + "wire.dmd", {0, 0, 6.3}, {0.03, 50.05, 0.03});
