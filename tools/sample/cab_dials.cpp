@@ -150,6 +150,7 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
   for (const TDial& d : Board.Dials) numberSize = std::max(numberSize, 0.14 * 2 * d.Needle.Reach * d.Needle.FaceReach);
   std::vector<TLampName> lamps(Board.Lamps.begin(), Board.Lamps.end());
   std::sort(lamps.begin(), lamps.end(), [](const TLampName& A, const TLampName& B) { return A.Lamp.Y > B.Lamp.Y; });
+  bool lastLower = false;
   for (size_t k = 0; k < lamps.size(); ++k) {
     const TLampName& l = lamps[k];
     if (l.Lamp.X <= 0.1) continue;
@@ -166,13 +167,19 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
     const double least = numberSize * pxPerMetre, width = 0.95 * room * pxPerMetre;
     double size = 0.017 * pxPerMetre;
     while (size > least && atlas.TextWidth(l.Name, size) > width) size = std::max(least, size * 0.94);
+    // A single word wider than its room goes one line lower than its neighbour's, unless that
+    // one went lower already: side by side the two would run into each other.
     const size_t gap = l.Name.find(' ');
-    if (atlas.TextWidth(l.Name, size) > width && gap != std::string::npos) {
-      const std::string first = l.Name.substr(0, gap), second = l.Name.substr(gap + 1);
-      atlas.TextCentred(x, y + 0.012 * pxPerMetre + size * 0.6, first, size, LabelInk);
-      atlas.TextCentred(x, y + 0.012 * pxPerMetre + size * 1.7, second, size, LabelInk);
+    const bool wide = atlas.TextWidth(l.Name, size) > width;
+    const double line = y + 0.012 * pxPerMetre + size * 0.6, nextLine = line + size * 1.1;
+    if (wide && gap != std::string::npos) {
+      atlas.TextCentred(x, line, l.Name.substr(0, gap), size, LabelInk);
+      atlas.TextCentred(x, nextLine, l.Name.substr(gap + 1), size, LabelInk);
+      lastLower = false;
     } else {
-      atlas.TextCentred(x, y + 0.012 * pxPerMetre + size * 0.6, l.Name, size, LabelInk);
+      const bool lower = wide && !lastLower;
+      atlas.TextCentred(x, lower ? nextLine : line, l.Name, size, LabelInk);
+      lastLower = lower;
     }
   }
   m.Quad({BoardX, BoardLeft, Board.BoardBottom}, {BoardX, BoardRight, Board.BoardBottom},
