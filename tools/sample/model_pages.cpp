@@ -305,8 +305,12 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
     const TSize s = SizeOf(Sizes, picture, IndicatorSize);
     box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, std::to_string(i.ElementId));
   }
-  for (const TBreaker& b : Cab.Breakers)
-    box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, "А" + std::to_string(b.ElementId));
+  // A breaker's name (its sheets' name, else "А" and its number) goes beside it: the cab draws the
+  // breaker's picture over its box.
+  for (const TBreaker& b : Cab.Breakers) {
+    const std::string name = ElementName(b.ElementId);
+    box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, name == std::to_string(b.ElementId) ? "А" + name : name);
+  }
   for (const TCock& c : Air.Cocks)
     box(c.Page, c.X - 32 * c.Scale, c.Y - 32 * c.Scale, 64 * c.Scale, 64 * c.Scale,
         "кран " + std::to_string(c.Id));
@@ -345,6 +349,8 @@ std::vector<TPageBox> Covered(int Page, const TSizes& Sizes) {
       const TSize s = SizeOf(Sizes, m.Frames[1], AuxMachineSize);
       box(m.X, m.Y, s.W * m.Scale, s.H * m.Scale);
     }
+  for (const TBreaker& b : Cab.Breakers)
+    if (b.Page == Page) box(b.X, b.Y, 64 * b.Scale, 159 * b.Scale);
   for (const THandBrake& h : Gear.HandBrakes)
     if (h.Page == Page) {
       const TSize s = SizeOf(Sizes, h.Pictures[0], HandBrakeSize);
