@@ -297,13 +297,13 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
     if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
-    if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
+    if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, ElementName(c.Id));
   }
   for (const TIndicator& i : Cab.Indicators) {
     uint32_t picture = 0;
     for (int s = -2; s <= 2 && picture == 0; ++s) picture = i.Pictures[s];
     const TSize s = SizeOf(Sizes, picture, IndicatorSize);
-    box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, std::to_string(i.ElementId));
+    box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, ElementName(i.ElementId));
   }
   // A breaker's name (its sheets' name, else "А" and its number) goes beside it: the cab draws the
   // breaker's picture over its box.
