@@ -35,8 +35,9 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr uint32_t White = 0xFFFFFF;
-// The debug block's height: what is drawn with it starts below.
-constexpr int32_t DebugBlockHeight = 150;
+// The debug block's bottom: what is drawn with it starts below. Its top leaves the cab view's top
+// line (the VL82's and the VL80t's handle positions, drawn with the cab before the block) uncovered.
+constexpr int32_t DebugBlockTop = 20, DebugBlockHeight = 150;
 
 void Text(double X, double Y, const std::string& S, uint32_t Colour, int32_t Alpha, double Scale) {
   DrawText2D(Res.Font2D, X, Y, S.c_str(), Colour, Alpha, Scale);
@@ -58,7 +59,7 @@ void DrawTrainDiagram() {
   Overlay.TrainDiagramY = Overlay.TrainDiagramBaseY;
   auto bar = [w](double X, double Pitch, uint32_t Colour) {
     Overlay.TrainDiagramY -= static_cast<int32_t>(Round(std::sin(14 * Pitch) * w));
-    DrawTexture2D(0, X, Overlay.TrainDiagramY + 10, w, w / 6, static_cast<double>(-Round(Pitch * 180 / Pi * 20)), 150,
+    DrawTexture2D(0, X, Overlay.TrainDiagramY + 10 + DebugBlockTop, w, w / 6, static_cast<double>(-Round(Pitch * 180 / Pi * 20)), 150,
                   Colour, 0, 0, 0);
   };
   const int32_t wagons = RunValues.WagonsAmount;
@@ -103,7 +104,7 @@ void DrawForceTable() {
 }
 
 void DebugBlock() {
-  DrawRectangle2D(0, 0, Cfg.ScreenWidth, DebugBlockHeight, 0, 128, 1);
+  DrawRectangle2D(0, DebugBlockTop, Cfg.ScreenWidth, DebugBlockHeight - DebugBlockTop, 0, 128, 1);
   DrawTrainDiagram();
   DrawForceTable();
   Text(5, 100, "Фактическая скорость=" + RoundedText(std::fabs(Gear.Wheelsets[1].WheelSpeedKmh)) + "км/ч", 0xFFFF, 200,

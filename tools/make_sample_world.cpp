@@ -227,8 +227,10 @@ void WriteRouteMap(const Route& r) {
       // ones lie 2 cm lower, so that the left one alone shows where they overlap (in one plane
       // the two would fight in depth). A wider overlap would be a strip of ground drawn twice all
       // along the line ahead.
+      // Every other row 1 cm lower again, so that where two rows overlap one of them shows.
+      const double row = seg / 5 % 2 == 1 ? -0.01 : 0.0;
       for (double side : {-149.0, -49.0, 49.0, 149.0})
-        map.AtSegment("ground", s1, SegmentLength / 2, side, side > 0 ? -0.62 : -0.6);
+        map.AtSegment("ground", s1, SegmentLength / 2, side, (side > 0 ? -0.62 : -0.6) + row);
       if (seg % 10 == 3) map.AtSegment("tree", s1, 20, seg % 20 == 3 ? 25 : -30);
     }
   }
@@ -485,12 +487,13 @@ void WritePictures() {
   }
   {
     // The quit dialog: the question on top, "yes" in the lower-left quarter, "no" in the
-    // lower-right one, as the clicks are read.
+    // lower-right one, as the clicks are read. Each answer's box is its whole quarter, so the
+    // hover highlight, laid over the quarter, fills the box to its border and no further.
     Canvas c(400, 200, Rgba{235, 235, 225, 255});
+    c.Frame(0, 100, 200, 100, 3, DarkGrey);
+    c.Frame(200, 100, 200, 100, 3, DarkGrey);
     c.Frame(0, 0, 400, 200, 3, DarkGrey);
     c.TextCentred(200, 50, "Выйти из программы?", 26, Black);
-    c.Frame(20, 115, 160, 70, 2, DarkGrey);
-    c.Frame(220, 115, 160, 70, 2, DarkGrey);
     c.TextCentred(100, 150, "Да", 28, Black);
     c.TextCentred(300, 150, "Нет", 28, Black);
     c.SaveBmp(P("Data\\quit.bmp"));
@@ -608,8 +611,11 @@ void WriteModels() {
   }
   {
     Model m;
+    // 250 m of line and 2 m more at either end: the squares of one side overlap their neighbours
+    // along the line, so no crack of sky shows between them (where the line bends, the outer side
+    // of a joint opens a little). The picture keeps its phase: the overlaps show the same texels.
     m.BeginFrame("ground");
-    m.Quad({-50, -125, 0}, {50, -125, 0}, {50, 125, 0}, {-50, 125, 0}, 0, 0, 10, 25);
+    m.Quad({-50, -127, 0}, {50, -127, 0}, {50, 127, 0}, {-50, 127, 0}, 0, -0.2, 10, 25.2);
     m.Save(P(rm + "ground.dmd"));
   }
   SaveBox(rm + "wire.dmd", {0, 0, 6.3}, {0.03, 50.05, 0.03});

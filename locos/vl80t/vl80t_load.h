@@ -36,7 +36,9 @@ inline constexpr const char* Vl80tBodyTextureFile = "\\kuzov.bmp";
 // one leaves "data\vl80t\\" + name, which the file layer reads as data\vl80t\ itself.
 std::string Vl80tCabFile(const char* File);
 
-inline constexpr double Vl80tDefaultEyeX = -0.075, Vl80tDefaultEyeXWide = 0.15;
+// 2 cm right of the eye point: the cab-signal box's five lamps and the speed recorder's face both
+// whole on a 4:3 screen.
+inline constexpr double Vl80tDefaultEyeX = -0.02, Vl80tDefaultEyeXWide = 0.15;
 inline constexpr int32_t Vl80tDefaultViewYaw = -287;
 
 // --- Sections and running gear ----------------------------------------------------------------

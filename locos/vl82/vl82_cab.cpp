@@ -61,28 +61,12 @@ TCabPart Part(int32_t Model, uint8_t Lit, double X, double Y, double Z, double R
   return p;
 }
 
-// A desk toggle of model 8 at Z -0.694: RotY = 30 - 60 x its control's position, or by a rule.
-enum TToggleRule : uint8_t { trControl, trFixedOff, tr2234Above0, tr2234At2 };
-struct TToggle {
-  double X, Y;
-  TToggleRule Rule;
-  int32_t Control;
-};
-constexpr TToggle Toggles[] = {
-    {0.831, -0.44, trControl, 22318},  {0.831, -0.395, trControl, 22316}, {0.831, -0.352, trControl, 22314},
-    {0.831, -0.308, trControl, 22312}, {0.831, -0.261, trControl, 22310}, {0.831, -0.215, trControl, 2238},
-    {0.831, -0.171, trFixedOff, 0},    {0.831, -0.122, tr2234Above0, 0},  {0.831, -0.078, tr2234At2, 0},
-    {0.778, -0.352, trControl, 22414}, {0.778, -0.306, trControl, 22412}, {0.778, -0.261, trControl, 22410},
-    {0.778, -0.441, trControl, 22418}, {0.778, -0.396, trControl, 22416}, {0.778, -0.215, trControl, 2248},
-    {0.778, -0.122, trControl, 2244},  {0.778, -0.078, trFixedOff, 0},
-};
-
-double ToggleAngle(const TToggle& T) {
+double ToggleAngle(const TVl82Toggle& T) {
   switch (T.Rule) {
-    case trControl: return 30.0 - 60.0 * ControlPosition(T.Control);
-    case trFixedOff: return 30.0;
-    case tr2234Above0: return ControlPosition(2234) > 0 ? -30.0 : 30.0;
-    case tr2234At2: return ControlPosition(2234) == 2 ? -30.0 : 30.0;
+    case Vl82TrControl: return 30.0 - 60.0 * ControlPosition(T.Control);
+    case Vl82TrFixedOff: return 30.0;
+    case Vl82Tr2234Above0: return ControlPosition(2234) > 0 ? -30.0 : 30.0;
+    case Vl82Tr2234At2: return ControlPosition(2234) == 2 ? -30.0 : 30.0;
   }
   return 30.0;
 }
@@ -182,12 +166,9 @@ void Vl82DrawCab(int32_t ViewYaw, int32_t ViewPitch) {
               Vl82MeterNeedleBase - n.K * (n.Gauge > 0 ? Shown(n.Gauge) : 0.0), Vl82NeedleAngleY, 0));
   draw(Part(cmEptNeedle, 1, 1.073, -0.008, -0.361, 40 - 5 * Train.EptCurrent, 0, 0));
 
-  for (const TToggle& t : Toggles) draw(Part(cmToggle, 1, t.X, t.Y, -0.694, 0, ToggleAngle(t), 0));
-  const double y2 = -0.689;
-  draw(Part(cmToggle2, 1, 0.832, 0.021, y2, 0, 60.0 * ControlPosition(12158) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.057, y2, 0, 60.0 * ControlPosition(12159) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.093, y2, 0, 60.0 * ControlPosition(121511) - 30, 0));
-  draw(Part(cmToggle2, 1, 0.832, 0.128, y2, 0, 60.0 * ControlPosition(121510) - 30, 0));
+  for (const TVl82Toggle& t : Vl82DeskToggles) draw(Part(cmToggle, 1, t.X, t.Y, Vl82DeskToggleZ, 0, ToggleAngle(t), 0));
+  for (const TVl82Toggle& t : Vl82DeskToggles2)
+    draw(Part(cmToggle2, 1, t.X, t.Y, Vl82DeskToggle2Z, 0, 60.0 * ControlPosition(t.Control) - 30, 0));
   draw(Part(cmToggle2, 1, 1.076, -0.074, -0.334, 0, ControlPosition(8192) > 0 ? 60 : 120, 0));
   draw(Part(cmToggle2, 1, 1.076, -0.16, -0.348, 0, 120, 0));
   draw(Part(cmToggle2, 1, 1.076, -0.217, -0.348, 0, ControlPosition(8192) == 2 ? 60 : 120, 0));

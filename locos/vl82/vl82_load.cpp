@@ -25,7 +25,9 @@ namespace {
 void LoadCabFiles() {
   for (const char* file : Vl82CabModelFiles) LoadCheckedCabModel(file[0] != '\0' ? Vl82CabFile(file) : "");
   LoadCheckedCabTexture(Vl82CabFile(Vl82CabTextureFile), -1);
-  View.DefaultEyeX = -0.075;
+  // 2 cm right of the eye point: the cab-signal box's five lamps and the speed recorder's face
+  // both whole on a 4:3 screen.
+  View.DefaultEyeX = -0.02;
   View.DefaultEyeXWide = 0.15;
   View.DefaultViewYaw = -286;
 }

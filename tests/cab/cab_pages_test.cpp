@@ -259,7 +259,8 @@ TEST_F(CabDraw, OverlayBlocks) {
     DrawLog.clear();
     DrawOverlay();
     SCOPED_TRACE(Fmt("debug %d info %d page %d sheet %d", c.Debug, c.Info, c.Page, c.Sheet));
-    EXPECT_EQ(WasDrawn("Rect 0 0 1024 150 c000000 al128 f1"), c.Band);
+    // The band leaves the top line (y 0 to 20) to the cab's own texts drawn before it.
+    EXPECT_EQ(WasDrawn("Rect 0 20 1024 130 c000000 al128 f1"), c.Band);
     EXPECT_EQ(!Drawn("Text 2 2 cFFFFFF al250 s0.75 FPS:").empty(), c.Status);
     // The information lines start at 20, or below the band (at 155) where it is drawn, so the two
     // never overlap.
@@ -494,22 +495,22 @@ TEST_F(CabDraw, OverlayOncomingTrafficLine) {
 
 TEST_F(CabDraw, TrainDiagram) {
   // Two cars and one section on a 1024-pixel screen: cells of min(1024 div 6, 1024 div 12) = 85
-  // pixels, bars 85 x 14 at x = 87 k + 10; the cars green, the section red.
+  // pixels, bars 85 x 14 at x = 87 k + 10, y 30 (under the top line); the cars green, the section red.
   View.DebugMode = 1;
   CabControls.CurrentPage = 0;
   CabControls.CurrentSheet = 0;
   DrawLog.clear();
   DrawOverlay();
-  EXPECT_EQ(Drawn("Tex 0 "), (std::vector<std::string>{"Tex 0 97 10 85 14 a0 al150 c00FF00 f0",
-                                                       "Tex 0 184 10 85 14 a0 al150 c00FF00 f0",
-                                                       "Tex 0 271 10 85 14 a0 al150 c3333FF f0"}));
+  EXPECT_EQ(Drawn("Tex 0 "), (std::vector<std::string>{"Tex 0 97 30 85 14 a0 al150 c00FF00 f0",
+                                                       "Tex 0 184 30 85 14 a0 al150 c00FF00 f0",
+                                                       "Tex 0 271 30 85 14 a0 al150 c3333FF f0"}));
   // A car on a grade: sin(14 p) x 85 lifts the chain from it on; p = 0.01 rad: Round(11.86) = 12,
   // the bar turned by -Round(0.573 x 20) = -Round(11.46) = -11 degrees.
   Traffic.Wagons[2].Pitch = 0.01;
   Overlay.TrainDiagramBaseY = 0;
   DrawLog.clear();
   DrawOverlay();
-  EXPECT_EQ(Drawn("Tex 0 ").front(), "Tex 0 97 -2 85 14 a-11 al150 c00FF00 f0");
+  EXPECT_EQ(Drawn("Tex 0 ").front(), "Tex 0 97 18 85 14 a-11 al150 c00FF00 f0");
   EXPECT_EQ(Overlay.TrainDiagramBaseY, 12);  // the chain's height change, carried to the next frame
 }
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 int Resets = 0;
 
-// A plan with a cabinet whose lid opens page 2; on page 2 one two-position control.
+// A plan with a cabinet whose lid opens page 2; on page 2 two two-position controls, the second
+// named by the model's rows.
 void TinyLoad() {
   AddWalkPage(0, 0, 0, 0, 0, "data\\tiny\\plan.bmp", "План");
   AddWalkPage(1, 100, 100, 300, 200, "data\\tiny\\panel.bmp", "Щит");
@@ -27,9 +28,12 @@ void TinyLoad() {
   TSwitch& s = AddSwitch(7, 0, 0, 1, 2, 400, 300, 1.0f);
   s.Pictures[0] = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s0.bmp", 0, -1));
   s.Pictures[1] = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s1.bmp", 0, -1));
+  TSwitch& named = AddSwitch(8, 0, 0, 1, 2, 600, 300, 1.0f);
+  named.Pictures[0] = s.Pictures[0];
+  named.Pictures[1] = s.Pictures[1];
 }
 
-const THoverRow Names[] = {{1, "Выпрямитель", "54 55"}};
+const THoverRow Names[] = {{1, "Выпрямитель", "54 55"}, {2, "Рубильник", "8"}};
 
 sample::TModelPages Tiny() {
   return {TinyLoad, [] { ++Resets; }, Names};
@@ -54,8 +58,10 @@ TEST_F(ModelPages, DrawsEachPageFromTheModelsOwnLoad) {
   ASSERT_EQ(drawings[0].second.Marks.size(), 2u);
   EXPECT_EQ(drawings[0].second.Marks[0].Label, "Щит");
   EXPECT_EQ(drawings[0].second.Marks[1].Label, "Выпрямитель");
-  // Page 2: the control at its place, by its id, at its picture's natural size.
-  ASSERT_EQ(drawings[1].second.Marks.size(), 1u);
+  // Page 2: the control at its place, by its id, at its picture's natural size; the other by the
+  // name the model's rows give it.
+  ASSERT_EQ(drawings[1].second.Marks.size(), 2u);
+  EXPECT_EQ(drawings[1].second.Marks[1].Label, "Рубильник");
   const sample::TPageMark& control = drawings[1].second.Marks[0];
   EXPECT_EQ(control.Label, "7");
   EXPECT_EQ(control.X1, 400);

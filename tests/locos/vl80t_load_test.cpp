@@ -146,7 +146,7 @@ TEST_F(Vl80tLoadTest, RecordsTheOtherPartsRelyOn) {
     EXPECT_EQ(FileOf(brake.Pictures[1]), brakes[h - 1][1]);
   }
 
-  EXPECT_EQ(View.DefaultEyeX, -0.075);
+  EXPECT_EQ(View.DefaultEyeX, -0.02);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
   EXPECT_EQ(View.DefaultViewYaw, -287);
   const TPageArea cab = CabControls.ReturnToCabArea, out = CabControls.StepOutArea;

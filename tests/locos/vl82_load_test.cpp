@@ -114,7 +114,7 @@ TEST_F(Vl82LoadTest, CountsSectionsAndRunningGear) {
     EXPECT_EQ(Gear.HandBrakes[k].Applied, 1) << k;
     EXPECT_EQ(Gear.HandBrakes[k].Page, 1);
   }
-  EXPECT_EQ(View.DefaultEyeX, -0.075);
+  EXPECT_EQ(View.DefaultEyeX, -0.02);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
   EXPECT_EQ(View.DefaultViewYaw, -286);
   EXPECT_EQ(CabControls.ReturnToCabArea.Left, 110);

@@ -2,6 +2,8 @@
 // are written, and every item clicked on a walk page lies on its drawn box inside its picture.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "core/cab_boxes.h"
 #include "core/cab_tables.h"
 #include "core/model_tables.h"
+#include "locos/vl82/vl82_cab.h"
 #include "locos/vl82/vl82_hooks.h"
 #include "locos/vl82/vl82_load.h"
 #include "locos/vl82/vl82_state.h"
@@ -67,6 +70,42 @@ TEST_F(Vl82Sample, CabModelsHaveTheFramesTheCabDraws) {
                            "Data/vl82/bogie.bmp", "Data/vl82/vent1.bmp", "Data/vl82/relay1_-1.bmp",
                            "Data/vl82/tumb1.bmp"})
     EXPECT_TRUE(fs::exists(Root / file)) << file;
+}
+
+// Each desk toggle a key works has a light plate of its own on the desk top at its right (the desk is
+// drawn turned: its model's point (x, y, z) stands at (y, -x, z) in the cab), clear of every lever;
+// the levers are light against the dark desk.
+TEST_F(Vl82Sample, DeskTogglesAreLightAndEachKeyedOneHasItsPlate) {
+  const fs::path cab = Root / "Data/vl82/001";
+  const TBmp picture(cab / "cab_pult.bmp");
+  std::vector<std::array<double, 2>> plates;  // cab X, Y of each plate lying face up on the desk
+  for (const sample_files::TQuad& q : sample_files::Quads(cab / "cab_pult.dmd"))
+    if (q.Normal[2] > 0.99 && q.Centre[2] > -0.70 && q.Centre[2] < -0.69 && q.UMax - q.UMin < 0.1)
+      plates.push_back({q.Centre[1], -q.Centre[0]});
+  std::vector<TVl82Toggle> toggles(std::begin(Vl82DeskToggles), std::end(Vl82DeskToggles));
+  toggles.insert(toggles.end(), std::begin(Vl82DeskToggles2), std::end(Vl82DeskToggles2));
+  size_t keyed = 0;
+  for (const TVl82Toggle& t : toggles) {
+    if (t.Rule == Vl82TrFixedOff) continue;
+    ++keyed;
+    SCOPED_TRACE(t.Control);
+    size_t near = 0;
+    for (const auto& p : plates) near += std::fabs(p[0] - t.X) < 0.015 && p[1] < t.Y && p[1] > t.Y - 0.03 ? 1 : 0;
+    EXPECT_EQ(near, 1u);
+  }
+  EXPECT_EQ(plates.size(), keyed);
+  // No plate under a lever (8 mm square) or on another plate (2 x 2.4 cm).
+  for (size_t i = 0; i < plates.size(); ++i) {
+    for (const TVl82Toggle& t : toggles)
+      EXPECT_FALSE(std::fabs(plates[i][0] - t.X) < 0.012 + 0.004 && std::fabs(plates[i][1] - t.Y) < 0.01 + 0.004);
+    for (size_t j = i + 1; j < plates.size(); ++j)
+      EXPECT_FALSE(std::fabs(plates[i][0] - plates[j][0]) < 0.024 && std::fabs(plates[i][1] - plates[j][1]) < 0.02);
+  }
+  // The lever's picture cell against the desk's: far lighter.
+  const std::vector<int> desk = picture.Pixel(50, 50), lever = picture.Pixel(160, 50);
+  ASSERT_EQ(desk.size(), 3u);
+  ASSERT_EQ(lever.size(), 3u);
+  EXPECT_GT(lever[0] + lever[1] + lever[2], desk[0] + desk[1] + desk[2] + 300);
 }
 
 // The pictures the VL82 borrows are written once, by their own writers, not by its page writer.

@@ -229,8 +229,12 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
   atlas.FillRect(0, BoardTopRow, AtlasSide, bandRows, BoardGrey);
   // Each lamp's socket behind it and its name below, seen from the eye (the board stands a little
   // further than the lamps), each name as wide as the room to its neighbours allows.
+  // The dial numbers' size on the board, metres (DialFace: a 0.14 part of the face's side).
+  double numberSize = 0;
+  for (const TDial& d : Board.Dials) numberSize = std::max(numberSize, 0.14 * 2 * d.Needle.Reach * d.Needle.FaceReach);
   std::vector<TLampName> lamps(Board.Lamps.begin(), Board.Lamps.end());
   std::sort(lamps.begin(), lamps.end(), [](const TLampName& A, const TLampName& B) { return A.Lamp.Y > B.Lamp.Y; });
+  bool lastLower = false;
   for (size_t k = 0; k < lamps.size(); ++k) {
     const TLampName& l = lamps[k];
     if (l.Lamp.X <= 0.1) continue;
@@ -242,9 +246,25 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
     const double y = BoardTopRow + (Board.BoardTop - l.Lamp.Z * f) * pxPerMetre;
     atlas.FillCircle(x, y, 0.012 * pxPerMetre, Socket);
     atlas.Ring(x, y, 0.012 * pxPerMetre, 3, Rgba{110, 112, 118, 255});
+    // Never smaller than the dial numbers: where the name does not fit its room at that size, its
+    // words go on two lines instead.
+    const double least = numberSize * pxPerMetre, width = 0.95 * room * pxPerMetre;
     double size = 0.017 * pxPerMetre;
-    while (size > 0.008 * pxPerMetre && atlas.TextWidth(l.Name, size) > 0.95 * room * pxPerMetre) size *= 0.94;
-    atlas.TextCentred(x, y + 0.012 * pxPerMetre + size * 0.6, l.Name, size, LabelInk);
+    while (size > least && atlas.TextWidth(l.Name, size) > width) size = std::max(least, size * 0.94);
+    // A single word wider than its room goes one line lower than its neighbour's, unless that
+    // one went lower already: side by side the two would run into each other.
+    const size_t gap = l.Name.find(' ');
+    const bool wide = atlas.TextWidth(l.Name, size) > width;
+    const double line = y + 0.012 * pxPerMetre + size * 0.6, nextLine = line + size * 1.1;
+    if (wide && gap != std::string::npos) {
+      atlas.TextCentred(x, line, l.Name.substr(0, gap), size, LabelInk);
+      atlas.TextCentred(x, nextLine, l.Name.substr(gap + 1), size, LabelInk);
+      lastLower = false;
+    } else {
+      const bool lower = wide && !lastLower;
+      atlas.TextCentred(x, lower ? nextLine : line, l.Name, size, LabelInk);
+      lastLower = lower;
+    }
   }
   m.Quad({BoardX, BoardLeft, Board.BoardBottom}, {BoardX, BoardRight, Board.BoardBottom},
          {BoardX, BoardRight, Board.BoardTop}, {BoardX, BoardLeft, Board.BoardTop}, 0, v(BoardTopRow + bandRows), 1,

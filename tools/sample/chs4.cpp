@@ -115,7 +115,7 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
       SaveBoxModel(file, CabModelFrames[k], centres[k], sizes[k]);
     } else {
       const bool body = f.Handle == &H::BodyTexture, console = f.Handle == &H::ConsoleTexture;
-      SavePicture(ItemPicture(256, 256, body ? Name : console ? "пульт" : "кабина", console ? Dark : Steel, false), file);
+      SavePicture(ItemPicture(256, 256, body ? Name : console ? "" : "кабина", console ? Dark : Steel, false), file);
     }
   }
   for (size_t k = 0; k < V.LampTextures.size(); ++k) {

@@ -137,7 +137,7 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
     else if (name == "\\inside.bmp")
       continue;  // the walls' picture, written with them
     else if (name == "\\cab_pult.tga")
-      SavePicture(ItemPicture(256, 256, "пульт", Dark, false), file);
+      SavePicture(ItemPicture(256, 256, "", Dark, false), file);
     else
       SavePicture(ItemPicture(32, 32, "", k % 3 == 0 ? Red : k % 3 == 1 ? Green : Amber, false), file);
   }

@@ -297,16 +297,20 @@ std::map<int, std::vector<TPageMark>> PageMarks(const TSizes& Sizes) {
     if (area.Right > area.Left) marks[1].push_back({area.Left, area.Top, area.Right, area.Bottom, label});
   for (const TSwitch& c : Cab.Switches) {
     const TSize s = SizeOf(Sizes, c.Pictures[c.Position], SwitchSize);
-    if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, std::to_string(c.Id));
+    if (c.Page > 0) box(c.Page, c.X, c.Y, s.W * c.Scale, s.H * c.Scale, ElementName(c.Id));
   }
   for (const TIndicator& i : Cab.Indicators) {
     uint32_t picture = 0;
     for (int s = -2; s <= 2 && picture == 0; ++s) picture = i.Pictures[s];
     const TSize s = SizeOf(Sizes, picture, IndicatorSize);
-    box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, std::to_string(i.ElementId));
+    box(i.Page, i.X, i.Y, s.W * i.Scale, s.H * i.Scale, ElementName(i.ElementId));
   }
-  for (const TBreaker& b : Cab.Breakers)
-    box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, "А" + std::to_string(b.ElementId));
+  // A breaker's name (its sheets' name, else "А" and its number) goes beside it: the cab draws the
+  // breaker's picture over its box.
+  for (const TBreaker& b : Cab.Breakers) {
+    const std::string name = ElementName(b.ElementId);
+    box(b.Page, b.X, b.Y, 64 * b.Scale, 159 * b.Scale, name == std::to_string(b.ElementId) ? "А" + name : name);
+  }
   for (const TCock& c : Air.Cocks)
     box(c.Page, c.X - 32 * c.Scale, c.Y - 32 * c.Scale, 64 * c.Scale, 64 * c.Scale,
         "кран " + std::to_string(c.Id));
@@ -345,6 +349,8 @@ std::vector<TPageBox> Covered(int Page, const TSizes& Sizes) {
       const TSize s = SizeOf(Sizes, m.Frames[1], AuxMachineSize);
       box(m.X, m.Y, s.W * m.Scale, s.H * m.Scale);
     }
+  for (const TBreaker& b : Cab.Breakers)
+    if (b.Page == Page) box(b.X, b.Y, 64 * b.Scale, 159 * b.Scale);
   for (const THandBrake& h : Gear.HandBrakes)
     if (h.Page == Page) {
       const TSize s = SizeOf(Sizes, h.Pictures[0], HandBrakeSize);

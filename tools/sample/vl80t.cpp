@@ -42,7 +42,7 @@ constexpr const char* PageNames[] = {
 // What the page writer takes of the VL80t: its load (the model keeps no state of its own), the
 // plan's spots to the cab and out, the pages' names; the pictures it borrows are left to their
 // own writers.
-TModelPages Pages() { return {Vl80tLoad, [] {}, {}, false, Vl82BorrowedPictures(), PageNames}; }
+TModelPages Pages() { return {Vl80tLoad, [] {}, {}, true, Vl82BorrowedPictures(), PageNames}; }
 
 }  // namespace
 

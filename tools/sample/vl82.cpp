@@ -1,5 +1,6 @@
 #include "tools/sample/vl82.h"
 
+#include <functional>
 #include <string>
 
 #include "base/settings.h"
@@ -25,7 +26,51 @@ const Rgba Desk{70, 80, 90, 255}, Body{60, 110, 80, 255};
 // ahead of it (X 1.1).
 // Every part shares the desk's picture: the desk and the parts take its plain corner, the dials'
 // faces (in the planes the cab's needles sweep) their cells.
+constexpr double DeskTop = -0.70;  // the desk box's top, just under the toggles' pivots
 constexpr double PlainU0 = 0.005, PlainU1 = 0.1, PlainV0 = 0.9, PlainV1 = 0.995;
+// The toggles' levers take a light cell beside it: in the desk's own grey they were not to be seen.
+constexpr double LeverU0 = 0.11, LeverU1 = 0.2;
+const Rgba Lever{225, 225, 215, 255}, LabelGround{235, 235, 225, 255}, LabelInk{20, 20, 20, 255};
+
+// The key that works a desk control, from the model's control table: "U", "Пробел"; "" for none.
+std::string DeskKeyName(int32_t Control) {
+  for (const TControlRow& row : Vl82Controls)
+    if (row.Id == Control && row.Key != 0)
+      return row.Key == Vl82KeySpace ? std::string("Пробел") : std::string(1, static_cast<char>(row.Key));
+  return "";
+}
+
+// The control a desk toggle shows (the rules' toggles: switch 2234's), 0 for a fixed one.
+int32_t ShownControl(const TVl82Toggle& T) {
+  if (T.Rule == Vl82TrControl) return T.Control;
+  return T.Rule == Vl82TrFixedOff ? 0 : 2234;
+}
+
+// A light plate right of each desk toggle and a little nearer the driver (clear of its lever) with the key that works it (in front of it, the
+// front row's levers would stand across the back row's plates), its letters as tall as the dials' numbers. Their cells fill the picture's rows 128 to 255,
+// between the plain corners and the dial faces.
+void AddToggleLabels(Model& M, Canvas& Atlas, const std::function<Vec3(Vec3)>& ToModel) {
+  constexpr int CellW = 50, CellH = 60, FirstRow = 128;
+  constexpr double HalfWidth = 0.01, HalfDepth = 0.012, Aside = -0.021, Back = -0.008, Lift = 0.0015;
+  const double side = Atlas.Width();
+  int k = 0;
+  const auto plate = [&](const TVl82Toggle& T) {
+    const std::string name = DeskKeyName(ShownControl(T));
+    if (name.empty()) return;
+    const int cx = (k % (Atlas.Width() / CellW)) * CellW, cy = FirstRow + (k / (Atlas.Width() / CellW)) * CellH;
+    ++k;
+    Atlas.FillRect(cx + 1, cy + 1, CellW - 2, CellH - 2, LabelGround);
+    double size = CellH * 0.8;
+    while (Atlas.TextWidth(name, size) > CellW * 0.9) size *= 0.92;
+    Atlas.TextCentred(cx + CellW / 2.0, cy + CellH / 2.0, name, size, LabelInk);
+    const double x = T.X + Back, y = T.Y + Aside, z = DeskTop + Lift;
+    M.Quad(ToModel({x - HalfDepth, y + HalfWidth, z}), ToModel({x - HalfDepth, y - HalfWidth, z}),
+           ToModel({x + HalfDepth, y - HalfWidth, z}), ToModel({x + HalfDepth, y + HalfWidth, z}),
+           (cx + 1) / side, 1.0 - (cy + CellH - 1) / side, (cx + CellW - 1) / side, 1.0 - (cy + 1) / side);
+  };
+  for (const TVl82Toggle& t : Vl82DeskToggles) plate(t);
+  for (const TVl82Toggle& t : Vl82DeskToggles2) plate(t);
+}
 
 std::vector<TDial> Dials() {
   std::vector<TDial> dials;
@@ -56,22 +101,26 @@ std::vector<TDial> Dials() {
 void SaveDesk(const fs::path& File, const fs::path& Picture) {
   Model m;
   m.BeginFrame("desk");
-  m.Box({0.05, 0.75, -0.75}, {0.9, 0.8, 0.1}, PlainU0, PlainU1, PlainV0, PlainV1);
+  m.Box({0.05, 0.75, DeskTop - 0.05}, {0.9, 0.8, 0.1}, PlainU0, PlainU1, PlainV0, PlainV1);
   m.Box({0.05, 1.12, -0.5}, {0.9, 0.06, 0.44}, PlainU0, PlainU1, PlainV0, PlainV1);
   Canvas atlas(1024, 1024, Desk);
+  atlas.FillRect(static_cast<int>(LeverU0 * 1024), static_cast<int>((1 - PlainV1) * 1024),
+                 static_cast<int>((LeverU1 - LeverU0) * 1024), static_cast<int>((PlainV1 - PlainV0) * 1024), Lever);
   // The cab draws the desk turned: its model's point (x, y, z) stands at (y, -x, z) in the cab.
-  AddDialFaces(m, atlas, 256, Dials(), [](Vec3 P) { return Vec3{-P.Y, P.X, P.Z}; });
+  const auto toModel = [](Vec3 P) { return Vec3{-P.Y, P.X, P.Z}; };
+  AddDialFaces(m, atlas, 256, Dials(), toModel);
+  AddToggleLabels(m, atlas, toModel);
   m.Save(File);
   SavePicture(atlas, Picture);
 }
 
 // A part drawn at frame 1 (frame 0 too for the debug needle): two frames of one small box standing
 // along Z from its pivot, so a turn about X or Y sweeps it.
-void SavePart(const fs::path& File, Vec3 Size) {
+void SavePart(const fs::path& File, Vec3 Size, double U0 = PlainU0, double U1 = PlainU1) {
   Model m;
   for (int f = 0; f < 2; ++f) {
     m.BeginFrame("frame" + std::to_string(f));
-    m.Box({0, 0, Size.Z / 2}, Size, PlainU0, PlainU1, PlainV0, PlainV1);
+    m.Box({0, 0, Size.Z / 2}, Size, U0, U1, PlainV0, PlainV1);
   }
   m.Save(File);
 }
@@ -103,8 +152,8 @@ void WriteCab(const fs::path& Root, const std::string& LocNum) {
   SavePart(file("strelka_man.dmd"), {0.002, 0.004, 0.04});
   SavePart(file("strelka_amp.dmd"), {0.002, 0.004, 0.035});
   SavePart(file("strelka_amp2.dmd"), {0.002, 0.004, 0.03});
-  SavePart(file("tumbler.dmd"), {0.006, 0.006, 0.025});
-  SavePart(file("tumbler2.dmd"), {0.006, 0.006, 0.025});
+  SavePart(file("tumbler.dmd"), {0.008, 0.008, 0.03}, LeverU0, LeverU1);
+  SavePart(file("tumbler2.dmd"), {0.008, 0.008, 0.03}, LeverU0, LeverU1);
   SavePart(file("lamp.dmd"), {0.02, 0.02, 0.01});
   SaveFrontBody(file("vl82a.dmd"));
   Model second;
