@@ -320,6 +320,28 @@ TCheck PipeHigher(double Bar) {
   };
 }
 
+// Once the train has moved, the brake pipe on the strip falls at some row at least Bar lower than
+// the baseline's ever falls (its service application).
+TCheck PipeVented(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    const auto lowest = [](const std::vector<TRow>& Strip) {
+      double low = 100;
+      for (const TRow& r : Strip)
+        if (r.Metres > 1) low = std::min(low, r.Pipe);
+      return low;
+    };
+    EXPECT_LT(lowest(E.Strip), lowest(B.Strip) - Bar) << lowest(E.Strip) << " bar against " << lowest(B.Strip);
+  };
+}
+
+// Both checks.
+TCheck Both(TCheck First, TCheck Second) {
+  return [First, Second](const TRun& E, const TRun& B) {
+    First(E, B);
+    Second(E, B);
+  };
+}
+
 struct TEventCase {
   const char* Name;  // the test's name
   std::vector<std::string> Keys;
@@ -337,6 +359,9 @@ struct TEventCase {
 // itself need not get on there.
 constexpr const char* NearTheCrossing = "StartMeter=150\r\n";
 constexpr const char* NearTheEntrance = "StartMeter=365\r\n";
+// A start from where the other track's defect, 1,000 m and the train's length ahead, lies on the
+// straight beyond the R1000 curve (on a curve the event takes it away again).
+constexpr const char* OffTheCurve = "StartMeter=60\r\n";
 
 const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
@@ -354,12 +379,12 @@ const TEventCase Cases[] = {
     {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
     {"Ponab", {"1+Backslash"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
     // Signal aspects and cab-signal codes.
-    {"SignalsDark", {"2+3"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"SignalsDark", {"2+3"}, TMoment::Standing, Both(FrameDiffers(), LampChanges()), {}, "", "", true},
     {"SignalsRed", {"2+4"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"SignalsYellow", {"2+5"}, TMoment::Standing, LampChanges()},
     {"SignalsGreen", {"2+7", "2+6"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"SignalsOwn", {"2+7"}, TMoment::Standing, LampChanges(), {}, "", "", true},
-    {"Epk", {"2+Backslash"}, TMoment::Moving, FrameDiffers(), {}, "", "", true},
+    {"Epk", {"2+Backslash"}, TMoment::Moving, Both(FrameDiffers(), PipeVented(1.0)), {}, "", "", true},
     {"CodeNone", {"2+8"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"CodeRedYellow", {"2+9"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"CodeYellow", {"2+0"}, TMoment::Standing, LampChanges()},
@@ -404,6 +429,7 @@ const TEventCase Cases[] = {
     {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, FrameDiffers()},
     {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
     {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"TrackDefectOtherTrack", {"7+0"}, TMoment::Standing, PlacesObjects(1), {}, OffTheCurve, "", true},
     {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
     {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},
