@@ -359,6 +359,10 @@ struct TEventCase {
 // itself need not get on there.
 constexpr const char* NearTheCrossing = "StartMeter=150\r\n";
 constexpr const char* NearTheEntrance = "StartMeter=365\r\n";
+// A start 1,000 m before the block signal at segment 70, so that what 1+4 and 1+9 put 1,500 m and
+// the train's length ahead lies in the block behind it, whose occupation the cab signal shows as the
+// train nears it (with the signals back to their own aspects: the drive's 2+6 shows them all green).
+constexpr const char* BeforeTheBlock = "StartMeter=40\r\n";
 // A start from where the other track's defect, 1,000 m and the train's length ahead, lies on the
 // straight beyond the R1000 curve (on a curve the event takes it away again).
 constexpr const char* OffTheCurve = "StartMeter=60\r\n";
@@ -367,6 +371,8 @@ const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
     {"Strelka", {"1+2"}, TMoment::Standing, FrameDiffers()},
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
+    {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
     {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
     {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
     {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
