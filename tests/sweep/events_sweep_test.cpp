@@ -373,6 +373,9 @@ const TEventCase Cases[] = {
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
     {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
     {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
+    // The entrance of station B held at red: the code before it, with the signals back to their own
+    // aspects, no longer the one its own aspect gives.
+    {"EnterSignal", {"2+7", "7+Minus"}, TMoment::Standing, LampChanges(), {"2+7"}, NearTheEntrance, "", true},
     {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
     {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
     {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
