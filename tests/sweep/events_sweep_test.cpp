@@ -334,6 +334,86 @@ TCheck PipeVented(double Bar) {
   };
 }
 
+double Apart(const TDrawn& A, const TDrawn& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
+
+// The traffic train as the frames draw it: the model of the one world object the baseline draws at
+// another place at its second look than at its first (the train standing in both, all else placed
+// stands), and where a frame draws that model apart from the train's own cars (drawn wherever it is).
+struct TTraffic {
+  bool Found = false;
+  TDrawn At;
+};
+
+TTraffic TrafficIn(const std::vector<std::string>& Frame, const TRun& Base) {
+  TTraffic t;
+  const auto& looks = Base.Drive.Looks;
+  if (looks.size() < 2) return t;
+  const std::vector<TDrawn> moved = Extra(WorldObjects(looks[1].Frame), WorldObjects(looks[0].Frame));
+  if (moved.size() != 1) return t;
+  std::vector<TDrawn> same;
+  for (const TDrawn& d : WorldObjects(Frame))
+    if (d.Model == moved[0].Model) same.push_back(d);
+  // The train's own cars are drawn with the same model, 25 m apart; the traffic train has none near.
+  std::vector<TDrawn> here;
+  for (const TDrawn& d : same)
+    if (std::none_of(same.begin(), same.end(), [&](const TDrawn& o) { return &o != &d && Apart(o, d) < 30; }))
+      here.push_back(d);
+  if (here.size() != 1) return t;
+  t.Found = true;
+  t.At = here[0];
+  return t;
+}
+
+// The traffic train's drawn place against the baseline's: Judge gets, for every look after the keys,
+// how far (straight, in metres) the event's and the baseline's are from where the baseline's stood at
+// the look before them.
+using TTrafficJudge = std::function<void(const std::vector<double>& E, const std::vector<double>& B)>;
+TCheck TrafficDrawn(TTrafficJudge Judge) {
+  return [Judge](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    ASSERT_GE(B.Drive.Looks.size(), 3u);
+    const TTraffic from = TrafficIn(B.Drive.Looks[0].Frame, B);
+    ASSERT_TRUE(from.Found) << "no traffic train drawn before the keys";
+    std::vector<double> e, b;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i) {
+      const TTraffic te = TrafficIn(E.Drive.Looks[i].Frame, B), tb = TrafficIn(B.Drive.Looks[i].Frame, B);
+      if (!te.Found || !tb.Found) continue;
+      e.push_back(Apart(te.At, from.At));
+      b.push_back(Apart(tb.At, from.At));
+    }
+    ASSERT_GE(e.size(), 3u) << "looks that draw both runs' traffic trains";
+    Judge(e, b);
+  };
+}
+
+// At the last look the event's traffic train has run at least Metres further than the baseline's
+// (Metres below 0: fallen behind it by as much).
+TCheck TrafficRunsFurther(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    if (Metres >= 0) {
+      EXPECT_GT(E.back(), B.back() + Metres) << E.back() << " m against " << B.back() << " m";
+    } else {
+      EXPECT_LT(E.back(), B.back() + Metres) << E.back() << " m against " << B.back() << " m";
+    }
+  });
+}
+
+// The event's traffic train drawn at least Metres from the baseline's at every look after the keys.
+TCheck TrafficElsewhere(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    for (size_t i = 0; i < E.size(); ++i) EXPECT_GT(std::fabs(E[i] - B[i]), Metres) << "look " << i + 1;
+  });
+}
+
+// The event's traffic train comes back towards where it stood, by at least Metres from the first
+// look after the keys to the last, while the baseline's runs on away from it.
+TCheck TrafficComesBack(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    EXPECT_LT(E.back(), E.front() - Metres) << E.front() << " m, then " << E.back() << " m";
+    EXPECT_GT(B.back(), B.front());
+  });
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -420,13 +500,13 @@ const TEventCase Cases[] = {
     {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
     {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, FrameDiffers(), {"8+Minus"}},
     // The traffic.
-    {"ResetTraffic", {"5+6"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficFaster", {"5+7"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficSlower", {"5+8"}, TMoment::Standing, FrameDiffers()},
+    {"ResetTraffic", {"5+6"}, TMoment::Standing, Both(TrafficElsewhere(300), TrafficRunsFurther(-300))},
+    {"TrafficFaster", {"5+7"}, TMoment::Standing, TrafficRunsFurther(300)},
+    {"TrafficSlower", {"5+8"}, TMoment::Standing, TrafficRunsFurther(-300)},
     {"OncomingSparks", {"5+0", "5+9"}, TMoment::Standing, MoreLines("DrawModel"), {"5+0"}},
     {"Oncoming", {"5+0"}, TMoment::Standing, MoreLines("DrawModel")},
-    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficAway", {"0+Minus"}, TMoment::Standing, FrameDiffers()},
+    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, Both(TrafficComesBack(200), TrafficElsewhere(1000))},
+    {"TrafficAway", {"0+Minus"}, TMoment::Standing, TrafficElsewhere(5000)},
     // Boards, workers, signalmen and other things by the line.
     {"CatenaryDownUp", {"5+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"CatenaryDown", {"5+Equals"}, TMoment::Standing, PlacesObjects(1)},
