@@ -414,6 +414,93 @@ TCheck TrafficComesBack(double Metres) {
   });
 }
 
+// The rain as the frames draw it: screen-wide pictures (1024 by 768) drawn at Alpha, the rain's
+// strength. Some frame after the moment draws more of them than the baseline's at that look
+// (Fewer: fewer).
+TCheck RainDrawn(int Alpha, bool Fewer = false) {
+  return [Alpha, Fewer](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    const auto count = [Alpha](const std::vector<std::string>& Frame) {
+      int n = 0;
+      for (const std::string& l : Frame) {
+        unsigned texture;
+        double x, y, w, h, angle;
+        int alpha;
+        n += std::sscanf(l.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf %d", &texture, &x, &y, &w, &h, &angle,
+                         &alpha) == 7 &&
+             w == 1024 && h == 768 && alpha == Alpha;
+      }
+      return n;
+    };
+    bool seen = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i) {
+      const int e = count(E.Drive.Looks[i].Frame), b = count(B.Drive.Looks[i].Frame);
+      seen = seen || (Fewer ? e < b : e > b);
+    }
+    EXPECT_TRUE(seen) << "no frame with " << (Fewer ? "less" : "more") << " rain drawn at " << Alpha;
+  };
+}
+
+// Some frame after the moment has fewer lines starting with Prefix than the baseline's at that look.
+TCheck FewerLines(const std::string& Prefix) {
+  return [Prefix](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    bool fewer = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      fewer = fewer || CountLines(E.Drive.Looks[i].Frame, Prefix) < CountLines(B.Drive.Looks[i].Frame, Prefix);
+    EXPECT_TRUE(fewer) << "no frame with fewer \"" << Prefix << "\" lines";
+  };
+}
+
+// The first line where a frame differs from the baseline's at the same look, at every look where
+// they differ in no more than a few lines (a needle's turn): both lines "Turn <degrees>".
+struct TTurn {
+  double Event = 0, Base = 0;
+};
+std::vector<TTurn> FirstTurns(const TRun& E, const TRun& B, const std::string& Turn) {
+  std::vector<TTurn> turns;
+  for (size_t i = 1; i < std::min(E.Drive.Looks.size(), B.Drive.Looks.size()); ++i) {
+    const auto& e = E.Drive.Looks[i].Frame;
+    const auto& b = B.Drive.Looks[i].Frame;
+    if (e.size() != b.size()) continue;
+    for (size_t k = 0; k < e.size(); ++k) {
+      if (e[k] == b[k]) continue;
+      TTurn t;
+      const std::string format = Turn + " %lf";
+      if (std::sscanf(e[k].c_str(), format.c_str(), &t.Event) == 1 &&
+          std::sscanf(b[k].c_str(), format.c_str(), &t.Base) == 1)
+        turns.push_back(t);
+      break;
+    }
+  }
+  return turns;
+}
+
+// A cab needle turned by the event: some frame whose first difference from the baseline's is a
+// "Turn" by at least Degrees more (Degrees below 0: less) than the baseline's.
+TCheck NeedleTurns(const std::string& Turn, double Degrees) {
+  return [Turn, Degrees](const TRun& E, const TRun& B) {
+    bool turned = false;
+    for (const TTurn& t : FirstTurns(E, B, Turn))
+      turned = turned || (Degrees >= 0 ? t.Event - t.Base >= Degrees : t.Event - t.Base <= Degrees);
+    EXPECT_TRUE(turned) << "no frame whose first difference is a " << Turn << " by " << Degrees;
+  };
+}
+
+// A cab needle held at rest by the event while the baseline's moves: in at least Looks frames the
+// first difference from the baseline's is a "Turn", the event's the same angle in all of them,
+// the baseline's at least Degrees from it.
+TCheck NeedleRests(const std::string& Turn, size_t Looks, double Degrees) {
+  return [Turn, Looks, Degrees](const TRun& E, const TRun& B) {
+    const std::vector<TTurn> turns = FirstTurns(E, B, Turn);
+    ASSERT_GE(turns.size(), Looks);
+    for (const TTurn& t : turns) {
+      EXPECT_EQ(t.Event, turns[0].Event);
+      EXPECT_GE(std::fabs(t.Base - t.Event), Degrees);
+    }
+  };
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -457,8 +544,9 @@ const TEventCase Cases[] = {
     // aspects, no longer the one its own aspect gives.
     {"EnterSignal", {"2+7", "7+Minus"}, TMoment::Standing, LampChanges(), {"2+7"}, NearTheEntrance, "", true},
     {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
-    {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
-    {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
+    // The line voltmeter's needle: the first thing drawn otherwise, 3 kV lower or higher.
+    {"VoltageDown", {"1+5"}, TMoment::Standing, NeedleTurns("RotateX", 10)},
+    {"VoltageUp", {"1+6"}, TMoment::Standing, NeedleTurns("RotateX", -10)},
     {"Avto", {"1+7"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
     {"Human", {"1+8"}, TMoment::Standing, PlacesObjects(1)},
     {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
@@ -494,11 +582,11 @@ const TEventCase Cases[] = {
     {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
     {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
     {"FogMore", {"4+5"}, TMoment::Standing, MoreLines("Fog ")},
-    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FrameDiffers(), {"4+5"}},
-    {"RainMore", {"8+Minus"}, TMoment::Standing, FrameDiffers()},
+    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FewerLines("Fog "), {"4+5"}},  // at 2000 m gone
+    {"RainMore", {"8+Minus"}, TMoment::Standing, RainDrawn(40)},
     // A train kind's rain timer, run out, no longer ends the instructor's rain.
-    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
-    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, FrameDiffers(), {"8+Minus"}},
+    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, RainDrawn(40), {}, "scenery=1\r\n"},
+    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, RainDrawn(40, true), {"8+Minus"}},
     // The traffic.
     {"ResetTraffic", {"5+6"}, TMoment::Standing, Both(TrafficElsewhere(300), TrafficRunsFurther(-300))},
     {"TrafficFaster", {"5+7"}, TMoment::Standing, TrafficRunsFurther(300)},
@@ -515,7 +603,8 @@ const TEventCase Cases[] = {
     {"SignalmanRed", {"6+9"}, TMoment::Standing, PlacesObjects(1)},
     {"SignalmanStop", {"6+0"}, TMoment::Standing, PlacesObjects(1)},
     {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
-    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, FrameDiffers()},
+    // The recorder's needle stays at 0 while the baseline's shows the speed.
+    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, NeedleRests("RotateY", 3, 10)},
     {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
     {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
     {"TrackDefectOtherTrack", {"7+0"}, TMoment::Standing, PlacesObjects(1), {}, OffTheCurve, "", true},
