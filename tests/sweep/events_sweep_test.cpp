@@ -501,6 +501,28 @@ TCheck NeedleRests(const std::string& Turn, size_t Looks, double Degrees) {
   };
 }
 
+// A model the event shows in another frame (a switch turned, a lamp lit, a car shown): some frame
+// whose first difference from the baseline's at the same look draws the same model, the baseline's
+// in frame From, the event's in frame To.
+TCheck ModelFrameTurns(int From, int To) {
+  return [From, To](const TRun& E, const TRun& B) {
+    bool turned = false;
+    for (size_t i = 1; i < std::min(E.Drive.Looks.size(), B.Drive.Looks.size()); ++i) {
+      const auto& e = E.Drive.Looks[i].Frame;
+      const auto& b = B.Drive.Looks[i].Frame;
+      for (size_t k = 0; k < std::min(e.size(), b.size()); ++k) {
+        if (e[k] == b[k]) continue;
+        int me, fe, mb, fb;
+        turned = turned || (std::sscanf(e[k].c_str(), "DrawModel %d %d", &me, &fe) == 2 &&
+                            std::sscanf(b[k].c_str(), "DrawModel %d %d", &mb, &fb) == 2 && me == mb && fb == From &&
+                            fe == To);
+        break;
+      }
+    }
+    EXPECT_TRUE(turned) << "no frame whose first difference is a model drawn in frame " << To << " for " << From;
+  };
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -536,7 +558,7 @@ constexpr const char* OffTheCurve = "StartMeter=60\r\n";
 
 const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
-    {"Strelka", {"1+2"}, TMoment::Standing, FrameDiffers()},
+    {"Strelka", {"1+2"}, TMoment::Standing, ModelFrameTurns(0, 1)},  // the switch's picture turns
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
     {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
     {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
@@ -547,14 +569,14 @@ const TEventCase Cases[] = {
     // The line voltmeter's needle: the first thing drawn otherwise, 3 kV lower or higher.
     {"VoltageDown", {"1+5"}, TMoment::Standing, NeedleTurns("RotateX", 10)},
     {"VoltageUp", {"1+6"}, TMoment::Standing, NeedleTurns("RotateX", -10)},
-    {"Avto", {"1+7"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    {"Avto", {"1+7"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
     {"Human", {"1+8"}, TMoment::Standing, PlacesObjects(1)},
     {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
     {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
     {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
     {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
-    {"Ponab", {"1+Backslash"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    {"Ponab", {"1+Backslash"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
     // Signal aspects and cab-signal codes.
     {"SignalsDark", {"2+3"}, TMoment::Standing, Both(FrameDiffers(), LampChanges()), {}, "", "", true},
     {"SignalsRed", {"2+4"}, TMoment::Standing, LampChanges(), {}, "", "", true},
