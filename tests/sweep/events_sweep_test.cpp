@@ -320,6 +320,217 @@ TCheck PipeHigher(double Bar) {
   };
 }
 
+// Once the train has moved, the brake pipe on the strip falls at some row at least Bar lower than
+// the baseline's ever falls (its service application).
+TCheck PipeVented(double Bar) {
+  return [Bar](const TRun& E, const TRun& B) {
+    const auto lowest = [](const std::vector<TRow>& Strip) {
+      double low = 100;
+      for (const TRow& r : Strip)
+        if (r.Metres > 1) low = std::min(low, r.Pipe);
+      return low;
+    };
+    EXPECT_LT(lowest(E.Strip), lowest(B.Strip) - Bar) << lowest(E.Strip) << " bar against " << lowest(B.Strip);
+  };
+}
+
+double Apart(const TDrawn& A, const TDrawn& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
+
+// The traffic train as the frames draw it: the model of the one world object the baseline draws at
+// another place at its second look than at its first (the train standing in both, all else placed
+// stands), and where a frame draws that model apart from the train's own cars (drawn wherever it is).
+struct TTraffic {
+  bool Found = false;
+  TDrawn At;
+};
+
+TTraffic TrafficIn(const std::vector<std::string>& Frame, const TRun& Base) {
+  TTraffic t;
+  const auto& looks = Base.Drive.Looks;
+  if (looks.size() < 2) return t;
+  const std::vector<TDrawn> moved = Extra(WorldObjects(looks[1].Frame), WorldObjects(looks[0].Frame));
+  if (moved.size() != 1) return t;
+  std::vector<TDrawn> same;
+  for (const TDrawn& d : WorldObjects(Frame))
+    if (d.Model == moved[0].Model) same.push_back(d);
+  // The train's own cars are drawn with the same model, 25 m apart; the traffic train has none near.
+  std::vector<TDrawn> here;
+  for (const TDrawn& d : same)
+    if (std::none_of(same.begin(), same.end(), [&](const TDrawn& o) { return &o != &d && Apart(o, d) < 30; }))
+      here.push_back(d);
+  if (here.size() != 1) return t;
+  t.Found = true;
+  t.At = here[0];
+  return t;
+}
+
+// The traffic train's drawn place against the baseline's: Judge gets, for every look after the keys,
+// how far (straight, in metres) the event's and the baseline's are from where the baseline's stood at
+// the look before them.
+using TTrafficJudge = std::function<void(const std::vector<double>& E, const std::vector<double>& B)>;
+TCheck TrafficDrawn(TTrafficJudge Judge) {
+  return [Judge](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    ASSERT_GE(B.Drive.Looks.size(), 3u);
+    const TTraffic from = TrafficIn(B.Drive.Looks[0].Frame, B);
+    ASSERT_TRUE(from.Found) << "no traffic train drawn before the keys";
+    std::vector<double> e, b;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i) {
+      const TTraffic te = TrafficIn(E.Drive.Looks[i].Frame, B), tb = TrafficIn(B.Drive.Looks[i].Frame, B);
+      if (!te.Found || !tb.Found) continue;
+      e.push_back(Apart(te.At, from.At));
+      b.push_back(Apart(tb.At, from.At));
+    }
+    ASSERT_GE(e.size(), 3u) << "looks that draw both runs' traffic trains";
+    Judge(e, b);
+  };
+}
+
+// At the last look the event's traffic train has run at least Metres further than the baseline's
+// (Metres below 0: fallen behind it by as much).
+TCheck TrafficRunsFurther(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    if (Metres >= 0) {
+      EXPECT_GT(E.back(), B.back() + Metres) << E.back() << " m against " << B.back() << " m";
+    } else {
+      EXPECT_LT(E.back(), B.back() + Metres) << E.back() << " m against " << B.back() << " m";
+    }
+  });
+}
+
+// The event's traffic train drawn at least Metres from the baseline's at every look after the keys.
+TCheck TrafficElsewhere(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    for (size_t i = 0; i < E.size(); ++i) EXPECT_GT(std::fabs(E[i] - B[i]), Metres) << "look " << i + 1;
+  });
+}
+
+// The event's traffic train comes back towards where it stood, by at least Metres from the first
+// look after the keys to the last, while the baseline's runs on away from it.
+TCheck TrafficComesBack(double Metres) {
+  return TrafficDrawn([Metres](const std::vector<double>& E, const std::vector<double>& B) {
+    EXPECT_LT(E.back(), E.front() - Metres) << E.front() << " m, then " << E.back() << " m";
+    EXPECT_GT(B.back(), B.front());
+  });
+}
+
+// The rain as the frames draw it: screen-wide pictures (1024 by 768) drawn at Alpha, the rain's
+// strength. Some frame after the moment draws more of them than the baseline's at that look
+// (Fewer: fewer).
+TCheck RainDrawn(int Alpha, bool Fewer = false) {
+  return [Alpha, Fewer](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    const auto count = [Alpha](const std::vector<std::string>& Frame) {
+      int n = 0;
+      for (const std::string& l : Frame) {
+        unsigned texture;
+        double x, y, w, h, angle;
+        int alpha;
+        n += std::sscanf(l.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf %d", &texture, &x, &y, &w, &h, &angle,
+                         &alpha) == 7 &&
+             w == 1024 && h == 768 && alpha == Alpha;
+      }
+      return n;
+    };
+    bool seen = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i) {
+      const int e = count(E.Drive.Looks[i].Frame), b = count(B.Drive.Looks[i].Frame);
+      seen = seen || (Fewer ? e < b : e > b);
+    }
+    EXPECT_TRUE(seen) << "no frame with " << (Fewer ? "less" : "more") << " rain drawn at " << Alpha;
+  };
+}
+
+// Some frame after the moment has fewer lines starting with Prefix than the baseline's at that look.
+TCheck FewerLines(const std::string& Prefix) {
+  return [Prefix](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    bool fewer = false;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      fewer = fewer || CountLines(E.Drive.Looks[i].Frame, Prefix) < CountLines(B.Drive.Looks[i].Frame, Prefix);
+    EXPECT_TRUE(fewer) << "no frame with fewer \"" << Prefix << "\" lines";
+  };
+}
+
+// The first line where a frame differs from the baseline's at the same look, at every look where
+// they differ in no more than a few lines (a needle's turn): both lines "Turn <degrees>".
+struct TTurn {
+  double Event = 0, Base = 0;
+};
+std::vector<TTurn> FirstTurns(const TRun& E, const TRun& B, const std::string& Turn) {
+  std::vector<TTurn> turns;
+  for (size_t i = 1; i < std::min(E.Drive.Looks.size(), B.Drive.Looks.size()); ++i) {
+    const auto& e = E.Drive.Looks[i].Frame;
+    const auto& b = B.Drive.Looks[i].Frame;
+    if (e.size() != b.size()) continue;
+    for (size_t k = 0; k < e.size(); ++k) {
+      if (e[k] == b[k]) continue;
+      TTurn t;
+      const std::string format = Turn + " %lf";
+      if (std::sscanf(e[k].c_str(), format.c_str(), &t.Event) == 1 &&
+          std::sscanf(b[k].c_str(), format.c_str(), &t.Base) == 1)
+        turns.push_back(t);
+      break;
+    }
+  }
+  return turns;
+}
+
+// A cab needle turned by the event: some frame whose first difference from the baseline's is a
+// "Turn" by at least Degrees more (Degrees below 0: less) than the baseline's.
+TCheck NeedleTurns(const std::string& Turn, double Degrees) {
+  return [Turn, Degrees](const TRun& E, const TRun& B) {
+    bool turned = false;
+    for (const TTurn& t : FirstTurns(E, B, Turn))
+      turned = turned || (Degrees >= 0 ? t.Event - t.Base >= Degrees : t.Event - t.Base <= Degrees);
+    EXPECT_TRUE(turned) << "no frame whose first difference is a " << Turn << " by " << Degrees;
+  };
+}
+
+// A cab needle held at rest by the event while the baseline's moves: in at least Looks frames the
+// first difference from the baseline's is a "Turn", the event's the same angle in all of them,
+// the baseline's at least Degrees from it.
+TCheck NeedleRests(const std::string& Turn, size_t Looks, double Degrees) {
+  return [Turn, Looks, Degrees](const TRun& E, const TRun& B) {
+    const std::vector<TTurn> turns = FirstTurns(E, B, Turn);
+    ASSERT_GE(turns.size(), Looks);
+    for (const TTurn& t : turns) {
+      EXPECT_EQ(t.Event, turns[0].Event);
+      EXPECT_GE(std::fabs(t.Base - t.Event), Degrees);
+    }
+  };
+}
+
+// A model the event shows in another frame (a switch turned, a lamp lit, a car shown): some frame
+// whose first difference from the baseline's at the same look draws the same model, the baseline's
+// in frame From, the event's in frame To.
+TCheck ModelFrameTurns(int From, int To) {
+  return [From, To](const TRun& E, const TRun& B) {
+    bool turned = false;
+    for (size_t i = 1; i < std::min(E.Drive.Looks.size(), B.Drive.Looks.size()); ++i) {
+      const auto& e = E.Drive.Looks[i].Frame;
+      const auto& b = B.Drive.Looks[i].Frame;
+      for (size_t k = 0; k < std::min(e.size(), b.size()); ++k) {
+        if (e[k] == b[k]) continue;
+        int me, fe, mb, fb;
+        turned = turned || (std::sscanf(e[k].c_str(), "DrawModel %d %d", &me, &fe) == 2 &&
+                            std::sscanf(b[k].c_str(), "DrawModel %d %d", &mb, &fb) == 2 && me == mb && fb == From &&
+                            fe == To);
+        break;
+      }
+    }
+    EXPECT_TRUE(turned) << "no frame whose first difference is a model drawn in frame " << To << " for " << From;
+  };
+}
+
+// Both checks.
+TCheck Both(TCheck First, TCheck Second) {
+  return [First, Second](const TRun& E, const TRun& B) {
+    First(E, B);
+    Second(E, B);
+  };
+}
+
 struct TEventCase {
   const char* Name;  // the test's name
   std::vector<std::string> Keys;
@@ -337,29 +548,42 @@ struct TEventCase {
 // itself need not get on there.
 constexpr const char* NearTheCrossing = "StartMeter=150\r\n";
 constexpr const char* NearTheEntrance = "StartMeter=365\r\n";
+// A start 1,000 m before the block signal at segment 70, so that what 1+4 and 1+9 put 1,500 m and
+// the train's length ahead lies in the block behind it, whose occupation the cab signal shows as the
+// train nears it (with the signals back to their own aspects: the drive's 2+6 shows them all green).
+constexpr const char* BeforeTheBlock = "StartMeter=40\r\n";
+// A start from where the other track's defect, 1,000 m and the train's length ahead, lies on the
+// straight beyond the R1000 curve (on a curve the event takes it away again).
+constexpr const char* OffTheCurve = "StartMeter=60\r\n";
 
 const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
-    {"Strelka", {"1+2"}, TMoment::Standing, FrameDiffers()},
+    {"Strelka", {"1+2"}, TMoment::Standing, ModelFrameTurns(0, 1)},  // the switch's picture turns
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
+    {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
+    {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
+    // The entrance of station B held at red: the code before it, with the signals back to their own
+    // aspects, no longer the one its own aspect gives.
+    {"EnterSignal", {"2+7", "7+Minus"}, TMoment::Standing, LampChanges(), {"2+7"}, NearTheEntrance, "", true},
     {"Rail750", {"Ctrl+4"}, TMoment::Standing, PlacesObjects(1)},
-    {"VoltageDown", {"1+5"}, TMoment::Standing, FrameDiffers()},
-    {"VoltageUp", {"1+6"}, TMoment::Standing, FrameDiffers()},
-    {"Avto", {"1+7"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    // The line voltmeter's needle: the first thing drawn otherwise, 3 kV lower or higher.
+    {"VoltageDown", {"1+5"}, TMoment::Standing, NeedleTurns("RotateX", 10)},
+    {"VoltageUp", {"1+6"}, TMoment::Standing, NeedleTurns("RotateX", -10)},
+    {"Avto", {"1+7"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
     {"Human", {"1+8"}, TMoment::Standing, PlacesObjects(1)},
     {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
     {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
     {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
     {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
-    {"Ponab", {"1+Backslash"}, TMoment::Standing, FrameDiffers(), {}, NearTheCrossing, "", true},
+    {"Ponab", {"1+Backslash"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
     // Signal aspects and cab-signal codes.
-    {"SignalsDark", {"2+3"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
+    {"SignalsDark", {"2+3"}, TMoment::Standing, Both(FrameDiffers(), LampChanges()), {}, "", "", true},
     {"SignalsRed", {"2+4"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"SignalsYellow", {"2+5"}, TMoment::Standing, LampChanges()},
     {"SignalsGreen", {"2+7", "2+6"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"SignalsOwn", {"2+7"}, TMoment::Standing, LampChanges(), {}, "", "", true},
-    {"Epk", {"2+Backslash"}, TMoment::Moving, FrameDiffers(), {}, "", "", true},
+    {"Epk", {"2+Backslash"}, TMoment::Moving, Both(FrameDiffers(), PipeVented(1.0)), {}, "", "", true},
     {"CodeNone", {"2+8"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"CodeRedYellow", {"2+9"}, TMoment::Standing, LampChanges(), {}, "", "", true},
     {"CodeYellow", {"2+0"}, TMoment::Standing, LampChanges()},
@@ -380,19 +604,19 @@ const TEventCase Cases[] = {
     {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
     {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
     {"FogMore", {"4+5"}, TMoment::Standing, MoreLines("Fog ")},
-    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FrameDiffers(), {"4+5"}},
-    {"RainMore", {"8+Minus"}, TMoment::Standing, FrameDiffers()},
+    {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FewerLines("Fog "), {"4+5"}},  // at 2000 m gone
+    {"RainMore", {"8+Minus"}, TMoment::Standing, RainDrawn(40)},
     // A train kind's rain timer, run out, no longer ends the instructor's rain.
-    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, FrameDiffers(), {}, "scenery=1\r\n"},
-    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, FrameDiffers(), {"8+Minus"}},
+    {"RainMoreWithATrainKind", {"8+Minus"}, TMoment::Standing, RainDrawn(40), {}, "scenery=1\r\n"},
+    {"RainLess", {"8+Minus", "8+0"}, TMoment::Standing, RainDrawn(40, true), {"8+Minus"}},
     // The traffic.
-    {"ResetTraffic", {"5+6"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficFaster", {"5+7"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficSlower", {"5+8"}, TMoment::Standing, FrameDiffers()},
+    {"ResetTraffic", {"5+6"}, TMoment::Standing, Both(TrafficElsewhere(300), TrafficRunsFurther(-300))},
+    {"TrafficFaster", {"5+7"}, TMoment::Standing, TrafficRunsFurther(300)},
+    {"TrafficSlower", {"5+8"}, TMoment::Standing, TrafficRunsFurther(-300)},
     {"OncomingSparks", {"5+0", "5+9"}, TMoment::Standing, MoreLines("DrawModel"), {"5+0"}},
     {"Oncoming", {"5+0"}, TMoment::Standing, MoreLines("DrawModel")},
-    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, FrameDiffers()},
-    {"TrafficAway", {"0+Minus"}, TMoment::Standing, FrameDiffers()},
+    {"RunawayCars", {"9+Backslash"}, TMoment::Standing, Both(TrafficComesBack(200), TrafficElsewhere(1000))},
+    {"TrafficAway", {"0+Minus"}, TMoment::Standing, TrafficElsewhere(5000)},
     // Boards, workers, signalmen and other things by the line.
     {"CatenaryDownUp", {"5+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"CatenaryDown", {"5+Equals"}, TMoment::Standing, PlacesObjects(1)},
@@ -401,9 +625,11 @@ const TEventCase Cases[] = {
     {"SignalmanRed", {"6+9"}, TMoment::Standing, PlacesObjects(1)},
     {"SignalmanStop", {"6+0"}, TMoment::Standing, PlacesObjects(1)},
     {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
-    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, FrameDiffers()},
+    // The recorder's needle stays at 0 while the baseline's shows the speed.
+    {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, NeedleRests("RotateY", 3, 10)},
     {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
     {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"TrackDefectOtherTrack", {"7+0"}, TMoment::Standing, PlacesObjects(1), {}, OffTheCurve, "", true},
     {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
     {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},

@@ -24,7 +24,9 @@ void WriteRouteSignals(const std::filesystem::path& Root) {
   // Track 1, increasing segment order. The train starts at segment 20: the exit of station A
   // stands 150 m ahead, before the crossover (24-27). Then block signals (odd plates, one with the
   // green-and-yellow letter "4", one without a cab code), a route signal that shows the straight
-  // route when the switch is set ("I"), the two pre-signals and the entrance of station B.
+  // route when the switch is set ("I"), the two pre-signals, the entrance of station B and its exit
+  // beyond the platforms (the route's last signal stays red: with the exit after it, the entrance
+  // shows its own aspect, which the instructor's 7+- holds at red).
   WriteDataLines(Root, "routes/sample/svetofor1.dat",
                  {
                      ";отрезок\tтип\tтабличка\tмаршрут",
@@ -40,6 +42,7 @@ void WriteRouteSignals(const std::filesystem::path& Root) {
                      "345\tab_line\t1\t",
                      "360\tab_line\t2\t",
                      "375\tab_entr\tН\tY",
+                     "392\tab_exit\tН2\t",
                  });
   // Track 2, decreasing: the exit of station B, block signals (even plates), the pre-signals and
   // the entrance of station A.
