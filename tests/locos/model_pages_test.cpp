@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -25,12 +26,15 @@ void TinyLoad() {
   AddWalkPage(0, 0, 0, 0, 0, "data\\tiny\\plan.bmp", "План");
   AddWalkPage(1, 100, 100, 300, 200, "data\\tiny\\panel.bmp", "Щит");
   AddMachine(1, 100, 210, 300, 300, 0, 0, 55, 0);
-  TSwitch& s = AddSwitch(7, 0, 0, 1, 2, 400, 300, 1.0f);
-  s.Pictures[0] = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s0.bmp", 0, -1));
-  s.Pictures[1] = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s1.bmp", 0, -1));
-  TSwitch& named = AddSwitch(8, 0, 0, 1, 2, 600, 300, 1.0f);
-  named.Pictures[0] = s.Pictures[0];
-  named.Pictures[1] = s.Pictures[1];
+  // Both take the same pictures; the second AddSwitch may move the table, so no reference to the
+  // first is held across it.
+  const auto s0 = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s0.bmp", 0, -1));
+  const auto s1 = static_cast<uint16_t>(LoadTextureAuto("data\\tiny\\s1.bmp", 0, -1));
+  for (const auto& [id, x] : {std::pair{7, 400}, std::pair{8, 600}}) {
+    TSwitch& s = AddSwitch(id, 0, 0, 1, 2, static_cast<int16_t>(x), 300, 1.0f);
+    s.Pictures[0] = s0;
+    s.Pictures[1] = s1;
+  }
 }
 
 const THoverRow Names[] = {{1, "Выпрямитель", "54 55"}, {2, "Рубильник", "8"}};
