@@ -7,8 +7,6 @@
 // recorder at 1.5 times the travel speed, judged by its travel speed.
 #if defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM) && defined(STRIPVIEW_PROGRAM)
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_script.h"
+#include "tests/sweep/sweep_world.h"
 #include "run_fixture.h"
 #include "whole_run_checks.h"
 
@@ -73,43 +72,34 @@ TDriverScript Chs4Drive() {
   return s;
 }
 
-// The sample world, written once beside the test program for each build of the sample tool and
-// hard-linked into each run's folder (the program only reads it), its Settings.ini copied for the
-// run to append. Written to a folder of its own and renamed into place, so that runs started
-// together never see half of it, and never removed while a run may be linking it.
-std::filesystem::path SharedSampleWorld() {
-  std::error_code ec;
-  const auto built = std::filesystem::last_write_time(CABSIM_SAMPLE_WORLD_TOOL, ec).time_since_epoch().count();
-  const std::filesystem::path world = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() /
-                                      ("strip-decoding-world-" + std::to_string(built));
-  if (std::filesystem::exists(world / "Settings.ini")) return world;
-  std::string pattern = world.string() + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  const std::string command = std::string(CABSIM_SAMPLE_WORLD_TOOL) + " " + pattern + " > /dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  std::filesystem::rename(pattern, world, ec);
-  if (ec) std::filesystem::remove_all(pattern, ec);  // another run's copy came first
-  return std::filesystem::exists(world / "Settings.ini") ? world : std::filesystem::path();
-}
-
-bool LinkSampleWorld(const std::filesystem::path& Root) {
-  const std::filesystem::path world = SharedSampleWorld();
-  if (world.empty()) return false;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(world, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name == "Settings.ini")
-      std::filesystem::copy_file(e.path(), Root / name, std::filesystem::copy_options::overwrite_existing, ec);
-    else if (name != "strips" && name != "errors.log")
-      std::filesystem::copy(e.path(), Root / name,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links |
-                                std::filesystem::copy_options::overwrite_existing,
-                            ec);
-    if (ec) return false;
+// A run of the headless program in the fixture's folder, on the sample world the sweeps share.
+class ProgramRun : public WholeRun {
+ protected:
+  // Root made a run folder of the shared sample world for the ChS4 with its strip on, Settings
+  // after that.
+  bool LinkSampleWorld(const std::string& Settings = "") {
+    const std::filesystem::path world = sweep::SampleWorld();
+    return !world.empty() && sweep::RunFolder(world, Root, 523, Settings);
   }
-  std::filesystem::create_directories(Root / "strips", ec);
-  return !ec;
-}
+
+  // Script played in lockstep from a fixed seed, the vigilance answered every VigilanceEvery ticks
+  // (0: never).
+  void Play(const TDriverScript& Script, int VigilanceEvery) {
+    WriteText("script.txt", Script.Text(VigilanceEvery));
+    const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
+                                "TESSAROTH_TICKS=" + std::to_string(Script.Ticks() + 10) +
+                                " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+  }
+
+  // The list `stripview --report` prints for the one strip the run wrote.
+  void Decode(std::vector<std::string>& Lines) {
+    std::vector<std::filesystem::path> strips;
+    for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
+    ASSERT_EQ(strips.size(), 1u);
+    ASSERT_EQ(sweep::StripReport(STRIPVIEW_PROGRAM, strips[0], Lines), 0);
+  }
+};
 
 struct TLimitedRun {
   const char* Name;
@@ -117,44 +107,20 @@ struct TLimitedRun {
   bool Overspeeds;
 };
 
-class DecodedRun : public WholeRun, public ::testing::WithParamInterface<TLimitedRun> {};
-
-// The strip's report from the viewer's command line: its exit code and its lines.
-int ReportOf(const std::filesystem::path& Strip, std::vector<std::string>& Lines) {
-  const std::string command = std::string(STRIPVIEW_PROGRAM) + " --report '" + Strip.string() + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string out;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-  const int status = ::pclose(pipe);
-  for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-    Lines.push_back(out.substr(start, end - start));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+class DecodedRun : public ProgramRun, public ::testing::WithParamInterface<TLimitedRun> {};
 
 TEST_P(DecodedRun, ReportListsTheOverspeedOnlyWhereTheDriverBrokeTheLimit) {
-  ASSERT_TRUE(LinkSampleWorld(Root));
+  ASSERT_TRUE(LinkSampleWorld("scenery=4\r\nSceneryName=limit.scn\r\n"));
   // From the start segment to well beyond where the train stops.
   WriteText("routes/sample/scenaries/limit.scn",
             "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t10\t0\r\n10\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
             "[restrictions]\r\n20\t" + std::to_string(GetParam().LimitKmh) + "\t80\r\n");
-  std::ofstream(Root / "Settings.ini", std::ios::app)  // the last line wins
-      << "LocomotiveType=523\r\nIsWriteStrip=1\r\nscenery=4\r\nSceneryName=limit.scn\r\n";
-  const TDriverScript script = Chs4Drive();
-  WriteText("script.txt", script.Text(10 * Second));
-  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
-                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
-                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
+  ASSERT_NO_FATAL_FAILURE(Play(Chs4Drive(), 10 * Second));
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
   ExpectStripRoseAndFell(Root, 42);  // above the brake test's 40 km/h, and standing at the end
 
-  std::vector<std::filesystem::path> strips;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
-  ASSERT_EQ(strips.size(), 1u);
   std::vector<std::string> lines;
-  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  ASSERT_NO_FATAL_FAILURE(Decode(lines));
   ASSERT_FALSE(lines.empty());
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -324,28 +290,19 @@ const TPlantedFault PlantedFaults[] = {
      }},
 };
 
-class PlantedRun : public WholeRun, public ::testing::WithParamInterface<TPlantedFault> {};
+class PlantedRun : public ProgramRun, public ::testing::WithParamInterface<TPlantedFault> {};
 
 // Each planted fault is listed once, at the time and the line kilometre of the strip row that shows
 // it ("Начало 100950" of the header plus the row's distance), and nothing else is listed.
 TEST_P(PlantedRun, ListsTheFaultWhereTheStripShowsIt) {
   const TPlantedFault& fault = GetParam();
-  ASSERT_TRUE(LinkSampleWorld(Root));
-  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
+  ASSERT_TRUE(LinkSampleWorld());
   TDriverScript script;
   Chs4Away(script, fault.Standing);
   fault.Plant(script);
-  WriteText("script.txt", script.Text(fault.Vigilance ? 10 * Second : 0));
-  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
-                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
-                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
-
-  std::vector<std::filesystem::path> strips;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
-  ASSERT_EQ(strips.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(Play(script, fault.Vigilance ? 10 * Second : 0));
   std::vector<std::string> lines;
-  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  ASSERT_NO_FATAL_FAILURE(Decode(lines));
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   const std::vector<std::vector<double>> rows = Fields(StripRows(Root));
@@ -377,24 +334,16 @@ INSTANTIATE_TEST_SUITE_P(Faults, PlantedRun, ::testing::ValuesIn(PlantedFaults),
 // The driver runs on for five minutes past 40 km/h and never reduces the pipe: no brake test,
 // listed where the first 3 km after the first row above 40 km/h ran out (the header's start plus
 // that row's distance plus 3 km).
-class NoBrakeTestRun : public WholeRun {};
+class NoBrakeTestRun : public ProgramRun {};
 
 TEST_F(NoBrakeTestRun, IsListedWhereTheDistanceRanOut) {
-  ASSERT_TRUE(LinkSampleWorld(Root));
-  std::ofstream(Root / "Settings.ini", std::ios::app) << "LocomotiveType=523\r\nIsWriteStrip=1\r\n";
+  ASSERT_TRUE(LinkSampleWorld());
   TDriverScript script;
   Chs4Away(script);
   script.Wait(300 * Second);
-  WriteText("script.txt", script.Text(10 * Second));
-  const std::string command = "cd '" + Root.string() + "' && TESSAROTH_SEED=20261215 TESSAROTH_SCRIPT=script.txt " +
-                              "TESSAROTH_TICKS=" + std::to_string(script.Ticks() + 10) +
-                              " DISPLAY= SDL_VIDEODRIVER=dummy " + CABSIM_HEADLESS_PROGRAM + " > out.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Root / "out.txt");
-  std::vector<std::filesystem::path> strips;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
-  ASSERT_EQ(strips.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(Play(script, 10 * Second));
   std::vector<std::string> lines;
-  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  ASSERT_NO_FATAL_FAILURE(Decode(lines));
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   ASSERT_EQ(lines.size(), 2u) << all;
@@ -413,7 +362,7 @@ TEST_F(NoBrakeTestRun, IsListedWhereTheDistanceRanOut) {
 // The VL82's recorder writes 1.5 times the travel speed: a train set going at 60 km/h is on its strip
 // at 90, and its distance over its time shows the 60. The decoding judges the 60: above a 50 limit,
 // within a 70 one.
-class Vl82Decoded : public WholeRun, public ::testing::WithParamInterface<int> {};
+class Vl82Decoded : public ProgramRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Vl82Decoded, StripIsJudgedByItsTravelSpeed) {
   const int limit = GetParam();
@@ -449,11 +398,8 @@ TEST_P(Vl82Decoded, StripIsJudgedByItsTravelSpeed) {
   ASSERT_GT(stripSeconds, 10.0);
   EXPECT_NEAR(travelSeconds, stripSeconds, 1.5);
 
-  std::vector<std::filesystem::path> strips;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips")) strips.push_back(e.path());
-  ASSERT_EQ(strips.size(), 1u);
   std::vector<std::string> lines;
-  ASSERT_EQ(ReportOf(strips[0], lines), 0);
+  ASSERT_NO_FATAL_FAILURE(Decode(lines));
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   if (limit == 50) {

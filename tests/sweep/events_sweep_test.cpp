@@ -192,7 +192,7 @@ std::vector<TStep> WithKeys(const std::vector<TStep>& Steps, TMoment When, const
 
 TRun Drive(const std::vector<TStep>& Steps, const std::string& Settings) {
   TRun run;
-  const std::filesystem::path world = SampleWorld(false);
+  const std::filesystem::path world = SampleWorld();
   const std::filesystem::path root = world.empty() ? world : NewRunFolder(world, Chs4, Settings);
   if (root.empty()) {
     run.Drive.Failures.push_back("no run folder");

@@ -164,8 +164,8 @@ TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
   }
 }
 
-// ctest writes the world anew before the runs (the sample tool may have changed since).
-TEST(SweepWorld, IsWrittenAfresh) { EXPECT_FALSE(SampleWorld(true).empty()); }
+// ctest writes the world once before the runs (for a sample tool built since, a new one).
+TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
 // stops with the service brake within the distance the block promises, the strip says so.
@@ -177,7 +177,7 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
   ASSERT_EQ(error, "");
   ASSERT_TRUE(scripts.count(model));
 
-  const std::filesystem::path world = SampleWorld(false);
+  const std::filesystem::path world = SampleWorld();
   ASSERT_FALSE(world.empty());
   const std::filesystem::path root = NewRunFolder(world, model);
   ASSERT_FALSE(root.empty());
@@ -224,17 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
 // The list `stripview --report` prints for the one strip in Folder.
 std::vector<std::string> ReportOf(const std::filesystem::path& Folder) {
   std::vector<std::string> lines;
-  for (const auto& e : std::filesystem::directory_iterator(Folder)) {
-    const std::string command = std::string(STRIPVIEW_PROGRAM) + " --report '" + e.path().string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-    ::pclose(pipe);
-    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-      lines.push_back(out.substr(start, end - start));
-  }
+  for (const auto& e : std::filesystem::directory_iterator(Folder)) StripReport(STRIPVIEW_PROGRAM, e.path(), lines);
   return lines;
 }
 
@@ -261,7 +251,7 @@ TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
     steps.resize(k + 1);  // the brake step kept: from there the ways back stand down, as in the drive
     steps.insert(steps.end(), fault.begin(), fault.end());
   }
-  const std::filesystem::path world = SampleWorld(false);
+  const std::filesystem::path world = SampleWorld();
   ASSERT_FALSE(world.empty());
   const std::filesystem::path root = NewRunFolder(world, model);
   ASSERT_FALSE(root.empty());
