@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -556,16 +557,18 @@ TCheck ModelFrameTurns(int From, int To) {
 struct TView {
   bool Found = false;
   double Pitch = 0, Yaw = 0;
+  double HeadX = 0, HeadY = 0;  // the world moved by minus the drawn head's place (and the eye's)
 };
 TView ViewOf(const std::vector<std::string>& Frame) {
   TView v;
   for (size_t i = 0; i + 3 < Frame.size(); ++i) {
-    double x, z1, z2, p;
+    double x, z1, z2, p, hx = 0, hy = 0;
     if (std::sscanf(Frame[i].c_str(), "RotateX %lf", &x) == 1 &&
         std::sscanf(Frame[i + 1].c_str(), "RotateZ %lf", &z1) == 1 &&
         std::sscanf(Frame[i + 2].c_str(), "RotateZ %lf", &z2) == 1 &&
         std::sscanf(Frame[i + 3].c_str(), "Position3D %lf", &p) == 1) {
-      v = {true, x, z2};
+      if (i + 4 < Frame.size()) std::sscanf(Frame[i + 4].c_str(), "Position3D %lf %lf", &hx, &hy);
+      v = {true, x, z2, hx, hy};
       return v;
     }
   }
@@ -591,6 +594,22 @@ TCheck ViewJolts(bool Yaw, double Degrees, size_t LastLook, double Back) {
       EXPECT_LE(first, Degrees);
     }
     EXPECT_LE(std::fabs(last), Back) << "turned by " << first << " degrees, still " << last << " later";
+  };
+}
+
+// The train on the other track: at the last look the world is drawn moved aside from the
+// baseline's, across the track (the baseline's heading), by From to To metres (the tracks'
+// spacing). Along the track the crossing may have moved it too: the crossover's segment is left
+// for the next one's start on the other track.
+TCheck OnTheOtherTrack(double From, double To) {
+  return [From, To](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    const TView e = ViewOf(E.Drive.Looks.back().Frame), b = ViewOf(B.Drive.Looks.back().Frame);
+    ASSERT_TRUE(e.Found && b.Found);
+    const double h = b.Yaw * std::numbers::pi / 180.0;
+    const double aside = std::fabs(-(e.HeadX - b.HeadX) * std::sin(h) + (e.HeadY - b.HeadY) * std::cos(h));
+    EXPECT_GE(aside, From);
+    EXPECT_LE(aside, To);
   };
 }
 
@@ -691,12 +710,18 @@ constexpr const char* BeforeTheBlock = "StartMeter=40\r\n";
 // A start from where the other track's defect, 1,000 m and the train's length ahead, lies on the
 // straight beyond the R1000 curve (on a curve the event takes it away again).
 constexpr const char* OffTheCurve = "StartMeter=60\r\n";
+// A start 500 m before the block post's crossover (segment 120), which the drive passes.
+constexpr const char* BeforeThePost = "StartMeter=110\r\n";
 // After the drive the instructor's F9 column, where the faults set are listed.
 constexpr const char* ShowF9 = "press F9\n";
 
 const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
-    {"Strelka", {"1+2"}, TMoment::Standing, ModelFrameTurns(0, 1)},  // the switch's picture turns
+    // The switch's picture turns, and the train is drawn on track 2 once it has crossed.
+    {"Strelka", {"1+2"}, TMoment::Standing, Both(ModelFrameTurns(0, 1), OnTheOtherTrack(3.5, 4.7))},
+    // The block post's crossover, the way back from track 2 (1+2 off again there): set, it takes a
+    // train on track 1 across as the first does.
+    {"StrelkaAtThePost", {"1+2"}, TMoment::Standing, OnTheOtherTrack(3.5, 4.7), {}, BeforeThePost, "", true},
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
     {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
     {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
