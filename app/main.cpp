@@ -19,6 +19,7 @@
 #include "base/pascal.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/sound_slots.h"
 #include "base/tessaroth_header.h"
 #include "locos/loco_models.h"
 
@@ -37,7 +38,8 @@ int StopStart(const std::string& Text) {
 // On the headless library (build/headless/cabsim) the ticks run as fast as the machine allows, so
 // the stages run in lockstep with them: a scripted run is in simulated time, the same run every
 // time. TESSAROTH_REALTIME=1 runs them in real time as a windowed run does; TESSAROTH_SEED=n fixes
-// the random generator's seeds; TESSAROTH_TRIP plants trips (app/planted_trip.h).
+// the random generator's seeds; TESSAROTH_TRIP plants trips (app/planted_trip.h);
+// TESSAROTH_SOUND_LOG=file writes every sound played there (a sweep hears none).
 void ConfigureHeadlessRun() {
   if (!EngineHasExport("HeadlessSetTickLimit")) return;
   const char* realTime = std::getenv("TESSAROTH_REALTIME");
@@ -50,6 +52,13 @@ void ConfigureHeadlessRun() {
       PlantTrips(std::move(planted));
     else
       std::fprintf(stderr, "cabsim: TESSAROTH_TRIP=%s is not ELEMENT@TICK[,ELEMENT@TICK...]; not used\n", trips);
+  }
+  if (const char* sounds = std::getenv("TESSAROTH_SOUND_LOG"); sounds != nullptr && *sounds != '\0') {
+    // Kept open to the process's end: the simulation thread writes it until then.
+    if (std::FILE* log = std::fopen(sounds, "w"); log != nullptr)
+      LogSoundPlays(log);
+    else
+      std::fprintf(stderr, "cabsim: TESSAROTH_SOUND_LOG=%s cannot be written; no sounds logged\n", sounds);
   }
   const char* seed = std::getenv("TESSAROTH_SEED");
   if (seed == nullptr || *seed == '\0') return;

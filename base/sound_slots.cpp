@@ -6,12 +6,25 @@ TSoundSlots Sounds;
 std::mutex SoundLock;
 const TSoundBackend* OpenSoundBackend = nullptr;
 
+namespace {
+std::FILE* PlayLog = nullptr;
+}
+
+void LogSoundPlays(std::FILE* File) {
+  std::lock_guard lock(SoundLock);
+  PlayLog = File;
+}
+
 bool IsSoundSlot(int32_t Slot) { return Slot >= 1 && Slot <= SoundSlotCount; }
 
 void SlotGain(int32_t Slot, double Value) {
   if (OpenSoundBackend) OpenSoundBackend->SetGain(Slot, static_cast<float>(Value));
 }
 void SlotPlay(int32_t Slot) {
+  if (PlayLog) {
+    std::fprintf(PlayLog, "play %d\n", static_cast<int>(Slot));
+    std::fflush(PlayLog);
+  }
   if (OpenSoundBackend) OpenSoundBackend->Play(Slot);
 }
 void SlotStop(int32_t Slot) {

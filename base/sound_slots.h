@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 inline constexpr int32_t SoundSlotCount = 30;
@@ -74,6 +75,11 @@ void SlotGain(int32_t Slot, double Value);
 void SlotPlay(int32_t Slot);
 void SlotStop(int32_t Slot);
 void SlotPlayOrStop(int32_t Slot, bool Playing);
+
+// A run with no ears (the headless program in a sweep) may ask for every play to be written to
+// File, one line "play <slot>" each, whether or not an audio device is open; nullptr: none. The
+// file is the caller's; it is written with SoundLock held, and flushed by the line.
+void LogSoundPlays(std::FILE* File);
 
 // Sets the gain when Gain >= 0, then plays (State 1) or stops (any other State) the slot, but
 // only when State differs from the slot's last state: a looping sound is started once.

@@ -1,5 +1,5 @@
 // make-sample-world FOLDER: writes the bundled sample world under FOLDER — Settings.ini (unless one
-// is there already), the route "sample" (two tracks of 20 km with gradients, curves, a crossover,
+// is there already), the route "sample" (two tracks of 20 km with gradients, curves, two crossovers,
 // AC and DC sections, signals and trackside objects), the traffic kinds, and every common model,
 // picture, sound and the font that a run loads. Everything is drawn here, so nothing binary is kept in the sources.
 //
@@ -101,6 +101,7 @@ struct Segment {
 struct Route {
   std::vector<Segment> Track1, Track2;  // index 0 is segment 1
   int Crossover12 = 0, Crossover21 = 0;  // segments marked "1-2" and "2-1"
+  int PostCrossover12 = 0;               // a second "1-2", where a train taken to track 2 comes back
 };
 
 Route BuildRoute() {
@@ -135,6 +136,10 @@ Route BuildRoute() {
   }
   r.Crossover12 = 24;
   r.Crossover21 = 27;
+  // At the block post (the timetable's "Пост 106 км"), on the straight beyond the drives' reach: the
+  // instructor's 1+2, switched off again after the train took the first crossover to track 2,
+  // brings it back to track 1 here (switched on, it takes a train still on track 1 across).
+  r.PostCrossover12 = 120;
   for (int i = 0; i < count; ++i) {
     Segment s1;
     s1.A = centre[i];
@@ -143,7 +148,7 @@ Route BuildRoute() {
     s1.Pitch = std::atan2(s1.B.Z - s1.A.Z, SegmentLength);
     s1.Radius = radii[i] == 0 ? "0" : std::to_string(radii[i]);
     const int seg = i + 1;
-    if (seg == r.Crossover12) s1.Radius = "1-2";
+    if (seg == r.Crossover12 || seg == r.PostCrossover12) s1.Radius = "1-2";
     if (seg == r.Crossover21) s1.Radius = "2-1";
     // AC up to km 115, a neutral section, then DC to the end.
     s1.Catenary = seg <= 300 ? 25 : seg <= 302 ? 0 : 3;
@@ -204,7 +209,8 @@ void WriteRouteMap(const Route& r) {
     const Segment& s2 = r.Track2[i];
     const int seg = i + 1;
     // The crossover's two turnouts replace the plain rails of their segments.
-    map.AtSegment(seg == r.Crossover12 ? "1track1-2" : "rails", s1, SegmentLength / 2, 0);
+    const bool turnout12 = seg == r.Crossover12 || seg == r.PostCrossover12;
+    map.AtSegment(turnout12 ? "1track1-2" : "rails", s1, SegmentLength / 2, 0);
     map.AtSegment(seg == r.Crossover21 ? "1track2-1" : "rails", s2, SegmentLength / 2, 0);
     if (s1.Catenary != 0) {
       map.AtSegment("wire_r", s1, SegmentLength / 2, 0);

@@ -3,13 +3,16 @@
 // a set moment (standing before the start, or at 40 km/h before the brake), against the same drive
 // with a wait of the same length in their place. Each case asserts what the event shows in what the
 // run writes or draws: the strip (speed, brake pipe, cab-signal lamp, distance), the frames the
-// run draws (world objects, signal lamps, the cab's gauges, the message log) and errors.log.
+// run draws (world objects, signal lamps, the cab's gauges, the view, the F9 column, the message
+// log), the sounds it plays and errors.log.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp1251.h"
+#include "base/sound_slots.h"
 #include "tests/sweep/readme_drive.h"
 #include "tests/sweep/sweep_world.h"
 
@@ -115,8 +120,26 @@ int CountLines(const std::vector<std::string>& Frame, const std::string& Prefix)
 struct TRun {
   TDriveResult Drive;
   std::vector<TRow> Strip;
+  std::string Trailer;  // the strip's last lines (the energy, the faults and jumpers), in UTF-8
   std::string Errors;
+  std::string Sounds;   // the sounds the run played, a line "play <slot>" each
 };
+
+// The strip's trailer lines, which StripOf leaves out.
+std::string TrailerOf(const std::filesystem::path& Root) {
+  std::string trailer;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(Root / "strips", ec)) {
+    std::istringstream in(ReadFile(e.path()));
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n) {
+      if (n < 6 || line.empty()) continue;
+      const auto first = static_cast<unsigned char>(line[0]);
+      if (first == 0xD0 || first == 0xCD) trailer += Cp1251ToUtf8(line) + "\n";
+    }
+  }
+  return trailer;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The drive with the event's keys.
@@ -198,9 +221,14 @@ TRun Drive(const std::vector<TStep>& Steps, const std::string& Settings) {
     run.Drive.Failures.push_back("no run folder");
     return run;
   }
+  // The program writes the sounds it plays beside the strip (the run hears none); the run's
+  // process takes the switch from this one's environment.
+  setenv("TESSAROTH_SOUND_LOG", "sounds.log", 1);
   run.Drive = DriveProgram(Steps, CABSIM_HEADLESS_PROGRAM, root, Seed, MaxTicks);
   run.Strip = StripOf(root);
+  run.Trailer = TrailerOf(root);
   run.Errors = ReadFile(root / "errors.log");
+  run.Sounds = ReadFile(root / "sounds.log");
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   return run;
@@ -523,6 +551,132 @@ TCheck ModelFrameTurns(int From, int To) {
   };
 }
 
+// The view as a frame draws it: the world's transform, a turn about X (the pitch, degrees; the
+// camera's pitch taken from it) and then two about Z, the second the camera's heading, right
+// before the eye's moves. Found: the frame draws the world.
+struct TView {
+  bool Found = false;
+  double Pitch = 0, Yaw = 0;
+  double HeadX = 0, HeadY = 0;  // the world moved by minus the drawn head's place (and the eye's)
+};
+TView ViewOf(const std::vector<std::string>& Frame) {
+  TView v;
+  for (size_t i = 0; i + 3 < Frame.size(); ++i) {
+    double x, z1, z2, p, hx = 0, hy = 0;
+    if (std::sscanf(Frame[i].c_str(), "RotateX %lf", &x) == 1 &&
+        std::sscanf(Frame[i + 1].c_str(), "RotateZ %lf", &z1) == 1 &&
+        std::sscanf(Frame[i + 2].c_str(), "RotateZ %lf", &z2) == 1 &&
+        std::sscanf(Frame[i + 3].c_str(), "Position3D %lf", &p) == 1) {
+      if (i + 4 < Frame.size()) std::sscanf(Frame[i + 4].c_str(), "Position3D %lf %lf", &hx, &hy);
+      v = {true, x, z2, hx, hy};
+      return v;
+    }
+  }
+  return v;
+}
+
+// A jolt: the view drawn turned from the baseline's by at least Degrees (below 0: the other way)
+// about the pitch (Yaw false) or the heading at the first look after the keys, and back within
+// Back degrees of it at the last look of the case's slots.
+TCheck ViewJolts(bool Yaw, double Degrees, size_t LastLook, double Back) {
+  return [=](const TRun& E, const TRun& B) {
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    ASSERT_GT(E.Drive.Looks.size(), LastLook);
+    const auto turn = [&](size_t Look) {
+      const TView e = ViewOf(E.Drive.Looks[Look].Frame), b = ViewOf(B.Drive.Looks[Look].Frame);
+      EXPECT_TRUE(e.Found && b.Found) << "look " << Look << " draws no world";
+      return Yaw ? e.Yaw - b.Yaw : e.Pitch - b.Pitch;
+    };
+    const double first = turn(1), last = turn(LastLook);
+    if (Degrees >= 0) {
+      EXPECT_GE(first, Degrees);
+    } else {
+      EXPECT_LE(first, Degrees);
+    }
+    EXPECT_LE(std::fabs(last), Back) << "turned by " << first << " degrees, still " << last << " later";
+  };
+}
+
+// The train on the other track: at the last look the world is drawn moved aside from the
+// baseline's, across the track (the baseline's heading), by From to To metres (the tracks'
+// spacing). Along the track the crossing may have moved it too: the crossover's segment is left
+// for the next one's start on the other track.
+TCheck OnTheOtherTrack(double From, double To) {
+  return [From, To](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    const TView e = ViewOf(E.Drive.Looks.back().Frame), b = ViewOf(B.Drive.Looks.back().Frame);
+    ASSERT_TRUE(e.Found && b.Found);
+    const double h = b.Yaw * std::numbers::pi / 180.0;
+    const double aside = std::fabs(-(e.HeadX - b.HeadX) * std::sin(h) + (e.HeadY - b.HeadY) * std::cos(h));
+    EXPECT_GE(aside, From);
+    EXPECT_LE(aside, To);
+  };
+}
+
+// The texts a frame draws (each DrawText2D line's quoted text), in the order drawn.
+std::vector<std::string> TextsOf(const std::vector<std::string>& Frame) {
+  std::vector<std::string> texts;
+  for (const std::string& l : Frame) {
+    const size_t open = l.find('"');
+    if (l.rfind("DrawText2D", 0) == 0 && open != std::string::npos && l.size() >= open + 2 && l.back() == '"')
+      texts.push_back(l.substr(open + 1, l.size() - open - 2));
+  }
+  return texts;
+}
+
+bool DrawsText(const std::vector<std::string>& Frame, const std::string& Text) {
+  const std::vector<std::string> texts = TextsOf(Frame);
+  return std::find(texts.begin(), texts.end(), Text) != texts.end();
+}
+
+// The F9 column's line right under its "Неисправности:" (empty: none drawn).
+std::string FirstFaultLine(const std::vector<std::string>& Frame) {
+  const std::vector<std::string> texts = TextsOf(Frame);
+  const auto head = std::find(texts.begin(), texts.end(), "Неисправности:");
+  return head == texts.end() || head + 1 == texts.end() ? "" : *(head + 1);
+}
+
+// A fault set: the F9 column at the last look lists Line right under "Неисправности:" (the
+// baseline's says "Неисправности: нет"), and the strip's trailer names it as F9 does.
+TCheck FaultListed(const std::string& Line) {
+  return [Line](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    EXPECT_EQ(FirstFaultLine(E.Drive.Looks.back().Frame), Line);
+    EXPECT_TRUE(DrawsText(B.Drive.Looks.back().Frame, "Неисправности: нет"));
+    EXPECT_NE(E.Trailer.find("Неисправности:" + Line + ";"), std::string::npos) << E.Trailer;
+    EXPECT_EQ(B.Trailer.find(Line), std::string::npos) << B.Trailer;
+  };
+}
+
+// Delete after a fault: F9 at the last look says "Неисправности: нет" and the trailer names no
+// Line, where the baseline (the fault alone) lists it in both.
+TCheck FaultCleared(const std::string& Line) {
+  return [Line](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    EXPECT_TRUE(DrawsText(E.Drive.Looks.back().Frame, "Неисправности: нет"));
+    EXPECT_EQ(FirstFaultLine(B.Drive.Looks.back().Frame), Line);
+    EXPECT_EQ(E.Trailer.find(Line), std::string::npos) << E.Trailer;
+    EXPECT_NE(B.Trailer.find(Line), std::string::npos) << B.Trailer;
+  };
+}
+
+int Plays(const std::string& Sounds, int Slot) {
+  std::istringstream in(Sounds);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line == "play " + std::to_string(Slot);
+  return n;
+}
+
+// A sound the event plays: sound slot Slot played at least Times in the event's run, never in
+// the baseline's.
+TCheck SoundPlays(int Slot, int Times) {
+  return [Slot, Times](const TRun& E, const TRun& B) {
+    ASSERT_NE(E.Sounds, "") << "the run logged no sounds";
+    EXPECT_GE(Plays(E.Sounds, Slot), Times);
+    EXPECT_EQ(Plays(B.Sounds, Slot), 0);
+  };
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -540,6 +694,7 @@ struct TEventCase {
   const char* Settings = "";
   const char* After = "";     // steps played after the block, in both runs
   bool DriveMayFail = false;  // the keys stop the drive's own steps (a train that cannot start)
+  size_t Slots = 0;           // at least this many press slots, a look after each (0.4 s apart)
 };
 
 // Signals back to their own aspects after the drive, so that what occupies a block shows.
@@ -555,10 +710,18 @@ constexpr const char* BeforeTheBlock = "StartMeter=40\r\n";
 // A start from where the other track's defect, 1,000 m and the train's length ahead, lies on the
 // straight beyond the R1000 curve (on a curve the event takes it away again).
 constexpr const char* OffTheCurve = "StartMeter=60\r\n";
+// A start 500 m before the block post's crossover (segment 120), which the drive passes.
+constexpr const char* BeforeThePost = "StartMeter=110\r\n";
+// After the drive the instructor's F9 column, where the faults set are listed.
+constexpr const char* ShowF9 = "press F9\n";
 
 const TEventCase Cases[] = {
     // The switch, the wire, the objects and track defects the events put ahead.
-    {"Strelka", {"1+2"}, TMoment::Standing, ModelFrameTurns(0, 1)},  // the switch's picture turns
+    // The switch's picture turns, and the train is drawn on track 2 once it has crossed.
+    {"Strelka", {"1+2"}, TMoment::Standing, Both(ModelFrameTurns(0, 1), OnTheOtherTrack(3.5, 4.7))},
+    // The block post's crossover, the way back from track 2 (1+2 off again there): set, it takes a
+    // train on track 1 across as the first does.
+    {"StrelkaAtThePost", {"1+2"}, TMoment::Standing, OnTheOtherTrack(3.5, 4.7), {}, BeforeThePost, "", true},
     {"KsRock", {"1+3"}, TMoment::Standing, MoreLines("Position3D")},
     {"Rail1500", {"2+7", "1+4"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
     {"Wagon1500", {"2+7", "1+9"}, TMoment::Standing, LampChanges(), {"2+7"}, BeforeTheBlock, "", true},
@@ -600,9 +763,10 @@ const TEventCase Cases[] = {
     {"LowBrakePressure", {"3+Minus"}, TMoment::Standing, StopsFurther(50)},
     // Weather, adhesion, jolts.
     {"Adhesion", {"4+7"}, TMoment::Standing, FallsBehind(5)},
-    {"JoltUp", {"4+8"}, TMoment::Standing, FrameDiffers()},
-    {"JoltDown", {"4+9"}, TMoment::Standing, FrameDiffers()},
-    {"JoltSideways", {"4+0"}, TMoment::Moving, FrameDiffers()},
+    // The view jolted at once and back within four seconds (ten looks 0.4 s apart).
+    {"JoltUp", {"4+8"}, TMoment::Standing, ViewJolts(false, -2, 10, 0.5), {}, "", "", false, 10},
+    {"JoltDown", {"4+9"}, TMoment::Standing, ViewJolts(false, 2, 10, 0.5), {}, "", "", false, 10},
+    {"JoltSideways", {"4+0"}, TMoment::Moving, ViewJolts(true, -2, 10, 0.5), {}, "", "", false, 10},
     {"FogMore", {"4+5"}, TMoment::Standing, MoreLines("Fog ")},
     {"FogLess", {"4+5", "4+6"}, TMoment::Standing, FewerLines("Fog "), {"4+5"}},  // at 2000 m gone
     {"RainMore", {"8+Minus"}, TMoment::Standing, RainDrawn(40)},
@@ -640,11 +804,18 @@ const TEventCase Cases[] = {
     {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
     {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
     // Faults by number (the kind key held while the digits are typed) and Delete, which clears them.
-    {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
-    {"FaultBreak", {"Home+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
-    {"FaultShort", {"PageUp+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
-    {"FaultEarth", {"End+Num6"}, TMoment::Standing, FrameDiffers(), {}, "", "", true},
-    {"FaultsCleared", {"PageDown+Num6", "Delete"}, TMoment::Standing, FrameDiffers(), {"PageDown+Num6"}, "", "", true},
+    {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FaultListed("утечка 6"), {}, "", ShowF9, true},
+    {"FaultBreak", {"Home+Num6"}, TMoment::Standing, FaultListed("разрыв 6"), {}, "", ShowF9, true},
+    {"FaultShort", {"PageUp+Num6"}, TMoment::Standing, FaultListed("замыкание 6"), {}, "", ShowF9, true},
+    {"FaultEarth", {"End+Num6"}, TMoment::Standing, FaultListed("земля 6"), {}, "", ShowF9, true},
+    {"FaultsCleared", {"PageDown+Num6", "Delete"}, TMoment::Standing, FaultCleared("утечка 6"), {"PageDown+Num6"}, "",
+     ShowF9, true},
+    // Sounds alone: the detonator's bang, the wheel flat's thump as the train runs.
+    {"Detonator", {"6+7"}, TMoment::Standing, SoundPlays(SlotDetonator, 1)},
+    {"WheelFlat", {"6+Equals"}, TMoment::Standing, SoundPlays(SlotWheelFlat, 10)},
+    // The EPT switched on as the trainee's key table has it (Shift+V) in both runs; on one car
+    // only, the service brake stops the train later (as without the EPT).
+    {"EptOneCar", {"Shift+V", "3+8"}, TMoment::Standing, StopsFurther(30), {"Shift+V"}, "", "", true},
 };
 
 class EventsSweep : public ::testing::TestWithParam<size_t> {};
@@ -656,7 +827,7 @@ TEST_P(EventsSweep, TheEventShowsInWhatTheRunWritesOrDraws) {
   std::vector<TStep> after;
   std::string error;
   ASSERT_TRUE(ParseDriveSteps(c.After, after, error)) << error;
-  const size_t slots = std::max(c.Keys.size(), c.BaseKeys.size());
+  const size_t slots = std::max({c.Keys.size(), c.BaseKeys.size(), c.Slots});
   const std::vector<TStep> withEvent = WithKeys(block, c.When, c.Keys, slots, after);
   ASSERT_FALSE(withEvent.empty());
   const TRun base = Drive(WithKeys(block, c.When, c.BaseKeys, slots, after), c.Settings);
