@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -111,9 +112,9 @@ bool ParseCondition(const std::string& Text, TCondition& C) {
       C.What = TCondition::Pipe;
       return true;
     }
-    if (what.rfind("angle@", 0) == 0) {
-      C.What = TCondition::Angle;
-      const std::string at = what.substr(6);
+    if (what.rfind("angle@", 0) == 0 || what.rfind("number@", 0) == 0) {
+      C.What = what[0] == 'a' ? TCondition::Angle : TCondition::Number;
+      const std::string at = what.substr(what.find('@') + 1);
       const size_t comma = at.find(',');
       return comma != std::string::npos && ParseInt(at.substr(0, comma), C.X) && ParseInt(at.substr(comma + 1), C.Y);
     }
@@ -281,6 +282,28 @@ int PartAlpha(const TCondition& C, const std::vector<std::string>& Frame) {
   return alpha;
 }
 
+// The first number of the text drawn last starting at (X, Y), give or take 2 pixels; 1000: none.
+double TextNumber(const TCondition& C, const std::vector<std::string>& Frame) {
+  constexpr double Near = 2.0;
+  double value = 1000.0;
+  for (const std::string& line : Frame) {
+    unsigned font = 0;
+    double x = 0, y = 0;
+    if (line.rfind("DrawText2D ", 0) != 0 || std::sscanf(line.c_str(), "DrawText2D %u %lf %lf", &font, &x, &y) != 3) continue;
+    if (std::fabs(x - C.X) > Near || std::fabs(y - C.Y) > Near) continue;
+    const size_t quote = line.find('"');
+    value = 1000.0;
+    for (size_t i = quote == std::string::npos ? line.size() : quote + 1; i < line.size(); ++i) {
+      const bool sign = line[i] == '-' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
+      if (sign || std::isdigit(static_cast<unsigned char>(line[i]))) {
+        value = std::strtod(line.c_str() + i, nullptr);
+        break;
+      }
+    }
+  }
+  return value;
+}
+
 }  // namespace
 
 double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame,
@@ -292,6 +315,8 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
       return Strip.PipeBar;
     case TCondition::Lit:
       return PartAlpha(C, Frame) > 127 ? 1.0 : 0.0;
+    case TCondition::Number:
+      return TextNumber(C, Frame);
     case TCondition::Angle:
     case TCondition::Tripped:
       break;
@@ -480,6 +505,9 @@ class TPlayer {
     // Looked at this tick already (two conditions one after the other): what was seen stands, as
     // no tick runs, and no frame is drawn, until the next.
     if (lines.empty() && Planned == LookedAt && (!Frame || FrameSeen)) return !Program.Ended;
+    // A frame asked for at a tick looked at without one: the program draws a frame only after a
+    // tick has run, so one more runs (else the frame read would be empty).
+    if (Frame && Planned == LookedAt) ++Planned;
     if (VigilancePeriod > 0)
       for (; NextVigilance <= Planned; NextVigilance += VigilancePeriod)
         lines += std::to_string(NextVigilance) + "-" + std::to_string(NextVigilance + VigilanceHoldTicks - 1) +

@@ -39,7 +39,9 @@
 // handle; no picture there reads as 1000), tripped@X,Y (1 when the picture drawn last over the
 // point is a breaker's tripped mark or a breaker drawn with its handle down, else 0), lit@X,Y,Z
 // (1 when the cab's part placed at (X, Y, Z) metres, a lamp, is drawn at more than half its
-// brightness, else 0). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// brightness, else 0), number@X,Y (the first number of the text drawn last starting at the screen
+// point (X, Y), give or take 2 pixels: "КМЭ 12" at the top of the cab view reads 12; no such text
+// reads as 1000). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -51,8 +53,8 @@
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit } What = Speed;
-  int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number } What = Speed;
+  int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
   double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
   std::string Op;
   double Value = 0.0;

@@ -34,6 +34,8 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
       {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
       {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
+      {"repeat until number@190,2<=0 max 40\n  press D\nend\n", true, ""},
+      {"until number@190>=0\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
       {"on lit@1,2\nend\n", false, "line 1"},
       {"on speed\nend\n", false, "line 1"},
@@ -74,6 +76,9 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
       "DrawTexture2D 3 0 0 1024 768 0 255 0xFFFFFF 0",       // the plan
       "DrawTexture2D 7 990 480 40 30 -90 255 0xCCCCCC 0",    // a cock across the pipe
       "DrawText2D 1 1000 490 0xFFFFFF 255 0.5 \"22\"",
+      "DrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ 12\"",   // the top line, drawn twice: the last counts
+      "DrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ -1\"",
+      "DrawText2D 1 260 2 0xFFFFFF 250 0.75 \"Реостат\"",
   };
   const TShown strip{41.0, 4.8, 1200.0};
   const auto value = [&](const std::string& What) {
@@ -87,6 +92,11 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
   EXPECT_EQ(value("angle@1000,490!=0"), std::make_pair(-90.0, true));   // the cock, drawn over the plan
   EXPECT_EQ(value("angle@100,100==0"), std::make_pair(0.0, true));      // the plan only
   EXPECT_EQ(value("angle@2000,100==1000"), std::make_pair(1000.0, true));  // nothing drawn there
+  EXPECT_EQ(value("number@190,2<=0"), std::make_pair(-1.0, true));
+  EXPECT_EQ(value("number@191,3==-1"), std::make_pair(-1.0, true));  // within 2 pixels
+  EXPECT_EQ(value("number@1000,490==22"), std::make_pair(22.0, true));
+  EXPECT_EQ(value("number@260,2==1000"), std::make_pair(1000.0, true));  // a text without a number
+  EXPECT_EQ(value("number@195,2==1000"), std::make_pair(1000.0, true));  // no text starts there
 }
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
@@ -330,14 +340,14 @@ struct TFault {
 // The ChS8's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
+    {882, 21101, 80},                      // the safety device's supply
 };
 // Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
 // before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
-// (no tractive force), and the VL82's after a trip before its main switch closed.
+// (no tractive force).
 constexpr TFault NotYetFaults[] = {
     {523, 15010, 200}, {523, 15020, 200},
     {524, 15010, 200}, {524, 15020, 200},
-    {882, 21101, 200},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
