@@ -112,6 +112,10 @@ bool ParseCondition(const std::string& Text, TCondition& C) {
       C.What = TCondition::Pipe;
       return true;
     }
+    if (what == "stall") {
+      C.What = TCondition::Stall;
+      return true;
+    }
     if (what.rfind("angle@", 0) == 0 || what.rfind("number@", 0) == 0) {
       C.What = what[0] == 'a' ? TCondition::Angle : TCondition::Number;
       const std::string at = what.substr(what.find('@') + 1);
@@ -317,6 +321,8 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
       return PartAlpha(C, Frame) > 127 ? 1.0 : 0.0;
     case TCondition::Number:
       return TextNumber(C, Frame);
+    case TCondition::Stall:
+      return 0.0;  // the run's own count (TPlayer)
     case TCondition::Angle:
     case TCondition::Tripped:
       break;
@@ -523,6 +529,7 @@ class TPlayer {
       const TStripRow& last = Strip.Rows.back();
       Shown = {static_cast<double>(last.SpeedKmh), last.PipeBar, last.DistanceMetres};
     }
+    if (Shown.SpeedKmh > HighSpeed) HighSpeed = Shown.SpeedKmh, HighAt = Planned;
     return ran;
   }
 
@@ -544,10 +551,15 @@ class TPlayer {
     Pending << "\n";
     Planned += Ticks;
   }
-  static bool Drawn(const TCondition& C) { return C.What != TCondition::Speed && C.What != TCondition::Pipe; }
+  static bool Drawn(const TCondition& C) {
+    return C.What != TCondition::Speed && C.What != TCondition::Pipe && C.What != TCondition::Stall;
+  }
   bool Holds(const TCondition& C) {
+    if (C.What == TCondition::Stall) return ConditionHolds(C, static_cast<double>(Planned - HighAt) / TicksPerSecond);
     return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame, Program.Pictures));
   }
+  // The speed's high counted afresh from now (stall).
+  void RestartStall() { HighSpeed = Shown.SpeedKmh, HighAt = Planned; }
   void Missed(const TStep& S, const std::string& Why) {
     Result.Failures.push_back("line " + std::to_string(S.Line) + " \"" + S.Text + "\": " + Why + " (tick " +
                               std::to_string(Planned) + ", " + std::to_string(static_cast<int>(Shown.SpeedKmh)) +
@@ -571,6 +583,7 @@ class TPlayer {
       InWayBack = true;
       Play(h.Step->Inner);
       InWayBack = false;
+      RestartStall();
       if (Program.Ended) return false;
     }
     return true;
@@ -645,6 +658,7 @@ class TPlayer {
         return;
       case TStep::On:
         Handlers.push_back({&S});
+        RestartStall();
         return;
       case TStep::BrakeStop:
         Handlers.clear();  // braking: a vented pipe only stops the train the sooner
@@ -675,6 +689,8 @@ class TPlayer {
   std::vector<THandler> Handlers;
   bool InWayBack = false;
   int64_t LookedAt = -1;   // the tick of the last look
+  double HighSpeed = 0.0;  // the highest speed since the stall count began, and its tick
+  int64_t HighAt = 0;
   bool FrameSeen = false;  // and it drew a frame
 };
 

@@ -41,7 +41,9 @@
 // (1 when the cab's part placed at (X, Y, Z) metres, a lamp, is drawn at more than half its
 // brightness, else 0), number@X,Y (the first number of the text drawn last starting at the screen
 // point (X, Y), give or take 2 pixels: "КМЭ 12" at the top of the cab view reads 12; no such text
-// reads as 1000). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// reads as 1000), stall (the seconds since the strip's speed last rose to a new high, counted
+// afresh when the "on" step is reached and after every way back: a train that gathers no speed
+// while notched; read by a run only). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -53,7 +55,7 @@
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number } What = Speed;
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall } What = Speed;
   int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
   double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
   std::string Op;

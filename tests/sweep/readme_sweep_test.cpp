@@ -34,6 +34,8 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
       {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
       {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
+      {"on stall>=30 max 3\n  press D\nend\n", true, ""},
+      {"on stall\nend\n", false, "line 1"},
       {"repeat until number@190,2<=0 max 40\n  press D\nend\n", true, ""},
       {"until number@190>=0\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
@@ -97,6 +99,7 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
   EXPECT_EQ(value("number@1000,490==22"), std::make_pair(22.0, true));
   EXPECT_EQ(value("number@260,2==1000"), std::make_pair(1000.0, true));  // a text without a number
   EXPECT_EQ(value("number@195,2==1000"), std::make_pair(1000.0, true));  // no text starts there
+  EXPECT_EQ(value("stall>=30"), std::make_pair(0.0, false));  // counted by a run, not by a frame
 }
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
@@ -337,10 +340,13 @@ struct TFault {
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
 };
-// The ChS8's ways back bring every such moment's trip back.
+// The ChS8's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
     {882, 21101, 80},                      // the safety device's supply
+    // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
+    // (section 2's twins leave the train running on section 1).
+    {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
 };
 // Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
 // before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
