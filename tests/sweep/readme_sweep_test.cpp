@@ -343,7 +343,8 @@ struct TFault {
 // The ChS8's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
-    {882, 21101, 80},                      // the safety device's supply
+    {882, 21101, 80}, {882, 2191, 80},     // the safety device's supply, and the brake pipe
+    {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
