@@ -372,7 +372,7 @@ void TStripTail::Update(const std::filesystem::path& StripsFolder) {
     char time[32] = {};
     if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &distance, &speed, &epk, &lamp, time, &pressure) != 6)
       continue;
-    Rows.push_back({distance, speed, pressure});
+    Rows.push_back({distance, speed, pressure, std::atoi(time)});
   }
 }
 
@@ -664,6 +664,8 @@ class TPlayer {
         Handlers.clear();  // braking: a vented pipe only stops the train the sooner
         if (!Look(false)) return;
         Result.BrakeAtMetres = Shown.DistanceMetres;
+        Result.BrakeAtSeconds = Strip.Rows.empty() ? -1 : Strip.Rows.back().Seconds;
+        Result.BrakeAtKmh = static_cast<int>(Shown.SpeedKmh);
         Result.BrakeWithinMetres = S.Metres;
         return;
       case TStep::Look:
@@ -718,8 +720,14 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
 
   const std::vector<TStripRow> rows = ReadStripRows(Root / "strips");
   for (size_t i = 0; i < rows.size(); ++i) {
-    r.TopKmh = std::max(r.TopKmh, rows[i].SpeedKmh);
-    if (i % 20 == 0) r.Profile += std::to_string(rows[i].SpeedKmh) + " ";
+    const TStripRow& row = rows[i];
+    r.TopKmh = std::max(r.TopKmh, row.SpeedKmh);
+    if (i % 20 == 0) r.Profile += std::to_string(row.SpeedKmh) + " ";
+    if (r.MovedAtSeconds < 0 && row.SpeedKmh > 0) r.MovedAtSeconds = row.Seconds;
+    if (r.FortyAtSeconds < 0 && row.SpeedKmh >= 40) r.FortyAtSeconds = row.Seconds;
+    if (r.StoppedAtSeconds < 0 && r.BrakeAtSeconds >= 0 && row.Seconds >= r.BrakeAtSeconds &&
+        row.DistanceMetres >= r.BrakeAtMetres && row.SpeedKmh == 0)
+      r.StoppedAtSeconds = row.Seconds;
   }
   if (!rows.empty()) {
     r.FinalKmh = rows.back().SpeedKmh;

@@ -100,6 +100,7 @@ struct TStripRow {
   double DistanceMetres = 0.0;
   int SpeedKmh = 0;
   double PipeBar = 0.0;
+  int Seconds = 0;  // the time of day
 };
 std::vector<TStripRow> ReadStripRows(const std::filesystem::path& StripsFolder);
 // The rows of the strip a run is writing, read on from where the last Update stopped.
@@ -125,6 +126,10 @@ struct TDriveResult {
   double BrakeAtMetres = -1.0;    // where "brake stop within" was reached
   double BrakeWithinMetres = 0.0;
   double StopAtMetres = -1.0;     // the strip's last distance
+  // The strip's times (seconds of the day) of the first row moving, the first at 40 km/h or more,
+  // the row the brake step saw and the first standing after it; -1: none.
+  int MovedAtSeconds = -1, FortyAtSeconds = -1, BrakeAtSeconds = -1, StoppedAtSeconds = -1;
+  int BrakeAtKmh = -1;  // the speed the brake step saw
   std::string Profile;            // the speeds, one row in twenty, for a failure's report
   // The run's input as it was played: the key-script lines sent, in order, and the last tick the
   // steps filled. A key script that replays the same run (a run read on the wall clock, which

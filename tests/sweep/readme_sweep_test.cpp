@@ -181,8 +181,9 @@ TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
 TEST(SweepWorld, IsWrittenAfresh) { EXPECT_FALSE(SampleWorld(true).empty()); }
 
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
-// stops with the service brake within the distance the block promises, the strip says so.
-void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
+// stops with the service brake within the distance the block promises, the strip says so. Out:
+// the run's result, for more checks.
+void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr) {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -209,7 +210,9 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
   EXPECT_EQ(ReadFile(root / "errors.log"), "");
   std::cout << "top " << r.TopKmh << " km/h, stopped " << r.StopAtMetres - r.BrakeAtMetres
             << " m after the brake step (promised " << r.BrakeWithinMetres << "), ways back played " << r.WaysBack
-            << "\n";
+            << "; 40 km/h " << r.FortyAtSeconds - r.MovedAtSeconds << " s after moving, braked from " << r.BrakeAtKmh
+            << " km/h, stood " << r.StoppedAtSeconds - r.BrakeAtSeconds << " s after\n";
+  if (Out != nullptr) *Out = r;
   if (!::testing::Test::HasFailure()) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
@@ -218,12 +221,55 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
   }
 }
 
+// The figures each model's section of the guide states for its drive, as ranges (one figure: both
+// ends the same; {0, 0}: none stated): the seconds from moving off to 40 km/h, the speed the
+// service brake is applied at, the seconds and metres from there to standing. A run as the block
+// is written holds each within a third.
+struct TFigure {
+  double Low = 0, High = 0;
+};
+struct TGuideFigures {
+  int32_t Model;
+  TFigure FortyAfterMoving, BrakeKmh, StopSeconds, StopMetres;
+};
+constexpr TGuideFigures GuideFigures[] = {
+    // "reaches 40 km/h about a minute after it moves"; "stops from 45 km/h in about 40 seconds, some 300 m"
+    {523, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
+    {524, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
+    // "stops from about 40 km/h in about 40 seconds, some 330 m"
+    {812, {0, 0}, {40, 40}, {40, 40}, {330, 330}},
+    // "passes 40 km/h ... some 45 seconds after it moves"; "from 40 km/h ... about 25 seconds, some 135 m"
+    {882, {45, 45}, {40, 40}, {25, 25}, {135, 135}},
+    // "some thirty seconds after it moves"; "From 45-50 km/h ... in 30-40 seconds, some 225-270 m"
+    {880, {30, 30}, {45, 50}, {30, 40}, {225, 270}},
+    // "40 km/h about a minute after the first A"; "stops from 40 km/h in about half a minute"
+    {1462, {60, 60}, {40, 40}, {30, 30}, {0, 0}},
+};
+
+void ExpectWithinAThird(const char* What, double Measured, TFigure Stated) {
+  if (Stated.High <= 0) return;
+  EXPECT_GE(Measured, Stated.Low * 2 / 3) << What << ": the guide says " << Stated.Low << "-" << Stated.High;
+  EXPECT_LE(Measured, Stated.High * 4 / 3) << What << ": the guide says " << Stated.Low << "-" << Stated.High;
+}
+
 class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
-// A whole start: about four simulated minutes, about a second of the machine's.
+// A whole start: about four simulated minutes, about a second of the machine's; and the guide's
+// figures for it.
 TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
   const auto [model, seed] = GetParam();
-  DriveAndCheck(model, seed, {});
+  TDriveResult r;
+  DriveAndCheck(model, seed, {}, &r);
+  for (const TGuideFigures& f : GuideFigures) {
+    if (f.Model != model) continue;
+    ASSERT_GE(r.MovedAtSeconds, 0);
+    ASSERT_GE(r.FortyAtSeconds, 0);
+    ASSERT_GE(r.StoppedAtSeconds, 0);
+    ExpectWithinAThird("seconds from moving off to 40 km/h", r.FortyAtSeconds - r.MovedAtSeconds, f.FortyAfterMoving);
+    ExpectWithinAThird("km/h at the brake step", r.BrakeAtKmh, f.BrakeKmh);
+    ExpectWithinAThird("seconds from the brake step to standing", r.StoppedAtSeconds - r.BrakeAtSeconds, f.StopSeconds);
+    ExpectWithinAThird("metres from the brake step to standing", r.StopAtMetres - r.BrakeAtMetres, f.StopMetres);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
