@@ -719,12 +719,17 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
   for (const std::string& e : live.Errors) r.Failures.push_back(e);
 
   const std::vector<TStripRow> rows = ReadStripRows(Root / "strips");
+  bool charged = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     const TStripRow& row = rows[i];
     r.TopKmh = std::max(r.TopKmh, row.SpeedKmh);
     if (i % 20 == 0) r.Profile += std::to_string(row.SpeedKmh) + " ";
     if (r.MovedAtSeconds < 0 && row.SpeedKmh > 0) r.MovedAtSeconds = row.Seconds;
     if (r.FortyAtSeconds < 0 && row.SpeedKmh >= 40) r.FortyAtSeconds = row.Seconds;
+    charged = charged || row.PipeBar >= 4.5;
+    if (charged && (r.BrakeAtSeconds < 0 || row.Seconds < r.BrakeAtSeconds) &&
+        (r.LowestPipeBar < 0 || row.PipeBar < r.LowestPipeBar))
+      r.LowestPipeBar = row.PipeBar;
     if (r.StoppedAtSeconds < 0 && r.BrakeAtSeconds >= 0 && row.Seconds >= r.BrakeAtSeconds &&
         row.DistanceMetres >= r.BrakeAtMetres && row.SpeedKmh == 0)
       r.StoppedAtSeconds = row.Seconds;

@@ -130,6 +130,8 @@ struct TDriveResult {
   // the row the brake step saw and the first standing after it; -1: none.
   int MovedAtSeconds = -1, FortyAtSeconds = -1, BrakeAtSeconds = -1, StoppedAtSeconds = -1;
   int BrakeAtKmh = -1;  // the speed the brake step saw
+  // The strip's lowest brake pipe once first charged (4.5 bar) and before the brake step; -1: none.
+  double LowestPipeBar = -1.0;
   std::string Profile;            // the speeds, one row in twenty, for a failure's report
   // The run's input as it was played: the key-script lines sent, in order, and the last tick the
   // steps filled. A key script that replays the same run (a run read on the wall clock, which

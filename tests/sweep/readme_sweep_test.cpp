@@ -211,7 +211,8 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDrive
   std::cout << "top " << r.TopKmh << " km/h, stopped " << r.StopAtMetres - r.BrakeAtMetres
             << " m after the brake step (promised " << r.BrakeWithinMetres << "), ways back played " << r.WaysBack
             << "; 40 km/h " << r.FortyAtSeconds - r.MovedAtSeconds << " s after moving, braked from " << r.BrakeAtKmh
-            << " km/h, stood " << r.StoppedAtSeconds - r.BrakeAtSeconds << " s after\n";
+            << " km/h, stood " << r.StoppedAtSeconds - r.BrakeAtSeconds << " s after; the pipe's lowest before "
+            << r.LowestPipeBar << " bar\n";
   if (Out != nullptr) *Out = r;
   if (!::testing::Test::HasFailure()) {
     std::error_code ec;
@@ -385,11 +386,12 @@ struct TFault {
   int32_t Model;
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
+  bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.5-2 bar", the guide says
 };
 // The ChS8's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
-    {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
-    {882, 21101, 80}, {882, 2191, 80},     // the safety device's supply, and the brake pipe
+    {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
+    {882, 21101, 80, true}, {882, 2191, 80, true},      // the safety device's supply, and the brake pipe
     {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
@@ -412,7 +414,9 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   TDriveOptions options;
   options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
   std::cout << "tripped at " << tick / 40.0 << " s\n";
-  DriveAndCheck(fault.Model, seed, options);
+  TDriveResult r;
+  DriveAndCheck(fault.Model, seed, options, &r);
+  if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.5, 2.0});
 }
 
 std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
