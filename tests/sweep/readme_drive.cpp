@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -111,9 +112,13 @@ bool ParseCondition(const std::string& Text, TCondition& C) {
       C.What = TCondition::Pipe;
       return true;
     }
-    if (what.rfind("angle@", 0) == 0) {
-      C.What = TCondition::Angle;
-      const std::string at = what.substr(6);
+    if (what == "stall") {
+      C.What = TCondition::Stall;
+      return true;
+    }
+    if (what.rfind("angle@", 0) == 0 || what.rfind("number@", 0) == 0) {
+      C.What = what[0] == 'a' ? TCondition::Angle : TCondition::Number;
+      const std::string at = what.substr(what.find('@') + 1);
       const size_t comma = at.find(',');
       return comma != std::string::npos && ParseInt(at.substr(0, comma), C.X) && ParseInt(at.substr(comma + 1), C.Y);
     }
@@ -281,6 +286,28 @@ int PartAlpha(const TCondition& C, const std::vector<std::string>& Frame) {
   return alpha;
 }
 
+// The first number of the text drawn last starting at (X, Y), give or take 2 pixels; 1000: none.
+double TextNumber(const TCondition& C, const std::vector<std::string>& Frame) {
+  constexpr double Near = 2.0;
+  double value = 1000.0;
+  for (const std::string& line : Frame) {
+    unsigned font = 0;
+    double x = 0, y = 0;
+    if (line.rfind("DrawText2D ", 0) != 0 || std::sscanf(line.c_str(), "DrawText2D %u %lf %lf", &font, &x, &y) != 3) continue;
+    if (std::fabs(x - C.X) > Near || std::fabs(y - C.Y) > Near) continue;
+    const size_t quote = line.find('"');
+    value = 1000.0;
+    for (size_t i = quote == std::string::npos ? line.size() : quote + 1; i < line.size(); ++i) {
+      const bool sign = line[i] == '-' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
+      if (sign || std::isdigit(static_cast<unsigned char>(line[i]))) {
+        value = std::strtod(line.c_str() + i, nullptr);
+        break;
+      }
+    }
+  }
+  return value;
+}
+
 }  // namespace
 
 double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame,
@@ -292,6 +319,10 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
       return Strip.PipeBar;
     case TCondition::Lit:
       return PartAlpha(C, Frame) > 127 ? 1.0 : 0.0;
+    case TCondition::Number:
+      return TextNumber(C, Frame);
+    case TCondition::Stall:
+      return 0.0;  // the run's own count (TPlayer)
     case TCondition::Angle:
     case TCondition::Tripped:
       break;
@@ -341,7 +372,7 @@ void TStripTail::Update(const std::filesystem::path& StripsFolder) {
     char time[32] = {};
     if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &distance, &speed, &epk, &lamp, time, &pressure) != 6)
       continue;
-    Rows.push_back({distance, speed, pressure});
+    Rows.push_back({distance, speed, pressure, std::atoi(time)});
   }
 }
 
@@ -480,6 +511,9 @@ class TPlayer {
     // Looked at this tick already (two conditions one after the other): what was seen stands, as
     // no tick runs, and no frame is drawn, until the next.
     if (lines.empty() && Planned == LookedAt && (!Frame || FrameSeen)) return !Program.Ended;
+    // A frame asked for at a tick looked at without one: the program draws a frame only after a
+    // tick has run, so one more runs (else the frame read would be empty).
+    if (Frame && Planned == LookedAt) ++Planned;
     if (VigilancePeriod > 0)
       for (; NextVigilance <= Planned; NextVigilance += VigilancePeriod)
         lines += std::to_string(NextVigilance) + "-" + std::to_string(NextVigilance + VigilanceHoldTicks - 1) +
@@ -495,6 +529,7 @@ class TPlayer {
       const TStripRow& last = Strip.Rows.back();
       Shown = {static_cast<double>(last.SpeedKmh), last.PipeBar, last.DistanceMetres};
     }
+    if (Shown.SpeedKmh > HighSpeed) HighSpeed = Shown.SpeedKmh, HighAt = Planned;
     return ran;
   }
 
@@ -516,10 +551,15 @@ class TPlayer {
     Pending << "\n";
     Planned += Ticks;
   }
-  static bool Drawn(const TCondition& C) { return C.What != TCondition::Speed && C.What != TCondition::Pipe; }
+  static bool Drawn(const TCondition& C) {
+    return C.What != TCondition::Speed && C.What != TCondition::Pipe && C.What != TCondition::Stall;
+  }
   bool Holds(const TCondition& C) {
+    if (C.What == TCondition::Stall) return ConditionHolds(C, static_cast<double>(Planned - HighAt) / TicksPerSecond);
     return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame, Program.Pictures));
   }
+  // The speed's high counted afresh from now (stall).
+  void RestartStall() { HighSpeed = Shown.SpeedKmh, HighAt = Planned; }
   void Missed(const TStep& S, const std::string& Why) {
     Result.Failures.push_back("line " + std::to_string(S.Line) + " \"" + S.Text + "\": " + Why + " (tick " +
                               std::to_string(Planned) + ", " + std::to_string(static_cast<int>(Shown.SpeedKmh)) +
@@ -543,6 +583,7 @@ class TPlayer {
       InWayBack = true;
       Play(h.Step->Inner);
       InWayBack = false;
+      RestartStall();
       if (Program.Ended) return false;
     }
     return true;
@@ -617,11 +658,14 @@ class TPlayer {
         return;
       case TStep::On:
         Handlers.push_back({&S});
+        RestartStall();
         return;
       case TStep::BrakeStop:
         Handlers.clear();  // braking: a vented pipe only stops the train the sooner
         if (!Look(false)) return;
         Result.BrakeAtMetres = Shown.DistanceMetres;
+        Result.BrakeAtSeconds = Strip.Rows.empty() ? -1 : Strip.Rows.back().Seconds;
+        Result.BrakeAtKmh = static_cast<int>(Shown.SpeedKmh);
         Result.BrakeWithinMetres = S.Metres;
         return;
       case TStep::Look:
@@ -647,6 +691,8 @@ class TPlayer {
   std::vector<THandler> Handlers;
   bool InWayBack = false;
   int64_t LookedAt = -1;   // the tick of the last look
+  double HighSpeed = 0.0;  // the highest speed since the stall count began, and its tick
+  int64_t HighAt = 0;
   bool FrameSeen = false;  // and it drew a frame
 };
 
@@ -673,9 +719,20 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
   for (const std::string& e : live.Errors) r.Failures.push_back(e);
 
   const std::vector<TStripRow> rows = ReadStripRows(Root / "strips");
+  bool charged = false;
   for (size_t i = 0; i < rows.size(); ++i) {
-    r.TopKmh = std::max(r.TopKmh, rows[i].SpeedKmh);
-    if (i % 20 == 0) r.Profile += std::to_string(rows[i].SpeedKmh) + " ";
+    const TStripRow& row = rows[i];
+    r.TopKmh = std::max(r.TopKmh, row.SpeedKmh);
+    if (i % 20 == 0) r.Profile += std::to_string(row.SpeedKmh) + " ";
+    if (r.MovedAtSeconds < 0 && row.SpeedKmh > 0) r.MovedAtSeconds = row.Seconds;
+    if (r.FortyAtSeconds < 0 && row.SpeedKmh >= 40) r.FortyAtSeconds = row.Seconds;
+    charged = charged || row.PipeBar >= 4.5;
+    if (charged && (r.BrakeAtSeconds < 0 || row.Seconds < r.BrakeAtSeconds) &&
+        (r.LowestPipeBar < 0 || row.PipeBar < r.LowestPipeBar))
+      r.LowestPipeBar = row.PipeBar;
+    if (r.StoppedAtSeconds < 0 && r.BrakeAtSeconds >= 0 && row.Seconds >= r.BrakeAtSeconds &&
+        row.DistanceMetres >= r.BrakeAtMetres && row.SpeedKmh == 0)
+      r.StoppedAtSeconds = row.Seconds;
   }
   if (!rows.empty()) {
     r.FinalKmh = rows.back().SpeedKmh;

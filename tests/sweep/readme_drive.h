@@ -39,7 +39,11 @@
 // handle; no picture there reads as 1000), tripped@X,Y (1 when the picture drawn last over the
 // point is a breaker's tripped mark or a breaker drawn with its handle down, else 0), lit@X,Y,Z
 // (1 when the cab's part placed at (X, Y, Z) metres, a lamp, is drawn at more than half its
-// brightness, else 0). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// brightness, else 0), number@X,Y (the first number of the text drawn last starting at the screen
+// point (X, Y), give or take 2 pixels: "КМЭ 12" at the top of the cab view reads 12; no such text
+// reads as 1000), stall (the seconds since the strip's speed last rose to a new high, counted
+// afresh when the "on" step is reached and after every way back: a train that gathers no speed
+// while notched; read by a run only). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -51,8 +55,8 @@
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit } What = Speed;
-  int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall } What = Speed;
+  int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
   double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
   std::string Op;
   double Value = 0.0;
@@ -96,6 +100,7 @@ struct TStripRow {
   double DistanceMetres = 0.0;
   int SpeedKmh = 0;
   double PipeBar = 0.0;
+  int Seconds = 0;  // the time of day
 };
 std::vector<TStripRow> ReadStripRows(const std::filesystem::path& StripsFolder);
 // The rows of the strip a run is writing, read on from where the last Update stopped.
@@ -121,6 +126,12 @@ struct TDriveResult {
   double BrakeAtMetres = -1.0;    // where "brake stop within" was reached
   double BrakeWithinMetres = 0.0;
   double StopAtMetres = -1.0;     // the strip's last distance
+  // The strip's times (seconds of the day) of the first row moving, the first at 40 km/h or more,
+  // the row the brake step saw and the first standing after it; -1: none.
+  int MovedAtSeconds = -1, FortyAtSeconds = -1, BrakeAtSeconds = -1, StoppedAtSeconds = -1;
+  int BrakeAtKmh = -1;  // the speed the brake step saw
+  // The strip's lowest brake pipe once first charged (4.5 bar) and before the brake step; -1: none.
+  double LowestPipeBar = -1.0;
   std::string Profile;            // the speeds, one row in twenty, for a failure's report
   // The run's input as it was played: the key-script lines sent, in order, and the last tick the
   // steps filled. A key script that replays the same run (a run read on the wall clock, which

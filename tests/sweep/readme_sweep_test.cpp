@@ -34,6 +34,10 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
       {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
       {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
+      {"on stall>=30 max 3\n  press D\nend\n", true, ""},
+      {"on stall\nend\n", false, "line 1"},
+      {"repeat until number@190,2<=0 max 40\n  press D\nend\n", true, ""},
+      {"until number@190>=0\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
       {"on lit@1,2\nend\n", false, "line 1"},
       {"on speed\nend\n", false, "line 1"},
@@ -74,6 +78,9 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
       "DrawTexture2D 3 0 0 1024 768 0 255 0xFFFFFF 0",       // the plan
       "DrawTexture2D 7 990 480 40 30 -90 255 0xCCCCCC 0",    // a cock across the pipe
       "DrawText2D 1 1000 490 0xFFFFFF 255 0.5 \"22\"",
+      "DrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ 12\"",   // the top line, drawn twice: the last counts
+      "DrawText2D 1 190 2 0xFFFFFF 250 0.75 \"КМЭ -1\"",
+      "DrawText2D 1 260 2 0xFFFFFF 250 0.75 \"Реостат\"",
   };
   const TShown strip{41.0, 4.8, 1200.0};
   const auto value = [&](const std::string& What) {
@@ -87,6 +94,12 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
   EXPECT_EQ(value("angle@1000,490!=0"), std::make_pair(-90.0, true));   // the cock, drawn over the plan
   EXPECT_EQ(value("angle@100,100==0"), std::make_pair(0.0, true));      // the plan only
   EXPECT_EQ(value("angle@2000,100==1000"), std::make_pair(1000.0, true));  // nothing drawn there
+  EXPECT_EQ(value("number@190,2<=0"), std::make_pair(-1.0, true));
+  EXPECT_EQ(value("number@191,3==-1"), std::make_pair(-1.0, true));  // within 2 pixels
+  EXPECT_EQ(value("number@1000,490==22"), std::make_pair(22.0, true));
+  EXPECT_EQ(value("number@260,2==1000"), std::make_pair(1000.0, true));  // a text without a number
+  EXPECT_EQ(value("number@195,2==1000"), std::make_pair(1000.0, true));  // no text starts there
+  EXPECT_EQ(value("stall>=30"), std::make_pair(0.0, false));  // counted by a run, not by a frame
 }
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
@@ -168,8 +181,9 @@ TEST(Readme, HasADriveBlockForEveryModelWithItsPromise) {
 TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
-// stops with the service brake within the distance the block promises, the strip says so.
-void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
+// stops with the service brake within the distance the block promises, the strip says so. Out:
+// the run's result, for more checks.
+void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr) {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -196,7 +210,10 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
   EXPECT_EQ(ReadFile(root / "errors.log"), "");
   std::cout << "top " << r.TopKmh << " km/h, stopped " << r.StopAtMetres - r.BrakeAtMetres
             << " m after the brake step (promised " << r.BrakeWithinMetres << "), ways back played " << r.WaysBack
-            << "\n";
+            << "; 40 km/h " << r.FortyAtSeconds - r.MovedAtSeconds << " s after moving, braked from " << r.BrakeAtKmh
+            << " km/h, stood " << r.StoppedAtSeconds - r.BrakeAtSeconds << " s after; the pipe's lowest before "
+            << r.LowestPipeBar << " bar\n";
+  if (Out != nullptr) *Out = r;
   if (!::testing::Test::HasFailure()) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
@@ -205,12 +222,55 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options) {
   }
 }
 
+// The figures each model's section of the guide states for its drive, as ranges (one figure: both
+// ends the same; {0, 0}: none stated): the seconds from moving off to 40 km/h, the speed the
+// service brake is applied at, the seconds and metres from there to standing. A run as the block
+// is written holds each within a third.
+struct TFigure {
+  double Low = 0, High = 0;
+};
+struct TGuideFigures {
+  int32_t Model;
+  TFigure FortyAfterMoving, BrakeKmh, StopSeconds, StopMetres;
+};
+constexpr TGuideFigures GuideFigures[] = {
+    // "reaches 40 km/h about a minute after it moves"; "stops from 45 km/h in about 40 seconds, some 300 m"
+    {523, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
+    {524, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
+    // "stops from about 40 km/h in about 40 seconds, some 330 m"
+    {812, {0, 0}, {40, 40}, {40, 40}, {330, 330}},
+    // "passes 40 km/h ... some 45 seconds after it moves"; "from 40 km/h ... about 25 seconds, some 135 m"
+    {882, {45, 45}, {40, 40}, {25, 25}, {135, 135}},
+    // "some thirty seconds after it moves"; "From 45-50 km/h ... in 30-40 seconds, some 225-270 m"
+    {880, {30, 30}, {45, 50}, {30, 40}, {225, 270}},
+    // "40 km/h about a minute after the first A"; "stops from 40 km/h in about half a minute"
+    {1462, {60, 60}, {40, 40}, {30, 30}, {0, 0}},
+};
+
+void ExpectWithinAThird(const char* What, double Measured, TFigure Stated) {
+  if (Stated.High <= 0) return;
+  EXPECT_GE(Measured, Stated.Low * 2 / 3) << What << ": the guide says " << Stated.Low << "-" << Stated.High;
+  EXPECT_LE(Measured, Stated.High * 4 / 3) << What << ": the guide says " << Stated.Low << "-" << Stated.High;
+}
+
 class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
-// A whole start: about four simulated minutes, about a second of the machine's.
+// A whole start: about four simulated minutes, about a second of the machine's; and the guide's
+// figures for it.
 TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
   const auto [model, seed] = GetParam();
-  DriveAndCheck(model, seed, {});
+  TDriveResult r;
+  DriveAndCheck(model, seed, {}, &r);
+  for (const TGuideFigures& f : GuideFigures) {
+    if (f.Model != model) continue;
+    ASSERT_GE(r.MovedAtSeconds, 0);
+    ASSERT_GE(r.FortyAtSeconds, 0);
+    ASSERT_GE(r.StoppedAtSeconds, 0);
+    ExpectWithinAThird("seconds from moving off to 40 km/h", r.FortyAtSeconds - r.MovedAtSeconds, f.FortyAfterMoving);
+    ExpectWithinAThird("km/h at the brake step", r.BrakeAtKmh, f.BrakeKmh);
+    ExpectWithinAThird("seconds from the brake step to standing", r.StoppedAtSeconds - r.BrakeAtSeconds, f.StopSeconds);
+    ExpectWithinAThird("metres from the brake step to standing", r.StopAtMetres - r.BrakeAtMetres, f.StopMetres);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
@@ -316,18 +376,23 @@ struct TFault {
   int32_t Model;
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
+  bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.5-2 bar", the guide says
 };
-// The ChS8's ways back bring every such moment's trip back.
+// The ChS8's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
-    {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
+    {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
+    {882, 21101, 80, true}, {882, 2191, 80, true},      // the safety device's supply, and the brake pipe
+    {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
+    // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
+    // (section 2's twins leave the train running on section 1).
+    {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
 };
 // Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
 // before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
-// (no tractive force), and the VL82's after a trip before its main switch closed.
+// (no tractive force).
 constexpr TFault NotYetFaults[] = {
     {523, 15010, 200}, {523, 15020, 200},
     {524, 15010, 200}, {524, 15020, 200},
-    {882, 21101, 200},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -339,7 +404,9 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   TDriveOptions options;
   options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
   std::cout << "tripped at " << tick / 40.0 << " s\n";
-  DriveAndCheck(fault.Model, seed, options);
+  TDriveResult r;
+  DriveAndCheck(fault.Model, seed, options, &r);
+  if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.5, 2.0});
 }
 
 std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
