@@ -10,6 +10,8 @@
 //                             with nothing held
 //   click X Y left|right [S]  the cursor at (X, Y) screen pixels, the button held 0.15 s unless S
 //                             is given; then 0.4 s
+//   click tripped left|right [S]  the same on the middle of every breaker the page shown now draws
+//                             tripped (as tripped@ reads it), one after the other; none: nothing
 //   wait S                    nothing held for S seconds
 //   vigilance KEY S           from here on KEY pressed every S seconds (the alarm answered)
 //   until COND [within S]     nothing held until COND holds, at most S seconds (120 unless given);
@@ -39,21 +41,24 @@
 // handle; no picture there reads as 1000), tripped@X,Y (1 when the picture drawn last over the
 // point is a breaker's tripped mark or a breaker drawn with its handle down, else 0), lit@X,Y,Z
 // (1 when the cab's part placed at (X, Y, Z) metres, a lamp, is drawn at more than half its
-// brightness, else 0). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// brightness, else 0), frame@X,Y,Z (the frame the cab's part placed there is drawn in: a dial that
+// shows a switch's state; no part there reads as 1000). tripped@X,Y and lit@X,Y,Z alone mean
+// "... != 0".
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit } What = Speed;
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Frame } What = Speed;
   int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y
-  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
+  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z
   std::string Op;
   double Value = 0.0;
 };
@@ -61,10 +66,10 @@ struct TCondition {
 struct TStep {
   // Look is no line of the language: a test puts it among the steps to keep the frame and the
   // strip's last row at that moment (TDriveResult::Looks); it takes no time.
-  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop, On, Look } Kind = Wait;
+  enum TKind { Press, Click, ClickTripped, Wait, Vigilance, Until, Repeat, If, BrakeStop, On, Look } Kind = Wait;
   std::vector<std::string> Keys;  // press, vigilance
   int32_t X = 0, Y = 0;           // click
-  std::string Button;             // click
+  std::string Button;             // click, click tripped
   int Ticks = 0;                  // press, click: held; wait, vigilance: period; until: bound
   TCondition Condition;           // until, repeat, if, on
   int MaxRounds = 0;              // repeat; on: the times it may hold
@@ -90,6 +95,9 @@ using TPictureFiles = std::map<uint32_t, std::string>;
 double ConditionValue(const TCondition& Condition, const TShown& Strip, const std::vector<std::string>& Frame,
                       const TPictureFiles& Pictures = {});
 bool ConditionHolds(const TCondition& Condition, double Value);
+// The middles of the breakers a frame draws tripped, as tripped@ reads them, in drawing order.
+std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
+                                                         const TPictureFiles& Pictures);
 
 // One strip row's fields as the recorder writes them.
 struct TStripRow {
@@ -118,7 +126,8 @@ struct TDriveResult {
   std::vector<std::string> Failures;  // steps not reached, the promise not kept, errors of the run
   int TopKmh = 0;
   int FinalKmh = -1;
-  double BrakeAtMetres = -1.0;    // where "brake stop within" was reached
+  double BrakeAtMetres = -1.0;    // where "brake stop within" was reached: the strip's first row after it
+  int64_t BrakeRow = -1;          // the index of that row
   double BrakeWithinMetres = 0.0;
   double StopAtMetres = -1.0;     // the strip's last distance
   std::string Profile;            // the speeds, one row in twenty, for a failure's report

@@ -34,6 +34,10 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"vigilance Z 10\nuntil speed>=40 within 90\nuntil pipe>4.5\nbrake stop within 600\n", true, ""},
       {"repeat until speed>=40 max 12\n  press Q 1\n  if angle@10,20!=0\n    click 10 20 left\n  end\nend\n", true, ""},
       {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
+      {"on frame@0.926,0.55,-0.592!=2 max 8\n  click tripped left\n  wait 0.5\n  click tripped right 0.3\nend\n", true, ""},
+      {"until frame@1,2>=0\n", false, "line 1"},
+      {"click tripped middle\n", false, "line 1"},
+      {"click tripped 10 20 left\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
       {"on lit@1,2\nend\n", false, "line 1"},
       {"on speed\nend\n", false, "line 1"},
@@ -90,8 +94,9 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
 }
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
-// stays on, or the handle drawn down; a lamp by the brightness its part is drawn with.
-TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
+// stays on, or the handle drawn down; a lamp by the brightness its part is drawn with; a dial by
+// the frame its part is drawn in. "click tripped" finds the same breakers the condition does.
+TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   const TPictureFiles pictures = {{4, "Data\\loc\\azv2b.bmp"}, {5, "Data\\loc\\azv2c.bmp"},
                                   {6, "Data\\loc\\azv1a.bmp"}, {7, "Data\\loc\\azv1b.bmp"}};
   const std::vector<std::string> frame = {
@@ -104,6 +109,9 @@ TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
       "DrawTexture2D 7 755 142 29 73 0 255 0xFFFFFF 0",   // handle up
       "BeginObj3D", "Position3D 0.5 -0.25 1.1", "Color3D 0xFFFFFF 255", "DrawModel 9 0 1", "EndObj3D",
       "BeginObj3D", "Position3D 0.6 -0.25 1.1", "Color3D 0xFFFFFF 40", "DrawModel 9 0 1", "EndObj3D",
+      "BeginObj3D", "Position3D 0.926 0.55 -0.592", "DrawModel 11 2 1", "EndObj3D",
+      "DrawTexture2D 6 100 400 29 73 0 255 0xFFFFFF 0",   // handle down, then a page drawn over it
+      "DrawTexture2D 3 0 380 1024 388 0 255 0xFFFFFF 0",
   };
   const auto holds = [&](const std::string& What) {
     std::vector<TStep> s;
@@ -120,6 +128,10 @@ TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
   EXPECT_TRUE(holds("lit@0.5,-0.25,1.1"));
   EXPECT_FALSE(holds("lit@0.6,-0.25,1.1"));
   EXPECT_FALSE(holds("lit@0.7,-0.25,1.1"));  // no part there
+  EXPECT_TRUE(holds("frame@0.926,0.55,-0.592==2"));
+  EXPECT_TRUE(holds("frame@0.9,0.55,-0.592==1000"));  // nothing drawn there
+  // The marked 15010 and the handle-down breaker; not the healthy ones, nor the one covered.
+  EXPECT_EQ(TrippedBreakers(frame, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}, {740, 178}}));
 }
 
 TEST(DriveSteps, StripRowsAreReadUpToTheLastWholeOne) {
