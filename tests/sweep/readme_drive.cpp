@@ -591,11 +591,12 @@ class TPlayer {
     for (const THandler& h : Handlers) frame = frame || Drawn(h.Step->Condition);
     if (!Look(frame)) return false;
     for (THandler& h : Handlers) {
-      if (!Holds(h.Step->Condition)) continue;
+      if (h.Held > h.Step->MaxRounds || !Holds(h.Step->Condition)) continue;
       if (++h.Held > h.Step->MaxRounds) {
+        // The run has failed; the steps go on without this way back, so that a run that looks at
+        // what follows (an instructor's fault with no way back) still sees every step.
         Missed(*h.Step, "held more than " + std::to_string(h.Step->MaxRounds) + " times");
-        Planned = Limit;  // the run cannot go on as written
-        return false;
+        continue;
       }
       ++Result.WaysBack;
       InWayBack = true;

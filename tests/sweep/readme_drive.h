@@ -32,8 +32,9 @@
 //                             wait (an until's, a repeat's), and whenever it holds its steps run
 //                             there, then the script goes on where it was (an until's bound
 //                             counts the time they took); its steps should leave COND false.
-//                             Held more than N times (10 unless given): the run fails. Its own
-//                             steps are not interrupted by it or by another.
+//                             Held more than N times (10 unless given): the run fails, and from
+//                             then on it is no longer looked at. Its own steps are not
+//                             interrupted by it or by another.
 //
 // COND is WHAT OP VALUE with OP one of >= <= > < == != and WHAT one of: speed (km/h, the strip's
 // last row: the recorder), pipe (bar, the strip's brake-pipe pressure), angle@X,Y (degrees the

@@ -321,14 +321,9 @@ TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
 std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& Info) {
   return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" + std::to_string(std::get<1>(Info.param));
 }
-constexpr int32_t PacedModels[] = {812, 882, 880, 1462};
+constexpr int32_t PacedModels[] = {523, 524, 812, 882, 880, 1462};
 INSTANTIATE_TEST_SUITE_P(Seeds, PaceSweep, ::testing::Combine(::testing::ValuesIn(PacedModels), ::testing::Range(1, 6)),
                          PacedName);
-// Not yet kept at a trainee's pace (run by hand with --gtest_also_run_disabled_tests): the ChS4's
-// and ChS4KVR's trains do not move, or not to 40 km/h, on two paces in five.
-constexpr int32_t NotYetPacedModels[] = {523, 524};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PaceSweep,
-                         ::testing::Combine(::testing::ValuesIn(NotYetPacedModels), ::testing::Range(1, 6)), PacedName);
 
 // A breaker whose trip stops the train, cuts the traction or vents the brake pipe, tripped at a
 // moment drawn from the seed over the whole start (standing cold, notching, running or braking):
@@ -339,16 +334,15 @@ struct TFault {
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
 };
-// The ChS8's ways back bring every such moment's trip back.
+// The ChS8's, ChS4's and ChS4KVR's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200}, {812, 15020, 200},  // the safety device's supply, in series
-};
-// Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
-// before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
-// (no tractive force), and the VL82's after a trip before its main switch closed.
-constexpr TFault NotYetFaults[] = {
     {523, 15010, 200}, {523, 15020, 200},
     {524, 15010, 200}, {524, 15020, 200},
+};
+// Not yet (run by hand with --gtest_also_run_disabled_tests): the VL82's train after a trip
+// before its main switch closed.
+constexpr TFault NotYetFaults[] = {
     {882, 21101, 200},
 };
 
