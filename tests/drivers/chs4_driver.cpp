@@ -147,7 +147,7 @@ constexpr TBreakerPage BreakerPages[] = {{114, 365, 4}, {92, 408, 3}, {926, 408,
 constexpr double BreakerWidth = 64, BreakerHeight = 159;
 // How long the main switch may stand open with the tap changer at 0 (the policy's switch-on
 // pressed every second) before the driver looks for why.
-constexpr int OpenTicksBeforeLooking = TicksPerSecond * 15;
+constexpr int OpenTicksBeforeLooking = TicksPerSecond * 5;
 
 }  // namespace
 

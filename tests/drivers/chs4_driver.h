@@ -34,7 +34,7 @@ TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
 // The brake pipe's gauge, as last seen, fallen below 2.5 bar: the safety device vents it (a breaker
 // of its supply tripped).
 bool Chs4BrakePipeVented();
-// The main switch's dial shown open with the lamp "0 ПС" lit for fifteen seconds on end (the
+// The main switch's dial shown open with the lamp "0 ПС" lit for five seconds on end (the
 // policy's switch-on not taken): something the main switch needs was lost. A state of its own for
 // each driver (it counts the reads, one before each tick).
 TDriver::TState Chs4MainSwitchLost();
