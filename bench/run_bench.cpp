@@ -160,10 +160,12 @@ void DriveChs4Family(drivers::TDriver& D, bool Kvr) {
   drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
   // The driver reads the speed recorder and the ammeter once every few seconds over the hour, and
-  // takes the guide's way back when the brake pipe's gauge shows it vented.
+  // takes the guide's way back when the brake pipe's gauge shows it vented or the main switch
+  // stays open.
   D.Glance(drivers::KeepSpeedLookTicks)
       .Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh))
-      .WayBack(drivers::Chs4BrakePipeVented, [Kvr](drivers::TDriver& W) { drivers::Chs4SafetyDeviceWayBack(W, Kvr); });
+      .WayBack([lost = drivers::Chs4MainSwitchLost()] { return drivers::Chs4BrakePipeVented() || lost(); },
+               [Kvr](drivers::TDriver& W) { drivers::Chs4WayBack(W, Kvr); });
 }
 const TModelHour Chs4Hour{523, [](drivers::TDriver& D) { DriveChs4Family(D, false); }, ReportChs4Family, true};
 const TModelHour Chs4kvrHour{524, [](drivers::TDriver& D) { DriveChs4Family(D, true); }, ReportChs4Family, true};

@@ -20,6 +20,8 @@ namespace drivers {
 
 namespace {
 
+// The keys of the locomotive's brake valve No. 254: apply, release.
+constexpr uint8_t VkCloseBracket254 = 0xDD, VkOpenBracket254 = 0xDB;
 // The plan's end cock (screen pixels).
 constexpr int32_t EndCockX = 1010, EndCockY = 494;
 // The motor current below which the next notch is taken, A, and the notching rounds allowed for
@@ -132,23 +134,77 @@ void Chs4BrakeToAStop(TDriver& D) {
 
 bool Chs4BrakePipeVented() { return Pressure(BrakePipeGauge).value_or(ChargedBrakePipe) < 2.5; }
 
-void Chs4SafetyDeviceWayBack(TDriver& D, bool Kvr) {
-  // The wall behind cab 1 on the plan, and the two breakers of the supply there.
-  const int32_t wallY = Kvr ? 380 : 365, breakerY = Kvr ? 178 : 351;
-  const std::vector<int32_t> breakerXs = Kvr ? std::vector<int32_t>{740, 769} : std::vector<int32_t>{954, 1002};
-  D.Press({'E'});
-  D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(114, wallY, TButton::Left).Wait(15).Look();
-  for (const int32_t x : breakerXs) {
-    auto tripped = std::make_shared<bool>(false);
-    D.Do([tripped, x, breakerY] { *tripped = DrawnTrippedAt(x, breakerY); })
-        .ClickIf(x, breakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks)
-        .Wait(20);
-    // The ChS4's breaker keeps its handle on when it trips: off, then on again.
-    if (!Kvr) D.ClickIf(x, breakerY, TButton::Left, [tripped] { return *tripped; }, TapTicks).Wait(15);
+namespace {
+
+// The plan's boxes of the four pages with breakers (screen pixels, the cursor shows the page's
+// name) and the page each opens: the wall behind cab 1, the rear walls of cabs 1 and 2, PR3.
+struct TBreakerPage {
+  int32_t X, Y;
+  uint8_t Page;
+};
+constexpr TBreakerPage BreakerPages[] = {{114, 365, 4}, {92, 408, 3}, {926, 408, 12}, {163, 400, 5}};
+// A breaker's picture box is 64 x 159 pixels times its scale; the driver clicks its middle.
+constexpr double BreakerWidth = 64, BreakerHeight = 159;
+// How long the main switch may stand open with the tap changer at 0 (the policy's switch-on
+// pressed every second) before the driver looks for why.
+constexpr int OpenTicksBeforeLooking = TicksPerSecond * 5;
+
+}  // namespace
+
+TDriver::TState Chs4MainSwitchLost() {
+  // Counted in the reads, one before each tick while the policy drives.
+  return [openFor = std::make_shared<int>(0)] {
+    if (MainSwitchClosed() || !TapAtZero()) {
+      *openFor = 0;
+      return false;
+    }
+    if (++*openFor < OpenTicksBeforeLooking) return false;
+    *openFor = 0;
+    return true;
+  };
+}
+
+void Chs4WayBack(TDriver& D, bool Kvr) {
+  // The controller to -2, and the locomotive's brake (valve No. 254) holds the train meanwhile:
+  // on a grade it would roll off, backwards too.
+  D.Press({'E'}).Press({VkCloseBracket254}, TicksPerSecond);
+  for (const TBreakerPage& page : BreakerPages) {
+    D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(page.X, page.Y, TButton::Left).Wait(15).Look();
+    // Every breaker of the page the frame draws tripped: on the ChS4 the one with the tripped mark
+    // clicked off and on, on the ChS4KVR the one with its handle down clicked once.
+    for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) {
+      const TBreaker& breaker = Cab.Breakers[b];
+      if (breaker.Page != page.Page) continue;
+      const int32_t x = breaker.X + static_cast<int32_t>(BreakerWidth * breaker.Scale / 2);
+      const int32_t y = breaker.Y + static_cast<int32_t>(BreakerHeight * breaker.Scale / 2);
+      auto tripped = std::make_shared<bool>(false);
+      D.Do([tripped, x, y] { *tripped = DrawnTrippedAt(x, y); })
+          .ClickIf(x, y, TButton::Left, [tripped] { return *tripped; }, TapTicks)
+          .Wait(20);
+      if (!Kvr) D.ClickIf(x, y, TButton::Left, [tripped] { return *tripped; }, TapTicks).Wait(15);
+    }
+    D.StopLooking();
   }
-  D.StopLooking().Click(PlanX, PlanY, TButton::Right).Wait(15).Click(PlanX, PlanY, TButton::Right).Wait(15);
-  D.Press({'N'}).Wait(TicksPerSecond * 5).Press({VkShift, 'N'}).Press({'M'});
-  D.WaitUntil(BrakePipeCharged, TicksPerSecond * 90, "the brake pipe charged again after the way back");
+  D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(PlanX, PlanY, TButton::Right).Wait(15);
+  // The safety device answered only where it vented the pipe.
+  auto vented = std::make_shared<bool>(false);
+  D.Do([vented] { *vented = !BrakePipeCharged(); });
+  const auto ifVented = [vented] { return *vented; };
+  D.HoldIf({'N'}, ifVented, TapTicks).Wait(TicksPerSecond * 5).HoldIf({VkShift, 'N'}, ifVented, TapTicks).Wait(10);
+  D.HoldIf({'M'}, ifVented, TapTicks).Wait(10);
+  D.WaitUntil(TapAtZero, TicksPerSecond * 30, "tap changer at zero after the way back")
+      .Press({VkShift, 'P'})  // switch-on at once: the compressors run only with it closed
+      .Wait(TicksPerSecond * 3);
+  // Still open: the main switch's reservoir ran down with the main reservoir; the auxiliary
+  // compressor fills it (the four-position switch to 0, where it stays: its governor stops it).
+  auto open = std::make_shared<bool>(false);
+  D.Do([open] { *open = !MainSwitchClosed(); })
+      .HoldIf({'G'}, [open] { return *open; }, TapTicks)
+      .Wait(TicksPerSecond * 20)
+      .HoldIf({VkShift, 'P'}, [open] { return *open; }, TapTicks)
+      .Wait(10);
+  D.WaitUntil(BrakePipeCharged, TicksPerSecond * 120, "the brake pipe charged again after the way back")
+      .Press({VkOpenBracket254}, TicksPerSecond);  // valve No. 254 back to the train position
 }
 
 TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh) {

@@ -34,12 +34,18 @@ TDriver::TPolicy Chs4KeepSpeed(double LowKmh, double HighKmh);
 // The brake pipe's gauge, as last seen, fallen below 2.5 bar: the safety device vents it (a breaker
 // of its supply tripped).
 bool Chs4BrakePipeVented();
-// The trainee guide's way back from a safety-device breaker's trip: the controller to -2, the wall
-// behind cab 1 looked at, the breaker of the two drawn tripped (15010, 15020) switched on again (on
-// the ChS4 the one with the tripped mark off and on, on the ChS4KVR the one with its handle down
-// clicked once), back into the cab, the safety device's key off and on, the alarm answered, until
-// the brake pipe's gauge is back above 4.5; the policy then closes the main switch again.
-void Chs4SafetyDeviceWayBack(TDriver& D, bool Kvr);
+// The main switch's dial shown open with the lamp "0 ПС" lit for five seconds on end (the
+// policy's switch-on not taken): something the main switch needs was lost. A state of its own for
+// each driver (it counts the reads, one before each tick).
+TDriver::TState Chs4MainSwitchLost();
+// The trainee guide's way back when the main switch stays open or the brake pipe was vented: the
+// controller to -2; the four pages with breakers looked at in turn and every breaker drawn tripped
+// switched on again (on the ChS4 the one with the tripped mark off and on, on the ChS4KVR the one
+// with its handle down clicked once); back into the cab; where the pipe was vented the safety
+// device's key off and on and the alarm answered; switch-on once "0 ПС" is lit, and where the
+// dial still shows open the auxiliary compressor (G) and switch-on again; until the brake pipe's
+// gauge is back above 4.5.
+void Chs4WayBack(TDriver& D, bool Kvr);
 
 // The brake pipe's pressure the cab's gauge shows, bar, read on its face in the frame looked at
 // last; nullopt: no such needle drawn.

@@ -91,6 +91,12 @@ TDriver& TDriver::ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int
   return *this;
 }
 
+TDriver& TDriver::HoldIf(std::vector<uint8_t> Keys, TState Only, int Ticks) {
+  Hold(std::move(Keys), Ticks);
+  Steps.back().Only = std::move(Only);
+  return *this;
+}
+
 TDriver& TDriver::Look() {
   return Do([this] {
            Looking = true;
@@ -234,9 +240,10 @@ void TDriver::Tick() {
 
 void TDriver::Publish(const TStep* Step) {
   std::bitset<256> held;
-  if (Step != nullptr)
-    for (uint8_t k : Step->Keys) held.set(k);
-  else if (Policy)
+  if (Step != nullptr) {
+    if (!Step->Skipped)
+      for (uint8_t k : Step->Keys) held.set(k);
+  } else if (Policy)
     for (uint8_t k : Policy(TickCount)) held.set(k);
   if (VigilancePeriod > 0 && (TickCount - 1) % VigilancePeriod < VigilanceHoldTicks) held.set(VigilanceKey);
   uint8_t buttons = 0;

@@ -51,6 +51,8 @@ class TDriver {
   // The same, only when Only holds as the step begins (read then, on the engine thread): else the
   // step's ticks pass with nothing held, as a driver who looked and saw nothing to do.
   TDriver& ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks = 1);
+  // Keys held for Ticks ticks only when Only holds as the step begins; else the ticks pass.
+  TDriver& HoldIf(std::vector<uint8_t> Keys, TState Only, int Ticks);
   // Runs Action once on the engine thread when the script reaches it, taking no tick (the driver
   // turning his eyes on or off, or a test's look at the run).
   TDriver& Do(std::function<void()> Action);

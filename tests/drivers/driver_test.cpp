@@ -193,6 +193,26 @@ TEST_F(Driver, ClickIfDecidesByThePictureDrawnLastOverThePoint) {
   }
 }
 
+// A key held on a condition (the auxiliary compressor only where the main switch stayed open): the
+// condition is read as the step begins, and its ticks pass either way.
+TEST_F(Driver, HoldIfHoldsTheKeysOnlyWhenItsStateHeldAsTheStepBegan) {
+  for (const bool only : {true, false}) {
+    SCOPED_TRACE(only);
+    TDriver d;
+    bool state = only;
+    d.HoldIf({'G'}, [&state] { return state; }, 3).Hold({'Q'}, 1);
+    for (int tick = 0; tick < 3; ++tick) {
+      d.Tick();
+      state = !only;  // changed once the step runs: no matter
+      EXPECT_EQ(d.KeyHeld('G'), only);
+      EXPECT_FALSE(d.KeyHeld('Q'));
+    }
+    d.Tick();
+    EXPECT_FALSE(d.KeyHeld('G'));
+    EXPECT_TRUE(d.KeyHeld('Q'));
+  }
+}
+
 // A cab part as the cab draws it (DrawCabPart): the cab transform, its place, its turns, colour and
 // model, in the draw log's words.
 std::string CabPart(double X, double Y, double Z, double AngleX, int Alpha = 255, int Frame = 1) {

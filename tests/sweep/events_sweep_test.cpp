@@ -515,17 +515,20 @@ TCheck NeedleTurns(const std::string& Turn, double Degrees) {
   };
 }
 
-// A cab needle held at rest by the event while the baseline's moves: in at least Looks frames the
-// first difference from the baseline's is a "Turn", the event's the same angle in all of them,
-// the baseline's at least Degrees from it.
+// A cab needle held at rest by the event while the baseline's moves: in every frame whose first
+// difference from the baseline's is a "Turn" the event's needle stands at the same angle, and in
+// at least Looks of them the baseline's is at least Degrees from it (the baseline's train may be
+// just moving off at a look).
 TCheck NeedleRests(const std::string& Turn, size_t Looks, double Degrees) {
   return [Turn, Looks, Degrees](const TRun& E, const TRun& B) {
     const std::vector<TTurn> turns = FirstTurns(E, B, Turn);
     ASSERT_GE(turns.size(), Looks);
+    size_t apart = 0;
     for (const TTurn& t : turns) {
       EXPECT_EQ(t.Event, turns[0].Event);
-      EXPECT_GE(std::fabs(t.Base - t.Event), Degrees);
+      apart += std::fabs(t.Base - t.Event) >= Degrees ? 1 : 0;
     }
+    EXPECT_GE(apart, Looks) << "frames with the baseline's needle " << Degrees << " degrees away";
   };
 }
 

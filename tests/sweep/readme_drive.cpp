@@ -74,7 +74,7 @@ bool ParseNumbers(const std::string& Text, std::vector<double>& Values) {
   return true;
 }
 
-// "tripped@X,Y" and "lit@X,Y,Z": the point of a drawn thing.
+// "tripped@X,Y", "lit@X,Y,Z" and "frame@X,Y,Z": the point of a drawn thing.
 bool ParseDrawnPoint(const std::string& What, TCondition& C) {
   std::vector<double> v;
   if (What.rfind("tripped@", 0) == 0) {
@@ -82,9 +82,11 @@ bool ParseDrawnPoint(const std::string& What, TCondition& C) {
     const size_t comma = What.find(',');
     return comma != std::string::npos && ParseInt(What.substr(8, comma - 8), C.X) && ParseInt(What.substr(comma + 1), C.Y);
   }
-  if (What.rfind("lit@", 0) == 0) {
-    C.What = TCondition::Lit;
-    if (!ParseNumbers(What.substr(4), v) || v.size() != 3) return false;
+  for (const auto& [name, what] : {std::pair{"lit@", TCondition::Lit}, std::pair{"frame@", TCondition::Frame}}) {
+    const std::string prefix = name;
+    if (What.rfind(prefix, 0) != 0) continue;
+    C.What = what;
+    if (!ParseNumbers(What.substr(prefix.size()), v) || v.size() != 3) return false;
     C.PartX = v[0], C.PartY = v[1], C.PartZ = v[2];
     return true;
   }
@@ -137,6 +139,12 @@ bool ParseLine(const std::vector<std::string>& W, TStep& S, bool& Opens) {
     S.Keys = SplitKeys(W[1]);
     S.Ticks = TapTicks;
     return !S.Keys.empty() && (n == 2 || (ParseSeconds(W[2], S.Ticks) && S.Ticks > 0));
+  }
+  if (verb == "click" && (n == 3 || n == 4) && W[1] == "tripped") {
+    S.Kind = TStep::ClickTripped;
+    S.Button = W[2];
+    S.Ticks = TapTicks;
+    return (S.Button == "left" || S.Button == "right") && (n == 3 || (ParseSeconds(W[3], S.Ticks) && S.Ticks > 0));
   }
   if (verb == "click" && (n == 4 || n == 5)) {
     S.Kind = TStep::Click;
@@ -308,6 +316,41 @@ double TextNumber(const TCondition& C, const std::vector<std::string>& Frame) {
   return value;
 }
 
+// The frame the model placed at (X, Y, Z) is drawn in (its DrawModel's second number); 1000: none.
+double PartFrame(const TCondition& C, const std::vector<std::string>& Frame) {
+  constexpr double Near = 1e-4;
+  bool there = false;
+  double frame = 1000.0;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned model = 0;
+    int f = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
+      there = std::fabs(x - C.PartX) < Near && std::fabs(y - C.PartY) < Near && std::fabs(z - C.PartZ) < Near;
+    else if (line.rfind("BeginObj3D", 0) == 0 || line.rfind("EndObj3D", 0) == 0)
+      there = false;
+    else if (there && std::sscanf(line.c_str(), "DrawModel %u %d", &model, &f) == 2)
+      frame = f;
+  }
+  return frame;
+}
+
+// The 2D pictures of a frame's draw log, in drawing order.
+struct TPicture {
+  unsigned Texture = 0;
+  double X = 0, Y = 0, W = 0, H = 0, Angle = 0;
+};
+std::vector<TPicture> Pictures2D(const std::vector<std::string>& Frame) {
+  std::vector<TPicture> pictures;
+  for (const std::string& line : Frame) {
+    if (line.rfind("DrawTexture2D ", 0) != 0) continue;
+    TPicture p;
+    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &p.Texture, &p.X, &p.Y, &p.W, &p.H, &p.Angle) == 6)
+      pictures.push_back(p);
+  }
+  return pictures;
+}
+
 }  // namespace
 
 double ConditionValue(const TCondition& C, const TShown& Strip, const std::vector<std::string>& Frame,
@@ -323,22 +366,37 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
       return TextNumber(C, Frame);
     case TCondition::Stall:
       return 0.0;  // the run's own count (TPlayer)
+    case TCondition::Frame:
+      return PartFrame(C, Frame);
     case TCondition::Angle:
     case TCondition::Tripped:
       break;
   }
   double angle = 1000.0;
   unsigned last = 0;
-  for (const std::string& line : Frame) {
-    if (line.rfind("DrawTexture2D ", 0) != 0) continue;
-    unsigned texture = 0;
-    double x = 0, y = 0, w = 0, h = 0, a = 0;
-    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &texture, &x, &y, &w, &h, &a) != 6) continue;
-    if (C.X >= x && C.X < x + w && C.Y >= y && C.Y < y + h) angle = a, last = texture;
-  }
+  for (const TPicture& p : Pictures2D(Frame))
+    if (C.X >= p.X && C.X < p.X + p.W && C.Y >= p.Y && C.Y < p.Y + p.H) angle = p.Angle, last = p.Texture;
   if (C.What == TCondition::Angle) return angle;
   const auto file = Pictures.find(last);
   return file != Pictures.end() && TrippedPicture(file->second) ? 1.0 : 0.0;
+}
+
+std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
+                                                         const TPictureFiles& Pictures) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (const TPicture& p : Pictures2D(Frame)) {
+    const auto file = Pictures.find(p.Texture);
+    if (file == Pictures.end() || !TrippedPicture(file->second)) continue;
+    const std::pair<int32_t, int32_t> centre{static_cast<int32_t>(p.X + p.W / 2), static_cast<int32_t>(p.Y + p.H / 2)};
+    if (std::find(points.begin(), points.end(), centre) != points.end()) continue;
+    // Only where the tripped picture is the one drawn last: a mark covered by another page's
+    // picture is not seen.
+    TCondition at;
+    at.What = TCondition::Tripped;
+    at.X = centre.first, at.Y = centre.second;
+    if (ConditionValue(at, {}, Frame, Pictures) != 0.0) points.push_back(centre);
+  }
+  return points;
 }
 
 bool ConditionHolds(const TCondition& C, double V) {
@@ -573,11 +631,12 @@ class TPlayer {
     for (const THandler& h : Handlers) frame = frame || Drawn(h.Step->Condition);
     if (!Look(frame)) return false;
     for (THandler& h : Handlers) {
-      if (!Holds(h.Step->Condition)) continue;
+      if (h.Held > h.Step->MaxRounds || !Holds(h.Step->Condition)) continue;
       if (++h.Held > h.Step->MaxRounds) {
+        // The run has failed; the steps go on without this way back, so that a run that looks at
+        // what follows (an instructor's fault with no way back) still sees every step.
         Missed(*h.Step, "held more than " + std::to_string(h.Step->MaxRounds) + " times");
-        Planned = Limit;  // the run cannot go on as written
-        return false;
+        continue;
       }
       ++Result.WaysBack;
       InWayBack = true;
@@ -615,6 +674,14 @@ class TPlayer {
         Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << S.X << " " << S.Y << " " << S.Button << "\n";
         Planned += S.Ticks;
         Wait(Paced(AfterClickTicks));
+        return;
+      case TStep::ClickTripped:
+        if (!Look(true)) return;
+        for (const auto& [x, y] : TrippedBreakers(Program.Frame, Program.Pictures)) {
+          Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << x << " " << y << " " << S.Button << "\n";
+          Planned += S.Ticks;
+          Wait(Paced(AfterClickTicks));
+        }
         return;
       case TStep::Wait:
         Wait(Paced(S.Ticks));
@@ -666,6 +733,7 @@ class TPlayer {
         Result.BrakeAtMetres = Shown.DistanceMetres;
         Result.BrakeAtSeconds = Strip.Rows.empty() ? -1 : Strip.Rows.back().Seconds;
         Result.BrakeAtKmh = static_cast<int>(Shown.SpeedKmh);
+        Result.BrakeRow = static_cast<int64_t>(Strip.Rows.size());
         Result.BrakeWithinMetres = S.Metres;
         return;
       case TStep::Look:
@@ -719,6 +787,12 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
   for (const std::string& e : live.Errors) r.Failures.push_back(e);
 
   const std::vector<TStripRow> rows = ReadStripRows(Root / "strips");
+  // The recorder writes a row only when something it records changes: at a steady speed the last
+  // row may lie far behind the brake step. The brake's first row (the pipe falling) marks it.
+  if (r.BrakeRow >= 0 && static_cast<size_t>(r.BrakeRow) < rows.size()) {
+    r.BrakeAtMetres = rows[static_cast<size_t>(r.BrakeRow)].DistanceMetres;
+    r.BrakeAtSeconds = rows[static_cast<size_t>(r.BrakeRow)].Seconds;
+  }
   bool charged = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     const TStripRow& row = rows[i];

@@ -10,6 +10,8 @@
 //                             with nothing held
 //   click X Y left|right [S]  the cursor at (X, Y) screen pixels, the button held 0.15 s unless S
 //                             is given; then 0.4 s
+//   click tripped left|right [S]  the same on the middle of every breaker the page shown now draws
+//                             tripped (as tripped@ reads it), one after the other; none: nothing
 //   wait S                    nothing held for S seconds
 //   vigilance KEY S           from here on KEY pressed every S seconds (the alarm answered)
 //   until COND [within S]     nothing held until COND holds, at most S seconds (120 unless given);
@@ -30,8 +32,9 @@
 //                             wait (an until's, a repeat's), and whenever it holds its steps run
 //                             there, then the script goes on where it was (an until's bound
 //                             counts the time they took); its steps should leave COND false.
-//                             Held more than N times (10 unless given): the run fails. Its own
-//                             steps are not interrupted by it or by another.
+//                             Held more than N times (10 unless given): the run fails, and from
+//                             then on it is no longer looked at. Its own steps are not
+//                             interrupted by it or by another.
 //
 // COND is WHAT OP VALUE with OP one of >= <= > < == != and WHAT one of: speed (km/h, the strip's
 // last row: the recorder), pipe (bar, the strip's brake-pipe pressure), angle@X,Y (degrees the
@@ -43,21 +46,24 @@
 // point (X, Y), give or take 2 pixels: "КМЭ 12" at the top of the cab view reads 12; no such text
 // reads as 1000), stall (the seconds since the strip's speed last rose to a new high, counted
 // afresh when the "on" step is reached and after every way back: a train that gathers no speed
-// while notched; read by a run only). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// while notched; read by a run only), frame@X,Y,Z (the frame the cab's part placed there is drawn
+// in: a dial that shows a switch's state; no part there reads as 1000). tripped@X,Y and lit@X,Y,Z
+// alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall } What = Speed;
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall, Frame } What = Speed;
   int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
-  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z
+  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z
   std::string Op;
   double Value = 0.0;
 };
@@ -65,10 +71,10 @@ struct TCondition {
 struct TStep {
   // Look is no line of the language: a test puts it among the steps to keep the frame and the
   // strip's last row at that moment (TDriveResult::Looks); it takes no time.
-  enum TKind { Press, Click, Wait, Vigilance, Until, Repeat, If, BrakeStop, On, Look } Kind = Wait;
+  enum TKind { Press, Click, ClickTripped, Wait, Vigilance, Until, Repeat, If, BrakeStop, On, Look } Kind = Wait;
   std::vector<std::string> Keys;  // press, vigilance
   int32_t X = 0, Y = 0;           // click
-  std::string Button;             // click
+  std::string Button;             // click, click tripped
   int Ticks = 0;                  // press, click: held; wait, vigilance: period; until: bound
   TCondition Condition;           // until, repeat, if, on
   int MaxRounds = 0;              // repeat; on: the times it may hold
@@ -94,6 +100,9 @@ using TPictureFiles = std::map<uint32_t, std::string>;
 double ConditionValue(const TCondition& Condition, const TShown& Strip, const std::vector<std::string>& Frame,
                       const TPictureFiles& Pictures = {});
 bool ConditionHolds(const TCondition& Condition, double Value);
+// The middles of the breakers a frame draws tripped, as tripped@ reads them, in drawing order.
+std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
+                                                         const TPictureFiles& Pictures);
 
 // One strip row's fields as the recorder writes them.
 struct TStripRow {
@@ -123,7 +132,8 @@ struct TDriveResult {
   std::vector<std::string> Failures;  // steps not reached, the promise not kept, errors of the run
   int TopKmh = 0;
   int FinalKmh = -1;
-  double BrakeAtMetres = -1.0;    // where "brake stop within" was reached
+  double BrakeAtMetres = -1.0;    // where "brake stop within" was reached: the strip's first row after it
+  int64_t BrakeRow = -1;          // the index of that row
   double BrakeWithinMetres = 0.0;
   double StopAtMetres = -1.0;     // the strip's last distance
   // The strip's times (seconds of the day) of the first row moving, the first at 40 km/h or more,

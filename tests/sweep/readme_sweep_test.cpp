@@ -38,6 +38,10 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"on stall\nend\n", false, "line 1"},
       {"repeat until number@190,2<=0 max 40\n  press D\nend\n", true, ""},
       {"until number@190>=0\n", false, "line 1"},
+      {"on frame@0.926,0.55,-0.592!=2 max 8\n  click tripped left\n  wait 0.5\n  click tripped right 0.3\nend\n", true, ""},
+      {"until frame@1,2>=0\n", false, "line 1"},
+      {"click tripped middle\n", false, "line 1"},
+      {"click tripped 10 20 left\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
       {"on lit@1,2\nend\n", false, "line 1"},
       {"on speed\nend\n", false, "line 1"},
@@ -103,8 +107,9 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
 }
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
-// stays on, or the handle drawn down; a lamp by the brightness its part is drawn with.
-TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
+// stays on, or the handle drawn down; a lamp by the brightness its part is drawn with; a dial by
+// the frame its part is drawn in. "click tripped" finds the same breakers the condition does.
+TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   const TPictureFiles pictures = {{4, "Data\\loc\\azv2b.bmp"}, {5, "Data\\loc\\azv2c.bmp"},
                                   {6, "Data\\loc\\azv1a.bmp"}, {7, "Data\\loc\\azv1b.bmp"}};
   const std::vector<std::string> frame = {
@@ -117,6 +122,9 @@ TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
       "DrawTexture2D 7 755 142 29 73 0 255 0xFFFFFF 0",   // handle up
       "BeginObj3D", "Position3D 0.5 -0.25 1.1", "Color3D 0xFFFFFF 255", "DrawModel 9 0 1", "EndObj3D",
       "BeginObj3D", "Position3D 0.6 -0.25 1.1", "Color3D 0xFFFFFF 40", "DrawModel 9 0 1", "EndObj3D",
+      "BeginObj3D", "Position3D 0.926 0.55 -0.592", "DrawModel 11 2 1", "EndObj3D",
+      "DrawTexture2D 6 100 400 29 73 0 255 0xFFFFFF 0",   // handle down, then a page drawn over it
+      "DrawTexture2D 3 0 380 1024 388 0 255 0xFFFFFF 0",
   };
   const auto holds = [&](const std::string& What) {
     std::vector<TStep> s;
@@ -133,6 +141,10 @@ TEST(DriveSteps, TrippedAndLitReadThePicturesAndPartsDrawn) {
   EXPECT_TRUE(holds("lit@0.5,-0.25,1.1"));
   EXPECT_FALSE(holds("lit@0.6,-0.25,1.1"));
   EXPECT_FALSE(holds("lit@0.7,-0.25,1.1"));  // no part there
+  EXPECT_TRUE(holds("frame@0.926,0.55,-0.592==2"));
+  EXPECT_TRUE(holds("frame@0.9,0.55,-0.592==1000"));  // nothing drawn there
+  // The marked 15010 and the handle-down breaker; not the healthy ones, nor the one covered.
+  EXPECT_EQ(TrippedBreakers(frame, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}, {740, 178}}));
 }
 
 TEST(DriveSteps, StripRowsAreReadUpToTheLastWholeOne) {
@@ -359,14 +371,9 @@ TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
 std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& Info) {
   return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" + std::to_string(std::get<1>(Info.param));
 }
-constexpr int32_t PacedModels[] = {812, 882, 880, 1462};
+constexpr int32_t PacedModels[] = {523, 524, 812, 882, 880, 1462};
 INSTANTIATE_TEST_SUITE_P(Seeds, PaceSweep, ::testing::Combine(::testing::ValuesIn(PacedModels), ::testing::Range(1, 6)),
                          PacedName);
-// Not yet kept at a trainee's pace (run by hand with --gtest_also_run_disabled_tests): the ChS4's
-// and ChS4KVR's trains do not move, or not to 40 km/h, on two paces in five.
-constexpr int32_t NotYetPacedModels[] = {523, 524};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, PaceSweep,
-                         ::testing::Combine(::testing::ValuesIn(NotYetPacedModels), ::testing::Range(1, 6)), PacedName);
 
 // A breaker whose trip stops the train, cuts the traction or vents the brake pipe, tripped at a
 // moment drawn from the seed over the whole start (standing cold, notching, running or braking):
@@ -378,21 +385,16 @@ struct TFault {
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
   bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.5-2 bar", the guide says
 };
-// The ChS8's, VL82's and VL80t's ways back bring every such moment's trip back.
+// The ChS8's, ChS4's, ChS4KVR's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
+    {523, 15010, 200, true}, {523, 15020, 200, true},
+    {524, 15010, 200, true}, {524, 15020, 200, true},
     {882, 21101, 80, true}, {882, 2191, 80, true},      // the safety device's supply, and the brake pipe
     {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
-};
-// Not yet (run by hand with --gtest_also_run_disabled_tests): after a trip while notching or
-// before the main switch first closed, the ChS4's and ChS4KVR's trains often do not move again
-// (no tractive force).
-constexpr TFault NotYetFaults[] = {
-    {523, 15010, 200}, {523, 15020, 200},
-    {524, 15010, 200}, {524, 15020, 200},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -416,8 +418,6 @@ std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& I
 }
 INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
                          FaultName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Trips, FaultSweep,
-                         ::testing::Combine(::testing::ValuesIn(NotYetFaults), ::testing::Range(1, 6)), FaultName);
 
 }  // namespace
 }  // namespace sweep
