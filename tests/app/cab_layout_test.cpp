@@ -1,10 +1,11 @@
 // What the trainee reads in the cab's default view is all there at every screen size the settings
-// allow: each model on the sample world at 1024x768, 1280x1024 and 1920x1080, one frame drawn at the
-// eye the run starts with; each dial's face, lamp and lamp name the sample prints on the cab's board
-// (where the cab draws it: projected through the frame's own transforms, found at the part the cab
-// places there) and the speed recorder's face lie wholly on the screen, nothing lies under the
-// recorder's body, and no two of them overlap. What a model's places cannot show at a size stays
-// an exception in its row, with the reason.
+// allow: each model on the sample world, one frame drawn at the view the run starts with on a
+// 1024x768, a 1280x1024 and a 1920x1080 screen; each dial's face, lamp and lamp name the sample
+// prints on the cab's board (where the cab draws it: projected through the frame's own transforms,
+// found at the part the cab places there), the speed recorder's face and the cab-signal unit's face
+// lie wholly on the screen, nothing lies under the recorder's body, and no two of them overlap.
+// What a model's places cannot show at a size stays an exception in its row, with the reason; an
+// exception that no longer fails fails the test.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -228,7 +229,8 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   ASSERT_TRUE(recorderFace && recorderBody) << "the recorder behind the eye";
   // The cab-signal unit's face, by its picture.
   const auto unitPicture = std::find_if(Pictures.begin(), Pictures.end(), [](const std::string& F) {
-    return F.size() >= 6 && F.compare(F.size() - 6, 6, "ls.bmp") == 0;
+    const std::string name = "\\loc\\ls.bmp";
+    return F.size() >= name.size() && F.compare(F.size() - name.size(), name.size(), name) == 0;
   });
   ASSERT_NE(unitPicture, Pictures.end());
   const auto unit = drivers::DrawnTransformOfTexture(frame, static_cast<uint32_t>(unitPicture - Pictures.begin() + 1));
