@@ -278,8 +278,8 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
 }
 
 // What the ChS4's and the ChS4KVR's places cannot show on a 4:3 or 5:4 screen: their board, with the
-// recorder in front of its right end, is wider than the view at every eye (tried: across, up and
-// down, pitched). The eye kept shows the desk's middle, the brake pipe's gauge in part, the
+// recorder in front of its right end, is wider than the view at every eye tried (across, up to 20 cm
+// higher, pitched down). The eye kept shows the desk's middle, the brake pipe's gauge in part, the
 // recorder's face but for its right edge; Left and Right move the eye to the rest. On a wide
 // screen all shows.
 const std::string Left = "left of the screen: the board is wider than the view (Left shows it)";
