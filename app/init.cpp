@@ -221,11 +221,7 @@ void InitProc() {
 
   // 20-22: the strip header, the eye, the scenario.
   if (Run.StripEnabled) WriteStripHeader();
-  const bool wide = Cfg.ScreenHeight > 0 &&
-                    static_cast<double>(Cfg.ScreenWidth) / Cfg.ScreenHeight > 1.5;
-  View.EyeX = wide ? View.DefaultEyeXWide : View.DefaultEyeX;
-  View.ViewAngleX = 495;
-  View.ViewAngleY = View.DefaultViewYaw;
+  SetStartView(Cfg.ScreenWidth, Cfg.ScreenHeight);
   if (Cfg.Scenery > 3 && !RunValues.MultiPlayer) {
     LoadScenario();
     CabControls.BriefingShown = 1;

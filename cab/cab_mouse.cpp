@@ -132,7 +132,7 @@ void RightClick(const TClickInput& In) {
   if (CabControls.CurrentPage <= 0) {
     View.DrawWorldBehindPages = GetFPS && GetFPS() > 60 ? 1 : 0;
     View.EyeY = 0;
-    View.EyeZ = 0;
+    View.EyeZ = View.DefaultEyeZ;  // the cab's eye kept for the way back from the pages
     if (CabControls.CurrentPage == -1) View.EyeX = 0;
     CabControls.CurrentPage = 1;
   } else {

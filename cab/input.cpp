@@ -150,10 +150,7 @@ void FunctionKeys() {
   }
 }
 
-double DefaultEye() {
-  const bool wide = Cfg.ScreenHeight > 0 && static_cast<double>(Cfg.ScreenWidth) / Cfg.ScreenHeight > 1.5;
-  return wide ? View.DefaultEyeXWide : View.DefaultEyeX;
-}
+double DefaultEye() { return DefaultEyeX(Cfg.ScreenWidth, Cfg.ScreenHeight); }
 
 void CabCamera() {
   const bool shift = Held(VkShift);
@@ -196,7 +193,7 @@ void FreeCursorCamera(TCursor M) {
     View.EyeX = DefaultEye();
     View.ViewAngleY = View.DefaultViewYaw;
     View.EyeY = 0;
-    View.EyeZ = 0;
+    View.EyeZ = View.DefaultEyeZ;
   }
   // Leaning out of the side window looks back along the train.
   if (!shift) View.ViewAngleX = View.EyeX >= 2.5 || View.EyeX <= -1.3 ? 315 : 135;
@@ -219,7 +216,7 @@ void OutsideView() {
     CabControls.CurrentPage = 0;
     View.EyeX = 0;
     View.EyeY = 0;
-    View.EyeZ = 0;
+    View.EyeZ = View.DefaultEyeZ;
   }
 }
 

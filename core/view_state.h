@@ -14,8 +14,9 @@ struct TViewState {
   // The eye, relative to the cab's default eye point (m), and the view angles (degrees).
   double EyeX = 0.0, EyeY = 0.0, EyeZ = 0.0;
   int32_t ViewAngleX = 0, ViewAngleY = 0;
-  // Set by the locomotive's load hook: the eye and yaw the view starts with.
-  double DefaultEyeX = 0.0, DefaultEyeXWide = 0.0;
+  // Set by the locomotive's load hook: the eye and yaw the view starts with; the eye's height
+  // (EyeZ: below 0 raises it), so that a seat high over its desk sees the whole desk.
+  double DefaultEyeX = 0.0, DefaultEyeXWide = 0.0, DefaultEyeZ = 0.0;
   int32_t DefaultViewYaw = 0;
   float CabEyeOffsetX = -0.6f, CabEyeOffsetY = 0.6f, CabEyeOffsetZ = -3.75f;
   uint8_t ShowCabInterior = 1;
@@ -33,3 +34,8 @@ struct TViewState {
 extern TViewState View;
 
 void ResetViewState();
+
+// The eye across the cab the view starts with on a screen of that size: the wide one above 3:2.
+double DefaultEyeX(int32_t ScreenWidth, int32_t ScreenHeight);
+// The view the run starts with (and the cab's view comes back to) on a screen of that size.
+void SetStartView(int32_t ScreenWidth, int32_t ScreenHeight);

@@ -537,6 +537,7 @@ void Chs4LoadCabModels(const TChs4Model& M) {
   }
   View.DefaultEyeX = 0.0;
   View.DefaultEyeXWide = 0.15;
+  View.DefaultEyeZ = 0.0;
   View.DefaultViewYaw = -280;
 }
 

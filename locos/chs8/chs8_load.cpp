@@ -534,8 +534,11 @@ std::span<const TTerminalRun> Chs8TerminalRuns() { return TerminalRuns; }
 void Chs8LoadCabModels() {
   for (const TChs8CabFile& f : CabModelFiles) LoadCheckedCabModel(Chs8CabFilePath(f));
   for (const TChs8CabFile& f : CabTextureFiles) LoadCheckedCabTexture(Chs8CabFilePath(f), -1);
+  // On a wide screen 5 cm left of the eye point: the speed recorder's face whole, the spare meters
+  // at the board's left end past the edge.
   View.DefaultEyeX = -0.025;
-  View.DefaultEyeXWide = 0.1;
+  View.DefaultEyeXWide = 0.05;
+  View.DefaultEyeZ = 0.0;
   View.DefaultViewYaw = -280;
 }
 

@@ -36,9 +36,12 @@ void M62Load() {
   LoadSounds(M62Sounds);
   for (const char* file : M62CabModelFiles) LoadCheckedCabModel(M62CabFile(file));
   for (const char* file : M62CabTextureFiles) LoadCheckedCabTexture(M62CabFile(file), -1);
-  View.DefaultEyeX = -0.075;
+  // 10 cm above the eye point, looking 4 degrees further down: the cab-signal unit and the gauges
+  // whole on a 4:3 and a 5:4 screen.
+  View.DefaultEyeX = -0.055;
   View.DefaultEyeXWide = 0.15;
-  View.DefaultViewYaw = -284;
+  View.DefaultEyeZ = -0.1;
+  View.DefaultViewYaw = -288;
   AddSection(2, 0, 0, 0, 5'760'000, 0, 0);
   RegisterBogies(M62Bogies, M62BogiePicture);
   Gear.Bogies[1].Direction = 0;  // the reverser starts in neutral

@@ -73,6 +73,7 @@ void Vl80tLoad() {
   LoadCabFiles();
   View.DefaultEyeX = Vl80tDefaultEyeX;
   View.DefaultEyeXWide = Vl80tDefaultEyeXWide;
+  View.DefaultEyeZ = Vl80tDefaultEyeZ;
   View.DefaultViewYaw = Vl80tDefaultViewYaw;
   RegisterSections(Vl80tSections, Vl80tCabFile, Vl80tBodyTextureFile);
   RegisterBogies(Vl80tBogies, Vl80tBogiePicture);

@@ -36,10 +36,11 @@ inline constexpr const char* Vl80tBodyTextureFile = "\\kuzov.bmp";
 // one leaves "data\vl80t\\" + name, which the file layer reads as data\vl80t\ itself.
 std::string Vl80tCabFile(const char* File);
 
-// 2 cm right of the eye point: the cab-signal box's five lamps and the speed recorder's face both
-// whole on a 4:3 screen.
-inline constexpr double Vl80tDefaultEyeX = -0.02, Vl80tDefaultEyeXWide = 0.15;
-inline constexpr int32_t Vl80tDefaultViewYaw = -287;
+// 2 cm right of the eye point, 25 cm above it and looking 7 degrees further down: the cab-signal
+// box's five lamps, the desk's dials and the speed recorder's face all whole on a 4:3 and a 5:4
+// screen, the line ahead in the top third.
+inline constexpr double Vl80tDefaultEyeX = -0.02, Vl80tDefaultEyeXWide = 0.08, Vl80tDefaultEyeZ = -0.25;
+inline constexpr int32_t Vl80tDefaultViewYaw = -294;
 
 // --- Sections and running gear ----------------------------------------------------------------
 

@@ -25,11 +25,13 @@ namespace {
 void LoadCabFiles() {
   for (const char* file : Vl82CabModelFiles) LoadCheckedCabModel(file[0] != '\0' ? Vl82CabFile(file) : "");
   LoadCheckedCabTexture(Vl82CabFile(Vl82CabTextureFile), -1);
-  // 2 cm right of the eye point: the cab-signal box's five lamps and the speed recorder's face
-  // both whole on a 4:3 screen.
+  // 2 cm right of the eye point, 25 cm above it and looking 8 degrees further down: the cab-signal
+  // box's five lamps, the desk's dials and the speed recorder's face all whole on a 4:3 and a 5:4
+  // screen, the line ahead in the top third.
   View.DefaultEyeX = -0.02;
   View.DefaultEyeXWide = 0.15;
-  View.DefaultViewYaw = -286;
+  View.DefaultEyeZ = -0.25;
+  View.DefaultViewYaw = -294;
 }
 
 // Both sections; the tap position holds the start rheostat's resistance.

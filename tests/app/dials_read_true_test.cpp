@@ -21,6 +21,7 @@
 #include "tests/drivers/drawn_cab.h"
 #include "tools/sample/cab_folders.h"
 #include "tools/sample/instruments.h"
+#include "recorded_frame.h"
 #include "trainee_run.h"
 #include "world/exterior_parts.h"
 
@@ -28,28 +29,6 @@ namespace run_test {
 namespace {
 
 #ifdef CABSIM_SAMPLE_WORLD_TOOL
-
-// The calls of a frame that make up its 3D parts, in the draw log's lines.
-std::string Frame;
-
-void Line(const char* Name, double A, double B = NAN, double C = NAN) {
-  char buffer[128];
-  if (std::isnan(B)) std::snprintf(buffer, sizeof buffer, "%s %.6g\n", Name, A);
-  else std::snprintf(buffer, sizeof buffer, "%s %.6g %.6g %.6g\n", Name, A, B, C);
-  Frame += buffer;
-}
-
-void RecordPartCalls() {
-  BeginObj3D = [] { Frame += "BeginObj3D\n"; };
-  EndObj3D = [] { Frame += "EndObj3D\n"; };
-  Position3D = [](double X, double Y, double Z) { Line("Position3D", X, Y, Z); };
-  RotateX = [](double D) { Line("RotateX", D); };
-  RotateY = [](double D) { Line("RotateY", D); };
-  RotateZ = [](double D) { Line("RotateZ", D); };
-  Scale3D = [](double S) { Line("Scale3D", S); };
-  SetTexture = [](uint32_t T) { Line("SetTexture", T); };
-  DrawModel = [](uint32_t M, int32_t F, int32_t Flag) { Line("DrawModel", M, F, Flag); };
-}
 
 struct TModelCase {
   int32_t LocomotiveType;
@@ -79,10 +58,7 @@ TEST_P(DialsReadTrue, RecorderShowsTheSpeedF1ShowsAndPipeGaugeThePipe) {
       Gear.Sections[1].AirDistributor.BrakePipe.Pressure = PipeBar;  // the pipe held, as a charged one
       Tick();
     }
-    RecordPartCalls();
-    Frame = "frame 1\n";
-    DrawProc();
-    const auto parts = drivers::DrawnParts(Frame);
+    const auto parts = drivers::DrawnParts(DrawRecordedFrame());
     const auto turn = drivers::DrawnSpeedRecorderTurn(parts);
     ASSERT_TRUE(turn.has_value()) << "no recorder drawn";
     // What the face printed for this cab reads where the drawn needle points.
@@ -94,7 +70,7 @@ TEST_P(DialsReadTrue, RecorderShowsTheSpeedF1ShowsAndPipeGaugeThePipe) {
   }
   // The same frame through the driver's eyes: the brake pipe's gauge on the guide's 4.5 bar, within
   // its face's half-bar marks.
-  drivers::BindDrawnFrames({[](bool) {}, [] { return Frame; }, [] {}});
+  drivers::BindDrawnFrames({[](bool) {}, [] { return RecordedFrame; }, [] {}});
   const auto pipe = m.BrakePipeShown();
   drivers::BindDrawnFrames({});
   ASSERT_TRUE(pipe.has_value()) << "no brake-pipe needle drawn";

@@ -151,13 +151,24 @@ std::optional<int32_t> DrawnFrameAt(const std::vector<TDrawnPart>& Parts, double
   return f ? std::optional<int32_t>(static_cast<int32_t>(*f)) : std::nullopt;
 }
 
-std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Parts) {
+namespace {
+
+// The index of the speed recorder's needle among the parts, found by the recorder's shape.
+std::optional<size_t> SpeedRecorderNeedle(const std::vector<TDrawnPart>& Parts) {
   for (size_t k = 0; k + 2 < Parts.size(); ++k) {
     if (!Shaped(Parts[k], {"RotateY", "DrawModel"}) || Parts[k].Calls[0].Args.empty()) continue;
     const auto hand = {"Position3D", "Scale3D", "RotateY", "SetTexture", "DrawModel"};
-    if (Shaped(Parts[k + 1], hand) && Shaped(Parts[k + 2], hand)) return Parts[k].Calls[0].Args[0];
+    if (Shaped(Parts[k + 1], hand) && Shaped(Parts[k + 2], hand)) return k;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Parts) {
+  const auto k = SpeedRecorderNeedle(Parts);
+  if (!k) return std::nullopt;
+  return Parts[*k].Calls[0].Args[0];
 }
 
 std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_t Kind) {
@@ -169,6 +180,115 @@ std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts) {
   const auto turn = DrawnSpeedRecorderTurn(Parts);
   return turn && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[0] && RecorderNeedleBase - *turn < 0.5 * RecorderNeedlePerKmh[1];
+}
+
+namespace {
+
+// The engine turns by -Degrees about each axis (draw3d_gl's glRotated), after what is there.
+void Turn(TDrawnTransform& T, int Axis, double Degrees) {
+  const double a = -Degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int i = (Axis + 1) % 3, j = (Axis + 2) % 3;
+  r[i][i] = c, r[i][j] = -s, r[j][i] = s, r[j][j] = c;
+  double m[3][3];
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) m[row][col] = T.Rotation[row][0] * r[0][col] + T.Rotation[row][1] * r[1][col] + T.Rotation[row][2] * r[2][col];
+  std::memcpy(T.Rotation, m, sizeof m);
+}
+
+// What a walk through the latest frame's calls saw: the transform after each Position3D, and for
+// each part (in DrawnParts' order) the bracket it stands in and the transform of its first model.
+struct TWalked {
+  std::vector<std::pair<std::array<double, 3>, TDrawnTransform>> Placed;
+  std::vector<std::pair<double, TDrawnTransform>> Textured;  // each model's picture (the last one set) and transform
+  std::vector<long> Parent;
+  std::vector<std::optional<TDrawnTransform>> ModelTransform;
+};
+
+TWalked WalkTransforms(const std::string& Log) {
+  TWalked w;
+  const size_t last = Log.rfind("frame ");
+  if (last == std::string::npos) return w;
+  std::vector<TDrawnTransform> stack(1);
+  std::vector<long> open;
+  double texture = -1;
+  size_t at = Log.find('\n', last);
+  while (at != std::string::npos && at + 1 < Log.size()) {
+    const size_t start = at + 1;
+    at = Log.find('\n', start);
+    const std::string_view line(Log.data() + start, (at == std::string::npos ? Log.size() : at) - start);
+    if (line == "BeginObj3D") {
+      w.Parent.push_back(open.empty() ? -1 : open.back());
+      open.push_back(static_cast<long>(w.ModelTransform.size()));
+      w.ModelTransform.emplace_back();
+      stack.push_back(stack.back());
+      continue;
+    }
+    if (line == "EndObj3D") {
+      if (!open.empty()) open.pop_back();
+      if (stack.size() > 1) stack.pop_back();
+      continue;
+    }
+    const TDrawnPart::TCall c = ParseCall(line);
+    TDrawnTransform& t = stack.back();
+    if (Is(c, "Position3D", 3)) {
+      for (int r = 0; r < 3; ++r)
+        t.Offset[r] += t.Rotation[r][0] * c.Args[0] + t.Rotation[r][1] * c.Args[1] + t.Rotation[r][2] * c.Args[2];
+      w.Placed.push_back({{c.Args[0], c.Args[1], c.Args[2]}, t});
+    } else if (Is(c, "RotateX", 1)) {
+      Turn(t, 0, c.Args[0]);
+    } else if (Is(c, "RotateY", 1)) {
+      Turn(t, 1, c.Args[0]);
+    } else if (Is(c, "RotateZ", 1)) {
+      Turn(t, 2, c.Args[0]);
+    } else if (Is(c, "Scale3D", 1)) {
+      for (auto& row : t.Rotation)
+        for (double& v : row) v *= c.Args[0];
+    } else if (Is(c, "SetTexture", 1)) {
+      texture = c.Args[0];
+    } else if (Is(c, "DrawModel", 1)) {
+      w.Textured.push_back({texture, t});
+      if (!open.empty() && !w.ModelTransform[static_cast<size_t>(open.back())])
+        w.ModelTransform[static_cast<size_t>(open.back())] = t;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+std::optional<TDrawnTransform> DrawnTransformAt(const std::string& Log, double X, double Y, double Z) {
+  const TWalked w = WalkTransforms(Log);
+  for (auto it = w.Placed.rbegin(); it != w.Placed.rend(); ++it)
+    if (std::fabs(it->first[0] - X) < PlaceTolerance && std::fabs(it->first[1] - Y) < PlaceTolerance &&
+        std::fabs(it->first[2] - Z) < PlaceTolerance)
+      return it->second;
+  return std::nullopt;
+}
+
+std::optional<TDrawnTransform> DrawnSpeedRecorderTransform(const std::string& Log) {
+  const auto needle = SpeedRecorderNeedle(DrawnParts(Log));
+  if (!needle) return std::nullopt;
+  const TWalked w = WalkTransforms(Log);
+  if (*needle >= w.Parent.size() || w.Parent[*needle] < 0) return std::nullopt;
+  return w.ModelTransform[static_cast<size_t>(w.Parent[*needle])];
+}
+
+std::optional<TDrawnTransform> DrawnTransformOfTexture(const std::string& Log, uint32_t Texture) {
+  for (const auto& [texture, t] : WalkTransforms(Log).Textured)
+    if (texture == Texture) return t;
+  return std::nullopt;
+}
+
+std::optional<std::array<double, 2>> ScreenPoint(const TDrawnTransform& T, double X, double Y, double Z, int Width,
+                                                 int Height, double ViewAngle) {
+  double eye[3];
+  for (int r = 0; r < 3; ++r) eye[r] = T.Rotation[r][0] * X + T.Rotation[r][1] * Y + T.Rotation[r][2] * Z + T.Offset[r];
+  if (eye[2] >= 0 || Height <= 0) return std::nullopt;
+  // The engine's frustum: its top at tan(half the angle) of the depth, its side the aspect times that.
+  const double top = std::tan(ViewAngle * 3.14159265358979323846 / 360), aspect = static_cast<double>(Width) / Height;
+  const double x = eye[0] / -eye[2] / (top * aspect), y = eye[1] / -eye[2] / top;
+  return std::array<double, 2>{(x + 1) / 2 * Width, (1 - y) / 2 * Height};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // dial table the cab draws with. Nothing seen (no frame, or no part there): nullopt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,25 @@ std::optional<double> DrawnSpeedRecorderTurn(const std::vector<TDrawnPart>& Part
 std::optional<double> DrawnSpeedKmh(const std::vector<TDrawnPart>& Parts, uint8_t Kind);
 // The recorder's needle at its rest (below half a km/h on either dial): the train stands.
 bool DrawnStanding(const std::vector<TDrawnPart>& Parts);
+
+// The engine's transform at a moment of the frame: a point (X, Y, Z) is seen at Rotation x point +
+// Offset in the eye's frame (looking along -Z, Y up), every bracket around it composed as the
+// engine composes them.
+struct TDrawnTransform {
+  double Rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double Offset[3] = {0, 0, 0};
+};
+// The transform right after the last Position3D at (X, Y, Z) in the latest frame of the draw log
+// Log (a part placed there); nullopt: nothing placed there.
+std::optional<TDrawnTransform> DrawnTransformAt(const std::string& Log, double X, double Y, double Z);
+// The transform the speed recorder's body is drawn with (the bracket round its needle's).
+std::optional<TDrawnTransform> DrawnSpeedRecorderTransform(const std::string& Log);
+// The transform of the first model drawn with the picture Texture set; nullopt: none.
+std::optional<TDrawnTransform> DrawnTransformOfTexture(const std::string& Log, uint32_t Texture);
+// Where the point (X, Y, Z) under T lands on a Width x Height screen through the engine's view of
+// ViewAngle degrees from bottom to top: pixels, Y down; nullopt: at or behind the eye.
+std::optional<std::array<double, 2>> ScreenPoint(const TDrawnTransform& T, double X, double Y, double Z, int Width,
+                                                 int Height, double ViewAngle);
 
 // The text written on the screen at (X, Y) pixels (DrawText2D's, a readout over the cab view) in
 // the latest frame of the draw log Log; nullopt: nothing written there.

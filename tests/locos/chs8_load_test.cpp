@@ -168,7 +168,7 @@ TEST_F(Chs8LoadTest, RegistriesHoldTheTablesInOrder) {
   EXPECT_EQ(CabControls.ReturnToCabArea.Right, 120);
   EXPECT_EQ(CabControls.StepOutArea.Bottom, 276);
   EXPECT_DOUBLE_EQ(View.DefaultEyeX, -0.025);
-  EXPECT_DOUBLE_EQ(View.DefaultEyeXWide, 0.1);
+  EXPECT_DOUBLE_EQ(View.DefaultEyeXWide, 0.05);
   EXPECT_EQ(View.DefaultViewYaw, -280);
   EXPECT_EQ(Sounds.SoundState[20], 1);
   EXPECT_EQ(Sounds.SoundState[22], 1);

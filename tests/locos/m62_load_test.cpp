@@ -107,9 +107,9 @@ TEST_F(M62Test, AirRecordsInOrderWithTheirFields) {
 TEST_F(M62Test, RunningGearPagesAndControls) {
   Load();
   EXPECT_EQ(View.CabEyeOffsetZ, -3.45f);
-  EXPECT_EQ(View.DefaultEyeX, -0.075);
+  EXPECT_EQ(View.DefaultEyeX, -0.055);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
-  EXPECT_EQ(View.DefaultViewYaw, -284);
+  EXPECT_EQ(View.DefaultViewYaw, -288);
 
   ASSERT_EQ(Gear.Sections.Count(), 1);
   const TSection& s = Gear.Sections[1];

@@ -116,7 +116,7 @@ TEST_F(Vl82LoadTest, CountsSectionsAndRunningGear) {
   }
   EXPECT_EQ(View.DefaultEyeX, -0.02);
   EXPECT_EQ(View.DefaultEyeXWide, 0.15);
-  EXPECT_EQ(View.DefaultViewYaw, -286);
+  EXPECT_EQ(View.DefaultViewYaw, -294);
   EXPECT_EQ(CabControls.ReturnToCabArea.Left, 110);
   EXPECT_EQ(CabControls.ReturnToCabArea.Bottom, 180);
   EXPECT_EQ(CabControls.StepOutArea.Left, 197);

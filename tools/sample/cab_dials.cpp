@@ -208,6 +208,100 @@ size_t AddDialFaces(Model& M, Canvas& Picture, int FirstRow, std::span<const TDi
   return k;
 }
 
+namespace {
+
+// A lamp's socket and the lines of its name on the board's band of the picture, pixels.
+struct TLampLine {
+  std::string Text;
+  double X = 0, Y = 0;
+};
+struct TLampPlace {
+  std::string Name;
+  double X = 0, Y = 0, Radius = 0, Size = 0;
+  std::vector<TLampLine> Lines;
+};
+
+double BoardPxPerMetre() { return AtlasSide / (BoardLeft - BoardRight); }
+
+// Each lamp's socket behind it and its name below, seen from the eye (the board stands a little
+// further than the lamps), each name as wide as the room to its neighbours allows. Measure: a
+// canvas in the label font.
+std::vector<TLampPlace> PlaceLamps(const TCabBoard& Board, const Canvas& Measure) {
+  const double pxPerMetre = BoardPxPerMetre();
+  // The dial numbers' size on the board, metres (DialFace: a 0.14 part of the face's side).
+  double numberSize = 0;
+  for (const TDial& d : Board.Dials) numberSize = std::max(numberSize, 0.14 * 2 * d.Needle.Reach * d.Needle.FaceReach);
+  std::vector<TLampName> lamps(Board.Lamps.begin(), Board.Lamps.end());
+  std::sort(lamps.begin(), lamps.end(), [](const TLampName& A, const TLampName& B) { return A.Lamp.Y > B.Lamp.Y; });
+  std::vector<TLampPlace> places;
+  bool lastLower = false;
+  for (size_t k = 0; k < lamps.size(); ++k) {
+    const TLampName& l = lamps[k];
+    if (l.Lamp.X <= 0.1) continue;
+    double room = 0.1;
+    for (const TLampName& other : lamps)
+      if (&other != &l && std::abs(other.Lamp.Z - l.Lamp.Z) < 0.03) room = std::min(room, std::abs(other.Lamp.Y - l.Lamp.Y));
+    const double f = BoardX / l.Lamp.X;
+    TLampPlace p{l.Name, (BoardLeft - l.Lamp.Y * f) * pxPerMetre, BoardTopRow + (Board.BoardTop - l.Lamp.Z * f) * pxPerMetre,
+                 0.012 * pxPerMetre, 0, {}};
+    // Never smaller than the dial numbers: where the name does not fit its room at that size, its
+    // words go on two lines instead.
+    const double least = numberSize * pxPerMetre, width = 0.95 * room * pxPerMetre;
+    double size = 0.017 * pxPerMetre;
+    while (size > least && Measure.TextWidth(l.Name, size) > width) size = std::max(least, size * 0.94);
+    p.Size = size;
+    // A single word wider than its room goes one line lower than its neighbour's, unless that
+    // one went lower already: side by side the two would run into each other.
+    const size_t gap = l.Name.find(' ');
+    const bool wide = Measure.TextWidth(l.Name, size) > width;
+    const double line = p.Y + p.Radius + size * 0.6, nextLine = line + size * 1.1;
+    if (wide && gap != std::string::npos) {
+      p.Lines = {{l.Name.substr(0, gap), p.X, line}, {l.Name.substr(gap + 1), p.X, nextLine}};
+      lastLower = false;
+    } else {
+      const bool lower = wide && !lastLower;
+      p.Lines = {{l.Name, p.X, lower ? nextLine : line}};
+      lastLower = lower;
+    }
+    places.push_back(std::move(p));
+  }
+  return places;
+}
+
+}  // namespace
+
+TBoardItem DialFaceItem(const TDial& Dial) {
+  const double r = Dial.Needle.Reach * Dial.Needle.FaceReach;
+  return {Dial.Scale.Name,
+          {FaceCorner(Dial.Needle, -r, -r), FaceCorner(Dial.Needle, r, -r), FaceCorner(Dial.Needle, r, r),
+           FaceCorner(Dial.Needle, -r, r)},
+          false,
+          Dial.Needle.Pivot};
+}
+
+std::vector<TBoardItem> LampItems(const TCabBoard& Board) {
+  const double pxPerMetre = BoardPxPerMetre();
+  // A rectangle of the board's band, pixels, on the board's plane.
+  const auto onBoard = [&](double X0, double Y0, double X1, double Y1) {
+    const auto at = [&](double X, double Y) {
+      return Vec3{BoardX, BoardLeft - X / pxPerMetre, Board.BoardTop - (Y - BoardTopRow) / pxPerMetre};
+    };
+    return std::array<Vec3, 4>{at(X0, Y1), at(X1, Y1), at(X1, Y0), at(X0, Y0)};
+  };
+  const Canvas measure(1, 1, BoardGrey);
+  const Vec3 placed = Board.Dials.empty() ? Vec3{} : Board.Dials.front().Needle.Pivot;
+  std::vector<TBoardItem> items;
+  for (const TLampPlace& l : PlaceLamps(Board, measure)) {
+    items.push_back({"лампа " + l.Name, onBoard(l.X - l.Radius, l.Y - l.Radius, l.X + l.Radius, l.Y + l.Radius), false, placed});
+    for (const TLampLine& line : l.Lines) {
+      // TextCentred's box: its width across, its cap height round the centre line.
+      const double w = measure.TextWidth(line.Text, l.Size), h = l.Size * 0.75;
+      items.push_back({line.Text, onBoard(line.X - w / 2, line.Y - h / 2, line.X + w / 2, line.Y + h / 2), true, placed});
+    }
+  }
+  return items;
+}
+
 void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile, const TCabBoard& Board) {
   Canvas atlas(AtlasSide, AtlasSide, Steel);
   atlas.Speckle(20000, 57);
@@ -225,46 +319,11 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
   // The board: a band of the picture as wide as the picture, as high as the board's shape asks.
   const double boardWidth = BoardLeft - BoardRight, boardHeight = Board.BoardTop - Board.BoardBottom;
   const int bandRows = static_cast<int>(std::lround(AtlasSide * boardHeight / boardWidth));
-  const double pxPerMetre = AtlasSide / boardWidth;
   atlas.FillRect(0, BoardTopRow, AtlasSide, bandRows, BoardGrey);
-  // Each lamp's socket behind it and its name below, seen from the eye (the board stands a little
-  // further than the lamps), each name as wide as the room to its neighbours allows.
-  // The dial numbers' size on the board, metres (DialFace: a 0.14 part of the face's side).
-  double numberSize = 0;
-  for (const TDial& d : Board.Dials) numberSize = std::max(numberSize, 0.14 * 2 * d.Needle.Reach * d.Needle.FaceReach);
-  std::vector<TLampName> lamps(Board.Lamps.begin(), Board.Lamps.end());
-  std::sort(lamps.begin(), lamps.end(), [](const TLampName& A, const TLampName& B) { return A.Lamp.Y > B.Lamp.Y; });
-  bool lastLower = false;
-  for (size_t k = 0; k < lamps.size(); ++k) {
-    const TLampName& l = lamps[k];
-    if (l.Lamp.X <= 0.1) continue;
-    double room = 0.1;
-    for (const TLampName& other : lamps)
-      if (&other != &l && std::abs(other.Lamp.Z - l.Lamp.Z) < 0.03) room = std::min(room, std::abs(other.Lamp.Y - l.Lamp.Y));
-    const double f = BoardX / l.Lamp.X;
-    const double x = (BoardLeft - l.Lamp.Y * f) * pxPerMetre;
-    const double y = BoardTopRow + (Board.BoardTop - l.Lamp.Z * f) * pxPerMetre;
-    atlas.FillCircle(x, y, 0.012 * pxPerMetre, Socket);
-    atlas.Ring(x, y, 0.012 * pxPerMetre, 3, Rgba{110, 112, 118, 255});
-    // Never smaller than the dial numbers: where the name does not fit its room at that size, its
-    // words go on two lines instead.
-    const double least = numberSize * pxPerMetre, width = 0.95 * room * pxPerMetre;
-    double size = 0.017 * pxPerMetre;
-    while (size > least && atlas.TextWidth(l.Name, size) > width) size = std::max(least, size * 0.94);
-    // A single word wider than its room goes one line lower than its neighbour's, unless that
-    // one went lower already: side by side the two would run into each other.
-    const size_t gap = l.Name.find(' ');
-    const bool wide = atlas.TextWidth(l.Name, size) > width;
-    const double line = y + 0.012 * pxPerMetre + size * 0.6, nextLine = line + size * 1.1;
-    if (wide && gap != std::string::npos) {
-      atlas.TextCentred(x, line, l.Name.substr(0, gap), size, LabelInk);
-      atlas.TextCentred(x, nextLine, l.Name.substr(gap + 1), size, LabelInk);
-      lastLower = false;
-    } else {
-      const bool lower = wide && !lastLower;
-      atlas.TextCentred(x, lower ? nextLine : line, l.Name, size, LabelInk);
-      lastLower = lower;
-    }
+  for (const TLampPlace& l : PlaceLamps(Board, atlas)) {
+    atlas.FillCircle(l.X, l.Y, l.Radius, Socket);
+    atlas.Ring(l.X, l.Y, l.Radius, 3, Rgba{110, 112, 118, 255});
+    for (const TLampLine& line : l.Lines) atlas.TextCentred(line.X, line.Y, line.Text, l.Size, LabelInk);
   }
   m.Quad({BoardX, BoardLeft, Board.BoardBottom}, {BoardX, BoardRight, Board.BoardBottom},
          {BoardX, BoardRight, Board.BoardTop}, {BoardX, BoardLeft, Board.BoardTop}, 0, v(BoardTopRow + bandRows), 1,

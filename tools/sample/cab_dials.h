@@ -5,6 +5,7 @@
 // quads of the walls model, on one picture with the walls.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -60,6 +61,21 @@ struct TCabBoard {
 };
 void SaveCabWallsWithDials(const std::filesystem::path& ModelFile, const std::filesystem::path& PictureFile,
                            const TCabBoard& Board);
+
+// What the trainee reads on a cab's board, as the corners of a rectangle in the frame the needles
+// are placed in: a dial's face, a lamp's socket, a line of a lamp's name (Text), so that a test
+// projects them as the frame draws them.
+struct TBoardItem {
+  std::string Name;
+  std::array<Vec3, 4> Corners;
+  bool Text = false;
+  Vec3 Placed;  // a needle's pivot in the same frame: where the cab draws a part placed so
+};
+// The face of a dial (AddDialFaces' quad).
+TBoardItem DialFaceItem(const TDial& Dial);
+// The lamps' sockets and the lines of their names where SaveCabWallsWithDials prints them (the
+// label font loaded, as the writer has it).
+std::vector<TBoardItem> LampItems(const TCabBoard& Board);
 
 // Adds a face for each dial to the model frame being built, its picture drawn on Picture in cells
 // from row FirstRow down; returns how many fitted. ToModel takes a point of the frame the needles

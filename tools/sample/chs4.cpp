@@ -26,9 +26,9 @@ const Rgba Steel{150, 155, 160, 255}, Dark{50, 52, 56, 255}, Red{210, 40, 30, 25
 // (the needles, pointer, lamps and scale light are drawn at frame 1).
 constexpr int CabModelFrames[] = {1, 2, 2, 2, 8, 3, 3, 2, 2, 2, 1, 1, 2};
 
-// The lamps show in a row on the gauge board below the meters (above them the board would hide the
-// cab-signal unit): the lamp model stands there, each lamp part shifts it along Y.
-constexpr Vec3 LampCentre{1.06, 0, -0.526};
+// The lamps show in a row on the gauge board below the meters, clear of their faces (above them the
+// board would hide the cab-signal unit): the lamp model stands there, each lamp part shifts it along Y.
+constexpr Vec3 LampCentre{1.06, 0, -0.541};
 
 // The lamps' names by lamp texture, in the order of the variant's lamp textures.
 constexpr const char* LampNames[] = {"МВ ТД", "МВ ВУ", "МВ реак.", "насос", "0 ПС", "ПС", "850", "БУХ",
@@ -55,10 +55,14 @@ TDialScale MeterScale(const TChs4Meter& M) {
 }
 
 // Every needle of the variant's panel with its dial; the lamps with their names.
-void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile, const TChs4Variant& V) {
+struct TBoard {
+  std::vector<TDial> Dials;
+  std::vector<TLampName> Lamps;
+};
+TBoard Board(const TChs4Variant& V) {
   std::vector<TDial> dials;
-  auto needle = [](double Y, double Z, double Reach, double X = Chs4NeedleX) {
-    return TNeedlePlace{{X, Y, Z}, 0, Chs4NeedleAngleY, Reach};
+  auto needle = [](double Y, double Z, double Reach, double X = Chs4NeedleX, double FaceReach = 1.15) {
+    return TNeedlePlace{{X, Y, Z}, 0, Chs4NeedleAngleY, Reach, FaceReach};
   };
   const char* pressureNames[] = {"ГР, кгс/см²", "ТЦ, кгс/см²", "УР, кгс/см²", "ТМ, кгс/см²"};
   for (const TChs4PressureNeedle& n : Chs4PressureNeedles) {
@@ -68,13 +72,21 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile,
   }
   dials.push_back({needle(V.Cab.PointerY, Chs4NeedleZ, 0.0345, Chs4PointerX),
                    {Chs4PointerBase, Chs4PointerPerPosition, 0, 32, 1, 8, "ПС"}});
-  for (const TChs4Meter& m : V.Cab.Meters) dials.push_back({needle(m.Y, m.Z, 0.0445), MeterScale(m)});
+  // The meters stand close in their row: their faces a little smaller, so that they stand apart.
+  for (const TChs4Meter& m : V.Cab.Meters) dials.push_back({needle(m.Y, m.Z, 0.0445, Chs4NeedleX, 1.05), MeterScale(m)});
   std::vector<TLampName> lamps;
   for (const std::span<const TChs4LampPart> block : V.Cab.LampParts)
     for (const TChs4LampPart& l : block)
       if (l.Model == lmLamp && l.Texture >= 0 && static_cast<size_t>(l.Texture) < std::size(LampNames))
         lamps.push_back({{LampCentre.X + l.X, LampCentre.Y + l.Y, LampCentre.Z + l.Z}, LampNames[l.Texture]});
-  SaveCabWallsWithDials(ModelFile, PictureFile, {-0.60, -0.39, dials, lamps});
+  return {dials, lamps};
+}
+
+constexpr double BoardBottom = -0.60, BoardTop = -0.39;
+
+void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile, const TChs4Variant& V) {
+  const TBoard b = Board(V);
+  SaveCabWallsWithDials(ModelFile, PictureFile, {BoardBottom, BoardTop, b.Dials, b.Lamps});
 }
 
 void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum,
@@ -145,6 +157,14 @@ void WriteChs4Data(const fs::path& Root, const std::string& LocNum) {
 
 void WriteChs4kvrData(const fs::path& Root, const std::string& LocNum) {
   WriteModel(Root, Chs4kvrModel(), LocNum, "ЧС4КВР");
+}
+
+std::vector<TBoardItem> Chs4BoardItems(bool Kvr) {
+  const TBoard b = Board(Kvr ? Chs4kvrModel().Variant : Chs4Model().Variant);
+  std::vector<TBoardItem> items;
+  for (const TDial& d : b.Dials) items.push_back(DialFaceItem(d));
+  for (TBoardItem& l : LampItems({BoardBottom, BoardTop, b.Dials, b.Lamps})) items.push_back(std::move(l));
+  return items;
 }
 
 std::vector<std::pair<std::string, TPageDrawing>> Chs4PageDrawings() { return ModelPageDrawings(Pages(Chs4Model())); }

@@ -66,7 +66,12 @@ const char* LampName(int32_t Texture) {
 }
 
 // Every needle with its dial, the lamps with their names, from the cab's own tables.
-void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile) {
+struct TBoard {
+  std::vector<TDial> Dials;
+  std::vector<TLampName> Lamps;
+};
+constexpr double BoardBottom = -0.60, BoardTop = -0.39;
+TBoard Board() {
   using namespace chs8_cab;
   std::vector<TDial> dials;
   const char* pressureNames[] = {"ГР, кгс/см²", "ТМ, кгс/см²", "УР, кгс/см²", "ТЦ, кгс/см²", "привод, кгс/см²"};
@@ -103,7 +108,12 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile)
   for (const TLamp& l : Lamps)
     if (l.Model == mdLamp)
       lamps.push_back({{LampCentre.X + l.X, LampCentre.Y + l.Y, LampCentre.Z + l.Z}, LampName(l.Texture)});
-  SaveCabWallsWithDials(ModelFile, PictureFile, {-0.60, -0.39, dials, lamps});
+  return {dials, lamps};
+}
+
+void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile) {
+  const TBoard b = Board();
+  SaveCabWallsWithDials(ModelFile, PictureFile, {BoardBottom, BoardTop, b.Dials, b.Lamps});
 }
 
 std::string CabFile(const TChs8CabFile& F, const std::string& LocNum) {
@@ -172,5 +182,13 @@ void WriteChs8Data(const fs::path& Root, const std::string& LocNum) {
 }
 
 std::vector<std::pair<std::string, TPageDrawing>> Chs8PageDrawings() { return ModelPageDrawings(Pages()); }
+
+std::vector<TBoardItem> Chs8BoardItems() {
+  const TBoard b = Board();
+  std::vector<TBoardItem> items;
+  for (const TDial& d : b.Dials) items.push_back(DialFaceItem(d));
+  for (TBoardItem& l : LampItems({BoardBottom, BoardTop, b.Dials, b.Lamps})) items.push_back(std::move(l));
+  return items;
+}
 
 }  // namespace sample

@@ -4,6 +4,7 @@
 // (tools/sample/model_pages.h). Called by make-sample-world.
 #pragma once
 
+#include "tools/sample/cab_dials.h"
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ namespace sample {
 Canvas RenderChs8Sheet(const TSheetLayout& Layout, const TSheetRow& Sheet);
 
 void WriteChs8Sheets(const std::filesystem::path& Root);
+// What the trainee reads on the board: the dials' faces, the lamps and their names.
+std::vector<TBoardItem> Chs8BoardItems();
 void WriteChs8Data(const std::filesystem::path& Root, const std::string& LocNum);
 // The walk-page pictures as the writer draws them: each picture file with its drawing.
 std::vector<std::pair<std::string, TPageDrawing>> Chs8PageDrawings();

@@ -66,6 +66,15 @@ double RecPx(double X) { return (X - RecLeft) / (RecRight - RecLeft) * RecW; }
 double RecPy(double Z) { return (RecTop - Z) / (RecTop - RecBottom) * RecFaceH; }
 double RecPixels(double Metres) { return Metres / (RecRight - RecLeft) * RecW; }
 
+}  // namespace
+
+TRecorderBoxes RecorderBoxes() {
+  return {{-RecFaceRadius, 0, -RecFaceRadius, RecFaceRadius, 0, RecFaceRadius},
+          {RecLeft, 0, RecBottom, RecRight, 0.059, RecTop}};
+}
+
+namespace {
+
 void WriteRecorderPicture(const fs::path& File, uint8_t Kind) {
   Canvas c(RecW, RecH, Grey);
   const double cx = RecPx(0), cy = RecPy(0);
@@ -159,8 +168,18 @@ const std::vector<Rgba> LampColours = {White, Red, Orange, Yellow, Green, DarkGr
 constexpr Vec3 UnitAt{0.12, -0.3, -0.06};  // the unit's centre from its mounting point
 constexpr double UnitFace = UnitAt.Y - 0.04;
 
+constexpr double UnitLeft = -0.125, UnitRight = 0.125, UnitBottom = -0.06, UnitTop = 0.06;
+
+}  // namespace
+
+TLocoSignalFace LocoSignalFace() {
+  return {{UnitAt.X + UnitLeft, UnitFace, UnitAt.Z + UnitBottom, UnitAt.X + UnitRight, UnitFace, UnitAt.Z + UnitTop}};
+}
+
+namespace {
+
 void WriteLocoSignal(const fs::path& Root) {
-  const double left = -0.125, right = 0.125, bottom = -0.06, top = 0.06;
+  const double left = UnitLeft, right = UnitRight, bottom = UnitBottom, top = UnitTop;
   Canvas c(256, 128, DarkGrey);
   for (int k = 0; k < 5; ++k) {
     const double x = (-0.1 + 0.05 * k - left) / (right - left) * 256;

@@ -32,5 +32,16 @@ struct TRecorderFaceRing {
   double CentreX, CentreY, Inner, Outer;
 };
 TRecorderFaceRing RecorderFaceRing();
+// The recorder's model: the round face's box on its front (X across, Z up, at Y 0, facing -Y), and
+// the box round the whole body behind it, {X0, Y0, Z0, X1, Y1, Z1}.
+struct TRecorderBoxes {
+  double Face[6], Body[6];
+};
+TRecorderBoxes RecorderBoxes();
+// The cab-signal unit's face with its five windows, in its model, the same way.
+struct TLocoSignalFace {
+  double Face[6];
+};
+TLocoSignalFace LocoSignalFace();
 
 }  // namespace sample

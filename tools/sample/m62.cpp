@@ -99,4 +99,10 @@ void WriteM62(const fs::path& Root) {
   WriteModelPages(Root, {M62Load, ResetM62State, {}});
 }
 
+std::vector<TBoardItem> M62BoardItems() {
+  std::vector<TBoardItem> items;
+  for (const TDial& d : GaugeDials()) items.push_back(DialFaceItem(d));
+  return items;
+}
+
 }  // namespace sample

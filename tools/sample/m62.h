@@ -3,10 +3,13 @@
 // "data\m62\machinnoe.bmp" drawn from what its load registers. Called by make-sample-world.
 #pragma once
 
+#include "tools/sample/cab_dials.h"
 #include <filesystem>
 
 namespace sample {
 
+// What the trainee reads on the desk: the dials' faces.
+std::vector<TBoardItem> M62BoardItems();
 void WriteM62(const std::filesystem::path& Root);
 
 }  // namespace sample

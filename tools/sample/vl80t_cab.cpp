@@ -250,4 +250,18 @@ void WriteVl80tCab(const fs::path& Root, const std::string& LocNum) {
   SavePicture(ItemPicture(256, 256, "ВЛ80т", BodyGreen, false), file(Vl80tBodyTextureFile));
 }
 
+std::vector<TBoardItem> Vl80tBoardItems() {
+  std::vector<TBoardItem> items;
+  for (const TVl80tDial& d : Dials()) {
+    const TVl80tPlace& p = d.Place;
+    const double h = PanelHeightAt(p.Z);
+    items.push_back({d.Scale.Name,
+                     {OnPanel(h - DialSide / 2, p.Y + DialSide / 2, DialBehind), OnPanel(h - DialSide / 2, p.Y - DialSide / 2, DialBehind),
+                      OnPanel(h + DialSide / 2, p.Y - DialSide / 2, DialBehind), OnPanel(h + DialSide / 2, p.Y + DialSide / 2, DialBehind)},
+                     false,
+                     {p.X, p.Y, p.Z}});
+  }
+  return items;
+}
+
 }  // namespace sample

@@ -5,11 +5,14 @@
 // make-sample-world.
 #pragma once
 
+#include "tools/sample/cab_dials.h"
 #include <filesystem>
 #include <string>
 
 namespace sample {
 
+// What the trainee reads on the desk: the dials' faces.
+std::vector<TBoardItem> Vl80tBoardItems();
 void WriteVl80tCab(const std::filesystem::path& Root, const std::string& LocNum);
 
 }  // namespace sample

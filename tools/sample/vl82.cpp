@@ -190,4 +190,10 @@ void WriteVl82(const fs::path& Root, const std::string& LocNum) {
 
 std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings() { return ModelPageDrawings(Pages()); }
 
+std::vector<TBoardItem> Vl82BoardItems() {
+  std::vector<TBoardItem> items;
+  for (const TDial& d : Dials()) items.push_back(DialFaceItem(d));
+  return items;
+}
+
 }  // namespace sample

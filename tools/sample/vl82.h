@@ -4,6 +4,7 @@
 // (hand brakes, wheel, governor) are vl82_pictures.h's, written once. Called by make-sample-world.
 #pragma once
 
+#include "tools/sample/cab_dials.h"
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 
 namespace sample {
 
+// What the trainee reads on the desk: the dials' faces.
+std::vector<TBoardItem> Vl82BoardItems();
 void WriteVl82(const std::filesystem::path& Root, const std::string& LocNum);
 // The VL82's walk-page pictures as the writer draws them: each picture file with its drawing.
 std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings();
