@@ -276,7 +276,9 @@ TBoardItem DialFaceItem(const TDial& Dial) {
           {FaceCorner(Dial.Needle, -r, -r), FaceCorner(Dial.Needle, r, -r), FaceCorner(Dial.Needle, r, r),
            FaceCorner(Dial.Needle, -r, r)},
           false,
-          Dial.Needle.Pivot};
+          Dial.Needle.Pivot,
+          Dial.Scale,
+          Dial.Needle.TurnsAboutY};
 }
 
 std::vector<TBoardItem> LampItems(const TCabBoard& Board) {

@@ -70,6 +70,10 @@ struct TBoardItem {
   std::array<Vec3, 4> Corners;
   bool Text = false;
   Vec3 Placed;  // a needle's pivot in the same frame: where the cab draws a part placed so
+  // A dial's face: the scale printed on it, and whether its needle turns about Y (after its tilt)
+  // rather than about X, so that a test reads the drawn needle on the face the trainee sees.
+  TDialScale Scale = {};
+  bool TurnsAboutY = false;
 };
 // The face of a dial (AddDialFaces' quad).
 TBoardItem DialFaceItem(const TDial& Dial);

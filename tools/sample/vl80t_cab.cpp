@@ -259,7 +259,8 @@ std::vector<TBoardItem> Vl80tBoardItems() {
                      {OnPanel(h - DialSide / 2, p.Y + DialSide / 2, DialBehind), OnPanel(h - DialSide / 2, p.Y - DialSide / 2, DialBehind),
                       OnPanel(h + DialSide / 2, p.Y - DialSide / 2, DialBehind), OnPanel(h + DialSide / 2, p.Y + DialSide / 2, DialBehind)},
                      false,
-                     {p.X, p.Y, p.Z}});
+                     {p.X, p.Y, p.Z},
+                     d.Scale});
   }
   return items;
 }
