@@ -31,7 +31,8 @@ namespace {
 
 constexpr int32_t Chs4 = 523;
 constexpr int Seed = 1;
-constexpr int64_t MaxTicks = 40 * 60 * 10;
+// A fault that keeps the train standing plays the block's ways back in full before the run ends.
+constexpr int64_t MaxTicks = 40 * 60 * 20;
 constexpr int PressTicks = 6 + 10;  // a press step: 0.15 s held, 0.25 s let go
 
 // ---------------------------------------------------------------------------------------------

@@ -390,6 +390,11 @@ constexpr TFault Faults[] = {
     {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
     {523, 15010, 200, true}, {523, 15020, 200, true},
     {524, 15010, 200, true}, {524, 15020, 200, true},
+    // The controls of the tap changer and the reverser (3360) and of the tap changer alone (3480):
+    // the main switch stays closed, the train stands or gathers no more speed; the safety
+    // interlocks' supply (8130) and the fans' control (4110): the main switch opens.
+    {523, 3360, 160}, {523, 3480, 160}, {523, 8130, 160}, {523, 4110, 160},
+    {524, 3360, 160}, {524, 3480, 160}, {524, 8130, 160}, {524, 4110, 160},
     {882, 21101, 80, true}, {882, 2191, 80, true},      // the safety device's supply, and the brake pipe
     {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
