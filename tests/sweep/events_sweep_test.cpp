@@ -47,8 +47,10 @@ struct TRow {
   double Pipe = 0;
 };
 
-std::vector<TRow> StripOf(const std::filesystem::path& Root) {
-  std::vector<TRow> rows;
+// Each line of the run's strip after its header, told whether it is of the trailer (the last lines,
+// in Russian words) or a row.
+template <class F>
+void ForStripLines(const std::filesystem::path& Root, F Take) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(Root / "strips", ec)) {
     std::istringstream in(ReadFile(e.path()));
@@ -56,14 +58,20 @@ std::vector<TRow> StripOf(const std::filesystem::path& Root) {
     for (int n = 0; std::getline(in, line); ++n) {
       if (n < 6 || line.empty()) continue;
       const auto first = static_cast<unsigned char>(line[0]);
-      if (first == 0xD0 || first == 0xCD) continue;  // the trailer
-      TRow r;
-      char time[32] = {};
-      if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &r.Metres, &r.Kmh, &r.Epk, &r.Lamp, time,
-                      &r.Pipe) == 6)
-        rows.push_back(r);
+      Take(line, first == 0xD0 || first == 0xCD);
     }
   }
+}
+
+std::vector<TRow> StripOf(const std::filesystem::path& Root) {
+  std::vector<TRow> rows;
+  ForStripLines(Root, [&rows](const std::string& Line, bool Trailer) {
+    TRow r;
+    char time[32] = {};
+    if (!Trailer && std::sscanf(Line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &r.Metres, &r.Kmh, &r.Epk, &r.Lamp, time,
+                                &r.Pipe) == 6)
+      rows.push_back(r);
+  });
   return rows;
 }
 
@@ -129,16 +137,9 @@ struct TRun {
 // The strip's trailer lines, which StripOf leaves out.
 std::string TrailerOf(const std::filesystem::path& Root) {
   std::string trailer;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(Root / "strips", ec)) {
-    std::istringstream in(ReadFile(e.path()));
-    std::string line;
-    for (int n = 0; std::getline(in, line); ++n) {
-      if (n < 6 || line.empty()) continue;
-      const auto first = static_cast<unsigned char>(line[0]);
-      if (first == 0xD0 || first == 0xCD) trailer += Cp1251ToUtf8(line) + "\n";
-    }
-  }
+  ForStripLines(Root, [&trailer](const std::string& Line, bool Trailer) {
+    if (Trailer) trailer += Cp1251ToUtf8(Line) + "\n";
+  });
   return trailer;
 }
 

@@ -275,23 +275,32 @@ bool TrippedPicture(const std::string& File) {
   return false;
 }
 
-// The alpha the part placed at (X, Y, Z) is drawn with (its Color3D after the place); -1: none.
-int PartAlpha(const TCondition& C, const std::vector<std::string>& Frame) {
+// The last value Read takes from a line drawn while the cab part placed at (X, Y, Z) is the one
+// placed (from its Position3D to the next place or object bracket); Missing when none.
+template <class F>
+double OfPart(const TCondition& C, const std::vector<std::string>& Frame, double Missing, F Read) {
   constexpr double Near = 1e-4;
   bool there = false;
-  int alpha = -1;
+  double value = Missing;
   for (const std::string& line : Frame) {
     double x = 0, y = 0, z = 0;
-    unsigned colour = 0;
-    int a = 0;
     if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
       there = std::fabs(x - C.PartX) < Near && std::fabs(y - C.PartY) < Near && std::fabs(z - C.PartZ) < Near;
     else if (line.rfind("BeginObj3D", 0) == 0 || line.rfind("EndObj3D", 0) == 0)
       there = false;
-    else if (there && std::sscanf(line.c_str(), "Color3D %x %d", &colour, &a) == 2)
-      alpha = a;
+    else if (there)
+      Read(line, value);
   }
-  return alpha;
+  return value;
+}
+
+// The alpha the part placed at (X, Y, Z) is drawn with (its Color3D after the place); -1: none.
+double PartAlpha(const TCondition& C, const std::vector<std::string>& Frame) {
+  return OfPart(C, Frame, -1.0, [](const std::string& Line, double& Alpha) {
+    unsigned colour = 0;
+    int a = 0;
+    if (std::sscanf(Line.c_str(), "Color3D %x %d", &colour, &a) == 2) Alpha = a;
+  });
 }
 
 // The first number of the text drawn last starting at (X, Y), give or take 2 pixels; 1000: none.
@@ -318,21 +327,11 @@ double TextNumber(const TCondition& C, const std::vector<std::string>& Frame) {
 
 // The frame the model placed at (X, Y, Z) is drawn in (its DrawModel's second number); 1000: none.
 double PartFrame(const TCondition& C, const std::vector<std::string>& Frame) {
-  constexpr double Near = 1e-4;
-  bool there = false;
-  double frame = 1000.0;
-  for (const std::string& line : Frame) {
-    double x = 0, y = 0, z = 0;
+  return OfPart(C, Frame, 1000.0, [](const std::string& Line, double& Frame) {
     unsigned model = 0;
     int f = 0;
-    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
-      there = std::fabs(x - C.PartX) < Near && std::fabs(y - C.PartY) < Near && std::fabs(z - C.PartZ) < Near;
-    else if (line.rfind("BeginObj3D", 0) == 0 || line.rfind("EndObj3D", 0) == 0)
-      there = false;
-    else if (there && std::sscanf(line.c_str(), "DrawModel %u %d", &model, &f) == 2)
-      frame = f;
-  }
-  return frame;
+    if (std::sscanf(Line.c_str(), "DrawModel %u %d", &model, &f) == 2) Frame = f;
+  });
 }
 
 // The 2D pictures of a frame's draw log, in drawing order.
