@@ -281,11 +281,11 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
 // recorder standing nearer in front of its right end, shows whole (by this test's projection) only
 // from an eye about 42 cm back, 30 cm left and 20 cm up, turned 3 degrees right and 10 less down:
 // there the dial numbers are 4.0 px high at 1024x768 and 5.3 px at 1280x1024 (7.1 px at 1920x1080
-// and 5.0 px at 1024x768 from the seat), the board lies along the screen's bottom edge and the desk's
-// handles stand in front of the ПС, ГР and ТМ dials and of the recorder's face. Every eye that keeps
-// the numbers at the seat's size and the recorder on the screen leaves at least the meters and lamps
-// below past the left edge and ТМ under the recorder (a search of the eye across, back and up by
-// 2.5 cm and of the view's turn and pitch by the degree). So the seat's eye stays: Left and Right
+// and 5.0 px at 1024x768 from the seat), the board lies along the screen's bottom edge and parts of
+// the desk nearer the eye stand in front of the ПС, ГР and УР dials and of the recorder's face. Every
+// eye that keeps the numbers at the seat's size and the recorder on the screen leaves some of the
+// meters and lamps below past the left edge and ТМ under the recorder (a search of the eye across,
+// back and up by 2.5 cm and of the view's turn and pitch by the degree). So the seat's eye stays: Left and Right
 // move the eye to the rest. On a wide screen all shows.
 const std::string Left = "left of the screen: the board is wider than the view (Left shows it)";
 
