@@ -277,18 +277,27 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   }
 }
 
-// What the ChS4's and the ChS4KVR's places cannot show on a 4:3 or 5:4 screen: their board, with the
-// recorder in front of its right end, is wider than the view at every eye tried (across, up to 20 cm
-// higher, pitched down). The eye kept shows the desk's middle, the brake pipe's gauge in part, the
-// recorder's face but for its right edge; Left and Right move the eye to the rest. On a wide
-// screen all shows.
+// What the ChS4's and the ChS4KVR's places cannot show on a 4:3 or 5:4 screen. Their board, with the
+// recorder standing nearer in front of its right end, shows whole (by this test's projection) only
+// from an eye about 42 cm back, 30 cm left and 20 cm up, turned 3 degrees right and 10 less down:
+// there the dial numbers are 4.0 px high at 1024x768 and 5.3 px at 1280x1024 (7.1 px at 1920x1080
+// and 5.0 px at 1024x768 from the seat), the board lies along the screen's bottom edge and parts of
+// the desk nearer the eye stand in front of the ПС, ГР and УР dials and of the recorder's face. Every
+// eye that keeps the numbers at the seat's size and the recorder on the screen leaves some of the
+// meters and lamps below past the left edge and ТМ under the recorder (a search of the eye across,
+// back and up by 2.5 cm and of the view's turn and pitch by the degree). So the seat's eye stays: Left and Right
+// move the eye to the rest. On a wide screen all shows.
 const std::string Left = "left of the screen: the board is wider than the view (Left shows it)";
 
 std::vector<TException> Chs4Family(int Width, int Height, bool Kvr) {
   if (Width * 2 > Height * 3) return {};
+  const bool fiveFour = Width * 4 < Height * 5 + 1;  // narrower still
   std::vector<TException> e = {
-      {"скоростемер", "its right edge (the 220 mark) past the screen's: an eye further right hides more of ТМ"},
-      {"ТМ, кгс/см²", "its right part behind the recorder, which stands nearer, at every eye that shows the recorder"},
+      {"скоростемер", std::string(fiveFour ? "its marks above 140 km/h" : "its right edge (the 220 mark)") +
+                          " past the screen's right edge: an eye further left puts more of it past, one further right "
+                          "hides more of ТМ"},
+      {"ТМ, кгс/см²", "its right part under the recorder's body, which stands nearer: clear of it only from the eyes "
+                      "that put the recorder past the edge or the numbers below the seat's size"},
       {"управл., В", Left},
       {"АБ, В", Left},
       {"АБ, А", Left},
@@ -301,7 +310,7 @@ std::vector<TException> Chs4Family(int Width, int Height, bool Kvr) {
       {"лампа БУХ", Left},
       {"БУХ", Left}};
   if (Kvr) e.push_back({"нагрузка, А", Left}), e.push_back({"сеть, кВ", Left});
-  if (Width * 4 < Height * 5 + 1) {  // 5:4, narrower still
+  if (fiveFour) {
     e.push_back({"лампа земля", Left}), e.push_back({"земля", Left});
     if (!Kvr) e.push_back({"нагрузка, А", Left});
   }
@@ -310,10 +319,12 @@ std::vector<TException> Chs4Family(int Width, int Height, bool Kvr) {
 std::vector<TException> Chs4Exceptions(int Width, int Height) { return Chs4Family(Width, Height, false); }
 std::vector<TException> Chs4kvrExceptions(int Width, int Height) { return Chs4Family(Width, Height, true); }
 
-// The ChS8's: its lamp row's right end stands behind its ТМ gauge, which the cab places nearer; on a
-// 4:3 or 5:4 screen its board and recorder are wider than the view (as the ChS4's); on a wide one
-// only the spare meters at the board's left end (they show nothing) are past the edge, at the eye
-// that shows the recorder whole.
+// The ChS8's: its lamp row's right end stands behind its ТМ gauge, which the cab places nearer, from
+// every eye near the seat; on a wide screen the spare meters at the board's left end (they show
+// nothing) are past the edge, at the eye that shows the recorder whole. On a 4:3 or 5:4 screen its
+// board and recorder are wider than the view, as the ChS4's: the eyes that show the rest whole
+// stand about 70 cm back, 30 cm left and 20 cm up, where the dial numbers are 2.3 px high at
+// 1024x768 (3.5 px from the seat, 5.0 px at 1920x1080), so the seat's eye stays.
 std::vector<TException> Chs8Exceptions(int Width, int Height) {
   const std::string behind = "behind the ТМ gauge, which stands nearer at the cab's place";
   std::vector<TException> e = {{"лампа насос", behind},
@@ -321,10 +332,12 @@ std::vector<TException> Chs8Exceptions(int Width, int Height) {
                                {"вент.", behind},
                                {"резерв", "a spare meter that shows nothing, at the board's left end, past the edge"}};
   if (Width * 2 > Height * 3) return e;
+  const bool fiveFour = Width * 4 < Height * 5 + 1;
   for (const char* name : {"АБ, А", "нагрузка, А", "АБ, В", "лампа зем. в", "зем. в"}) e.push_back({name, Left});
-  if (Width * 4 < Height * 5 + 1)
+  if (fiveFour)
     for (const char* name : {"сеть, кВ", "лампа 380 В", "380 В"}) e.push_back({name, Left});
-  e.push_back({"скоростемер", "its right part past the screen's edge: the board and recorder are wider than the view"});
+  e.push_back({"скоростемер", std::string(fiveFour ? "its marks above 100 km/h" : "its marks above 120 km/h") +
+                                  " past the screen's right edge: the board and recorder are wider than the view"});
   return e;
 }
 
