@@ -160,11 +160,13 @@ void DriveChs4Family(drivers::TDriver& D, bool Kvr) {
   drivers::Chs4ReadyToRun(D);
   drivers::Chs4NotchUp(D, 120);
   // The driver reads the speed recorder and the ammeter once every few seconds over the hour, and
-  // takes the guide's way back when the brake pipe's gauge shows it vented or the main switch
-  // stays open.
+  // takes the guide's way back when the brake pipe's gauge shows it vented, the main switch stays
+  // open or the tap pointer stands while he notches.
   D.Glance(drivers::KeepSpeedLookTicks)
       .Then(drivers::Chs4KeepSpeed(LowKmh, HighKmh))
-      .WayBack([lost = drivers::Chs4MainSwitchLost()] { return drivers::Chs4BrakePipeVented() || lost(); },
+      .WayBack([lost = drivers::Chs4MainSwitchLost(), still = drivers::Chs4TapPointerStill(D)] {
+                 return drivers::Chs4BrakePipeVented() || lost() || still();
+               },
                [Kvr](drivers::TDriver& W) { drivers::Chs4WayBack(W, Kvr); });
 }
 const TModelHour Chs4Hour{523, [](drivers::TDriver& D) { DriveChs4Family(D, false); }, ReportChs4Family, true};

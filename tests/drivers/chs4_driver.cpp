@@ -1,6 +1,7 @@
 #include "tests/drivers/chs4_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -164,25 +165,56 @@ TDriver::TState Chs4MainSwitchLost() {
   };
 }
 
+TDriver::TState Chs4TapPointerStill(const TDriver& D) {
+  struct TCount {
+    std::optional<double> Turn;  // the pointer at the last glance
+    int64_t Serial = -1;
+    int HeldTicks = 0;  // Q held since it last turned
+  };
+  constexpr double MovedDegrees = 0.5;
+  constexpr int StillTicks = 3 * TicksPerSecond;
+  return [&D, count = std::make_shared<TCount>()] {
+    TCount& c = *count;
+    if (D.KeyHeld('Q')) ++c.HeldTicks;
+    if (DrawnLogSerial() != c.Serial) {
+      c.Serial = DrawnLogSerial();
+      std::optional<double> turn;
+      for (const TChs4Variant* v : Variants)
+        if (!turn) turn = DrawnTurnXAt(DrawnParts(), Chs4PointerX, v->Cab.PointerY, Chs4NeedleZ);
+      if (turn && (!c.Turn || std::fabs(*turn - *c.Turn) > MovedDegrees)) c.HeldTicks = 0;
+      if (turn) c.Turn = turn;
+    }
+    if (c.HeldTicks < StillTicks) return false;
+    c = {};
+    return true;
+  };
+}
+
 void Chs4WayBack(TDriver& D, bool Kvr) {
   // The controller to -2, and the locomotive's brake (valve No. 254) holds the train meanwhile:
-  // on a grade it would roll off, backwards too.
-  D.Press({'E'}).Press({VkCloseBracket254}, TicksPerSecond);
+  // on a grade it would roll off, backwards too. A second first, as a trainee takes to see it: an
+  // E in the very ticks Q is let go catches the tap changer between two positions, where it stays
+  // (the main switch drops, "0 ПС" stays dark) until Q or A moves it on.
+  D.Wait(TicksPerSecond).Press({'E'}).Press({VkCloseBracket254}, TicksPerSecond);
   for (const TBreakerPage& page : BreakerPages) {
     D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(page.X, page.Y, TButton::Left).Wait(15).Look();
-    // Every breaker of the page the frame draws tripped: on the ChS4 the one with the tripped mark
-    // clicked off and on, on the ChS4KVR the one with its handle down clicked once.
-    for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) {
-      const TBreaker& breaker = Cab.Breakers[b];
-      if (breaker.Page != page.Page) continue;
-      const int32_t x = breaker.X + static_cast<int32_t>(BreakerWidth * breaker.Scale / 2);
-      const int32_t y = breaker.Y + static_cast<int32_t>(BreakerHeight * breaker.Scale / 2);
-      auto tripped = std::make_shared<bool>(false);
-      D.Do([tripped, x, y] { *tripped = DrawnTrippedAt(x, y); })
-          .ClickIf(x, y, TButton::Left, [tripped] { return *tripped; }, TapTicks)
-          .Wait(20);
-      if (!Kvr) D.ClickIf(x, y, TButton::Left, [tripped] { return *tripped; }, TapTicks).Wait(15);
-    }
+    // A glance over the page, and a click on every breaker it draws tripped: on the ChS4 the one
+    // with the tripped mark clicked off and, half a second later, on again (it is drawn with its
+    // handle down between), on the ChS4KVR the one with its handle down clicked once.
+    const uint8_t shown = page.Page;
+    const auto tripped = [shown] {
+      std::vector<std::pair<int32_t, int32_t>> points;
+      for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) {
+        const TBreaker& breaker = Cab.Breakers[b];
+        if (breaker.Page != shown) continue;
+        const int32_t x = breaker.X + static_cast<int32_t>(BreakerWidth * breaker.Scale / 2);
+        const int32_t y = breaker.Y + static_cast<int32_t>(BreakerHeight * breaker.Scale / 2);
+        if (DrawnTrippedAt(x, y)) points.emplace_back(x, y);
+      }
+      return points;
+    };
+    D.ClickEach(tripped, TButton::Left, TapTicks, 20);
+    if (!Kvr) D.ClickEach(tripped, TButton::Left, TapTicks, 15);
     D.StopLooking();
   }
   D.Click(PlanX, PlanY, TButton::Right).Wait(15).Click(PlanX, PlanY, TButton::Right).Wait(15);

@@ -38,7 +38,13 @@ bool Chs4BrakePipeVented();
 // policy's switch-on not taken): something the main switch needs was lost. A state of its own for
 // each driver (it counts the reads, one before each tick).
 TDriver::TState Chs4MainSwitchLost();
-// The trainee guide's way back when the main switch stays open or the brake pipe was vented: the
+// The tap pointer standing while Q is held, as the guide tells a tripped control of the tap
+// changer (3360, 3480): Q held three seconds in all since the pointer, at the glances, last turned.
+// A state of its own for each driver, counted in the reads, one before each tick while the policy
+// drives; it starts over once it has held.
+TDriver::TState Chs4TapPointerStill(const TDriver& D);
+// The trainee guide's way back when the main switch stays open, the brake pipe was vented or the
+// tap pointer stands at Q: the
 // controller to -2; the four pages with breakers looked at in turn and every breaker drawn tripped
 // switched on again (on the ChS4 the one with the tripped mark off and on, on the ChS4KVR the one
 // with its handle down clicked once); back into the cab; where the pipe was vented the safety

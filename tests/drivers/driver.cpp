@@ -97,6 +97,16 @@ TDriver& TDriver::HoldIf(std::vector<uint8_t> Keys, TState Only, int Ticks) {
   return *this;
 }
 
+TDriver& TDriver::ClickEach(TPoints Points, TButton Button, int Ticks, int Gap) {
+  TStep s;
+  s.PointsOf = std::move(Points);
+  s.Button = Button;
+  s.ClickTicks = std::max(Ticks, 1);
+  s.Gap = std::max(Gap, 0);
+  Steps.push_back(std::move(s));
+  return *this;
+}
+
 TDriver& TDriver::Look() {
   return Do([this] {
            Looking = true;
@@ -215,6 +225,10 @@ void TDriver::Tick() {
       if (s.Action) s.Action();
       if (!s.Mark.empty()) Marks.emplace_back(s.Mark, TickCount);
       s.Skipped = s.Only && !s.Only();
+      if (s.PointsOf) {
+        s.Points = s.PointsOf();
+        s.Ticks = static_cast<int>(s.Points.size()) * (s.ClickTicks + s.Gap);
+      }
     }
     bool done = StepTicks >= s.Ticks;
     if (s.Reached) {
@@ -251,6 +265,16 @@ void TDriver::Publish(const TStep* Step) {
     X.store(Step->X, std::memory_order_relaxed);
     Y.store(Step->Y, std::memory_order_relaxed);
     buttons = static_cast<uint8_t>(Step->Button);
+  }
+  if (Step != nullptr && !Step->Points.empty()) {
+    // The click under way: its point, the button held for its first ticks, then the gap.
+    const int period = Step->ClickTicks + Step->Gap;
+    const size_t k = static_cast<size_t>((StepTicks - 1) / period);
+    if (k < Step->Points.size()) {
+      X.store(Step->Points[k].first, std::memory_order_relaxed);
+      Y.store(Step->Points[k].second, std::memory_order_relaxed);
+      if ((StepTicks - 1) % period < Step->ClickTicks) buttons = static_cast<uint8_t>(Step->Button);
+    }
   }
   if (buttons & static_cast<uint8_t>(TButton::Left)) held.set(VkLeftButton);
   if (buttons & static_cast<uint8_t>(TButton::Right)) held.set(VkRightButton);

@@ -53,6 +53,11 @@ class TDriver {
   TDriver& ClickIf(int32_t X, int32_t Y, TButton Button, TState Only, int Ticks = 1);
   // Keys held for Ticks ticks only when Only holds as the step begins; else the ticks pass.
   TDriver& HoldIf(std::vector<uint8_t> Keys, TState Only, int Ticks);
+  // A click, as Click, at each point Points gives as the step begins (read on the engine thread),
+  // one after the other, each followed by Gap ticks with nothing held; none: no tick passes, as a
+  // driver who glanced at a page and saw nothing to click there.
+  using TPoints = std::function<std::vector<std::pair<int32_t, int32_t>>()>;
+  TDriver& ClickEach(TPoints Points, TButton Button, int Ticks, int Gap);
   // Runs Action once on the engine thread when the script reaches it, taking no tick (the driver
   // turning his eyes on or off, or a test's look at the run).
   TDriver& Do(std::function<void()> Action);
@@ -106,6 +111,9 @@ class TDriver {
     TButton Button = TButton::None;
     TState Only;  // a click's condition, read as the step begins
     bool Skipped = false;
+    TPoints PointsOf;  // ClickEach: read as the step begins into Points
+    std::vector<std::pair<int32_t, int32_t>> Points;
+    int ClickTicks = 0, Gap = 0;
     std::function<void()> Action;
     std::string Mark;
   };

@@ -106,6 +106,32 @@ TEST_F(Driver, ClickMovesTheCursorAndHoldsTheButtonThenReleases) {
   EXPECT_EQ(IsLeftMouseButtonPressed(), 0);
 }
 
+// Each point read as the step begins is clicked in turn, the button held its ticks and then let
+// go for the gap; with no point the step takes no tick and the next step follows at once.
+TEST_F(Driver, ClickEachClicksEveryPointGivenAndNoneTakesNoTick) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  const auto given = [&points] { return points; };
+  D.ClickEach(given, TButton::Left, 2, 1).Hold({'E'}, 1);
+  points = {{10, 20}, {30, 40}};
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) {
+    D.Tick();
+    int32_t x = 0, y = 0;
+    GetMousePos(&x, &y);
+    seen.push_back(std::to_string(x) + "," + std::to_string(y) + (IsLeftMouseButtonPressed() ? " down" : " up") +
+                   (IsKeyPressed('E') ? " E" : ""));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"10,20 down", "10,20 down", "10,20 up", "30,40 down", "30,40 down",
+                                            "30,40 up", "30,40 up E"}));
+  TDriver none;
+  BindDriverInput(&none);
+  points.clear();
+  none.ClickEach(given, TButton::Left, 2, 1).Hold({'E'}, 1);
+  EXPECT_EQ(Run(none, 2, "E"), (std::vector<std::string>{"E", ""}));
+  EXPECT_EQ(IsLeftMouseButtonPressed(), 0);
+  BindDriverInput(&D);
+}
+
 TEST_F(Driver, ActionsAndMarksComeAtTheirPlaceWithoutATick) {
   std::vector<int> acted;
   D.Wait(2).Do([&] { acted.push_back(Now); }).Mark("after the wait").Hold({'Q'}, 1).Do([&] { acted.push_back(Now); });

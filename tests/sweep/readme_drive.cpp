@@ -24,6 +24,7 @@ constexpr int AfterPressTicks = 10;    // 0.25 s
 constexpr int AfterClickTicks = 16;    // 0.4 s
 constexpr int VigilanceHoldTicks = 4;  // so that a stage-B step sees it
 constexpr int LookEveryTicks = 20;     // how often a wait looks at the run: twice a second
+constexpr double MovedDegrees = 0.5;   // a needle drawn turned by more than this has moved (still@)
 constexpr int DefaultUntilSeconds = 120;
 constexpr int DefaultMaxRounds = 50;
 constexpr int DefaultMaxWaysBack = 10;
@@ -74,7 +75,7 @@ bool ParseNumbers(const std::string& Text, std::vector<double>& Values) {
   return true;
 }
 
-// "tripped@X,Y", "lit@X,Y,Z" and "frame@X,Y,Z": the point of a drawn thing.
+// "tripped@X,Y" and "lit@", "frame@", "turn@", "still@" with X,Y,Z: the point of a drawn thing.
 bool ParseDrawnPoint(const std::string& What, TCondition& C) {
   std::vector<double> v;
   if (What.rfind("tripped@", 0) == 0) {
@@ -82,7 +83,8 @@ bool ParseDrawnPoint(const std::string& What, TCondition& C) {
     const size_t comma = What.find(',');
     return comma != std::string::npos && ParseInt(What.substr(8, comma - 8), C.X) && ParseInt(What.substr(comma + 1), C.Y);
   }
-  for (const auto& [name, what] : {std::pair{"lit@", TCondition::Lit}, std::pair{"frame@", TCondition::Frame}}) {
+  for (const auto& [name, what] : {std::pair{"lit@", TCondition::Lit}, std::pair{"frame@", TCondition::Frame},
+                                   std::pair{"turn@", TCondition::Turn}, std::pair{"still@", TCondition::Still}}) {
     const std::string prefix = name;
     if (What.rfind(prefix, 0) != 0) continue;
     C.What = what;
@@ -334,6 +336,15 @@ double PartFrame(const TCondition& C, const std::vector<std::string>& Frame) {
   });
 }
 
+// The turn the part placed at (X, Y, Z) is drawn with about its axle (its RotateX after the
+// place); 1000: none.
+double PartTurn(const TCondition& C, const std::vector<std::string>& Frame) {
+  return OfPart(C, Frame, 1000.0, [](const std::string& Line, double& Turn) {
+    double degrees = 0;
+    if (std::sscanf(Line.c_str(), "RotateX %lf", &degrees) == 1) Turn = degrees;
+  });
+}
+
 // The 2D pictures of a frame's draw log, in drawing order.
 struct TPicture {
   unsigned Texture = 0;
@@ -364,7 +375,10 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
     case TCondition::Number:
       return TextNumber(C, Frame);
     case TCondition::Stall:
-      return 0.0;  // the run's own count (TPlayer)
+    case TCondition::Still:
+      return 0.0;  // the run's own counts (TPlayer)
+    case TCondition::Turn:
+      return PartTurn(C, Frame);
     case TCondition::Frame:
       return PartFrame(C, Frame);
     case TCondition::Angle:
@@ -609,14 +623,41 @@ class TPlayer {
     Planned += Ticks;
   }
   static bool Drawn(const TCondition& C) {
-    return C.What != TCondition::Speed && C.What != TCondition::Pipe && C.What != TCondition::Stall;
+    return C.What != TCondition::Speed && C.What != TCondition::Pipe && C.What != TCondition::Stall &&
+           C.What != TCondition::Still;
   }
   bool Holds(const TCondition& C) {
     if (C.What == TCondition::Stall) return ConditionHolds(C, static_cast<double>(Planned - HighAt) / TicksPerSecond);
+    if (C.What == TCondition::Still) {
+      const auto count = Still.find(&C);
+      return ConditionHolds(C, count == Still.end() ? 0.0 : count->second.Seconds);
+    }
     return ConditionHolds(C, ConditionValue(C, Shown, Program.Frame, Program.Pictures));
   }
-  // The speed's high counted afresh from now (stall).
-  void RestartStall() { HighSpeed = Shown.SpeedKmh, HighAt = Planned; }
+  // The speed's high counted afresh from now (stall), and the needles' standing (still).
+  void RestartStall() {
+    HighSpeed = Shown.SpeedKmh, HighAt = Planned;
+    Still.clear();
+  }
+  // As a press ends (its keys still held at the tick looked at), each armed way back that watches
+  // a needle standing looks at it: turned since the last press, its count starts over; else the
+  // press's seconds are added.
+  void WatchStill(int HeldTicks) {
+    if (InWayBack) return;
+    bool watched = false;
+    for (const THandler& h : Handlers) watched = watched || h.Step->Condition.What == TCondition::Still;
+    if (!watched || !Look(true)) return;
+    for (const THandler& h : Handlers) {
+      const TCondition& c = h.Step->Condition;
+      if (c.What != TCondition::Still) continue;
+      TStillCount& count = Still[&c];
+      const double turn = PartTurn(c, Program.Frame);
+      const bool moved = !count.Seen || std::fabs(turn - count.Turn) > MovedDegrees;
+      count.Seconds = moved ? 0.0 : count.Seconds + static_cast<double>(HeldTicks) / TicksPerSecond;
+      count.Turn = turn;
+      count.Seen = true;
+    }
+  }
   void Missed(const TStep& S, const std::string& Why) {
     Result.Failures.push_back("line " + std::to_string(S.Line) + " \"" + S.Text + "\": " + Why + " (tick " +
                               std::to_string(Planned) + ", " + std::to_string(static_cast<int>(Shown.SpeedKmh)) +
@@ -667,6 +708,7 @@ class TPlayer {
       // which the guide names ("four steps", "to 8"), as a trainee watching them does.
       case TStep::Press:
         Hold(S.Keys, S.Ticks);
+        WatchStill(S.Ticks);
         Wait(Paced(AfterPressTicks));
         return;
       case TStep::Click:
@@ -761,6 +803,12 @@ class TPlayer {
   double HighSpeed = 0.0;  // the highest speed since the stall count began, and its tick
   int64_t HighAt = 0;
   bool FrameSeen = false;  // and it drew a frame
+  struct TStillCount {
+    double Turn = 0.0;
+    bool Seen = false;
+    double Seconds = 0.0;
+  };
+  std::map<const TCondition*, TStillCount> Still;  // by the "on" step's condition
 };
 
 }  // namespace

@@ -47,8 +47,12 @@
 // reads as 1000), stall (the seconds since the strip's speed last rose to a new high, counted
 // afresh when the "on" step is reached and after every way back: a train that gathers no speed
 // while notched; read by a run only), frame@X,Y,Z (the frame the cab's part placed there is drawn
-// in: a dial that shows a switch's state; no part there reads as 1000). tripped@X,Y and lit@X,Y,Z
-// alone mean "... != 0".
+// in: a dial that shows a switch's state; no part there reads as 1000), turn@X,Y,Z (the degrees the
+// cab's part placed there, a needle, is drawn turned by about its axle: the tap pointer; no part
+// there reads as 1000), still@X,Y,Z (the seconds keys have been held by "press" steps since the
+// needle placed there last turned, looked at as each press ends: in a notching loop, the seconds
+// of the controller at raise with the tap pointer standing; counted afresh like stall, for the
+// "on" steps only). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -61,9 +65,9 @@
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall, Frame } What = Speed;
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall, Frame, Turn, Still } What = Speed;
   int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
-  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z
+  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z, turn@X,Y,Z, still@X,Y,Z
   std::string Op;
   double Value = 0.0;
 };

@@ -36,6 +36,9 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"on pipe<3.5 max 3\n  if tripped@954,351\n    click 954 351 left\n  end\n  if lit@0.5,-0.25,1.1==0\n  end\nend\n", true, ""},
       {"on stall>=30 max 3\n  press D\nend\n", true, ""},
       {"on stall\nend\n", false, "line 1"},
+      {"on still@1.035,0.502,-0.457>=3 max 3\n  press E\nend\nif turn@1.035,0.502,-0.457>100\nend\n", true, ""},
+      {"on still@1.035,0.502>=3\nend\n", false, "line 1"},
+      {"until turn@1,2,x>=0\n", false, "line 1"},
       {"repeat until number@190,2<=0 max 40\n  press D\nend\n", true, ""},
       {"until number@190>=0\n", false, "line 1"},
       {"on frame@0.926,0.55,-0.592!=2 max 8\n  click tripped left\n  wait 0.5\n  click tripped right 0.3\nend\n", true, ""},
@@ -108,7 +111,8 @@ TEST(DriveSteps, ConditionsReadTheStripAndThePictureDrawnLastOverAPoint) {
 
 // A breaker reads as tripped by the picture drawn last over it: the mark laid over a handle that
 // stays on, or the handle drawn down; a lamp by the brightness its part is drawn with; a dial by
-// the frame its part is drawn in. "click tripped" finds the same breakers the condition does.
+// the frame its part is drawn in; a needle by its turn about its axle. "click tripped" finds the
+// same breakers the condition does.
 TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   const TPictureFiles pictures = {{4, "Data\\loc\\azv2b.bmp"}, {5, "Data\\loc\\azv2c.bmp"},
                                   {6, "Data\\loc\\azv1a.bmp"}, {7, "Data\\loc\\azv1b.bmp"}};
@@ -123,6 +127,9 @@ TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
       "BeginObj3D", "Position3D 0.5 -0.25 1.1", "Color3D 0xFFFFFF 255", "DrawModel 9 0 1", "EndObj3D",
       "BeginObj3D", "Position3D 0.6 -0.25 1.1", "Color3D 0xFFFFFF 40", "DrawModel 9 0 1", "EndObj3D",
       "BeginObj3D", "Position3D 0.926 0.55 -0.592", "DrawModel 11 2 1", "EndObj3D",
+      // The tap pointer: turned about its axle after the dial's slant.
+      "BeginObj3D", "RotateX -90", "Position3D 1.035 0.502 -0.457", "RotateZ 0", "RotateY -20", "RotateX 81.6",
+      "DrawModel 12 1 1", "EndObj3D",
       "DrawTexture2D 6 100 400 29 73 0 255 0xFFFFFF 0",   // handle down, then a page drawn over it
       "DrawTexture2D 3 0 380 1024 388 0 255 0xFFFFFF 0",
   };
@@ -143,6 +150,9 @@ TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   EXPECT_FALSE(holds("lit@0.7,-0.25,1.1"));  // no part there
   EXPECT_TRUE(holds("frame@0.926,0.55,-0.592==2"));
   EXPECT_TRUE(holds("frame@0.9,0.55,-0.592==1000"));  // nothing drawn there
+  EXPECT_TRUE(holds("turn@1.035,0.502,-0.457==81.6"));  // its own turn, not the cab's before the place
+  EXPECT_TRUE(holds("turn@1.035,0.6,-0.457==1000"));
+  EXPECT_TRUE(holds("still@1.035,0.502,-0.457==0"));  // counted by a run, not by a frame
   // The marked 15010 and the handle-down breaker; not the healthy ones, nor the one covered.
   EXPECT_EQ(TrippedBreakers(frame, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}, {740, 178}}));
 }
@@ -384,6 +394,10 @@ struct TFault {
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
   bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.5-2 bar", the guide says
+  // From when the trip may fall, and the window's name where it is not the whole start: "Notching",
+  // from the reverser's W to 40 km/h on the seeds' starts.
+  int FirstSecond = 5;
+  const char* Window = "";
 };
 // The ChS8's, ChS4's, ChS4KVR's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
@@ -395,6 +409,10 @@ constexpr TFault Faults[] = {
     // interlocks' supply (8130) and the fans' control (4110): the main switch opens.
     {523, 3360, 160}, {523, 3480, 160}, {523, 8130, 160}, {523, 4110, 160},
     {524, 3360, 160}, {524, 3480, 160}, {524, 8130, 160}, {524, 4110, 160},
+    // The same two while notching: the tap changer stops where it stands and the train creeps on,
+    // so only the tap pointer, standing while Q is held, tells it.
+    {523, 3360, 105, false, 52, "Notching"}, {523, 3480, 105, false, 52, "Notching"},
+    {524, 3360, 105, false, 52, "Notching"}, {524, 3480, 105, false, 52, "Notching"},
     {882, 21101, 80, true}, {882, 2191, 80, true},      // the safety device's supply, and the brake pipe
     {882, 2111, 80},  {882, 2131, 80}, {882, 2151, 80},  // three of cab No. 1's five that stop the train
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
@@ -407,7 +425,7 @@ class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
 TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   const auto [fault, seed] = GetParam();
   std::mt19937 draw(static_cast<uint32_t>(fault.Element * 100 + seed));
-  const int tick = std::uniform_int_distribution<int>(40 * 5, 40 * fault.LastSecond)(draw);
+  const int tick = std::uniform_int_distribution<int>(40 * fault.FirstSecond, 40 * fault.LastSecond)(draw);
   TDriveOptions options;
   options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
   std::cout << "tripped at " << tick / 40.0 << " s\n";
@@ -418,8 +436,8 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
 
 std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
   const TFault& f = std::get<0>(Info.param);
-  return "Loco" + std::to_string(f.Model) + "_" + std::to_string(f.Element) + "_Seed" +
-         std::to_string(std::get<1>(Info.param));
+  return "Loco" + std::to_string(f.Model) + "_" + std::to_string(f.Element) + (*f.Window ? "_" : "") + f.Window +
+         "_Seed" + std::to_string(std::get<1>(Info.param));
 }
 INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
                          FaultName);
