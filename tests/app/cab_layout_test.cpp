@@ -4,11 +4,17 @@
 // prints on the cab's board (where the cab draws it: projected through the frame's own transforms,
 // found at the part the cab places there), the speed recorder's face and the cab-signal unit's face
 // lie wholly on the screen, nothing lies under the recorder's body, and no two of them overlap.
+// The brake valves' handles, the desk lamps and toggle levers (each as its model's drawn outline)
+// and the toggles' key plates count too: a handle hides what stands behind it. Every name printed
+// on the board is at least as tall on the screen as the dial numbers. The cab's own top line (the
+// handles' positions) stays whole on the screen and uncovered with the F1 band shown.
 // What a model's places cannot show at a size stays an exception in its row, with the reason; an
 // exception that no longer fails fails the test.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,8 +27,13 @@
 #include "tools/sample/chs8.h"
 #include "tools/sample/instruments.h"
 #include "tools/sample/m62.h"
+#include "tools/sample/media.h"
+#include "tools/sample/pages.h"
 #include "tools/sample/vl80t_cab.h"
 #include "tools/sample/vl82.h"
+#include "core/loco_hooks.h"
+#include "core/view_state.h"
+#include "locos/vl80t/vl80t_cab.h"
 #include "recorded_frame.h"
 #include "trainee_run.h"
 
@@ -46,10 +57,18 @@ std::ostream& operator<<(std::ostream& Out, const TRect& R) {
              << std::lround(R.Y1) << ")";
 }
 
+using TOutline = std::vector<std::array<double, 2>>;
+
 struct TSeen {
   std::string Name;
   TRect Rect;
   bool Round = false;  // a face or a socket: the round inside its rectangle
+  bool Text = false;
+  // A part standing out of the board (a handle, a lamp, a lever): the hull of its drawn outline,
+  // and its depth before the eye; a handle's hides what lies further under it.
+  TOutline Hull;
+  double Depth = 0;
+  bool Hides = false;
 };
 
 // Two items overlap where one runs into the other by more than a pixel: a face or a socket by its
@@ -117,9 +136,27 @@ std::optional<TRect> ProjectedFace(const drivers::TDrawnTransform& T, const doub
   return r;
 }
 
-// A box {X0, Y0, Z0, X1, Y1, Z1} under T as the screen shows it: the hull round its eight corners,
-// counter-clockwise.
-using TOutline = std::vector<std::array<double, 2>>;
+// The hull round Points, counter-clockwise on the screen.
+TOutline Hull(TOutline Points) {
+  std::sort(Points.begin(), Points.end());
+  const auto turn = [](const auto& O, const auto& A, const auto& B) {
+    return (A[0] - O[0]) * (B[1] - O[1]) - (A[1] - O[1]) * (B[0] - O[0]);
+  };
+  TOutline hull(2 * Points.size());
+  size_t n = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    while (n >= 2 && turn(hull[n - 2], hull[n - 1], Points[i]) <= 0) --n;
+    hull[n++] = Points[i];
+  }
+  for (size_t i = Points.size() - 1, lower = n + 1; i-- > 0;) {
+    while (n >= lower && turn(hull[n - 2], hull[n - 1], Points[i]) <= 0) --n;
+    hull[n++] = Points[i];
+  }
+  hull.resize(n - 1);
+  return hull;
+}
+
+// A box {X0, Y0, Z0, X1, Y1, Z1} under T as the screen shows it: the hull round its eight corners.
 std::optional<TOutline> ProjectedBox(const drivers::TDrawnTransform& T, const double (&B)[6], int Width, int Height) {
   TOutline corners;
   for (int k = 0; k < 8; ++k) {
@@ -127,41 +164,65 @@ std::optional<TOutline> ProjectedBox(const drivers::TDrawnTransform& T, const do
     if (!s) return std::nullopt;
     corners.push_back(*s);
   }
-  std::sort(corners.begin(), corners.end());
-  const auto turn = [](const auto& O, const auto& A, const auto& B) {
-    return (A[0] - O[0]) * (B[1] - O[1]) - (A[1] - O[1]) * (B[0] - O[0]);
-  };
-  TOutline hull(2 * corners.size());
-  size_t n = 0;
-  for (size_t i = 0; i < corners.size(); ++i) {
-    while (n >= 2 && turn(hull[n - 2], hull[n - 1], corners[i]) <= 0) --n;
-    hull[n++] = corners[i];
+  return Hull(corners);
+}
+
+// The vertices of frame Frame of a model file the sample wrote (its "v" lines after the Frame-th
+// "o" line; the first frame where it has fewer).
+std::vector<std::array<double, 3>> ModelVertices(const std::filesystem::path& File, int32_t Frame) {
+  std::ifstream in(File);
+  std::vector<std::vector<std::array<double, 3>>> frames;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("o ", 0) == 0) frames.emplace_back();
+    if (line.rfind("v ", 0) != 0 || frames.empty()) continue;
+    std::array<double, 3> v{};
+    std::istringstream(line.substr(2)) >> v[0] >> v[1] >> v[2];
+    frames.back().push_back(v);
   }
-  for (size_t i = corners.size() - 1, lower = n + 1; i-- > 0;) {
-    while (n >= lower && turn(hull[n - 2], hull[n - 1], corners[i]) <= 0) --n;
-    hull[n++] = corners[i];
+  if (frames.empty()) return {};
+  return frames[Frame >= 0 && static_cast<size_t>(Frame) < frames.size() ? static_cast<size_t>(Frame) : 0];
+}
+
+// A drawn part as the screen shows it: every vertex of its model's frame under its transform;
+// nullopt: a vertex at or behind the eye.
+std::optional<TSeen> ProjectedPart(const std::string& Name, const drivers::TDrawnModel& Drawn,
+                                   const std::vector<std::array<double, 3>>& Vertices, int Width, int Height) {
+  TSeen seen{Name, {}, false, false, {}, 0, false};
+  TOutline points;
+  for (const auto& v : Vertices) {
+    const auto s = drivers::ScreenPoint(Drawn.Transform, v[0], v[1], v[2], Width, Height, ViewAngle);
+    if (!s) return std::nullopt;
+    points.push_back(*s);
+    seen.Rect.Add(*s);
+    const auto& t = Drawn.Transform;
+    seen.Depth -= (t.Rotation[2][0] * v[0] + t.Rotation[2][1] * v[1] + t.Rotation[2][2] * v[2] + t.Offset[2]) / Vertices.size();
   }
-  hull.resize(n - 1);
-  return hull;
+  if (points.size() < 3) return std::nullopt;
+  seen.Hull = Hull(points);
+  return seen;
+}
+
+bool InsideHull(const TOutline& Hull, double X, double Y) {
+  for (size_t k = 0; k < Hull.size(); ++k) {
+    const auto& a = Hull[k];
+    const auto& b = Hull[(k + 1) % Hull.size()];
+    if ((b[0] - a[0]) * (Y - a[1]) - (b[1] - a[1]) * (X - a[0]) <= 0) return false;
+  }
+  return !Hull.empty();
 }
 
 // Whether the item reaches into the hull by more than a pixel: a point of it a pixel in from its
-// edge (its round's, or its box's) inside every edge of the hull.
+// edge (its round's, its box's, or a part's own outline) inside every edge of the hull.
 bool Under(const TSeen& Item, const TOutline& Hull) {
   const TRect& r = Item.Rect;
   const double cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2, rx = (r.X1 - r.X0) / 2 - 1, ry = (r.Y1 - r.Y0) / 2 - 1;
-  for (int i = -4; i <= 4; ++i)
-    for (int j = -4; j <= 4; ++j) {
-      const double u = i / 4.0, v = j / 4.0;
+  for (int i = -8; i <= 8; ++i)
+    for (int j = -8; j <= 8; ++j) {
+      const double u = i / 8.0, v = j / 8.0;
       if (Item.Round && u * u + v * v > 1) continue;
       const double x = cx + u * rx, y = cy + v * ry;
-      bool inside = true;
-      for (size_t k = 0; k < Hull.size() && inside; ++k) {
-        const auto& a = Hull[k];
-        const auto& b = Hull[(k + 1) % Hull.size()];
-        inside = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]) > 0;
-      }
-      if (inside) return true;
+      if (!Item.Hull.empty() && !InsideHull(Item.Hull, x, y)) continue;
+      if (InsideHull(Hull, x, y)) return true;
     }
   return false;
 }
@@ -171,12 +232,21 @@ struct TException {
   std::string Name, Reason;
 };
 
+// A part the cab draws by its model (the file's name ends so) that the trainee must see, named for
+// the failures (numbered in drawing order where the cab draws it more than once); a handle hides
+// what stands behind it.
+struct TPartKind {
+  std::string File, Name;
+  bool Hides = false;
+};
+
 struct TLayoutCase {
   const char* Model;
   int32_t LocomotiveType;
   TLocoSlot Slot;
   std::vector<sample::TBoardItem> (*Items)();
   std::vector<TException> (*Exceptions)(int Width, int Height);
+  std::vector<TPartKind> (*Parts)();
 };
 
 void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Model; }
@@ -184,9 +254,48 @@ void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Model; }
 std::vector<sample::TBoardItem> Chs4Items() { return sample::Chs4BoardItems(false); }
 std::vector<sample::TBoardItem> Chs4kvrItems() { return sample::Chs4BoardItems(true); }
 
+// The brake valves' handles, on every cab.
+std::vector<TPartKind> Handles() {
+  return {{"\\_395ruk.dmd", "ручка крана № 395", true}, {"\\_254ruk.dmd", "ручка крана № 254", true}};
+}
+// The VL82's and VL80t's desk lamps and toggle levers besides.
+std::vector<TPartKind> Vl82Parts() {
+  std::vector<TPartKind> p = Handles();
+  p.push_back({"\\lamp.dmd", "лампа пульта"}), p.push_back({"\\tumbler.dmd", "тумблер"}), p.push_back({"\\tumbler2.dmd", "тумблер"});
+  return p;
+}
+std::vector<TPartKind> Vl80tParts() {
+  std::vector<TPartKind> p = Handles();
+  p.push_back({Vl80tCabModelFiles[Vl80tLampModel - 1], "лампа пульта"});
+  p.push_back({Vl80tCabModelFiles[Vl80tToggleModel - 1], "тумблер"});
+  return p;
+}
+
+// A text written on the screen: its box (the line's height under its top) and whether the cab
+// drew it (in its draw hook) or what is drawn over the cab view afterwards.
+struct TScreenBox {
+  std::string Text;
+  TRect Box;
+  bool Cab = false;
+};
+std::vector<TScreenBox> ScreenBoxes;
+bool InCabHook = false;
+void (*CabHook)(int32_t, int32_t) = nullptr;
+
 class CabLayout : public TraineeRun, public ::testing::WithParamInterface<TLayoutCase> {
  protected:
+  void SetUp() override {
+    TraineeRun::SetUp();
+    // Each model its own handle, so that a drawn part is known by the file it came from.
+    ModelFiles.clear();
+    LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
+      ModelFiles.emplace_back(File);
+      return static_cast<uint32_t>(ModelFiles.size());
+    };
+  }
   void CheckLayout(int Width, int Height, const std::vector<TException>& Exceptions);
+  void CheckTopLine(int Width, int Height);
+  static inline std::vector<std::string> ModelFiles;
 };
 
 // Every size from the one start: the view as the run starts it on a screen of that size.
@@ -200,8 +309,61 @@ TEST_P(CabLayout, EveryFaceLampAndNameWholeUncoveredAndApart) {
     Cfg.ScreenWidth = w, Cfg.ScreenHeight = h;
     SetStartView(w, h);
     CheckLayout(w, h, m.Exceptions(w, h));
+    CheckTopLine(w, h);
   }
 }
+
+// The cab's own texts (the handles' positions at the top, the ChS4's and ChS8's readouts) with the
+// F1 band shown: each whole on the screen, and nothing drawn over the cab view afterwards (the
+// band, its lines) on it. Their boxes at the engine's size of a text (16 pixels an em at scale 1),
+// measured in the sample world's font.
+void CabLayout::CheckTopLine(int Width, int Height) {
+  const TLayoutCase& m = GetParam();
+  CabHook = LocoModels[m.Slot].Hooks.DrawCab;
+  ASSERT_NE(CabHook, nullptr);
+  LocoModels[m.Slot].Hooks.DrawCab = [](int32_t Yaw, int32_t Pitch) {
+    InCabHook = true;
+    CabHook(Yaw, Pitch);
+    InCabHook = false;
+  };
+  const auto drawText = DrawText2D;
+  const auto drawRectangle = DrawRectangle2D;
+  DrawText2D = [](uint32_t, double X, double Y, const char* Text, uint32_t, int32_t, double Scale) {
+    const sample::Canvas measure(1, 1, sample::Rgba{0, 0, 0, 255});
+    const double em = 16 * Scale;
+    ScreenBoxes.push_back({Text, {X, Y, X + measure.TextWidth(Text, em), Y + 1.2 * em}, InCabHook});
+  };
+  DrawRectangle2D = [](double X, double Y, double W, double H, uint32_t, int32_t, int32_t) {
+    ScreenBoxes.push_back({"", {X, Y, X + W, Y + H}, InCabHook});
+  };
+  ScreenBoxes.clear();
+  View.DebugMode = 1;
+  DrawRecordedFrame();
+  View.DebugMode = 0;
+  DrawText2D = drawText, DrawRectangle2D = drawRectangle;
+  LocoModels[m.Slot].Hooks.DrawCab = CabHook;
+
+  for (size_t i = 0; i < ScreenBoxes.size(); ++i) {
+    const TScreenBox& t = ScreenBoxes[i];
+    if (!t.Cab || t.Text.empty()) continue;
+    std::ostringstream why;
+    if (t.Box.X0 < 0 || t.Box.Y0 < 0 || t.Box.X1 > Width || t.Box.Y1 > Height) why << " off the screen;";
+    for (size_t j = i + 1; j < ScreenBoxes.size(); ++j) {
+      const TScreenBox& o = ScreenBoxes[j];
+      if (o.Cab) continue;
+      if (std::min(t.Box.X1, o.Box.X1) - std::max(t.Box.X0, o.Box.X0) > 0 && std::min(t.Box.Y1, o.Box.Y1) - std::max(t.Box.Y0, o.Box.Y0) > 0)
+        why << " under " << (o.Text.empty() ? std::string("a band") : "\"" + o.Text + "\"") << " " << o.Box << ";";
+    }
+    EXPECT_EQ(why.str(), "") << "the cab's text \"" << t.Text << "\" " << t.Box << " with F1";
+  }
+}
+
+// The eye's depth of the point (X, Y, Z) under T.
+double DepthOf(const drivers::TDrawnTransform& T, double X, double Y, double Z) {
+  return -(T.Rotation[2][0] * X + T.Rotation[2][1] * Y + T.Rotation[2][2] * Z + T.Offset[2]);
+}
+
+constexpr double Far = 1e9;  // the board's depth: behind every part that stands out of it
 
 void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>& Exceptions) {
   const std::string& frame = DrawRecordedFrame();
@@ -212,13 +374,23 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   const auto onScreen = [&](const TRect& R) { return R.X0 >= 0 && R.Y0 >= 0 && R.X1 <= screen.X1 && R.Y1 <= screen.Y1; };
 
   std::vector<TSeen> seen;
+  // The least cap height of the dial numbers on the screen, pixels: each face's numbers as
+  // DialLayout sets them on its picture, scaled to the face as drawn.
+  std::vector<std::pair<std::string, double>> numberCaps;
   for (const sample::TBoardItem& item : GetParam().Items()) {
     const auto r = Projected(frame, item, Width, Height);
     if (!r) {
       ADD_FAILURE() << "\"" << item.Name << "\": not drawn in front of the eye";
       continue;
     }
-    seen.push_back({item.Name, *r, !item.Text});
+    seen.push_back({item.Name, *r, !item.Text, item.Text, {}, Far, false});
+    if (!item.Text && !item.Scale.Name.empty()) {
+      constexpr int Side = 256;
+      const sample::TDialLayout layout = sample::DialLayout(item.Scale, Side, item.FaceReach);
+      double size = 1e9;
+      for (const sample::TDialText& n : layout.Numbers) size = std::min(size, n.Size);
+      if (!layout.Numbers.empty()) numberCaps.push_back({item.Name, 0.75 * size / Side * (r->Y1 - r->Y0)});
+    }
   }
   ASSERT_FALSE(seen.empty());
   const auto recorder = drivers::DrawnSpeedRecorderTransform(frame);
@@ -227,6 +399,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   const auto recorderFace = ProjectedFace(*recorder, boxes.Face, Width, Height);
   const auto recorderBody = ProjectedBox(*recorder, boxes.Body, Width, Height);
   ASSERT_TRUE(recorderFace && recorderBody) << "the recorder behind the eye";
+  const double recorderDepth = DepthOf(*recorder, (boxes.Body[0] + boxes.Body[3]) / 2, boxes.Body[1], (boxes.Body[2] + boxes.Body[5]) / 2);
   // The cab-signal unit's face, by its picture.
   const auto unitPicture = std::find_if(Pictures.begin(), Pictures.end(), [](const std::string& F) {
     const std::string name = "\\loc\\ls.bmp";
@@ -242,19 +415,56 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
     ASSERT_TRUE(s.has_value()) << "the cab-signal unit behind the eye";
     unitFace.Add(*s);
   }
-  seen.push_back({"сигнализатор ЛС", unitFace, false});
-  seen.push_back({"скоростемер", *recorderFace, true});
+  seen.push_back({"сигнализатор ЛС", unitFace, false, false, {}, DepthOf(*unit, (f[0] + f[3]) / 2, f[1], (f[2] + f[5]) / 2), false});
+  seen.push_back({"скоростемер", *recorderFace, true, false, {}, recorderDepth, false});
 
-  // What is wrong with each item: off the screen, under the recorder, over another item. An
-  // excepted item must still be wrong, or its exception is stale.
+  // The parts, by the model each is drawn with: its drawn frame's outline.
+  const std::vector<TPartKind> kinds = GetParam().Parts();
+  std::map<std::string, int> drawn;  // how many of each name so far
+  for (const drivers::TDrawnModel& d : drivers::DrawnModels(frame)) {
+    if (d.Model < 1 || d.Model > ModelFiles.size()) continue;
+    const std::string& file = ModelFiles[d.Model - 1];
+    for (const TPartKind& kind : kinds) {
+      const std::string& end = kind.File;
+      if (file.size() < end.size() || file.compare(file.size() - end.size(), end.size(), end) != 0) continue;
+      const int n = ++drawn[kind.Name];
+      const std::string name = kind.Hides ? kind.Name : kind.Name + " " + std::to_string(n);
+      const auto part = ProjectedPart(name, d, ModelVertices(sample::DataFile(Root, file), d.Frame), Width, Height);
+      if (!part) {
+        ADD_FAILURE() << "\"" << name << "\": not drawn in front of the eye";
+        continue;
+      }
+      seen.push_back(*part);
+      seen.back().Hides = kind.Hides;
+    }
+  }
+  for (const TPartKind& kind : kinds) EXPECT_GT(drawn[kind.Name], 0) << "no \"" << kind.Name << "\" drawn";
+  double leastNumber = 1e9;
+  std::string leastDial;
+  for (const auto& [name, cap] : numberCaps)
+    if (!excepted(name) && cap < leastNumber) leastNumber = cap, leastDial = name;
+
+  // Whether B stands in front of A and hides part of it: a handle nearer than A over it, or two
+  // things over each other (faces, sockets, names on the board, both wrong), the further one of a
+  // part and what it stands in front of.
+  const auto hidden = [](const TSeen& A, const TSeen& B) {
+    if (B.Hides) return B.Depth < A.Depth && Under(A, B.Hull);
+    if (A.Hides) return false;  // a handle in front is not hidden by what it covers
+    return B.Depth <= A.Depth && Overlap(A, B);
+  };
+  // What is wrong with each item: off the screen, under the recorder, over another item, its letters
+  // lower than the dial numbers. An excepted item must still be wrong, or its exception is stale.
   std::vector<std::string> wrong(seen.size());
   for (size_t i = 0; i < seen.size(); ++i) {
     const TSeen& a = seen[i];
     std::ostringstream why;
     if (!onScreen(a.Rect)) why << " off the screen " << screen << ";";
-    if (a.Name != "скоростемер" && Under(a, *recorderBody)) why << " under the recorder;";
+    if (a.Name != "скоростемер" && a.Depth > recorderDepth && Under(a, *recorderBody)) why << " under the recorder;";
     for (size_t j = 0; j < seen.size(); ++j)
-      if (j != i && Overlap(a, seen[j])) why << " over \"" << seen[j].Name << "\" " << seen[j].Rect << ";";
+      if (j != i && hidden(a, seen[j])) why << " over \"" << seen[j].Name << "\" " << seen[j].Rect << ";";
+    if (a.Text && a.Rect.Y1 - a.Rect.Y0 < leastNumber - 0.25)
+      why << " letters " << std::lround((a.Rect.Y1 - a.Rect.Y0) * 10) / 10.0 << " px high, the numbers of \"" << leastDial << "\" "
+          << std::lround(leastNumber * 10) / 10.0 << " px;";
     wrong[i] = why.str();
   }
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -263,7 +473,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
     std::string shown = wrong[i];
     // An overlap with an excepted item is that item's exception.
     for (size_t j = 0; j < seen.size(); ++j)
-      if (excepted(seen[j].Name) && Overlap(a, seen[j])) {
+      if (excepted(seen[j].Name) && !seen[j].Hides && hidden(a, seen[j])) {
         std::ostringstream with;
         with << " over \"" << seen[j].Name << "\" " << seen[j].Rect << ";";
         if (const size_t at = shown.find(with.str()); at != std::string::npos) shown.erase(at, with.str().size());
@@ -307,8 +517,33 @@ std::vector<TException> Chs4Family(int Width, int Height, bool Kvr) {
   }
   return e;
 }
-std::vector<TException> Chs4Exceptions(int Width, int Height) { return Chs4Family(Width, Height, false); }
-std::vector<TException> Chs4kvrExceptions(int Width, int Height) { return Chs4Family(Width, Height, true); }
+// The brake valves' handles where the cab places them: low by the driver's right hand, half a
+// metre from the eye, the handles themselves about 30 cm long on the screen's scale of the desk.
+// Low and right of the screen, past its edge: at the seat's eye the valves' handles reach past the
+// bottom right corner (the knob and the end of the bar); an eye that takes them in whole looks down
+// at the driver's knees and loses the line ahead.
+const std::string ValveBelow = "past the screen's bottom right: the valve stands by the driver's right hand";
+// On the VL82's and VL80t's desk the No. 254's handle stands behind the recorder and the No. 395's
+// beside it at nearly the same depth (0.92 to 0.95 m from the eye): a move of the eye by 20 cm
+// shifts one against the other by about 3 pixels, so no eye takes them apart.
+const std::string ValvesTogether = "behind the recorder or the other valve's handle, at nearly the same depth: no eye parts them";
+
+std::vector<TException> Chs4Handles(int Width, int Height) {
+  std::vector<TException> e = {{"ручка крана № 395", ValveBelow}, {"ручка крана № 254", ValveBelow}};
+  if (Width * 2 > Height * 3) e.push_back({"скоростемер", "its lower right behind the No. 254's handle, which stands nearer"});
+  return e;
+}
+
+std::vector<TException> Chs4Exceptions(int Width, int Height) {
+  std::vector<TException> e = Chs4Family(Width, Height, false);
+  for (TException& h : Chs4Handles(Width, Height)) e.push_back(std::move(h));
+  return e;
+}
+std::vector<TException> Chs4kvrExceptions(int Width, int Height) {
+  std::vector<TException> e = Chs4Family(Width, Height, true);
+  for (TException& h : Chs4Handles(Width, Height)) e.push_back(std::move(h));
+  return e;
+}
 
 // The ChS8's: its lamp row's right end stands behind its ТМ gauge, which the cab places nearer; on a
 // 4:3 or 5:4 screen its board and recorder are wider than the view (as the ChS4's); on a wide one
@@ -328,14 +563,41 @@ std::vector<TException> Chs8Exceptions(int Width, int Height) {
   return e;
 }
 
+// The ChS8's valves as the ChS4's; the No. 395's handle stands in front of the brake cylinder's
+// gauge, and of the brake pipe's on a 4:3 or 5:4 screen, at the seat's eye.
+std::vector<TException> Chs8WithHandles(int Width, int Height) {
+  std::vector<TException> e = Chs8Exceptions(Width, Height);
+  const std::string before = "its lower right behind the No. 395's handle, which stands nearer at the seat's eye";
+  e.push_back({"ручка крана № 395", ValveBelow}), e.push_back({"ручка крана № 254", ValveBelow});
+  e.push_back({"ТЦ, кгс/см²", before});
+  if (Width * 2 <= Height * 3) e.push_back({"ТМ, кгс/см²", before});
+  return e;
+}
+
+std::vector<TException> Vl82Exceptions(int Width, int Height) {
+  (void)Width, (void)Height;
+  return {{"ручка крана № 254", ValvesTogether}, {"ручка крана № 395", ValveBelow}};
+}
+
+// The VL80t's cab-signal unit stands 14 cm nearer than the lamp grid, in front of its first two
+// rows: the eye would have to move some 40 cm to take them apart.
+std::vector<TException> Vl80tExceptions(int Width, int Height) {
+  std::vector<TException> e = {{"ручка крана № 254", ValvesTogether},
+                               {"ручка крана № 395", ValvesTogether + "; on a 4:3 or 5:4 screen also past the right edge"}};
+  for (int k = 1; k <= 6; ++k)
+    e.push_back({"лампа пульта " + std::to_string(k), "behind the cab-signal unit, which stands 14 cm nearer at its place"});
+  (void)Width, (void)Height;
+  return e;
+}
+
 std::vector<TException> None(int, int) { return {}; }
 
-INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Items, Chs4Exceptions},
-                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrItems, Chs4kvrExceptions},
-                                           TLayoutCase{"Chs8", 812, slChs8, sample::Chs8BoardItems, Chs8Exceptions},
-                                           TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, None},
-                                           TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, None},
-                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, None}), [](const auto& Info) {
+INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Items, Chs4Exceptions, Handles},
+                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrItems, Chs4kvrExceptions, Handles},
+                                           TLayoutCase{"Chs8", 812, slChs8, sample::Chs8BoardItems, Chs8WithHandles, Handles},
+                                           TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, Vl82Exceptions, Vl82Parts},
+                                           TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, Vl80tExceptions, Vl80tParts},
+                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, None, Handles}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 

@@ -278,7 +278,8 @@ TBoardItem DialFaceItem(const TDial& Dial) {
           false,
           Dial.Needle.Pivot,
           Dial.Scale,
-          Dial.Needle.TurnsAboutY};
+          Dial.Needle.TurnsAboutY,
+          Dial.Needle.FaceReach};
 }
 
 std::vector<TBoardItem> LampItems(const TCabBoard& Board) {

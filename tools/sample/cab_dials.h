@@ -74,6 +74,7 @@ struct TBoardItem {
   // rather than about X, so that a test reads the drawn needle on the face the trainee sees.
   TDialScale Scale = {};
   bool TurnsAboutY = false;
+  double FaceReach = 1.15;  // the face's half side over the needle's reach, as DialFace draws it
 };
 // The face of a dial (AddDialFaces' quad).
 TBoardItem DialFaceItem(const TDial& Dial);

@@ -260,7 +260,9 @@ std::vector<TBoardItem> Vl80tBoardItems() {
                       OnPanel(h + DialSide / 2, p.Y - DialSide / 2, DialBehind), OnPanel(h + DialSide / 2, p.Y + DialSide / 2, DialBehind)},
                      false,
                      {p.X, p.Y, p.Z},
-                     d.Scale});
+                     d.Scale,
+                     false,
+                     d.FaceReach});
   }
   return items;
 }

@@ -49,27 +49,42 @@ int32_t ShownControl(const TVl82Toggle& T) {
 // A light plate right of each desk toggle and a little nearer the driver (clear of its lever) with the key that works it (in front of it, the
 // front row's levers would stand across the back row's plates), its letters as tall as the dials' numbers. Their cells fill the picture's rows 128 to 255,
 // between the plain corners and the dial faces.
-void AddToggleLabels(Model& M, Canvas& Atlas, const std::function<Vec3(Vec3)>& ToModel) {
-  constexpr int CellW = 50, CellH = 60, FirstRow = 128;
-  constexpr double HalfWidth = 0.01, HalfDepth = 0.012, Aside = -0.021, Back = -0.008, Lift = 0.0015;
-  const double side = Atlas.Width();
-  int k = 0;
+constexpr int PlateCellW = 50, PlateCellH = 60, PlateFirstRow = 128;
+constexpr double PlateHalfWidth = 0.01, PlateHalfDepth = 0.012, PlateAside = -0.021, PlateBack = -0.008, PlateLift = 0.0015;
+
+// A plate: its key's name, the letters' size in its cell's pixels and the plate's centre in the cab frame.
+struct TTogglePlate {
+  std::string Name;
+  double Size;
+  Vec3 Centre;
+};
+std::vector<TTogglePlate> TogglePlates(const Canvas& Measure) {
+  std::vector<TTogglePlate> plates;
   const auto plate = [&](const TVl82Toggle& T) {
     const std::string name = DeskKeyName(ShownControl(T));
     if (name.empty()) return;
-    const int cx = (k % (Atlas.Width() / CellW)) * CellW, cy = FirstRow + (k / (Atlas.Width() / CellW)) * CellH;
-    ++k;
-    Atlas.FillRect(cx + 1, cy + 1, CellW - 2, CellH - 2, LabelGround);
-    double size = CellH * 0.8;
-    while (Atlas.TextWidth(name, size) > CellW * 0.9) size *= 0.92;
-    Atlas.TextCentred(cx + CellW / 2.0, cy + CellH / 2.0, name, size, LabelInk);
-    const double x = T.X + Back, y = T.Y + Aside, z = DeskTop + Lift;
-    M.Quad(ToModel({x - HalfDepth, y + HalfWidth, z}), ToModel({x - HalfDepth, y - HalfWidth, z}),
-           ToModel({x + HalfDepth, y - HalfWidth, z}), ToModel({x + HalfDepth, y + HalfWidth, z}),
-           (cx + 1) / side, 1.0 - (cy + CellH - 1) / side, (cx + CellW - 1) / side, 1.0 - (cy + 1) / side);
+    double size = PlateCellH * 0.8;
+    while (Measure.TextWidth(name, size) > PlateCellW * 0.9) size *= 0.92;
+    plates.push_back({name, size, {T.X + PlateBack, T.Y + PlateAside, DeskTop + PlateLift}});
   };
   for (const TVl82Toggle& t : Vl82DeskToggles) plate(t);
   for (const TVl82Toggle& t : Vl82DeskToggles2) plate(t);
+  return plates;
+}
+
+void AddToggleLabels(Model& M, Canvas& Atlas, const std::function<Vec3(Vec3)>& ToModel) {
+  const double side = Atlas.Width();
+  int k = 0;
+  for (const TTogglePlate& p : TogglePlates(Atlas)) {
+    const int cx = (k % (Atlas.Width() / PlateCellW)) * PlateCellW, cy = PlateFirstRow + (k / (Atlas.Width() / PlateCellW)) * PlateCellH;
+    ++k;
+    Atlas.FillRect(cx + 1, cy + 1, PlateCellW - 2, PlateCellH - 2, LabelGround);
+    Atlas.TextCentred(cx + PlateCellW / 2.0, cy + PlateCellH / 2.0, p.Name, p.Size, LabelInk);
+    const double x = p.Centre.X, y = p.Centre.Y, z = p.Centre.Z;
+    M.Quad(ToModel({x - PlateHalfDepth, y + PlateHalfWidth, z}), ToModel({x - PlateHalfDepth, y - PlateHalfWidth, z}),
+           ToModel({x + PlateHalfDepth, y - PlateHalfWidth, z}), ToModel({x + PlateHalfDepth, y + PlateHalfWidth, z}),
+           (cx + 1) / side, 1.0 - (cy + PlateCellH - 1) / side, (cx + PlateCellW - 1) / side, 1.0 - (cy + 1) / side);
+  }
 }
 
 std::vector<TDial> Dials() {
@@ -193,6 +208,21 @@ std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings() { return Mo
 std::vector<TBoardItem> Vl82BoardItems() {
   std::vector<TBoardItem> items;
   for (const TDial& d : Dials()) items.push_back(DialFaceItem(d));
+  // Each toggle plate's key, its box as AddToggleLabels prints it: the cell's width across the
+  // plate (to the left, -Y), its height along it (ahead, +X); the letters' cap height round the
+  // centre, as the lamps' names.
+  const Canvas measure(1, 1, LabelGround);
+  const Vec3 placed = Dials().front().Needle.Pivot;
+  for (const TTogglePlate& p : TogglePlates(measure)) {
+    const double across = measure.TextWidth(p.Name, p.Size) / PlateCellW * PlateHalfWidth,
+                 along = 0.75 * p.Size / PlateCellH * PlateHalfDepth;
+    const Vec3& c = p.Centre;
+    items.push_back({"клавиша " + p.Name,
+                     {Vec3{c.X - along, c.Y + across, c.Z}, Vec3{c.X - along, c.Y - across, c.Z}, Vec3{c.X + along, c.Y - across, c.Z},
+                      Vec3{c.X + along, c.Y + across, c.Z}},
+                     true,
+                     placed});
+  }
   return items;
 }
 
