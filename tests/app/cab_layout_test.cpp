@@ -247,6 +247,7 @@ struct TLayoutCase {
   std::vector<sample::TBoardItem> (*Items)();
   std::vector<TException> (*Exceptions)(int Width, int Height);
   std::vector<TPartKind> (*Parts)();
+  bool TopLine = false;  // the cab writes its handles' positions at the top of the view
 };
 
 void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Model; }
@@ -262,6 +263,11 @@ std::vector<TPartKind> Handles() {
 std::vector<TPartKind> Vl82Parts() {
   std::vector<TPartKind> p = Handles();
   p.push_back({"\\lamp.dmd", "лампа пульта"}), p.push_back({"\\tumbler.dmd", "тумблер"}), p.push_back({"\\tumbler2.dmd", "тумблер"});
+  return p;
+}
+std::vector<TPartKind> M62Parts() {
+  std::vector<TPartKind> p = Handles();
+  p.push_back({"\\pss.dmd", "лампа пульта"}), p.push_back({"\\tumb.dmd", "тумблер"});
   return p;
 }
 std::vector<TPartKind> Vl80tParts() {
@@ -343,6 +349,8 @@ void CabLayout::CheckTopLine(int Width, int Height) {
   DrawText2D = drawText, DrawRectangle2D = drawRectangle;
   LocoModels[m.Slot].Hooks.DrawCab = CabHook;
 
+  const bool written = std::any_of(ScreenBoxes.begin(), ScreenBoxes.end(), [](const TScreenBox& T) { return T.Cab && !T.Text.empty(); });
+  EXPECT_EQ(written, m.TopLine) << "the cab's own texts drawn with F1";
   for (size_t i = 0; i < ScreenBoxes.size(); ++i) {
     const TScreenBox& t = ScreenBoxes[i];
     if (!t.Cab || t.Text.empty()) continue;
@@ -374,8 +382,8 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   const auto onScreen = [&](const TRect& R) { return R.X0 >= 0 && R.Y0 >= 0 && R.X1 <= screen.X1 && R.Y1 <= screen.Y1; };
 
   std::vector<TSeen> seen;
-  // The least cap height of the dial numbers on the screen, pixels: each face's numbers as
-  // DialLayout sets them on its picture, scaled to the face as drawn.
+  // The cap height of each dial's numbers on the screen, pixels: the face's numbers as DialLayout
+  // sets them on its picture, scaled to the face as drawn.
   std::vector<std::pair<std::string, double>> numberCaps;
   for (const sample::TBoardItem& item : GetParam().Items()) {
     const auto r = Projected(frame, item, Width, Height);
@@ -439,10 +447,12 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
     }
   }
   for (const TPartKind& kind : kinds) EXPECT_GT(drawn[kind.Name], 0) << "no \"" << kind.Name << "\" drawn";
-  double leastNumber = 1e9;
-  std::string leastDial;
+  // The names are held to the largest dial numbers the view shows, as the board prints them (never
+  // smaller than the largest face's numbers).
+  double number = 0;
+  std::string numberDial;
   for (const auto& [name, cap] : numberCaps)
-    if (!excepted(name) && cap < leastNumber) leastNumber = cap, leastDial = name;
+    if (!excepted(name) && cap > number) number = cap, numberDial = name;
 
   // Whether B stands in front of A and hides part of it: a handle nearer than A over it, or two
   // things over each other (faces, sockets, names on the board, both wrong), the further one of a
@@ -462,9 +472,9 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
     if (a.Name != "скоростемер" && a.Depth > recorderDepth && Under(a, *recorderBody)) why << " under the recorder;";
     for (size_t j = 0; j < seen.size(); ++j)
       if (j != i && hidden(a, seen[j])) why << " over \"" << seen[j].Name << "\" " << seen[j].Rect << ";";
-    if (a.Text && a.Rect.Y1 - a.Rect.Y0 < leastNumber - 0.25)
-      why << " letters " << std::lround((a.Rect.Y1 - a.Rect.Y0) * 10) / 10.0 << " px high, the numbers of \"" << leastDial << "\" "
-          << std::lround(leastNumber * 10) / 10.0 << " px;";
+    if (a.Text && a.Rect.Y1 - a.Rect.Y0 < number - 0.25)
+      why << " letters " << std::lround((a.Rect.Y1 - a.Rect.Y0) * 10) / 10.0 << " px high, the numbers of \"" << numberDial << "\" "
+          << std::lround(number * 10) / 10.0 << " px;";
     wrong[i] = why.str();
   }
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -595,9 +605,9 @@ std::vector<TException> None(int, int) { return {}; }
 INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Items, Chs4Exceptions, Handles},
                                            TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrItems, Chs4kvrExceptions, Handles},
                                            TLayoutCase{"Chs8", 812, slChs8, sample::Chs8BoardItems, Chs8WithHandles, Handles},
-                                           TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, Vl82Exceptions, Vl82Parts},
-                                           TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, Vl80tExceptions, Vl80tParts},
-                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, None, Handles}), [](const auto& Info) {
+                                           TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, Vl82Exceptions, Vl82Parts, true},
+                                           TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, Vl80tExceptions, Vl80tParts, true},
+                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, None, M62Parts}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 
