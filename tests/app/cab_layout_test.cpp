@@ -64,9 +64,9 @@ struct TSeen {
   TRect Rect;
   bool Round = false;  // a face or a socket: the round inside its rectangle
   bool Text = false;
-  // A part standing out of the board (a handle, a lamp, a lever): the hull of its drawn outline,
-  // and its depth before the eye; a handle's hides what lies further under it.
-  TOutline Hull;
+  // A part standing out of the board (a handle, a lamp, a lever): its model's faces as the screen
+  // shows them, and its depth before the eye; a handle hides what lies further under it.
+  std::vector<TOutline> Faces;
   double Depth = 0;
   bool Hides = false;
 };
@@ -183,22 +183,22 @@ std::vector<std::array<double, 3>> ModelVertices(const std::filesystem::path& Fi
   return frames[Frame >= 0 && static_cast<size_t>(Frame) < frames.size() ? static_cast<size_t>(Frame) : 0];
 }
 
-// A drawn part as the screen shows it: every vertex of its model's frame under its transform;
-// nullopt: a vertex at or behind the eye.
+// A drawn part as the screen shows it: every face (four vertices, as the sample writes its quads)
+// of its model's frame under its transform; nullopt: a vertex at or behind the eye.
 std::optional<TSeen> ProjectedPart(const std::string& Name, const drivers::TDrawnModel& Drawn,
                                    const std::vector<std::array<double, 3>>& Vertices, int Width, int Height) {
   TSeen seen{Name, {}, false, false, {}, 0, false};
-  TOutline points;
+  TOutline face;
   for (const auto& v : Vertices) {
     const auto s = drivers::ScreenPoint(Drawn.Transform, v[0], v[1], v[2], Width, Height, ViewAngle);
     if (!s) return std::nullopt;
-    points.push_back(*s);
+    face.push_back(*s);
+    if (face.size() == 4) seen.Faces.push_back(Hull(face)), face.clear();
     seen.Rect.Add(*s);
     const auto& t = Drawn.Transform;
     seen.Depth -= (t.Rotation[2][0] * v[0] + t.Rotation[2][1] * v[1] + t.Rotation[2][2] * v[2] + t.Offset[2]) / Vertices.size();
   }
-  if (points.size() < 3) return std::nullopt;
-  seen.Hull = Hull(points);
+  if (seen.Faces.empty()) return std::nullopt;
   return seen;
 }
 
@@ -211,9 +211,13 @@ bool InsideHull(const TOutline& Hull, double X, double Y) {
   return !Hull.empty();
 }
 
-// Whether the item reaches into the hull by more than a pixel: a point of it a pixel in from its
-// edge (its round's, its box's, or a part's own outline) inside every edge of the hull.
-bool Under(const TSeen& Item, const TOutline& Hull) {
+bool InsideAny(const std::vector<TOutline>& Outlines, double X, double Y) {
+  return std::any_of(Outlines.begin(), Outlines.end(), [&](const TOutline& O) { return InsideHull(O, X, Y); });
+}
+
+// Whether the item reaches into the cover by more than a pixel: a point of it a pixel in from its
+// edge (its round's, its box's, or within a part's own faces) inside one of the cover's outlines.
+bool Under(const TSeen& Item, const std::vector<TOutline>& Cover) {
   const TRect& r = Item.Rect;
   const double cx = (r.X0 + r.X1) / 2, cy = (r.Y0 + r.Y1) / 2, rx = (r.X1 - r.X0) / 2 - 1, ry = (r.Y1 - r.Y0) / 2 - 1;
   for (int i = -8; i <= 8; ++i)
@@ -221,8 +225,8 @@ bool Under(const TSeen& Item, const TOutline& Hull) {
       const double u = i / 8.0, v = j / 8.0;
       if (Item.Round && u * u + v * v > 1) continue;
       const double x = cx + u * rx, y = cy + v * ry;
-      if (!Item.Hull.empty() && !InsideHull(Item.Hull, x, y)) continue;
-      if (InsideHull(Hull, x, y)) return true;
+      if (!Item.Faces.empty() && !InsideAny(Item.Faces, x, y)) continue;
+      if (InsideAny(Cover, x, y)) return true;
     }
   return false;
 }
@@ -309,7 +313,8 @@ TEST_P(CabLayout, EveryFaceLampAndNameWholeUncoveredAndApart) {
   const TLayoutCase& m = GetParam();
   ASSERT_TRUE(sample::LoadLabelFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
   StartOnSample(m.LocomotiveType, m.Slot, 20261217);
-  Tick();
+  // Two seconds: the brake valves' handles come to the positions they start in.
+  for (int k = 0; k < 2 * TicksPerSecond; ++k) Tick();
   for (const auto& [w, h] : {std::pair{1024, 768}, {1280, 1024}, {1920, 1080}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Cfg.ScreenWidth = w, Cfg.ScreenHeight = h;
@@ -458,7 +463,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   // things over each other (faces, sockets, names on the board, both wrong), the further one of a
   // part and what it stands in front of.
   const auto hidden = [](const TSeen& A, const TSeen& B) {
-    if (B.Hides) return B.Depth < A.Depth && Under(A, B.Hull);
+    if (B.Hides) return B.Depth < A.Depth && Under(A, B.Faces);
     if (A.Hides) return false;  // a handle in front is not hidden by what it covers
     return B.Depth <= A.Depth && Overlap(A, B);
   };
@@ -469,7 +474,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
     const TSeen& a = seen[i];
     std::ostringstream why;
     if (!onScreen(a.Rect)) why << " off the screen " << screen << ";";
-    if (a.Name != "скоростемер" && a.Depth > recorderDepth && Under(a, *recorderBody)) why << " under the recorder;";
+    if (a.Name != "скоростемер" && a.Depth > recorderDepth && Under(a, {*recorderBody})) why << " under the recorder;";
     for (size_t j = 0; j < seen.size(); ++j)
       if (j != i && hidden(a, seen[j])) why << " over \"" << seen[j].Name << "\" " << seen[j].Rect << ";";
     if (a.Text && a.Rect.Y1 - a.Rect.Y0 < number - 0.25)
@@ -538,11 +543,7 @@ const std::string ValveBelow = "past the screen's bottom right: the valve stands
 // shifts one against the other by about 3 pixels, so no eye takes them apart.
 const std::string ValvesTogether = "behind the recorder or the other valve's handle, at nearly the same depth: no eye parts them";
 
-std::vector<TException> Chs4Handles(int Width, int Height) {
-  std::vector<TException> e = {{"ручка крана № 395", ValveBelow}, {"ручка крана № 254", ValveBelow}};
-  if (Width * 2 > Height * 3) e.push_back({"скоростемер", "its lower right behind the No. 254's handle, which stands nearer"});
-  return e;
-}
+std::vector<TException> Chs4Handles(int, int) { return {{"ручка крана № 395", ValveBelow}, {"ручка крана № 254", ValveBelow}}; }
 
 std::vector<TException> Chs4Exceptions(int Width, int Height) {
   std::vector<TException> e = Chs4Family(Width, Height, false);
@@ -573,14 +574,13 @@ std::vector<TException> Chs8Exceptions(int Width, int Height) {
   return e;
 }
 
-// The ChS8's valves as the ChS4's; the No. 395's handle stands in front of the brake cylinder's
-// gauge, and of the brake pipe's on a 4:3 or 5:4 screen, at the seat's eye.
+// The ChS8's valves as the ChS4's; at the seat's eye the No. 395's handle stands in front of the
+// brake pipe's gauge on a 4:3 or 5:4 screen, of the brake cylinder's on a wide one.
 std::vector<TException> Chs8WithHandles(int Width, int Height) {
   std::vector<TException> e = Chs8Exceptions(Width, Height);
-  const std::string before = "its lower right behind the No. 395's handle, which stands nearer at the seat's eye";
+  const std::string before = "its lower part behind the No. 395's handle, which stands nearer at the seat's eye";
   e.push_back({"ручка крана № 395", ValveBelow}), e.push_back({"ручка крана № 254", ValveBelow});
-  e.push_back({"ТЦ, кгс/см²", before});
-  if (Width * 2 <= Height * 3) e.push_back({"ТМ, кгс/см²", before});
+  e.push_back({Width * 2 > Height * 3 ? "ТЦ, кгс/см²" : "ТМ, кгс/см²", before});
   return e;
 }
 
@@ -592,22 +592,26 @@ std::vector<TException> Vl82Exceptions(int Width, int Height) {
 // The VL80t's cab-signal unit stands 14 cm nearer than the lamp grid, in front of its first two
 // rows: the eye would have to move some 40 cm to take them apart.
 std::vector<TException> Vl80tExceptions(int Width, int Height) {
-  std::vector<TException> e = {{"ручка крана № 254", ValvesTogether},
-                               {"ручка крана № 395", ValvesTogether + "; on a 4:3 or 5:4 screen also past the right edge"}};
+  std::vector<TException> e = {{"ручка крана № 254", ValvesTogether}};
+  if (Width * 2 <= Height * 3) e.push_back({"ручка крана № 395", ValveBelow});
   for (int k = 1; k <= 6; ++k)
     e.push_back({"лампа пульта " + std::to_string(k), "behind the cab-signal unit, which stands 14 cm nearer at its place"});
-  (void)Width, (void)Height;
   return e;
 }
 
-std::vector<TException> None(int, int) { return {}; }
+// The M62's cab-signal unit stands at the view's left edge and the No. 254's handle at its right:
+// on a 5:4 screen they lie further apart than the view is wide; a 4:3 screen shares the eye.
+std::vector<TException> M62Exceptions(int Width, int Height) {
+  if (Width * 2 > Height * 3) return {};
+  return {{"ручка крана № 254", "its knob past the right edge: the handle and the cab-signal unit are further apart than the view"}};
+}
 
 INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Items, Chs4Exceptions, Handles},
                                            TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrItems, Chs4kvrExceptions, Handles},
                                            TLayoutCase{"Chs8", 812, slChs8, sample::Chs8BoardItems, Chs8WithHandles, Handles},
                                            TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, Vl82Exceptions, Vl82Parts, true},
                                            TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, Vl80tExceptions, Vl80tParts, true},
-                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, None, M62Parts}), [](const auto& Info) {
+                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, M62Exceptions, M62Parts}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 
