@@ -575,7 +575,9 @@ std::vector<TException> Chs8Exceptions(int Width, int Height) {
 }
 
 // The ChS8's valves as the ChS4's; at the seat's eye the No. 395's handle stands in front of the
-// brake pipe's gauge on a 4:3 or 5:4 screen, of the brake cylinder's on a wide one.
+// brake pipe's gauge on a 4:3 or 5:4 screen, of the brake cylinder's on a wide one. The wide eye
+// half a centimetre to the right clears ТЦ but puts the "вент." lamp behind ТМ, and 5 cm to the
+// right cuts the recorder; the eye's height is the one the 4:3 and 5:4 screens share.
 std::vector<TException> Chs8WithHandles(int Width, int Height) {
   std::vector<TException> e = Chs8Exceptions(Width, Height);
   const std::string before = "its lower part behind the No. 395's handle, which stands nearer at the seat's eye";
