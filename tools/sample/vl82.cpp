@@ -30,15 +30,7 @@ constexpr double DeskTop = -0.70;  // the desk box's top, just under the toggles
 constexpr double PlainU0 = 0.005, PlainU1 = 0.1, PlainV0 = 0.9, PlainV1 = 0.995;
 // The toggles' levers take a light cell beside it: in the desk's own grey they were not to be seen.
 constexpr double LeverU0 = 0.11, LeverU1 = 0.2;
-const Rgba Lever{225, 225, 215, 255}, LabelGround{235, 235, 225, 255}, LabelInk{20, 20, 20, 255};
-
-// The key that works a desk control, from the model's control table: "U", "Пробел"; "" for none.
-std::string DeskKeyName(int32_t Control) {
-  for (const TControlRow& row : Vl82Controls)
-    if (row.Id == Control && row.Key != 0)
-      return row.Key == Vl82KeySpace ? std::string("Пробел") : std::string(1, static_cast<char>(row.Key));
-  return "";
-}
+const Rgba Lever{225, 225, 215, 255};
 
 // The control a desk toggle shows (the rules' toggles: switch 2234's), 0 for a fixed one.
 int32_t ShownControl(const TVl82Toggle& T) {
@@ -46,45 +38,18 @@ int32_t ShownControl(const TVl82Toggle& T) {
   return T.Rule == Vl82TrFixedOff ? 0 : 2234;
 }
 
-// A light plate right of each desk toggle and a little nearer the driver (clear of its lever) with the key that works it (in front of it, the
-// front row's levers would stand across the back row's plates), its letters as tall as the dials' numbers. Their cells fill the picture's rows 128 to 255,
-// between the plain corners and the dial faces.
-constexpr int PlateCellW = 50, PlateCellH = 60, PlateFirstRow = 128;
-constexpr double PlateHalfWidth = 0.01, PlateHalfDepth = 0.012, PlateAside = -0.021, PlateBack = -0.008, PlateLift = 0.0015;
-
-// A plate: its key's name, the letters' size in its cell's pixels and the plate's centre in the cab frame.
-struct TTogglePlate {
-  std::string Name;
-  double Size;
-  Vec3 Centre;
-};
-std::vector<TTogglePlate> TogglePlates(const Canvas& Measure) {
-  std::vector<TTogglePlate> plates;
+// A key plate right of each desk toggle and a little nearer the driver (clear of its lever; in
+// front of it, the front row's levers would stand across the back row's plates). Their cells fill
+// the picture's rows 128 to 255, between the plain corners and the dial faces.
+std::vector<TKeyPlate> TogglePlates() {
+  std::vector<TKeyPlate> plates;
   const auto plate = [&](const TVl82Toggle& T) {
-    const std::string name = DeskKeyName(ShownControl(T));
-    if (name.empty()) return;
-    double size = PlateCellH * 0.8;
-    while (Measure.TextWidth(name, size) > PlateCellW * 0.9) size *= 0.92;
-    plates.push_back({name, size, {T.X + PlateBack, T.Y + PlateAside, DeskTop + PlateLift}});
+    const std::string key = ControlKeyName(Vl82Controls, ShownControl(T), Vl82KeySpace);
+    if (!key.empty()) plates.push_back({key, {T.X - 0.008, T.Y - 0.021, DeskTop + 0.0015}});
   };
   for (const TVl82Toggle& t : Vl82DeskToggles) plate(t);
   for (const TVl82Toggle& t : Vl82DeskToggles2) plate(t);
   return plates;
-}
-
-void AddToggleLabels(Model& M, Canvas& Atlas, const std::function<Vec3(Vec3)>& ToModel) {
-  const double side = Atlas.Width();
-  int k = 0;
-  for (const TTogglePlate& p : TogglePlates(Atlas)) {
-    const int cx = (k % (Atlas.Width() / PlateCellW)) * PlateCellW, cy = PlateFirstRow + (k / (Atlas.Width() / PlateCellW)) * PlateCellH;
-    ++k;
-    Atlas.FillRect(cx + 1, cy + 1, PlateCellW - 2, PlateCellH - 2, LabelGround);
-    Atlas.TextCentred(cx + PlateCellW / 2.0, cy + PlateCellH / 2.0, p.Name, p.Size, LabelInk);
-    const double x = p.Centre.X, y = p.Centre.Y, z = p.Centre.Z;
-    M.Quad(ToModel({x - PlateHalfDepth, y + PlateHalfWidth, z}), ToModel({x - PlateHalfDepth, y - PlateHalfWidth, z}),
-           ToModel({x + PlateHalfDepth, y - PlateHalfWidth, z}), ToModel({x + PlateHalfDepth, y + PlateHalfWidth, z}),
-           (cx + 1) / side, 1.0 - (cy + PlateCellH - 1) / side, (cx + PlateCellW - 1) / side, 1.0 - (cy + 1) / side);
-  }
 }
 
 std::vector<TDial> Dials() {
@@ -124,7 +89,7 @@ void SaveDesk(const fs::path& File, const fs::path& Picture) {
   // The cab draws the desk turned: its model's point (x, y, z) stands at (y, -x, z) in the cab.
   const auto toModel = [](Vec3 P) { return Vec3{-P.Y, P.X, P.Z}; };
   AddDialFaces(m, atlas, 256, Dials(), toModel);
-  AddToggleLabels(m, atlas, toModel);
+  AddKeyPlates(m, atlas, 0, 128, TogglePlates(), toModel);
   m.Save(File);
   SavePicture(atlas, Picture);
 }
@@ -208,21 +173,7 @@ std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings() { return Mo
 std::vector<TBoardItem> Vl82BoardItems() {
   std::vector<TBoardItem> items;
   for (const TDial& d : Dials()) items.push_back(DialFaceItem(d));
-  // Each toggle plate's key, its box as AddToggleLabels prints it: the cell's width across the
-  // plate (to the left, -Y), its height along it (ahead, +X); the letters' cap height round the
-  // centre, as the lamps' names.
-  const Canvas measure(1, 1, LabelGround);
-  const Vec3 placed = Dials().front().Needle.Pivot;
-  for (const TTogglePlate& p : TogglePlates(measure)) {
-    const double across = measure.TextWidth(p.Name, p.Size) / PlateCellW * PlateHalfWidth,
-                 along = 0.75 * p.Size / PlateCellH * PlateHalfDepth;
-    const Vec3& c = p.Centre;
-    items.push_back({"клавиша " + p.Name,
-                     {Vec3{c.X - along, c.Y + across, c.Z}, Vec3{c.X - along, c.Y - across, c.Z}, Vec3{c.X + along, c.Y - across, c.Z},
-                      Vec3{c.X + along, c.Y + across, c.Z}},
-                     true,
-                     placed});
-  }
+  for (TBoardItem& k : KeyPlateItems(TogglePlates(), Dials().front().Needle.Pivot)) items.push_back(std::move(k));
   return items;
 }
 
