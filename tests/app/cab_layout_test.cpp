@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -324,10 +325,10 @@ TEST_P(CabLayout, EveryFaceLampAndNameWholeUncoveredAndApart) {
   }
 }
 
-// The cab's own texts (the handles' positions at the top, the ChS4's and ChS8's readouts) with the
-// F1 band shown: each whole on the screen, and nothing drawn over the cab view afterwards (the
-// band, its lines) on it. Their boxes at the engine's size of a text (16 pixels an em at scale 1),
-// measured in the sample world's font.
+// The cab's own texts (the handles' positions at the top) with the F1 band, the F9 lines or both
+// shown: each whole on the screen, and nothing drawn over the cab view afterwards (the band, its
+// lines) on it. Their boxes at the engine's size of a text (16 pixels an em at scale 1), measured
+// in the sample world's font.
 void CabLayout::CheckTopLine(int Width, int Height) {
   const TLayoutCase& m = GetParam();
   CabHook = LocoModels[m.Slot].Hooks.DrawCab;
@@ -347,28 +348,30 @@ void CabLayout::CheckTopLine(int Width, int Height) {
   DrawRectangle2D = [](double X, double Y, double W, double H, uint32_t, int32_t, int32_t) {
     ScreenBoxes.push_back({"", {X, Y, X + W, Y + H}, InCabHook});
   };
-  ScreenBoxes.clear();
-  View.DebugMode = 1;
-  DrawRecordedFrame();
-  View.DebugMode = 0;
+  for (const auto& [f1, f9, keys] : {std::tuple{1, 0, "F1"}, {0, 1, "F9"}, {1, 1, "F1 and F9"}}) {
+    ScreenBoxes.clear();
+    View.DebugMode = f1, View.InfoMode = f9;
+    DrawRecordedFrame();
+    View.DebugMode = 0, View.InfoMode = 0;
+
+    const bool written = std::any_of(ScreenBoxes.begin(), ScreenBoxes.end(), [](const TScreenBox& T) { return T.Cab && !T.Text.empty(); });
+    EXPECT_EQ(written, m.TopLine) << "the cab's own texts drawn with " << keys;
+    for (size_t i = 0; i < ScreenBoxes.size(); ++i) {
+      const TScreenBox& t = ScreenBoxes[i];
+      if (!t.Cab || t.Text.empty()) continue;
+      std::ostringstream why;
+      if (t.Box.X0 < 0 || t.Box.Y0 < 0 || t.Box.X1 > Width || t.Box.Y1 > Height) why << " off the screen;";
+      for (size_t j = i + 1; j < ScreenBoxes.size(); ++j) {
+        const TScreenBox& o = ScreenBoxes[j];
+        if (o.Cab) continue;
+        if (std::min(t.Box.X1, o.Box.X1) - std::max(t.Box.X0, o.Box.X0) > 0 && std::min(t.Box.Y1, o.Box.Y1) - std::max(t.Box.Y0, o.Box.Y0) > 0)
+          why << " under " << (o.Text.empty() ? std::string("a band") : "\"" + o.Text + "\"") << " " << o.Box << ";";
+      }
+      EXPECT_EQ(why.str(), "") << "the cab's text \"" << t.Text << "\" " << t.Box << " with " << keys;
+    }
+  }
   DrawText2D = drawText, DrawRectangle2D = drawRectangle;
   LocoModels[m.Slot].Hooks.DrawCab = CabHook;
-
-  const bool written = std::any_of(ScreenBoxes.begin(), ScreenBoxes.end(), [](const TScreenBox& T) { return T.Cab && !T.Text.empty(); });
-  EXPECT_EQ(written, m.TopLine) << "the cab's own texts drawn with F1";
-  for (size_t i = 0; i < ScreenBoxes.size(); ++i) {
-    const TScreenBox& t = ScreenBoxes[i];
-    if (!t.Cab || t.Text.empty()) continue;
-    std::ostringstream why;
-    if (t.Box.X0 < 0 || t.Box.Y0 < 0 || t.Box.X1 > Width || t.Box.Y1 > Height) why << " off the screen;";
-    for (size_t j = i + 1; j < ScreenBoxes.size(); ++j) {
-      const TScreenBox& o = ScreenBoxes[j];
-      if (o.Cab) continue;
-      if (std::min(t.Box.X1, o.Box.X1) - std::max(t.Box.X0, o.Box.X0) > 0 && std::min(t.Box.Y1, o.Box.Y1) - std::max(t.Box.Y0, o.Box.Y0) > 0)
-        why << " under " << (o.Text.empty() ? std::string("a band") : "\"" + o.Text + "\"") << " " << o.Box << ";";
-    }
-    EXPECT_EQ(why.str(), "") << "the cab's text \"" << t.Text << "\" " << t.Box << " with F1";
-  }
 }
 
 // The eye's depth of the point (X, Y, Z) under T.
