@@ -69,7 +69,7 @@ struct TSeen {
   // shows them, and its depth before the eye; a handle hides what lies further under it.
   std::vector<TOutline> Faces;
   double Depth = 0;
-  bool Hides = false;
+  bool Hides = false, Covering = false;
 };
 
 // Two items overlap where one runs into the other by more than a pixel: a face or a socket by its
@@ -239,10 +239,10 @@ struct TException {
 
 // A part the cab draws by its model (the file's name ends so) that the trainee must see, named for
 // the failures (numbered in drawing order where the cab draws it more than once); a handle hides
-// what stands behind it.
+// what stands behind it; a part only Covering (the recorder's drive shafts) needs not be seen.
 struct TPartKind {
   std::string File, Name;
-  bool Hides = false;
+  bool Hides = false, Covering = false;
 };
 
 struct TLayoutCase {
@@ -260,9 +260,12 @@ void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Model; }
 std::vector<sample::TBoardItem> Chs4Items() { return sample::Chs4BoardItems(false); }
 std::vector<sample::TBoardItem> Chs4kvrItems() { return sample::Chs4BoardItems(true); }
 
-// The brake valves' handles, on every cab.
+// The brake valves' handles, on every cab, and the speed recorder's drive shafts below it.
 std::vector<TPartKind> Handles() {
-  return {{"\\_395ruk.dmd", "ручка крана № 395", true}, {"\\_254ruk.dmd", "ручка крана № 254", true}};
+  return {{"\\_395ruk.dmd", "ручка крана № 395", true},
+          {"\\_254ruk.dmd", "ручка крана № 254", true},
+          {"\\skor_privod1.dmd", "привод скоростемера", true, true},
+          {"\\skor_privod2.dmd", "вал привода скоростемера", true, true}};
 }
 // The VL82's and VL80t's desk lamps and toggle levers besides.
 std::vector<TPartKind> Vl82Parts() {
@@ -451,7 +454,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
         continue;
       }
       seen.push_back(*part);
-      seen.back().Hides = kind.Hides;
+      seen.back().Hides = kind.Hides, seen.back().Covering = kind.Covering;
     }
   }
   for (const TPartKind& kind : kinds) EXPECT_GT(drawn[kind.Name], 0) << "no \"" << kind.Name << "\" drawn";
@@ -475,6 +478,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   std::vector<std::string> wrong(seen.size());
   for (size_t i = 0; i < seen.size(); ++i) {
     const TSeen& a = seen[i];
+    if (a.Covering) continue;
     std::ostringstream why;
     if (!onScreen(a.Rect)) why << " off the screen " << screen << ";";
     if (a.Name != "скоростемер" && a.Depth > recorderDepth && Under(a, {*recorderBody})) why << " under the recorder;";
@@ -487,7 +491,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   }
   for (size_t i = 0; i < seen.size(); ++i) {
     const TSeen& a = seen[i];
-    if (excepted(a.Name)) continue;
+    if (excepted(a.Name) || a.Covering) continue;
     std::string shown = wrong[i];
     // An overlap with an excepted item is that item's exception.
     for (size_t j = 0; j < seen.size(); ++j)
@@ -586,6 +590,10 @@ std::vector<TException> Chs8WithHandles(int Width, int Height) {
   const std::string before = "its lower part behind the No. 395's handle, which stands nearer at the seat's eye";
   e.push_back({"ручка крана № 395", ValveBelow}), e.push_back({"ручка крана № 254", ValveBelow});
   e.push_back({Width * 2 > Height * 3 ? "ТЦ, кгс/см²" : "ТМ, кгс/см²", before});
+  // The recorder's drive shaft hangs from it down past the desk, nearer than these two gauges: at
+  // the seat's eye it crosses the right edge of both.
+  const std::string shaft = "its right edge behind the recorder's drive shaft, which hangs nearer at the recorder's place";
+  e.push_back({"УР, кгс/см²", shaft}), e.push_back({"привод, кгс/см²", shaft});
   return e;
 }
 
