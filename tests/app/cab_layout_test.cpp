@@ -4,10 +4,11 @@
 // prints on the cab's board (where the cab draws it: projected through the frame's own transforms,
 // found at the part the cab places there), the speed recorder's face and the cab-signal unit's face
 // lie wholly on the screen, nothing lies under the recorder's body, and no two of them overlap.
-// The brake valves' handles, the desk lamps and toggle levers (each as its model's drawn outline)
-// and the toggles' key plates count too: a handle hides what stands behind it. Every name printed
-// on the board is at least as tall on the screen as the dial numbers. The cab's own top line (the
-// handles' positions) stays whole on the screen and uncovered with the F1 band shown.
+// The brake valves' handles, the desk lamps and toggle levers (each as its model's drawn faces)
+// and the toggles' key plates count too: a handle, as the recorder's drive shafts, hides what
+// stands behind it. Every name printed on the board is at least as tall on the screen as the
+// largest dial numbers. The cab's own top line (the handles' positions) stays whole on the screen
+// and uncovered with the F1 band, the F9 lines or both shown.
 // What a model's places cannot show at a size stays an exception in its row, with the reason; an
 // exception that no longer fails fails the test.
 #include <algorithm>
