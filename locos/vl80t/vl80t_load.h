@@ -40,7 +40,7 @@ std::string Vl80tCabFile(const char* File);
 // box's five lamps, the desk's dials and the speed recorder's face all whole on a 4:3 and a 5:4
 // screen, the line ahead in the top third.
 inline constexpr double Vl80tDefaultEyeX = -0.02, Vl80tDefaultEyeXWide = 0.08, Vl80tDefaultEyeZ = -0.25;
-inline constexpr int32_t Vl80tDefaultViewYaw = -294;
+inline constexpr int32_t Vl80tDefaultViewYaw = -300;
 
 // --- Sections and running gear ----------------------------------------------------------------
 

@@ -203,6 +203,7 @@ struct TWalked {
   std::vector<std::pair<double, TDrawnTransform>> Textured;  // each model's picture (the last one set) and transform
   std::vector<long> Parent;
   std::vector<std::optional<TDrawnTransform>> ModelTransform;
+  std::vector<TDrawnModel> Models;
 };
 
 TWalked WalkTransforms(const std::string& Log) {
@@ -248,6 +249,7 @@ TWalked WalkTransforms(const std::string& Log) {
       texture = c.Args[0];
     } else if (Is(c, "DrawModel", 1)) {
       w.Textured.push_back({texture, t});
+      w.Models.push_back({static_cast<uint32_t>(c.Args[0]), c.Args.size() > 1 ? static_cast<int32_t>(c.Args[1]) : 0, t});
       if (!open.empty() && !w.ModelTransform[static_cast<size_t>(open.back())])
         w.ModelTransform[static_cast<size_t>(open.back())] = t;
     }
@@ -279,6 +281,8 @@ std::optional<TDrawnTransform> DrawnTransformOfTexture(const std::string& Log, u
     if (texture == Texture) return t;
   return std::nullopt;
 }
+
+std::vector<TDrawnModel> DrawnModels(const std::string& Log) { return WalkTransforms(Log).Models; }
 
 std::optional<std::array<double, 2>> ScreenPoint(const TDrawnTransform& T, double X, double Y, double Z, int Width,
                                                  int Height, double ViewAngle) {

@@ -69,6 +69,14 @@ std::optional<TDrawnTransform> DrawnTransformAt(const std::string& Log, double X
 std::optional<TDrawnTransform> DrawnSpeedRecorderTransform(const std::string& Log);
 // The transform of the first model drawn with the picture Texture set; nullopt: none.
 std::optional<TDrawnTransform> DrawnTransformOfTexture(const std::string& Log, uint32_t Texture);
+// Every model drawn in the latest frame of Log, in drawing order: its handle, its frame and the
+// transform it is drawn with (a brake valve's handle, a desk lamp, a toggle lever).
+struct TDrawnModel {
+  uint32_t Model = 0;
+  int32_t Frame = 0;
+  TDrawnTransform Transform;
+};
+std::vector<TDrawnModel> DrawnModels(const std::string& Log);
 // Where the point (X, Y, Z) under T lands on a Width x Height screen through the engine's view of
 // ViewAngle degrees from bottom to top: pixels, Y down; nullopt: at or behind the eye.
 std::optional<std::array<double, 2>> ScreenPoint(const TDrawnTransform& T, double X, double Y, double Z, int Width,

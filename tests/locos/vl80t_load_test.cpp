@@ -148,7 +148,7 @@ TEST_F(Vl80tLoadTest, RecordsTheOtherPartsRelyOn) {
 
   EXPECT_EQ(View.DefaultEyeX, -0.02);
   EXPECT_EQ(View.DefaultEyeXWide, 0.08);
-  EXPECT_EQ(View.DefaultViewYaw, -294);
+  EXPECT_EQ(View.DefaultViewYaw, -300);
   const TPageArea cab = CabControls.ReturnToCabArea, out = CabControls.StepOutArea;
   EXPECT_EQ((std::array<int, 4>{cab.Left, cab.Top, cab.Right, cab.Bottom}), (std::array<int, 4>{36, 141, 120, 196}));
   EXPECT_EQ((std::array<int, 4>{out.Left, out.Top, out.Right, out.Bottom}), (std::array<int, 4>{190, 190, 207, 297}));

@@ -278,7 +278,8 @@ TBoardItem DialFaceItem(const TDial& Dial) {
           false,
           Dial.Needle.Pivot,
           Dial.Scale,
-          Dial.Needle.TurnsAboutY};
+          Dial.Needle.TurnsAboutY,
+          Dial.Needle.FaceReach};
 }
 
 std::vector<TBoardItem> LampItems(const TCabBoard& Board) {
@@ -336,6 +337,62 @@ void SaveCabWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFil
   m.Save(ModelFile);
   fs::create_directories(PictureFile.parent_path());
   SavePicture(atlas, PictureFile);
+}
+
+namespace {
+
+// A plate's cell on the picture, pixels, and its size on the desk, metres: 2 cm across, 2.4 cm along.
+constexpr int PlateCellW = 50, PlateCellH = 60;
+constexpr double PlateHalfWidth = 0.01, PlateHalfDepth = 0.012;
+const Rgba PlateGround{235, 235, 225, 255}, PlateInk{20, 20, 20, 255};
+
+double PlateLetterSize(const Canvas& Measure, const std::string& Key) {
+  double size = PlateCellH * 0.8;
+  while (Measure.TextWidth(Key, size) > PlateCellW * 0.9) size *= 0.92;
+  return size;
+}
+
+}  // namespace
+
+std::string ControlKeyName(std::span<const TControlRow> Rows, int32_t Control, uint16_t SpaceKey) {
+  for (const TControlRow& row : Rows)
+    if (row.Id == Control && row.Key != 0)
+      return row.Key == SpaceKey ? std::string("Пробел") : std::string(1, static_cast<char>(row.Key));
+  return "";
+}
+
+void AddKeyPlates(Model& M, Canvas& Atlas, int FirstColumn, int FirstRow, std::span<const TKeyPlate> Plates,
+                  const std::function<Vec3(Vec3)>& ToModel) {
+  const double width = Atlas.Width(), height = Atlas.Height();
+  const int perRow = (Atlas.Width() - FirstColumn) / PlateCellW;
+  int k = 0;
+  for (const TKeyPlate& p : Plates) {
+    const int cx = FirstColumn + (k % perRow) * PlateCellW, cy = FirstRow + (k / perRow) * PlateCellH;
+    ++k;
+    Atlas.FillRect(cx + 1, cy + 1, PlateCellW - 2, PlateCellH - 2, PlateGround);
+    Atlas.TextCentred(cx + PlateCellW / 2.0, cy + PlateCellH / 2.0, p.Key, PlateLetterSize(Atlas, p.Key), PlateInk);
+    const double x = p.Centre.X, y = p.Centre.Y, z = p.Centre.Z;
+    M.Quad(ToModel({x - PlateHalfDepth, y + PlateHalfWidth, z}), ToModel({x - PlateHalfDepth, y - PlateHalfWidth, z}),
+           ToModel({x + PlateHalfDepth, y - PlateHalfWidth, z}), ToModel({x + PlateHalfDepth, y + PlateHalfWidth, z}),
+           (cx + 1) / width, 1.0 - (cy + PlateCellH - 1) / height, (cx + PlateCellW - 1) / width, 1.0 - (cy + 1) / height);
+  }
+}
+
+std::vector<TBoardItem> KeyPlateItems(std::span<const TKeyPlate> Plates, Vec3 Placed) {
+  const Canvas measure(1, 1, PlateGround);
+  std::vector<TBoardItem> items;
+  for (const TKeyPlate& p : Plates) {
+    const double size = PlateLetterSize(measure, p.Key);
+    const double across = measure.TextWidth(p.Key, size) / PlateCellW * PlateHalfWidth,
+                 along = 0.75 * size / PlateCellH * PlateHalfDepth;
+    const Vec3& c = p.Centre;
+    items.push_back({"клавиша " + p.Key,
+                     {Vec3{c.X - along, c.Y + across, c.Z}, Vec3{c.X - along, c.Y - across, c.Z}, Vec3{c.X + along, c.Y - across, c.Z},
+                      Vec3{c.X + along, c.Y + across, c.Z}},
+                     true,
+                     Placed});
+  }
+  return items;
 }
 
 }  // namespace sample

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "locos/common/load_rows.h"
 #include "tools/sample/media.h"
 
 namespace sample {
@@ -74,12 +75,30 @@ struct TBoardItem {
   // rather than about X, so that a test reads the drawn needle on the face the trainee sees.
   TDialScale Scale = {};
   bool TurnsAboutY = false;
+  double FaceReach = 1.15;  // the face's half side over the needle's reach, as DialFace draws it
 };
 // The face of a dial (AddDialFaces' quad).
 TBoardItem DialFaceItem(const TDial& Dial);
 // The lamps' sockets and the lines of their names where SaveCabWallsWithDials prints them (the
 // label font loaded, as the writer has it).
 std::vector<TBoardItem> LampItems(const TCabBoard& Board);
+
+// A light plate on a desk beside a toggle with the key that works it, its letters as tall as the
+// dials' numbers: the key's name and the plate's centre on the desk top, in the cab frame (X
+// ahead, Y to the left), read from the driver's seat.
+struct TKeyPlate {
+  std::string Key;
+  Vec3 Centre;
+};
+// The key that works Control by a model's control table ("U"; SpaceKey as "Пробел"); "" for none.
+std::string ControlKeyName(std::span<const TControlRow> Rows, int32_t Control, uint16_t SpaceKey);
+// Prints each plate on a cell of Atlas (from pixel column FirstColumn and row FirstRow, row by row
+// to the picture's right edge) and adds its quad, lying on the desk, to the model frame being built.
+void AddKeyPlates(Model& M, Canvas& Atlas, int FirstColumn, int FirstRow, std::span<const TKeyPlate> Plates,
+                  const std::function<Vec3(Vec3)>& ToModel);
+// The plates' letters as AddKeyPlates prints them (their width across, their cap height along the
+// plate round its centre), placed as the needle at Placed.
+std::vector<TBoardItem> KeyPlateItems(std::span<const TKeyPlate> Plates, Vec3 Placed);
 
 // Adds a face for each dial to the model frame being built, its picture drawn on Picture in cells
 // from row FirstRow down; returns how many fitted. ToModel takes a point of the frame the needles

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "locos/vl80t/vl80t_cab.h"
+#include "locos/vl80t/vl80t_load.h"
 #include "tools/sample/cab_dials.h"
 #include "tools/sample/media.h"
 #include "tools/sample/model_pages.h"
@@ -121,10 +122,26 @@ TExtent PartsExtent() {
   return e;
 }
 
+// A key plate right of each desk toggle and a little nearer the driver, on the desk's top, as the
+// VL82's: the key of the control its lever shows (none for the fixed ones). Their cells fill the
+// picture's second row right of the dial faces.
+constexpr int PlateFirstColumn = DialCell * 5, PlateFirstRow = DialCell;
+std::vector<TKeyPlate> TogglePlates() {
+  std::vector<TKeyPlate> plates;
+  for (const auto& [x, row] : {std::pair{Vl80tToggleRowAX, &Vl80tToggleRowA}, std::pair{Vl80tToggleRowBX, &Vl80tToggleRowB}})
+    for (size_t c = 0; c < row->size(); ++c) {
+      const TVl80tToggle& t = (*row)[c];
+      if (t.Rule == TVl80tToggleRule::Fixed) continue;
+      const std::string key = ControlKeyName(Vl80tDeskControls, t.Control, Vl80tKeySpace);
+      if (!key.empty()) plates.push_back({key, {x - 0.008, Vl80tToggleColumns[c] - 0.021, Vl80tToggleZ - TopBelowToggles + 0.0015}});
+    }
+  return plates;
+}
+
 // The desk: a top under the levers and handles from before the handles to the foot of the panel,
 // the panel tilted back behind the needles and lamps with a dial face behind each needle, and a
-// shelf from the panel's top edge to the windscreen.
-void SaveDesk(const fs::path& File) {
+// shelf from the panel's top edge to the windscreen; the toggles' key plates printed on its Picture.
+void SaveDesk(const fs::path& File, Canvas& Picture) {
   const TExtent e = PartsExtent();
   const double y0 = e.Y0 - Margin, y1 = e.Y1 + Margin;
   const double topZ = Vl80tToggleZ - TopBelowToggles;
@@ -149,6 +166,7 @@ void SaveDesk(const fs::path& File) {
               (cx + 0.5) / PictureWidth, (cx + DialCell - 0.5) / PictureWidth, 1 - (cy + DialCell - 0.5) / PictureHeight,
               1 - (cy + 0.5) / PictureHeight);
   }
+  AddKeyPlates(m, Picture, PlateFirstColumn, PlateFirstRow, TogglePlates(), InDesk);
   const Vec3 edge = OnPanel(crown, 0, PanelBehind);
   m.Quad(InDesk({edge.X, y1, edge.Z}), InDesk({edge.X, y0, edge.Z}), InDesk({WindowX, y0, edge.Z}),
          InDesk({WindowX, y1, edge.Z}), DeskU0, 0, DeskU1, 1);
@@ -233,7 +251,8 @@ void WriteVl80tCab(const fs::path& Root, const std::string& LocNum) {
     return f;
   };
   const auto model = [](int32_t K) { return Vl80tCabModelFiles[static_cast<size_t>(K - 1)]; };
-  SaveDesk(file(model(Vl80tDeskModel)));
+  Canvas desk = DeskPicture();
+  SaveDesk(file(model(Vl80tDeskModel)), desk);
   SaveWindows(file(model(Vl80tWindowsModel)));
   // Handles lie flat and turn about Z; levers and needles stand up along Z from their pivots and
   // turn about Y and X; a lamp lies flat on the panel, its face towards the driver.
@@ -245,7 +264,7 @@ void WriteVl80tCab(const fs::path& Root, const std::string& LocNum) {
   SavePart(file(model(Vl80tLampModel)), {0, -0.003, 0}, {0.025, 0.006, 0.025});
   SaveFrontBody(file(Vl80tBodyModelFiles[0]));
   SaveSecondBody(file(Vl80tBodyModelFiles[1]));
-  SavePicture(DeskPicture(), file(Vl80tCabTextureFiles[Vl80tDeskTexture - 1]));
+  SavePicture(desk, file(Vl80tCabTextureFiles[Vl80tDeskTexture - 1]));
   WindowsPicture().SaveTga(file(Vl80tCabTextureFiles[Vl80tWindowsTexture - 1]));
   SavePicture(ItemPicture(256, 256, "ВЛ80т", BodyGreen, false), file(Vl80tBodyTextureFile));
 }
@@ -260,8 +279,12 @@ std::vector<TBoardItem> Vl80tBoardItems() {
                       OnPanel(h + DialSide / 2, p.Y - DialSide / 2, DialBehind), OnPanel(h + DialSide / 2, p.Y + DialSide / 2, DialBehind)},
                      false,
                      {p.X, p.Y, p.Z},
-                     d.Scale});
+                     d.Scale,
+                     false,
+                     d.FaceReach});
   }
+  const TVl80tPlace placed = Dials().front().Place;
+  for (TBoardItem& k : KeyPlateItems(TogglePlates(), {placed.X, placed.Y, placed.Z})) items.push_back(std::move(k));
   return items;
 }
 

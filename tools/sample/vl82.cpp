@@ -30,15 +30,7 @@ constexpr double DeskTop = -0.70;  // the desk box's top, just under the toggles
 constexpr double PlainU0 = 0.005, PlainU1 = 0.1, PlainV0 = 0.9, PlainV1 = 0.995;
 // The toggles' levers take a light cell beside it: in the desk's own grey they were not to be seen.
 constexpr double LeverU0 = 0.11, LeverU1 = 0.2;
-const Rgba Lever{225, 225, 215, 255}, LabelGround{235, 235, 225, 255}, LabelInk{20, 20, 20, 255};
-
-// The key that works a desk control, from the model's control table: "U", "Пробел"; "" for none.
-std::string DeskKeyName(int32_t Control) {
-  for (const TControlRow& row : Vl82Controls)
-    if (row.Id == Control && row.Key != 0)
-      return row.Key == Vl82KeySpace ? std::string("Пробел") : std::string(1, static_cast<char>(row.Key));
-  return "";
-}
+const Rgba Lever{225, 225, 215, 255};
 
 // The control a desk toggle shows (the rules' toggles: switch 2234's), 0 for a fixed one.
 int32_t ShownControl(const TVl82Toggle& T) {
@@ -46,30 +38,18 @@ int32_t ShownControl(const TVl82Toggle& T) {
   return T.Rule == Vl82TrFixedOff ? 0 : 2234;
 }
 
-// A light plate right of each desk toggle and a little nearer the driver (clear of its lever) with the key that works it (in front of it, the
-// front row's levers would stand across the back row's plates), its letters as tall as the dials' numbers. Their cells fill the picture's rows 128 to 255,
-// between the plain corners and the dial faces.
-void AddToggleLabels(Model& M, Canvas& Atlas, const std::function<Vec3(Vec3)>& ToModel) {
-  constexpr int CellW = 50, CellH = 60, FirstRow = 128;
-  constexpr double HalfWidth = 0.01, HalfDepth = 0.012, Aside = -0.021, Back = -0.008, Lift = 0.0015;
-  const double side = Atlas.Width();
-  int k = 0;
+// A key plate right of each desk toggle and a little nearer the driver (clear of its lever; in
+// front of it, the front row's levers would stand across the back row's plates). Their cells fill
+// the picture's rows 128 to 255, between the plain corners and the dial faces.
+std::vector<TKeyPlate> TogglePlates() {
+  std::vector<TKeyPlate> plates;
   const auto plate = [&](const TVl82Toggle& T) {
-    const std::string name = DeskKeyName(ShownControl(T));
-    if (name.empty()) return;
-    const int cx = (k % (Atlas.Width() / CellW)) * CellW, cy = FirstRow + (k / (Atlas.Width() / CellW)) * CellH;
-    ++k;
-    Atlas.FillRect(cx + 1, cy + 1, CellW - 2, CellH - 2, LabelGround);
-    double size = CellH * 0.8;
-    while (Atlas.TextWidth(name, size) > CellW * 0.9) size *= 0.92;
-    Atlas.TextCentred(cx + CellW / 2.0, cy + CellH / 2.0, name, size, LabelInk);
-    const double x = T.X + Back, y = T.Y + Aside, z = DeskTop + Lift;
-    M.Quad(ToModel({x - HalfDepth, y + HalfWidth, z}), ToModel({x - HalfDepth, y - HalfWidth, z}),
-           ToModel({x + HalfDepth, y - HalfWidth, z}), ToModel({x + HalfDepth, y + HalfWidth, z}),
-           (cx + 1) / side, 1.0 - (cy + CellH - 1) / side, (cx + CellW - 1) / side, 1.0 - (cy + 1) / side);
+    const std::string key = ControlKeyName(Vl82Controls, ShownControl(T), Vl82KeySpace);
+    if (!key.empty()) plates.push_back({key, {T.X - 0.008, T.Y - 0.021, DeskTop + 0.0015}});
   };
   for (const TVl82Toggle& t : Vl82DeskToggles) plate(t);
   for (const TVl82Toggle& t : Vl82DeskToggles2) plate(t);
+  return plates;
 }
 
 std::vector<TDial> Dials() {
@@ -109,7 +89,7 @@ void SaveDesk(const fs::path& File, const fs::path& Picture) {
   // The cab draws the desk turned: its model's point (x, y, z) stands at (y, -x, z) in the cab.
   const auto toModel = [](Vec3 P) { return Vec3{-P.Y, P.X, P.Z}; };
   AddDialFaces(m, atlas, 256, Dials(), toModel);
-  AddToggleLabels(m, atlas, toModel);
+  AddKeyPlates(m, atlas, 0, 128, TogglePlates(), toModel);
   m.Save(File);
   SavePicture(atlas, Picture);
 }
@@ -193,6 +173,7 @@ std::vector<std::pair<std::string, TPageDrawing>> Vl82PageDrawings() { return Mo
 std::vector<TBoardItem> Vl82BoardItems() {
   std::vector<TBoardItem> items;
   for (const TDial& d : Dials()) items.push_back(DialFaceItem(d));
+  for (TBoardItem& k : KeyPlateItems(TogglePlates(), Dials().front().Needle.Pivot)) items.push_back(std::move(k));
   return items;
 }
 
