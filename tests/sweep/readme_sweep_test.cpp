@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -291,6 +292,253 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
                            return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
                                   std::to_string(std::get<1>(Info.param));
                          });
+
+// ---- The guide's other figures, read as a trainee reads them ------------------------------------
+// Each run plays a model's block with looks put in (a look keeps the frame drawn and the strip's
+// last row at that moment) or a step changed, and reads the figure off the drawn frame or the
+// strip: the position from the top line's number, the speed from the strip.
+
+TStep LookStep() {
+  TStep s;
+  s.Kind = TStep::Look;
+  return s;
+}
+
+// The block's notching: its top-level "repeat until speed>=..." step.
+size_t NotchingStep(const std::vector<TStep>& Steps) {
+  for (size_t k = 0; k < Steps.size(); ++k)
+    if (Steps[k].Kind == TStep::Repeat && Steps[k].Condition.What == TCondition::Speed) return k;
+  return Steps.size();
+}
+
+double NumberDrawnAt(const std::vector<std::string>& Frame, int32_t X, int32_t Y) {
+  TCondition at;
+  at.What = TCondition::Number;
+  at.X = X, at.Y = Y;
+  return ConditionValue(at, {}, Frame);
+}
+
+using TSplice = bool (*)(std::vector<TStep>& Steps, int Seed);
+using TMeasure = double (*)(const TDriveResult& Run);
+
+// A look after the block's notching (at 40 km/h); the notching's rounds followed by a look each.
+bool LookAtForty(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1, LookStep());
+  return true;
+}
+bool LookAfterEveryNotch(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps[k].Inner.push_back(LookStep());
+  return true;
+}
+// The VL82 notched on until the top line shows 28, then looked at; the run ends there.
+bool Vl82NotchTo28(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  std::vector<TStep> to28;
+  std::string error;
+  if (!ParseDriveSteps("repeat until number@190,2>=28 max 60\n  press A\n  wait 3\nend\n", to28, error)) return false;
+  Steps[k].Condition = to28[0].Condition;
+  Steps[k].MaxRounds = to28[0].MaxRounds;
+  Steps.resize(k + 1);
+  Steps.push_back(LookStep());
+  return true;
+}
+
+// The VL82's position on the top line ("КМЭ 16") when the notching sees 40 km/h.
+double Vl82PositionAtForty(const TDriveResult& Run) {
+  return Run.Looks.empty() ? -1 : NumberDrawnAt(Run.Looks[0].Frame, 190, 2);
+}
+double SpeedAtLastLook(const TDriveResult& Run) {
+  return Run.Looks.empty() ? -1 : Run.Looks.back().Strip.SpeedKmh;
+}
+// The ChS8's positions taken (one a press of A) until 40 km/h: the notching's rounds.
+double NotchesToForty(const TDriveResult& Run) {
+  return Run.TopKmh >= 40 ? static_cast<double>(Run.Looks.size()) : -1;
+}
+// The VL80t's cycles: the first is played before its notching's rounds.
+double Vl80tCyclesToForty(const TDriveResult& Run) { return NotchesToForty(Run) < 0 ? -1 : NotchesToForty(Run) + 1; }
+// Fewer looks: the notching saw 40 km/h sooner.
+double Vl80tKmhAfterThreeCycles(const TDriveResult& Run) {
+  return Run.Looks.size() >= 2 ? Run.Looks[1].Strip.SpeedKmh : 40;
+}
+// The cab-signal lamp's colour as drawn: the last model drawn in the unit placed at the VL82's
+// (-0.6, 1.1, -0.25), its body first and then the lit lamp's; 0: the body alone (dark).
+uint32_t Vl82LampDrawn(const std::vector<std::string>& Frame) {
+  bool there = false;
+  int models = 0;
+  uint32_t lamp = 0;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned model = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3) {
+      there = std::fabs(x + 0.6) < 1e-4 && std::fabs(y - 1.1) < 1e-4 && std::fabs(z + 0.25) < 1e-4;
+      models = 0;
+    } else if (line.rfind("EndObj3D", 0) == 0) {
+      there = false;
+    } else if (there && std::sscanf(line.c_str(), "DrawModel %u", &model) == 1) {
+      lamp = ++models > 1 ? model : 0;
+    }
+  }
+  return lamp;
+}
+// The VL82 standing with its cab-signal lamp lit (from its safety device's key on, here after the
+// brake valve's step), 2+6 some seconds later (8 s and 2 a seed, another moment of the code's
+// cycle) and a look every half second for 15 s; the run ends there.
+bool Vl82OpenSignalsLate(std::vector<TStep>& Steps, int Seed) {
+  const auto press = [&](const std::vector<std::string>& Keys) {
+    for (size_t k = 0; k < Steps.size(); ++k)
+      if (Steps[k].Kind == TStep::Press && Steps[k].Keys == Keys) return k;
+    return Steps.size();
+  };
+  const size_t open = press({"2", "6"});
+  if (open == Steps.size()) return false;
+  const TStep opening = Steps[open];
+  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(open));
+  const size_t released = press({"LeftBracket"});
+  if (released == Steps.size()) return false;
+  Steps.resize(released + 1);
+  std::vector<TStep> waits;
+  std::string error;
+  if (!ParseDriveSteps("wait " + std::to_string(8 + 2 * Seed) + "\nwait 0.5\n", waits, error)) return false;
+  Steps.insert(Steps.end(), {waits[0], LookStep(), opening});
+  for (int i = 0; i < 30; ++i) Steps.insert(Steps.end(), {waits[1], LookStep()});
+  return true;
+}
+// The seconds from the look before 2+6 to the first look with another colour lit.
+double LampChangeAfterOpening(const TDriveResult& Run) {
+  const std::vector<TLooked>& looks = Run.Looks;
+  if (looks.empty()) return -1;
+  const uint32_t before = Vl82LampDrawn(looks[0].Frame);
+  for (const TLooked& l : looks) {
+    const uint32_t now = Vl82LampDrawn(l.Frame);
+    if (now != 0 && now != before) return static_cast<double>(l.Tick - looks[0].Tick) / 40;
+  }
+  return -1;
+}
+
+// The ChS4's notching followed by its "E" and a look every half second for 20 s; the run ends
+// there.
+bool LooksAfterTheNotchingsE(std::vector<TStep>& Steps, int) {
+  size_t k = NotchingStep(Steps);
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"E"})) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  const TStep e = Steps[k];
+  Steps.resize(k);
+  Steps.insert(Steps.end(), {LookStep(), e});
+  for (int i = 0; i < 40; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+// The seconds from the look before "E" to the first look with the lamp "0 ПС" lit.
+double ZeroLampAfterE(const TDriveResult& Run) {
+  TCondition lamp;
+  lamp.What = TCondition::Lit;
+  lamp.PartY = 0.412;
+  for (const TLooked& l : Run.Looks)
+    if (ConditionValue(lamp, {}, l.Frame) != 0.0) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
+struct TShownFigure {
+  const char* What;
+  int32_t Model;
+  TFigure Stated;
+  TSplice Splice;
+  TMeasure Measure;
+};
+const TShownFigure ShownFigures[] = {
+    // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
+    {"the ChS4's tap changer down after E", 523, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    {"the ChS4KVR's tap changer down after E", 524, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
+    // seconds)"
+    {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
+    // "The train passes 40 km/h near position 13"
+    {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
+    // "and runs at about 85 km/h when the controller reaches 28"
+    {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
+    // "About seventeen positions take the train to 40 km/h"
+    {"the ChS8's positions to 40 km/h", 812, {17, 17}, LookAfterEveryNotch, NotchesToForty},
+    // "Three cycles give about 20 km/h"
+    {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
+    // "the train passes 40 km/h after five or six"
+    {"the VL80t's cycles to 40 km/h", 880, {5, 6}, LookAfterEveryNotch, Vl80tCyclesToForty},
+};
+
+// Steps played on a start of Model of their own; Paced: at a trainee's pace.
+TDriveResult PlayFigureRun(int32_t Model, int Seed, bool Paced, const std::vector<TStep>& Steps) {
+  TDriveResult run;
+  const std::filesystem::path world = SampleWorld();
+  const std::filesystem::path root = world.empty() ? world : NewRunFolder(world, Model);
+  if (root.empty()) {
+    run.Failures.push_back("no run folder");
+    return run;
+  }
+  TDriveOptions options;
+  if (Paced) options.PaceSeed = static_cast<uint32_t>(1000 + Seed);
+  run = DriveProgram(Steps, CABSIM_HEADLESS_PROGRAM, root, Seed, 40 * 60 * 15, options);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return run;
+}
+
+// Each figure on a few starts, as the block is written and at a trainee's pace.
+class ShownFigure : public ::testing::TestWithParam<std::tuple<TShownFigure, int, bool>> {};
+
+TEST_P(ShownFigure, HoldsWithinAThird) {
+  const auto [figure, seed, paced] = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  std::vector<TStep> steps = scripts.at(figure.Model);
+  ASSERT_TRUE(figure.Splice(steps, seed)) << "the block lacks the step the figure is read at";
+  const TDriveResult run = PlayFigureRun(figure.Model, seed, paced, steps);
+  std::ostringstream failures;
+  for (const std::string& f : run.Failures) failures << "\n  " << f;
+  const double measured = figure.Measure(run);
+  std::cout << figure.What << ": " << measured << " (the guide: " << figure.Stated.Low << "-" << figure.Stated.High
+            << ")\n";
+  ASSERT_GE(measured, 0) << figure.What << " not shown" << failures.str() << "\nspeeds: " << run.Profile;
+  ExpectWithinAThird(figure.What, measured, figure.Stated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShownFigure,
+                         ::testing::Combine(::testing::ValuesIn(ShownFigures), ::testing::Range(1, 4), ::testing::Bool()),
+                         [](const auto& Info) {
+                           std::string name = std::get<0>(Info.param).What;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name + "_Seed" + std::to_string(std::get<1>(Info.param)) +
+                                  (std::get<2>(Info.param) ? "_Paced" : "");
+                         });
+
+// The M62's fuel pump "builds fuel pressure for about nine seconds; then hold K for two seconds":
+// the block played with that wait at two thirds of it the diesel does not start (the train never
+// moves), at four thirds it does (the train reaches 40 km/h).
+TEST(GuideWaits, TheM62FuelPumpTakesAboutNineSeconds) {
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  constexpr double Stated = 9.0;
+  for (const auto& [seconds, moves] : {std::pair{Stated * 2 / 3, false}, std::pair{Stated * 4 / 3, true}}) {
+    SCOPED_TRACE(seconds);
+    std::vector<TStep> steps = scripts.at(1462);
+    size_t k = 0;
+    while (k + 1 < steps.size() && !(steps[k].Kind == TStep::Press && steps[k].Keys == std::vector<std::string>{"Shift", "P"})) ++k;
+    ASSERT_EQ(steps[k + 1].Kind, TStep::Wait) << "no wait after the fuel pump's Shift+P";
+    steps[k + 1].Ticks = static_cast<int>(seconds * 40);
+    const TDriveResult r = PlayFigureRun(1462, 1, false, steps);
+    if (moves)
+      EXPECT_GE(r.TopKmh, 40) << r.Profile;
+    else
+      EXPECT_EQ(r.TopKmh, 0) << r.Profile;
+  }
+}
 
 #ifdef STRIPVIEW_PROGRAM
 // The list `stripview --report` prints for the one strip in Folder.
