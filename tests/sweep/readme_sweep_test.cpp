@@ -334,6 +334,14 @@ bool LookAfterEveryNotch(std::vector<TStep>& Steps, int) {
   Steps[k].Inner.push_back(LookStep());
   return true;
 }
+// The same, the positions taken faster: a wait of two seconds after each tap instead of three.
+bool LookAtFortyNotchingFaster(std::vector<TStep>& Steps, int Seed) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  for (TStep& s : Steps[k].Inner)
+    if (s.Kind == TStep::Wait) s.Ticks = 2 * 40;
+  return LookAtForty(Steps, Seed);
+}
 // The VL82 notched on until the top line shows 28, then looked at; the run ends there.
 bool Vl82NotchTo28(std::vector<TStep>& Steps, int) {
   const size_t k = NotchingStep(Steps);
@@ -459,8 +467,10 @@ const TShownFigure ShownFigures[] = {
     // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
     // seconds)"
     {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
-    // "The train passes 40 km/h near position 13"
+    // "The train passes 40 km/h ... near position 13 with a position every three seconds (near 16
+    // with one every two and a half)"
     {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
+    {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
     // "and runs at about 85 km/h when the controller reaches 28"
     {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
     // "About seventeen positions take the train to 40 km/h"
