@@ -453,6 +453,30 @@ double ZeroLampAfterE(const TDriveResult& Run) {
   return -1;
 }
 
+// The block up to its first press of Keys, then a look every half second for a minute; the run
+// ends there.
+bool LooksAfterPress(std::vector<TStep>& Steps, const std::vector<std::string>& Keys) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == Keys)) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  const TStep press = Steps[k];
+  Steps.resize(k);
+  Steps.insert(Steps.end(), {LookStep(), press});
+  for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+bool LooksAfterTheBrakeValveReleased(std::vector<TStep>& Steps, int) { return LooksAfterPress(Steps, {"LeftBracket"}); }
+// The seconds from the first look to the first with the strip's brake pipe at 4.5 bar or more (the
+// recorder writes the pipe as it changes: the gauge's reading).
+double PipeChargedAfter(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.PipeBar >= 4.5) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -461,6 +485,8 @@ struct TShownFigure {
   TMeasure Measure;
 };
 const TShownFigure ShownFigures[] = {
+    // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
+    {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
     // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
     {"the ChS4's tap changer down after E", 523, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
     {"the ChS4KVR's tap changer down after E", 524, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
