@@ -477,6 +477,41 @@ double PipeChargedAfter(const TDriveResult& Run) {
   return -1;
 }
 
+// The end cock left closed (the block's step that opens it taken out), the service brake from the
+// block's brake step with a look then, and a look every second for two minutes; the run ends there.
+bool EndCockLeftClosed(std::vector<TStep>& Steps, int) {
+  size_t cock = 0;
+  while (cock < Steps.size() && !(Steps[cock].Kind == TStep::If && Steps[cock].Condition.What == TCondition::Angle)) ++cock;
+  if (cock == Steps.size()) return false;
+  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(cock));
+  size_t brake = 0;
+  while (brake < Steps.size() && Steps[brake].Kind != TStep::BrakeStop) ++brake;
+  if (brake == Steps.size()) return false;
+  std::vector<TStep> rest;
+  std::string error;
+  if (!ParseDriveSteps("press Quote 0.6\nwait 6\npress Semicolon 0.2\nwait 1\n", rest, error)) return false;
+  Steps.resize(brake + 1);
+  Steps.push_back(LookStep());
+  Steps.insert(Steps.end(), rest.begin(), rest.end() - 1);
+  for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {rest.back(), LookStep()});
+  return true;
+}
+// From the first look (the brake step) to the first look standing: the seconds, the metres.
+const TLooked* FirstStanding(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.SpeedKmh == 0) return &l;
+  return nullptr;
+}
+double SecondsToStanding(const TDriveResult& Run) {
+  const TLooked* stood = FirstStanding(Run);
+  return stood == nullptr ? -1 : static_cast<double>(stood->Tick - Run.Looks[0].Tick) / 40;
+}
+double MetresToStanding(const TDriveResult& Run) {
+  const TLooked* stood = FirstStanding(Run);
+  return stood == nullptr ? -1 : stood->Strip.DistanceMetres - Run.Looks[0].Strip.DistanceMetres;
+}
+double KmhAtTheBrakeStep(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Run.Looks[0].Strip.SpeedKmh; }
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -485,6 +520,11 @@ struct TShownFigure {
   TMeasure Measure;
 };
 const TShownFigure ShownFigures[] = {
+    // "with the end cock left closed only the locomotive brakes: it stops after 55-80 seconds,
+    // some 300-470 m" ("from 45-50 km/h ...")
+    {"the VL80t's seconds to stand with the end cock closed", 880, {55, 80}, EndCockLeftClosed, SecondsToStanding},
+    {"the VL80t's metres to stand with the end cock closed", 880, {300, 470}, EndCockLeftClosed, MetresToStanding},
+    {"the VL80t's km/h at the brake step with the end cock closed", 880, {45, 50}, EndCockLeftClosed, KmhAtTheBrakeStep},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
     {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
     // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
