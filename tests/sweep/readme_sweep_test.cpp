@@ -512,14 +512,50 @@ double MetresToStanding(const TDriveResult& Run) {
 }
 double KmhAtTheBrakeStep(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Run.Looks[0].Strip.SpeedKmh; }
 
+// The way back for a vented pipe ("on pipe<..."): a look before its N (the safety device off, the
+// valve recharges the pipe from then on), and after its M a look every half second for two
+// minutes in place of its wait for the pipe; the run ends once it has run.
+bool LooksAfterTheWayBack(std::vector<TStep>& Steps, int) {
+  for (size_t k = 0; k < Steps.size(); ++k) {
+    TStep& on = Steps[k];
+    if (on.Kind != TStep::On || on.Condition.What != TCondition::Pipe) continue;
+    size_t m = 0;
+    while (m < on.Inner.size() && !(on.Inner[m].Kind == TStep::Press && on.Inner[m].Keys == std::vector<std::string>{"M"})) ++m;
+    if (m == on.Inner.size()) return false;
+    std::vector<TStep> wait;
+    std::string error;
+    if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+    on.Inner.resize(m + 1);
+    for (int i = 0; i < 240; ++i) on.Inner.insert(on.Inner.end(), {wait[0], LookStep()});
+    size_t n = 0;
+    while (n < m && !(on.Inner[n].Kind == TStep::Press && on.Inner[n].Keys == std::vector<std::string>{"N"})) ++n;
+    if (n == m) return false;
+    on.Inner.insert(on.Inner.begin() + static_cast<std::ptrdiff_t>(n), LookStep());
+    return true;
+  }
+  return false;
+}
+// The seconds from the first look to the first with the strip's pipe back at 5 bar, as its gauge
+// reads (4.9 or more).
+double PipeRechargedAfter(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.PipeBar >= 4.9) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
   TFigure Stated;
   TSplice Splice;
   TMeasure Measure;
+  const char* Trip = "";  // planted for the run (TDriveOptions::Trip)
 };
 const TShownFigure ShownFigures[] = {
+    // "The brake valve No. 395 in train position recharges the pipe (from N on, its gauge is back at
+    // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
+    {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
+    {"the VL82's pipe recharged after the way back", 882, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "21101@2400"},
     // "with the end cock left closed only the locomotive brakes: it stops after 55-80 seconds,
     // some 300-470 m" ("from 45-50 km/h ...")
     {"the VL80t's seconds to stand with the end cock closed", 880, {55, 80}, EndCockLeftClosed, SecondsToStanding},
@@ -548,7 +584,8 @@ const TShownFigure ShownFigures[] = {
 };
 
 // Steps played on a start of Model of their own; Paced: at a trainee's pace.
-TDriveResult PlayFigureRun(int32_t Model, int Seed, bool Paced, const std::vector<TStep>& Steps) {
+TDriveResult PlayFigureRun(int32_t Model, int Seed, bool Paced, const std::vector<TStep>& Steps,
+                           const std::string& Trip = "") {
   TDriveResult run;
   const std::filesystem::path world = SampleWorld();
   const std::filesystem::path root = world.empty() ? world : NewRunFolder(world, Model);
@@ -558,6 +595,7 @@ TDriveResult PlayFigureRun(int32_t Model, int Seed, bool Paced, const std::vecto
   }
   TDriveOptions options;
   if (Paced) options.PaceSeed = static_cast<uint32_t>(1000 + Seed);
+  options.Trip = Trip;
   run = DriveProgram(Steps, CABSIM_HEADLESS_PROGRAM, root, Seed, 40 * 60 * 15, options);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
@@ -574,7 +612,7 @@ TEST_P(ShownFigure, HoldsWithinAThird) {
   ASSERT_EQ(error, "");
   std::vector<TStep> steps = scripts.at(figure.Model);
   ASSERT_TRUE(figure.Splice(steps, seed)) << "the block lacks the step the figure is read at";
-  const TDriveResult run = PlayFigureRun(figure.Model, seed, paced, steps);
+  const TDriveResult run = PlayFigureRun(figure.Model, seed, paced, steps, figure.Trip);
   std::ostringstream failures;
   for (const std::string& f : run.Failures) failures << "\n  " << f;
   const double measured = figure.Measure(run);
