@@ -367,6 +367,32 @@ double SpeedAtLastLook(const TDriveResult& Run) {
 double NotchesToForty(const TDriveResult& Run) {
   return Run.TopKmh >= 40 ? static_cast<double>(Run.Looks.size()) : -1;
 }
+// The ChS8's section 1 tap position as its readout beside the desk draws it in Frame (the digits
+// written at (1.032, 0.135, -0.45)); -1: none drawn.
+double Chs8TapReadout(const std::vector<std::string>& Frame) {
+  bool there = false;
+  double value = -1;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned font = 0;
+    int digits = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
+      there = std::fabs(x - 1.032) < 1e-4 && std::fabs(y - 0.135) < 1e-4 && std::fabs(z + 0.45) < 1e-4;
+    else if (line.rfind("EndObj3D", 0) == 0)
+      there = false;
+    else if (there && std::sscanf(line.c_str(), "Write3D %u \"%d\"", &font, &digits) == 2)
+      value = digits;
+  }
+  return value;
+}
+// When the notching sees 40 km/h.
+double Chs8TapReadoutAtForty(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Chs8TapReadout(Run.Looks[0].Frame); }
+// The seconds from the look before "E" to the first with the readout at 0.
+double Chs8TapsDownAfterE(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (Chs8TapReadout(l.Frame) == 0) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
 // The VL80t's cycles: the first is played before its notching's rounds.
 double Vl80tCyclesToForty(const TDriveResult& Run) { return NotchesToForty(Run) < 0 ? -1 : NotchesToForty(Run) + 1; }
 // Fewer looks: the notching saw 40 km/h sooner.
@@ -428,8 +454,7 @@ double LampChangeAfterOpening(const TDriveResult& Run) {
   return -1;
 }
 
-// The ChS4's notching followed by its "E" and a look every half second for 20 s; the run ends
-// there.
+// The notching followed by its "E" and a look every half second for 20 s; the run ends there.
 bool LooksAfterTheNotchingsE(std::vector<TStep>& Steps, int) {
   size_t k = NotchingStep(Steps);
   while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"E"})) ++k;
@@ -575,8 +600,11 @@ const TShownFigure ShownFigures[] = {
     {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
     // "and runs at about 85 km/h when the controller reaches 28"
     {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
-    // "About seventeen positions take the train to 40 km/h"
+    // "About seventeen positions take the train to 40 km/h": the presses, and the tap readout
     {"the ChS8's positions to 40 km/h", 812, {17, 17}, LookAfterEveryNotch, NotchesToForty},
+    {"the ChS8's tap readout at 40 km/h", 812, {17, 17}, LookAtForty, Chs8TapReadoutAtForty},
+    // "E: the tap changers run down to zero (about ten seconds)"
+    {"the ChS8's taps down after E", 812, {10, 10}, LooksAfterTheNotchingsE, Chs8TapsDownAfterE},
     // "Three cycles give about 20 km/h"
     {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
     // "the train passes 40 km/h after five or six"
