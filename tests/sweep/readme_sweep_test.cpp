@@ -568,6 +568,49 @@ double PipeRechargedAfter(const TDriveResult& Run) {
   return -1;
 }
 
+// The M62 driven without its brake valve No. 254's release ("[" taken out) and F1's table shown in
+// its place: a look right after the first A, then every five seconds for two minutes, the
+// controller left at 15; the run ends there.
+bool M62LeftBraked(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"LeftBracket"})) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> f1;
+  std::string error;
+  if (!ParseDriveSteps("press F1\n", f1, error)) return false;
+  Steps[k] = f1[0];
+  size_t until = k;
+  while (until < Steps.size() && !(Steps[until].Kind == TStep::Until && Steps[until].Condition.What == TCondition::Speed)) ++until;
+  if (until == Steps.size()) return false;
+  Steps.resize(until);
+  for (size_t a = k; a < Steps.size(); ++a)
+    if (Steps[a].Kind == TStep::Press && Steps[a].Keys == std::vector<std::string>{"A"}) {
+      Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(a) + 1, LookStep());
+      break;
+    }
+  std::vector<TStep> more;
+  if (!ParseDriveSteps("wait 5\n", more, error)) return false;
+  for (int i = 0; i < 24; ++i) Steps.insert(Steps.end(), {more[0], LookStep()});
+  return true;
+}
+// The braking force F1's table writes in Frame ("Тормозная сила:150кН"), in kN; -1: not drawn.
+double BrakingForceShown(const std::vector<std::string>& Frame) {
+  static const std::string Label = "Тормозная сила:";
+  double force = -1;
+  for (const std::string& line : Frame) {
+    const size_t at = line.rfind("DrawText2D", 0) == 0 ? line.find(Label) : std::string::npos;
+    if (at != std::string::npos) force = std::atof(line.c_str() + at + Label.size());
+  }
+  return force;
+}
+// As the train moves off (the first A), and at 30 km/h.
+double BrakingForceMovingOff(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : BrakingForceShown(Run.Looks[0].Frame); }
+double BrakingForceAtThirty(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.SpeedKmh >= 30) return BrakingForceShown(l.Frame);
+  return -1;
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -577,6 +620,10 @@ struct TShownFigure {
   const char* Trip = "";  // planted for the run (TDriveOptions::Trip)
 };
 const TShownFigure ShownFigures[] = {
+    // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
+    // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
+    {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
+    {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
     // "The brake valve No. 395 in train position recharges the pipe (from N on, its gauge is back at
     // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
     {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
