@@ -611,6 +611,24 @@ double BrakingForceAtThirty(const TDriveResult& Run) {
   return -1;
 }
 
+// The VL80t after its first cycle ("КМЭ ФП"): D tapped until the top line shows "КМЭ 0", a look
+// after each tap; the run ends there.
+bool Vl80tTapDownToZero(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"W"})) ++k;
+  if (k + 4 > Steps.size()) return false;
+  std::vector<TStep> down;
+  std::string error;
+  if (!ParseDriveSteps("repeat until number@280,2==0 max 10\n  press D\nend\n", down, error)) return false;
+  down[0].Inner.push_back(LookStep());
+  Steps.resize(k + 4);  // W, and the first cycle: A held a second, D, four seconds
+  Steps.push_back(down[0]);
+  return true;
+}
+double TapsToZero(const TDriveResult& Run) {
+  return Run.Looks.empty() || NumberDrawnAt(Run.Looks.back().Frame, 280, 2) != 0 ? -1 : static_cast<double>(Run.Looks.size());
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -620,6 +638,8 @@ struct TShownFigure {
   const char* Trip = "";  // planted for the run (TDriveOptions::Trip)
 };
 const TShownFigure ShownFigures[] = {
+    // "tap D until the top shows "КМЭ 0" (four taps from "КМЭ ФП" ...)"
+    {"the VL80t's taps of D from position 4 to 0", 880, {4, 4}, Vl80tTapDownToZero, TapsToZero},
     // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
     // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
     {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
