@@ -638,16 +638,34 @@ struct TShownFigure {
   const char* Trip = "";  // planted for the run (TDriveOptions::Trip)
 };
 const TShownFigure ShownFigures[] = {
-    // "tap D until the top shows "КМЭ 0" (four taps from "КМЭ ФП" ...)"
-    {"the VL80t's taps of D from position 4 to 0", 880, {4, 4}, Vl80tTapDownToZero, TapsToZero},
-    // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
-    // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
-    {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
-    {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
+    // The guide's general section first, then the models in its order.
     // "The brake valve No. 395 in train position recharges the pipe (from N on, its gauge is back at
     // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
     {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
     {"the VL82's pipe recharged after the way back", 882, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "21101@2400"},
+    // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
+    // seconds)"
+    {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
+    // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
+    // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
+    {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
+    {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
+    // "The train passes 40 km/h ... near position 13 with a position every three seconds (near 16
+    // with one every two and a half)"
+    {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
+    {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
+    // "and runs at about 85 km/h when the controller reaches 28"
+    {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
+    // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
+    {"the ChS4's tap changer down after E", 523, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    {"the ChS4KVR's tap changer down after E", 524, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    // "About seventeen positions take the train to 40 km/h": the presses, and the tap readout
+    {"the ChS8's positions to 40 km/h", 812, {17, 17}, LookAfterEveryNotch, NotchesToForty},
+    {"the ChS8's tap readout at 40 km/h", 812, {17, 17}, LookAtForty, Chs8TapReadoutAtForty},
+    // "E: the tap changers run down to zero (about ten seconds)"
+    {"the ChS8's taps down after E", 812, {10, 10}, LooksAfterTheNotchingsE, Chs8TapsDownAfterE},
+    // "tap D until the top shows "КМЭ 0" (four taps from "КМЭ ФП" ...)"
+    {"the VL80t's taps of D from position 4 to 0", 880, {4, 4}, Vl80tTapDownToZero, TapsToZero},
     // "with the end cock left closed only the locomotive brakes: it stops after 55-80 seconds,
     // some 300-470 m" ("from 45-50 km/h ...")
     {"the VL80t's seconds to stand with the end cock closed", 880, {55, 80}, EndCockLeftClosed, SecondsToStanding},
@@ -655,23 +673,6 @@ const TShownFigure ShownFigures[] = {
     {"the VL80t's km/h at the brake step with the end cock closed", 880, {45, 50}, EndCockLeftClosed, KmhAtTheBrakeStep},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
     {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
-    // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
-    {"the ChS4's tap changer down after E", 523, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
-    {"the ChS4KVR's tap changer down after E", 524, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
-    // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
-    // seconds)"
-    {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
-    // "The train passes 40 km/h ... near position 13 with a position every three seconds (near 16
-    // with one every two and a half)"
-    {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
-    {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
-    // "and runs at about 85 km/h when the controller reaches 28"
-    {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
-    // "About seventeen positions take the train to 40 km/h": the presses, and the tap readout
-    {"the ChS8's positions to 40 km/h", 812, {17, 17}, LookAfterEveryNotch, NotchesToForty},
-    {"the ChS8's tap readout at 40 km/h", 812, {17, 17}, LookAtForty, Chs8TapReadoutAtForty},
-    // "E: the tap changers run down to zero (about ten seconds)"
-    {"the ChS8's taps down after E", 812, {10, 10}, LooksAfterTheNotchingsE, Chs8TapsDownAfterE},
     // "Three cycles give about 20 km/h"
     {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
     // "the train passes 40 km/h after five or six"
