@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,7 +305,12 @@ void BM_ModelHour(benchmark::State& state, const TModelHour* Model) {
       if (closed && ElementById(MainSwitch).Closed == 0) ++trips;
       for (int32_t b = 1; b <= Cab.Breakers.Count(); ++b) {
         const bool now = tripped(Cab.Breakers[b]);
-        breakerTrips += now && !wasTripped[static_cast<size_t>(b)] ? 1 : 0;
+        if (now && !wasTripped[static_cast<size_t>(b)]) {
+          ++breakerTrips;
+          // Which, and when: a trip the drive met is looked up in the guide's ways back by it.
+          std::fprintf(stderr, "breaker %d tripped at minute %.1f, %.1f km/h\n", Cab.Breakers[b].ElementId,
+                       i / (TicksPerHour / 60.0), Train.SpeedMs * 3.6);
+        }
         wasTripped[static_cast<size_t>(b)] = now;
       }
     }

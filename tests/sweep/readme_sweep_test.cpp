@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -301,6 +302,463 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
                            return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
                                   std::to_string(std::get<1>(Info.param));
                          });
+
+// ---- The guide's other figures, read as a trainee reads them ------------------------------------
+// Each run plays a model's block with looks put in (a look keeps the frame drawn and the strip's
+// last row at that moment) or a step changed, and reads the figure off the drawn frame or the
+// strip: the position from the top line's number, the speed from the strip.
+
+TStep LookStep() {
+  TStep s;
+  s.Kind = TStep::Look;
+  return s;
+}
+
+// The block's notching: its top-level "repeat until speed>=..." step.
+size_t NotchingStep(const std::vector<TStep>& Steps) {
+  for (size_t k = 0; k < Steps.size(); ++k)
+    if (Steps[k].Kind == TStep::Repeat && Steps[k].Condition.What == TCondition::Speed) return k;
+  return Steps.size();
+}
+
+double NumberDrawnAt(const std::vector<std::string>& Frame, int32_t X, int32_t Y) {
+  TCondition at;
+  at.What = TCondition::Number;
+  at.X = X, at.Y = Y;
+  return ConditionValue(at, {}, Frame);
+}
+
+using TSplice = bool (*)(std::vector<TStep>& Steps, int Seed);
+using TMeasure = double (*)(const TDriveResult& Run);
+
+// A look after the block's notching (at 40 km/h); the notching's rounds followed by a look each.
+bool LookAtForty(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1, LookStep());
+  return true;
+}
+bool LookAfterEveryNotch(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps[k].Inner.push_back(LookStep());
+  return true;
+}
+// The same, the positions taken faster: a wait of two seconds after each tap instead of three.
+bool LookAtFortyNotchingFaster(std::vector<TStep>& Steps, int Seed) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  for (TStep& s : Steps[k].Inner)
+    if (s.Kind == TStep::Wait) s.Ticks = 2 * 40;
+  return LookAtForty(Steps, Seed);
+}
+// The VL82 notched on until the top line shows 28, then looked at; the run ends there.
+bool Vl82NotchTo28(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  if (k == Steps.size()) return false;
+  std::vector<TStep> to28;
+  std::string error;
+  if (!ParseDriveSteps("repeat until number@190,2>=28 max 60\n  press A\n  wait 3\nend\n", to28, error)) return false;
+  Steps[k].Condition = to28[0].Condition;
+  Steps[k].MaxRounds = to28[0].MaxRounds;
+  Steps.resize(k + 1);
+  Steps.push_back(LookStep());
+  return true;
+}
+
+// The VL82's position on the top line ("КМЭ 16") when the notching sees 40 km/h.
+double Vl82PositionAtForty(const TDriveResult& Run) {
+  return Run.Looks.empty() ? -1 : NumberDrawnAt(Run.Looks[0].Frame, 190, 2);
+}
+double SpeedAtLastLook(const TDriveResult& Run) {
+  return Run.Looks.empty() ? -1 : Run.Looks.back().Strip.SpeedKmh;
+}
+// The ChS8's positions taken (one a press of A) until 40 km/h: the notching's rounds.
+double NotchesToForty(const TDriveResult& Run) {
+  return Run.TopKmh >= 40 ? static_cast<double>(Run.Looks.size()) : -1;
+}
+// The ChS8's section 1 tap position as its readout beside the desk draws it in Frame (the digits
+// written at (1.032, 0.135, -0.45)); -1: none drawn.
+double Chs8TapReadout(const std::vector<std::string>& Frame) {
+  bool there = false;
+  double value = -1;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned font = 0;
+    int digits = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3)
+      there = std::fabs(x - 1.032) < 1e-4 && std::fabs(y - 0.135) < 1e-4 && std::fabs(z + 0.45) < 1e-4;
+    else if (line.rfind("EndObj3D", 0) == 0)
+      there = false;
+    else if (there && std::sscanf(line.c_str(), "Write3D %u \"%d\"", &font, &digits) == 2)
+      value = digits;
+  }
+  return value;
+}
+// When the notching sees 40 km/h.
+double Chs8TapReadoutAtForty(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Chs8TapReadout(Run.Looks[0].Frame); }
+// The seconds from the look before "E" to the first with the readout at 0.
+double Chs8TapsDownAfterE(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (Chs8TapReadout(l.Frame) == 0) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+// The VL80t's cycles: the first is played before its notching's rounds.
+double Vl80tCyclesToForty(const TDriveResult& Run) { return NotchesToForty(Run) < 0 ? -1 : NotchesToForty(Run) + 1; }
+// Fewer looks: the notching saw 40 km/h sooner.
+double Vl80tKmhAfterThreeCycles(const TDriveResult& Run) {
+  return Run.Looks.size() >= 2 ? Run.Looks[1].Strip.SpeedKmh : 40;
+}
+// The cab-signal lamp's colour as drawn: the last model drawn in the unit placed at the VL82's
+// (-0.6, 1.1, -0.25), its body first and then the lit lamp's; 0: the body alone (dark).
+uint32_t Vl82LampDrawn(const std::vector<std::string>& Frame) {
+  bool there = false;
+  int models = 0;
+  uint32_t lamp = 0;
+  for (const std::string& line : Frame) {
+    double x = 0, y = 0, z = 0;
+    unsigned model = 0;
+    if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3) {
+      there = std::fabs(x + 0.6) < 1e-4 && std::fabs(y - 1.1) < 1e-4 && std::fabs(z + 0.25) < 1e-4;
+      models = 0;
+    } else if (line.rfind("EndObj3D", 0) == 0) {
+      there = false;
+    } else if (there && std::sscanf(line.c_str(), "DrawModel %u", &model) == 1) {
+      lamp = ++models > 1 ? model : 0;
+    }
+  }
+  return lamp;
+}
+// The VL82 standing with its cab-signal lamp lit (from its safety device's key on, here after the
+// brake valve's step), 2+6 some seconds later (8 s and 2 a seed, another moment of the code's
+// cycle) and a look every half second for 15 s; the run ends there.
+bool Vl82OpenSignalsLate(std::vector<TStep>& Steps, int Seed) {
+  const auto press = [&](const std::vector<std::string>& Keys) {
+    for (size_t k = 0; k < Steps.size(); ++k)
+      if (Steps[k].Kind == TStep::Press && Steps[k].Keys == Keys) return k;
+    return Steps.size();
+  };
+  const size_t open = press({"2", "6"});
+  if (open == Steps.size()) return false;
+  const TStep opening = Steps[open];
+  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(open));
+  const size_t released = press({"LeftBracket"});
+  if (released == Steps.size()) return false;
+  Steps.resize(released + 1);
+  std::vector<TStep> waits;
+  std::string error;
+  if (!ParseDriveSteps("wait " + std::to_string(8 + 2 * Seed) + "\nwait 0.5\n", waits, error)) return false;
+  Steps.insert(Steps.end(), {waits[0], LookStep(), opening});
+  for (int i = 0; i < 30; ++i) Steps.insert(Steps.end(), {waits[1], LookStep()});
+  return true;
+}
+// The seconds from the look before 2+6 to the first look with another colour lit.
+double LampChangeAfterOpening(const TDriveResult& Run) {
+  const std::vector<TLooked>& looks = Run.Looks;
+  if (looks.empty()) return -1;
+  const uint32_t before = Vl82LampDrawn(looks[0].Frame);
+  for (const TLooked& l : looks) {
+    const uint32_t now = Vl82LampDrawn(l.Frame);
+    if (now != 0 && now != before) return static_cast<double>(l.Tick - looks[0].Tick) / 40;
+  }
+  return -1;
+}
+
+// The notching followed by its "E" and a look every half second for 20 s; the run ends there.
+bool LooksAfterTheNotchingsE(std::vector<TStep>& Steps, int) {
+  size_t k = NotchingStep(Steps);
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"E"})) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  const TStep e = Steps[k];
+  Steps.resize(k);
+  Steps.insert(Steps.end(), {LookStep(), e});
+  for (int i = 0; i < 40; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+// The seconds from the look before "E" to the first look with the lamp "0 ПС" lit.
+double ZeroLampAfterE(const TDriveResult& Run) {
+  TCondition lamp;
+  lamp.What = TCondition::Lit;
+  lamp.PartY = 0.412;
+  for (const TLooked& l : Run.Looks)
+    if (ConditionValue(lamp, {}, l.Frame) != 0.0) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
+// The block up to its first press of Keys, then a look every half second for a minute; the run
+// ends there.
+bool LooksAfterPress(std::vector<TStep>& Steps, const std::vector<std::string>& Keys) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == Keys)) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  const TStep press = Steps[k];
+  Steps.resize(k);
+  Steps.insert(Steps.end(), {LookStep(), press});
+  for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+bool LooksAfterTheBrakeValveReleased(std::vector<TStep>& Steps, int) { return LooksAfterPress(Steps, {"LeftBracket"}); }
+// The seconds from the first look to the first with the strip's brake pipe at 4.5 bar or more (the
+// recorder writes the pipe as it changes: the gauge's reading).
+double PipeChargedAfter(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.PipeBar >= 4.5) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
+// The end cock left closed (the block's step that opens it taken out), the service brake from the
+// block's brake step with a look then, and a look every second for two minutes; the run ends there.
+bool EndCockLeftClosed(std::vector<TStep>& Steps, int) {
+  size_t cock = 0;
+  while (cock < Steps.size() && !(Steps[cock].Kind == TStep::If && Steps[cock].Condition.What == TCondition::Angle)) ++cock;
+  if (cock == Steps.size()) return false;
+  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(cock));
+  size_t brake = 0;
+  while (brake < Steps.size() && Steps[brake].Kind != TStep::BrakeStop) ++brake;
+  if (brake == Steps.size()) return false;
+  std::vector<TStep> rest;
+  std::string error;
+  if (!ParseDriveSteps("press Quote 0.6\nwait 6\npress Semicolon 0.2\nwait 1\n", rest, error)) return false;
+  Steps.resize(brake + 1);
+  Steps.push_back(LookStep());
+  Steps.insert(Steps.end(), rest.begin(), rest.end() - 1);
+  for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {rest.back(), LookStep()});
+  return true;
+}
+// From the first look (the brake step) to the first look standing: the seconds, the metres.
+const TLooked* FirstStanding(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.SpeedKmh == 0) return &l;
+  return nullptr;
+}
+double SecondsToStanding(const TDriveResult& Run) {
+  const TLooked* stood = FirstStanding(Run);
+  return stood == nullptr ? -1 : static_cast<double>(stood->Tick - Run.Looks[0].Tick) / 40;
+}
+double MetresToStanding(const TDriveResult& Run) {
+  const TLooked* stood = FirstStanding(Run);
+  return stood == nullptr ? -1 : stood->Strip.DistanceMetres - Run.Looks[0].Strip.DistanceMetres;
+}
+double KmhAtTheBrakeStep(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Run.Looks[0].Strip.SpeedKmh; }
+
+// The way back for a vented pipe ("on pipe<..."): a look before its N (the safety device off, the
+// valve recharges the pipe from then on), and after its M a look every half second for two
+// minutes in place of its wait for the pipe; the run ends once it has run.
+bool LooksAfterTheWayBack(std::vector<TStep>& Steps, int) {
+  for (size_t k = 0; k < Steps.size(); ++k) {
+    TStep& on = Steps[k];
+    if (on.Kind != TStep::On || on.Condition.What != TCondition::Pipe) continue;
+    size_t m = 0;
+    while (m < on.Inner.size() && !(on.Inner[m].Kind == TStep::Press && on.Inner[m].Keys == std::vector<std::string>{"M"})) ++m;
+    if (m == on.Inner.size()) return false;
+    std::vector<TStep> wait;
+    std::string error;
+    if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+    on.Inner.resize(m + 1);
+    for (int i = 0; i < 240; ++i) on.Inner.insert(on.Inner.end(), {wait[0], LookStep()});
+    size_t n = 0;
+    while (n < m && !(on.Inner[n].Kind == TStep::Press && on.Inner[n].Keys == std::vector<std::string>{"N"})) ++n;
+    if (n == m) return false;
+    on.Inner.insert(on.Inner.begin() + static_cast<std::ptrdiff_t>(n), LookStep());
+    return true;
+  }
+  return false;
+}
+// The seconds from the first look to the first with the strip's pipe back at 5 bar, as its gauge
+// reads (4.9 or more).
+double PipeRechargedAfter(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.PipeBar >= 4.9) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
+  return -1;
+}
+
+// The M62 driven without its brake valve No. 254's release ("[" taken out) and F1's table shown in
+// its place: a look right after the first A, then every five seconds for two minutes, the
+// controller left at 15; the run ends there.
+bool M62LeftBraked(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"LeftBracket"})) ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> f1;
+  std::string error;
+  if (!ParseDriveSteps("press F1\n", f1, error)) return false;
+  Steps[k] = f1[0];
+  size_t until = k;
+  while (until < Steps.size() && !(Steps[until].Kind == TStep::Until && Steps[until].Condition.What == TCondition::Speed)) ++until;
+  if (until == Steps.size()) return false;
+  Steps.resize(until);
+  for (size_t a = k; a < Steps.size(); ++a)
+    if (Steps[a].Kind == TStep::Press && Steps[a].Keys == std::vector<std::string>{"A"}) {
+      Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(a) + 1, LookStep());
+      break;
+    }
+  std::vector<TStep> more;
+  if (!ParseDriveSteps("wait 5\n", more, error)) return false;
+  for (int i = 0; i < 24; ++i) Steps.insert(Steps.end(), {more[0], LookStep()});
+  return true;
+}
+// The braking force F1's table writes in Frame ("Тормозная сила:150кН"), in kN; -1: not drawn.
+double BrakingForceShown(const std::vector<std::string>& Frame) {
+  static const std::string Label = "Тормозная сила:";
+  double force = -1;
+  for (const std::string& line : Frame) {
+    const size_t at = line.rfind("DrawText2D", 0) == 0 ? line.find(Label) : std::string::npos;
+    if (at != std::string::npos) force = std::atof(line.c_str() + at + Label.size());
+  }
+  return force;
+}
+// As the train moves off (the first A), and at 30 km/h.
+double BrakingForceMovingOff(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : BrakingForceShown(Run.Looks[0].Frame); }
+double BrakingForceAtThirty(const TDriveResult& Run) {
+  for (const TLooked& l : Run.Looks)
+    if (l.Strip.SpeedKmh >= 30) return BrakingForceShown(l.Frame);
+  return -1;
+}
+
+// The VL80t after its first cycle ("КМЭ ФП"): D tapped until the top line shows "КМЭ 0", a look
+// after each tap; the run ends there.
+bool Vl80tTapDownToZero(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"W"})) ++k;
+  if (k + 4 > Steps.size()) return false;
+  std::vector<TStep> down;
+  std::string error;
+  if (!ParseDriveSteps("repeat until number@280,2==0 max 10\n  press D\nend\n", down, error)) return false;
+  down[0].Inner.push_back(LookStep());
+  Steps.resize(k + 4);  // W, and the first cycle: A held a second, D, four seconds
+  Steps.push_back(down[0]);
+  return true;
+}
+double TapsToZero(const TDriveResult& Run) {
+  return Run.Looks.empty() || NumberDrawnAt(Run.Looks.back().Frame, 280, 2) != 0 ? -1 : static_cast<double>(Run.Looks.size());
+}
+
+struct TShownFigure {
+  const char* What;
+  int32_t Model;
+  TFigure Stated;
+  TSplice Splice;
+  TMeasure Measure;
+  const char* Trip = "";  // planted for the run (TDriveOptions::Trip)
+};
+const TShownFigure ShownFigures[] = {
+    // The guide's general section first, then the models in its order.
+    // "The brake valve No. 395 in train position recharges the pipe (from N on, its gauge is back at
+    // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
+    {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
+    {"the VL82's pipe recharged after the way back", 882, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "21101@2400"},
+    // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
+    // seconds)"
+    {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
+    // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
+    // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
+    {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
+    {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
+    // "The train passes 40 km/h ... near position 13 with a position every three seconds (near 16
+    // with one every two and a half)"
+    {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
+    {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
+    // "and runs at about 85 km/h when the controller reaches 28"
+    {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
+    // "E ...: the tap changer runs down to zero, the lamp "0 ПС" lights (about ten seconds ...)"
+    {"the ChS4's tap changer down after E", 523, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    {"the ChS4KVR's tap changer down after E", 524, {10, 10}, LooksAfterTheNotchingsE, ZeroLampAfterE},
+    // "About seventeen positions take the train to 40 km/h": the presses, and the tap readout
+    {"the ChS8's positions to 40 km/h", 812, {17, 17}, LookAfterEveryNotch, NotchesToForty},
+    {"the ChS8's tap readout at 40 km/h", 812, {17, 17}, LookAtForty, Chs8TapReadoutAtForty},
+    // "E: the tap changers run down to zero (about ten seconds)"
+    {"the ChS8's taps down after E", 812, {10, 10}, LooksAfterTheNotchingsE, Chs8TapsDownAfterE},
+    // "tap D until the top shows "КМЭ 0" (four taps from "КМЭ ФП" ...)"
+    {"the VL80t's taps of D from position 4 to 0", 880, {4, 4}, Vl80tTapDownToZero, TapsToZero},
+    // "with the end cock left closed only the locomotive brakes: it stops after 55-80 seconds,
+    // some 300-470 m" ("from 45-50 km/h ...")
+    {"the VL80t's seconds to stand with the end cock closed", 880, {55, 80}, EndCockLeftClosed, SecondsToStanding},
+    {"the VL80t's metres to stand with the end cock closed", 880, {300, 470}, EndCockLeftClosed, MetresToStanding},
+    {"the VL80t's km/h at the brake step with the end cock closed", 880, {45, 50}, EndCockLeftClosed, KmhAtTheBrakeStep},
+    // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
+    {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
+    // "Three cycles give about 20 km/h"
+    {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
+    // "the train passes 40 km/h after five or six"
+    {"the VL80t's cycles to 40 km/h", 880, {5, 6}, LookAfterEveryNotch, Vl80tCyclesToForty},
+};
+
+// Steps played on a start of Model of their own; Paced: at a trainee's pace.
+TDriveResult PlayFigureRun(int32_t Model, int Seed, bool Paced, const std::vector<TStep>& Steps,
+                           const std::string& Trip = "") {
+  TDriveResult run;
+  const std::filesystem::path world = SampleWorld();
+  const std::filesystem::path root = world.empty() ? world : NewRunFolder(world, Model);
+  if (root.empty()) {
+    run.Failures.push_back("no run folder");
+    return run;
+  }
+  TDriveOptions options;
+  if (Paced) options.PaceSeed = static_cast<uint32_t>(1000 + Seed);
+  options.Trip = Trip;
+  run = DriveProgram(Steps, CABSIM_HEADLESS_PROGRAM, root, Seed, 40 * 60 * 15, options);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return run;
+}
+
+// Each figure on a few starts, as the block is written and at a trainee's pace.
+class ShownFigure : public ::testing::TestWithParam<std::tuple<TShownFigure, int, bool>> {};
+
+TEST_P(ShownFigure, HoldsWithinAThird) {
+  const auto [figure, seed, paced] = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  std::vector<TStep> steps = scripts.at(figure.Model);
+  ASSERT_TRUE(figure.Splice(steps, seed)) << "the block lacks the step the figure is read at";
+  const TDriveResult run = PlayFigureRun(figure.Model, seed, paced, steps, figure.Trip);
+  std::ostringstream failures;
+  for (const std::string& f : run.Failures) failures << "\n  " << f;
+  const double measured = figure.Measure(run);
+  std::cout << figure.What << ": " << measured << " (the guide: " << figure.Stated.Low << "-" << figure.Stated.High
+            << ")\n";
+  ASSERT_GE(measured, 0) << figure.What << " not shown" << failures.str() << "\nspeeds: " << run.Profile;
+  ExpectWithinAThird(figure.What, measured, figure.Stated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShownFigure,
+                         ::testing::Combine(::testing::ValuesIn(ShownFigures), ::testing::Range(1, 4), ::testing::Bool()),
+                         [](const auto& Info) {
+                           std::string name = std::get<0>(Info.param).What;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name + "_Seed" + std::to_string(std::get<1>(Info.param)) +
+                                  (std::get<2>(Info.param) ? "_Paced" : "");
+                         });
+
+// The M62's fuel pump "builds fuel pressure for about nine seconds; then hold K for two seconds":
+// the block played with that wait at two thirds of it the diesel does not start (the train never
+// moves), at four thirds it does (the train reaches 40 km/h).
+TEST(GuideWaits, TheM62FuelPumpTakesAboutNineSeconds) {
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  constexpr double Stated = 9.0;
+  for (const auto& [seconds, moves] : {std::pair{Stated * 2 / 3, false}, std::pair{Stated * 4 / 3, true}}) {
+    SCOPED_TRACE(seconds);
+    std::vector<TStep> steps = scripts.at(1462);
+    size_t k = 0;
+    while (k + 1 < steps.size() && !(steps[k].Kind == TStep::Press && steps[k].Keys == std::vector<std::string>{"Shift", "P"})) ++k;
+    ASSERT_EQ(steps[k + 1].Kind, TStep::Wait) << "no wait after the fuel pump's Shift+P";
+    steps[k + 1].Ticks = static_cast<int>(seconds * 40);
+    const TDriveResult r = PlayFigureRun(1462, 1, false, steps);
+    if (moves)
+      EXPECT_GE(r.TopKmh, 40) << r.Profile;
+    else
+      EXPECT_EQ(r.TopKmh, 0) << r.Profile;
+  }
+}
 
 #ifdef STRIPVIEW_PROGRAM
 // The list `stripview --report` prints for the one strip in Folder.
