@@ -770,6 +770,42 @@ double MotorsCurrentHighest(const TDriveResult& Run, int32_t Model) {
   return HighestShown(Run, Model, {"ТЭД_1", "ТЭД_8"});
 }
 
+// The vigilance alarm left unanswered: the block without its "vigilance" step and its ways back,
+// up to W, then a look every half second for two minutes; the run ends there.
+bool AlarmUnanswered(std::vector<TStep>& Steps, int) {
+  std::vector<TStep> kept, wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  bool w = false;
+  for (const TStep& s : Steps) {
+    if (s.Kind == TStep::Vigilance || s.Kind == TStep::On) continue;
+    kept.push_back(s);
+    w = s.Kind == TStep::Press && s.Keys == std::vector<std::string>{"W"};
+    if (w) break;
+  }
+  if (!w) return false;
+  for (int i = 0; i < 240; ++i) kept.insert(kept.end(), {wait[0], LookStep()});
+  Steps = std::move(kept);
+  return true;
+}
+bool TextDrawn(const std::vector<std::string>& Frame, const std::string& Text) {
+  for (const std::string& line : Frame)
+    if (line.rfind("DrawText2D", 0) == 0 && line.find(Text) != std::string::npos) return true;
+  return false;
+}
+// The seconds from the first look with the red line "ЭПК свистит" (the whistle, drawn with or
+// without sound) to the first with the brake pipe venting (the strip's pipe 0.2 bar under what it
+// was then).
+double WhistleBeforeTheBrake(const TDriveResult& Run, int32_t) {
+  const TLooked* whistle = nullptr;
+  for (const TLooked& l : Run.Looks) {
+    if (whistle == nullptr && TextDrawn(l.Frame, "ЭПК свистит")) whistle = &l;
+    if (whistle != nullptr && l.Strip.PipeBar < whistle->Strip.PipeBar - 0.2)
+      return static_cast<double>(l.Tick - whistle->Tick) / 40;
+  }
+  return -1;
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -784,6 +820,9 @@ const TShownFigure ShownFigures[] = {
     // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
     {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
     {"the VL82's pipe recharged after the way back", 882, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "21101@2400"},
+    // "the safety device whistles for four to six seconds and then vents the brake pipe": the ChS4
+    // moved off with the alarm unanswered
+    {"the safety device's whistle before it brakes", 523, {4, 6}, AlarmUnanswered, WhistleBeforeTheBrake},
     // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
     // seconds)"
     {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
