@@ -806,6 +806,69 @@ double WhistleBeforeTheBrake(const TDriveResult& Run, int32_t) {
   return -1;
 }
 
+// The block up to its W, without its ways back, then Count looks every Every seconds; the run
+// ends there.
+bool LooksFromW(std::vector<TStep>& Steps, const std::string& Every, int Count) {
+  std::vector<TStep> kept, wait;
+  std::string error;
+  if (!ParseDriveSteps("wait " + Every + "\n", wait, error)) return false;
+  bool w = false;
+  for (const TStep& s : Steps) {
+    if (s.Kind == TStep::On) continue;
+    kept.push_back(s);
+    w = s.Kind == TStep::Press && s.Keys == std::vector<std::string>{"W"};
+    if (w) break;
+  }
+  if (!w) return false;
+  for (int i = 0; i < Count; ++i) kept.insert(kept.end(), {wait[0], LookStep()});
+  Steps = std::move(kept);
+  return true;
+}
+// The ChS4 notched once after W (its main switch then holds only with the brake pipe above 3.8),
+// then a look every fifth of a second for two and a half minutes (the safety device's supply
+// planted to trip meanwhile).
+bool NotchedOnceThenLooks(std::vector<TStep>& Steps, int) {
+  std::vector<TStep> q;
+  std::string error;
+  if (!LooksFromW(Steps, "0.2", 750) || !ParseDriveSteps("press Q 1\n", q, error)) return false;
+  size_t w = 0;
+  while (w < Steps.size() && !(Steps[w].Kind == TStep::Press && Steps[w].Keys == std::vector<std::string>{"W"})) ++w;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(w) + 1, q[0]);
+  return true;
+}
+// The brake pipe's gauge at the first look with the main switch's dial turned to open.
+double PipeWhenTheMainSwitchOpens(const TDriveResult& Run, int32_t Model) {
+  TCondition dial;
+  dial.What = TCondition::Frame;
+  dial.PartX = 0.926, dial.PartY = 0.55, dial.PartZ = -0.592;
+  for (const TLooked& l : Run.Looks)
+    if (ConditionValue(dial, {}, l.Frame) != 2) return GaugeShown(l.Frame, Model, "ТМ");
+  return -1;
+}
+
+// The VL80t's safety device switched on without the first Z (the block's Z after Shift+N taken
+// out), a look every half second for three minutes from there; the run ends there.
+bool Vl80tNoFirstZ(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"Shift", "N"})) ++k;
+  if (k + 1 >= Steps.size() || Steps[k + 1].Keys != std::vector<std::string>{"Z"}) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  Steps.resize(k + 1);
+  Steps.erase(Steps.begin());  // the vigilance answered by Z: none now
+  for (int i = 0; i < 360; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+double PipeGaugeLowest(const TDriveResult& Run, int32_t Model) {
+  double low = -1;
+  for (const TLooked& l : Run.Looks) {
+    const double v = GaugeShown(l.Frame, Model, "ТМ");
+    if (v >= 0 && (low < 0 || v < low)) low = v;
+  }
+  return low;
+}
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -867,6 +930,9 @@ const TShownFigure ShownFigures[] = {
     {"the ChS4KVR's main reservoir after Ctrl+Delete", 524, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
     {"the ChS4's main reservoir past 8 after switch-on", 523, {30, 45}, LooksAfterSwitchOn, ReservoirPastEight},
     {"the ChS4's main reservoir back at 9 after switch-on", 523, {90, 90}, LooksAfterSwitchOn, ReservoirBackAtNine},
+    // "the main switch opens as the pipe falls below 3.8": the safety device's supply tripped
+    // notched, the brake pipe's gauge as the main switch's dial turns
+    {"the ChS4's pipe as the main switch opens", 523, {3.8, 3.8}, NotchedOnceThenLooks, PipeWhenTheMainSwitchOpens, "15010@6000"},
     // "The motors' overload relays trip at 1,840-1,860 A. Q held on from a standstill gets there"
     {"the ChS4's ammeter at the overload with Q held", 523, {1840, 1860}, QHeld, MotorCurrentHighest},
     // "the main reservoir at 9.0"; "Q held runs the tap changers up without stopping: from a
@@ -874,6 +940,9 @@ const TShownFigure ShownFigures[] = {
     {"the ChS8's main reservoir after Ctrl+Delete", 812, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
     {"the ChS8's ammeter at the overload with Q held", 812, {1900, 2050}, QHeld, MotorCurrentHighest},
     {"the VL80t's main reservoir after Ctrl+Delete", 880, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    // "a late first Z after Shift+N ...: the safety device vents the brake pipe (its gauge falls to
+    // about 2 bar over some three minutes)"
+    {"the VL80t's pipe vented without the first Z", 880, {2, 2}, Vl80tNoFirstZ, PipeGaugeLowest},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
     {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
     // "keep each motor under its overload current (1,200 A and a little more)": A held on, the
