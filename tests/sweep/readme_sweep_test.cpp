@@ -869,6 +869,50 @@ double PipeGaugeLowest(const TDriveResult& Run, int32_t Model) {
   return low;
 }
 
+// The block's notching with its wait after each press cut into half seconds, a look after the
+// press and after each half second.
+bool LooksThroughTheNotching(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  std::vector<TStep> half;
+  std::string error;
+  if (k == Steps.size() || !ParseDriveSteps("wait 0.5\n", half, error)) return false;
+  std::vector<TStep> inner;
+  for (const TStep& s : Steps[k].Inner) {
+    if (s.Kind != TStep::Wait) {
+      inner.push_back(s);
+      continue;
+    }
+    inner.push_back(LookStep());
+    for (int i = 0; i < s.Ticks / 20; ++i) inner.insert(inner.end(), {half[0], LookStep()});
+  }
+  Steps[k].Inner = std::move(inner);
+  return true;
+}
+// The longest the ammeters Names read Limit or above after a press, in seconds: in each round's
+// looks (PerRound of them, the first right after the press) the last one with any at or above it,
+// half a second on (the next look read them all below; a round that ends above counts so too, as
+// its next press comes then); 0: none above.
+double SecondsAtOrAbove(const TDriveResult& Run, int32_t Model, std::initializer_list<const char*> Names,
+                        double Limit, size_t PerRound) {
+  double longest = -1;
+  for (size_t round = 0; round + PerRound <= Run.Looks.size(); round += PerRound) {
+    double seconds = 0;
+    for (size_t i = round; i < round + PerRound; ++i)
+      for (const char* name : Names)
+        if (GaugeShown(Run.Looks[i].Frame, Model, name) >= Limit)
+          seconds = static_cast<double>(Run.Looks[i].Tick - Run.Looks[round].Tick) / 40 + 0.5;
+    longest = std::max(longest, seconds);
+  }
+  return longest;
+}
+// The ChS4's "wait until both ammeters have fallen below 1,300 A" in its block's six seconds; the
+// ChS8's "below about 900 A" and the VL82's "below 450 A" in their three.
+double Chs4AboveThirteenHundred(const TDriveResult& Run, int32_t Model) {
+  return SecondsAtOrAbove(Run, Model, {"ТЭД_1", "ТЭД_6"}, 1300, 13);
+}
+double Chs8AboveNineHundred(const TDriveResult& Run, int32_t Model) { return SecondsAtOrAbove(Run, Model, {"ТЭД_1"}, 900, 7); }
+double Vl82AboveFourFifty(const TDriveResult& Run, int32_t Model) { return SecondsAtOrAbove(Run, Model, {"ТЭД_1"}, 450, 7); }
+
 struct TShownFigure {
   const char* What;
   int32_t Model;
@@ -933,6 +977,13 @@ const TShownFigure ShownFigures[] = {
     // "the main switch opens as the pipe falls below 3.8": the safety device's supply tripped
     // notched, the brake pipe's gauge as the main switch's dial turns
     {"the ChS4's pipe as the main switch opens", 523, {3.8, 3.8}, NotchedOnceThenLooks, PipeWhenTheMainSwitchOpens, "15010@6000"},
+    // The paces: "wait until both ammeters have fallen below 1,300 A" (the ChS4 and ChS4KVR), "wait
+    // until the ammeter has fallen below about 900 A" (the ChS8), "only once it has fallen below
+    // 450 A" (the VL82): the seconds each notch keeps them above, at most the block's wait
+    {"the ChS4's ammeters above 1,300 A after a notch", 523, {0, 6}, LooksThroughTheNotching, Chs4AboveThirteenHundred},
+    {"the ChS4KVR's ammeters above 1,300 A after a notch", 524, {0, 6}, LooksThroughTheNotching, Chs4AboveThirteenHundred},
+    {"the ChS8's ammeter above 900 A after a notch", 812, {0, 3}, LooksThroughTheNotching, Chs8AboveNineHundred},
+    {"the VL82's ammeter above 450 A after a notch", 882, {0, 3}, LooksThroughTheNotching, Vl82AboveFourFifty},
     // "The motors' overload relays trip at 1,840-1,860 A. Q held on from a standstill gets there"
     {"the ChS4's ammeter at the overload with Q held", 523, {1840, 1860}, QHeld, MotorCurrentHighest},
     // "the main reservoir at 9.0"; "Q held runs the tap changers up without stopping: from a
