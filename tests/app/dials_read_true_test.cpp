@@ -24,6 +24,7 @@
 #include "core/cab_tables.h"
 #include "core/sim_state.h"
 #include "tests/drivers/drawn_cab.h"
+#include "tools/sample/cab_boards.h"
 #include "tools/sample/cab_dials.h"
 #include "tools/sample/cab_folders.h"
 #include "tools/sample/chs4.h"
@@ -107,7 +108,6 @@ struct TGaugeRow {
 struct TGaugeCase {
   int32_t LocomotiveType;
   TLocoSlot Slot;
-  std::vector<sample::TBoardItem> (*Board)();
   std::vector<TGaugeRow> Rows;
 };
 
@@ -121,7 +121,7 @@ TEST_P(GaugesReadTrue, NeedleReadOnItsFaceShowsTheGauge) {
   const TGaugeCase& m = GetParam();
   StartOnSample(m.LocomotiveType, m.Slot, 20261218);
   Wait(TicksPerSecond);
-  const std::vector<sample::TBoardItem> board = m.Board();
+  const std::vector<sample::TBoardItem> board = sample::CabBoardItems(m.LocomotiveType);
   for (const TGaugeRow& row : m.Rows) {
     SCOPED_TRACE(row.Dial);
     const sample::TBoardItem* face = nullptr;
@@ -139,26 +139,23 @@ TEST_P(GaugesReadTrue, NeedleReadOnItsFaceShowsTheGauge) {
       const auto turn = face->TurnsAboutY ? drivers::DrawnTurnYAt(parts, p.X, p.Y, p.Z)
                                           : drivers::DrawnTurnXAt(parts, p.X, p.Y, p.Z);
       ASSERT_TRUE(turn.has_value()) << "no needle drawn at the face's pivot";
-      EXPECT_NEAR((scale.Base - *turn) / scale.PerUnit, value, scale.Step);
+      EXPECT_NEAR(sample::DialReading(scale, *turn), value, scale.Step);
     }
   }
 }
 
-std::vector<sample::TBoardItem> Chs4Board() { return sample::Chs4BoardItems(false); }
-std::vector<sample::TBoardItem> Chs4kvrBoard() { return sample::Chs4BoardItems(true); }
-
 // The guide's figures: the ChS4's "below 1,300 A", the ChS8's "about 900 A", the VL82's 450 A, the
-// VL80t's 1,200 A; the line voltages; the M62's cylinders at about 4.3 bar and its reservoir at 9.
+// VL80t's 1,200 A; the line voltages; the M62's cylinders at about 3.8 bar and its reservoir at 9.
 INSTANTIATE_TEST_SUITE_P(
     Models, GaugesReadTrue,
     ::testing::Values(
-        TGaugeCase{523, slChs4, Chs4Board, {{"ТЭД 1, А", 8, 1300}, {"ТЭД 6, А", 9, 1300}, {"сеть, кВ", 10, 25}}},
-        TGaugeCase{524, slChs4kvr, Chs4kvrBoard, {{"ТЭД 1, А", 8, 1300}, {"ТЭД 6, А", 9, 1300}, {"сеть, кВ", 10, 25}}},
-        TGaugeCase{812, slChs8, sample::Chs8BoardItems, {{"ТЭД 1, А", 12, 900}, {"сеть, кВ", 17, 25}}},
-        TGaugeCase{882, slVl82, sample::Vl82BoardItems,
+        TGaugeCase{523, slChs4, {{"ТЭД 1, А", 8, 1300}, {"ТЭД 6, А", 9, 1300}, {"сеть, кВ", 10, 25}}},
+        TGaugeCase{524, slChs4kvr, {{"ТЭД 1, А", 8, 1300}, {"ТЭД 6, А", 9, 1300}, {"сеть, кВ", 10, 25}}},
+        TGaugeCase{812, slChs8, {{"ТЭД 1, А", 12, 900}, {"сеть, кВ", 17, 25}}},
+        TGaugeCase{882, slVl82,
                    {{"ТЭД 1, А", 7, 450}, {"ТЭД 8, А", 8, 450}, {"сеть =, кВ", 9, 3}}},
-        TGaugeCase{880, slVl80t, sample::Vl80tBoardItems, {{"ТЭД 1, А", 5, 1200}, {"ТЭД 8, А", 6, 1200}, {"сеть, кВ", 7, 25}}},
-        TGaugeCase{1462, slM62, sample::M62BoardItems, {{"ТЦ, кгс/см²", 4, 4.3}, {"ГР/ТМ, кгс/см²", 3, 9}}}),
+        TGaugeCase{880, slVl80t, {{"ТЭД 1, А", 5, 1200}, {"ТЭД 8, А", 6, 1200}, {"сеть, кВ", 7, 25}}},
+        TGaugeCase{1462, slM62, {{"ТЦ, кгс/см²", 4, 3.8}, {"ГР/ТМ, кгс/см²", 3, 9}}}),
     [](const auto& Info) { return std::to_string(Info.param.LocomotiveType); });
 
 #endif

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include "tools/sample/cab_boards.h"
+
 namespace sweep {
 
 namespace {
@@ -119,6 +121,11 @@ bool ParseCondition(const std::string& Text, TCondition& C) {
     if (what == "stall") {
       C.What = TCondition::Stall;
       return true;
+    }
+    if (what.rfind("gauge@", 0) == 0) {
+      C.What = TCondition::Gauge;
+      C.Face = what.substr(6);
+      return !C.Face.empty();
     }
     if (what.rfind("angle@", 0) == 0 || what.rfind("number@", 0) == 0) {
       C.What = what[0] == 'a' ? TCondition::Angle : TCondition::Number;
@@ -252,7 +259,8 @@ bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector
     }
     std::vector<TStep> steps;
     std::string error;
-    if (!ParseDriveSteps(Readme.substr(lineEnd + 1, close - lineEnd), steps, error)) {
+    if (!ParseDriveSteps(Readme.substr(lineEnd + 1, close - lineEnd), steps, error) ||
+        !ResolveGauges(steps, type, error)) {
       Error = "drive-" + std::to_string(type) + ", " + error;
       return false;
     }
@@ -345,6 +353,18 @@ double PartTurn(const TCondition& C, const std::vector<std::string>& Frame) {
   });
 }
 
+// What the dial a gauge@ condition found reads: the needle placed at its pivot, turned about X
+// (or about Y after its tilt), read on the face's printed scale; 1000: not found or not drawn.
+double GaugeReading(const TCondition& C, const std::vector<std::string>& Frame) {
+  if (!C.Found) return 1000.0;
+  const char* axis = C.TurnsAboutY ? "RotateY %lf" : "RotateX %lf";
+  const double turn = OfPart(C, Frame, 1000.0, [axis](const std::string& Line, double& Turn) {
+    double degrees = 0;
+    if (std::sscanf(Line.c_str(), axis, &degrees) == 1) Turn = degrees;
+  });
+  return turn == 1000.0 ? 1000.0 : sample::DialReading(C.Scale, turn);
+}
+
 // The 2D pictures of a frame's draw log, in drawing order.
 struct TPicture {
   unsigned Texture = 0;
@@ -381,6 +401,8 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
       return PartTurn(C, Frame);
     case TCondition::Frame:
       return PartFrame(C, Frame);
+    case TCondition::Gauge:
+      return GaugeReading(C, Frame);
     case TCondition::Angle:
     case TCondition::Tripped:
       break;
@@ -410,6 +432,42 @@ std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::
     if (ConditionValue(at, {}, Frame, Pictures) != 0.0) points.push_back(centre);
   }
   return points;
+}
+
+namespace {
+
+// A face's printed name as a block writes it: the name before its comma (or whole), "_" for a space.
+bool FaceNamed(const std::string& Printed, const std::string& Written) {
+  std::string name = Written;
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return Printed == name || Printed.substr(0, Printed.find(',')) == name;
+}
+
+bool ResolveIn(std::vector<TStep>& Steps, const std::vector<sample::TBoardItem>& Board, std::string& Error) {
+  for (TStep& s : Steps) {
+    TCondition& c = s.Condition;
+    if (c.What == TCondition::Gauge) {
+      const sample::TBoardItem* face = nullptr;
+      for (const sample::TBoardItem& item : Board)
+        if (!item.Text && item.Scale.PerUnit != 0 && FaceNamed(item.Name, c.Face)) face = &item;
+      if (face == nullptr) {
+        Error = "line " + std::to_string(s.Line) + ": no dial face printed \"" + c.Face + "\": " + s.Text;
+        return false;
+      }
+      c.Found = true;
+      c.Scale = face->Scale;
+      c.TurnsAboutY = face->TurnsAboutY;
+      c.PartX = face->Placed.X, c.PartY = face->Placed.Y, c.PartZ = face->Placed.Z;
+    }
+    if (!ResolveIn(s.Inner, Board, Error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ResolveGauges(std::vector<TStep>& Steps, int32_t LocomotiveType, std::string& Error) {
+  return ResolveIn(Steps, sample::CabBoardItems(LocomotiveType), Error);
 }
 
 bool ConditionHolds(const TCondition& C, double V) {

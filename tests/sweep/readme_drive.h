@@ -52,7 +52,11 @@
 // there reads as 1000), still@X,Y,Z (the seconds keys have been held by "press" steps since the
 // needle placed there last turned, looked at as each press ends: in a notching loop, the seconds
 // of the controller at raise with the tap pointer standing; counted afresh like stall, for the
-// "on" steps only). tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+// "on" steps only), gauge@NAME (what the trainee reads off the dial whose face is printed with
+// NAME: its drawn needle's turn read on that face's printed scale; NAME is the printed name before
+// its comma, a space written "_": gauge@ТЦ, gauge@ТЭД_1, gauge@сеть_=; the block's locomotive's
+// cab must print it, or the block does not read; no needle drawn there reads as 1000).
+// tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
 #pragma once
 
 #include <cstdint>
@@ -62,12 +66,20 @@
 #include <utility>
 #include <vector>
 
+#include "tools/sample/cab_dials.h"
+
 namespace sweep {
 
 struct TCondition {
-  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall, Frame, Turn, Still } What = Speed;
+  enum TWhat { Speed, Pipe, Angle, Tripped, Lit, Number, Stall, Frame, Turn, Still, Gauge } What = Speed;
   int32_t X = 0, Y = 0;          // angle@X,Y, tripped@X,Y, number@X,Y
-  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z, turn@X,Y,Z, still@X,Y,Z
+  double PartX = 0, PartY = 0, PartZ = 0;  // lit@X,Y,Z, frame@X,Y,Z, turn@X,Y,Z, still@X,Y,Z; gauge@'s pivot
+  // gauge@NAME: the name as written, and once found on the cab's board (ResolveGauges) its face's
+  // printed scale and how its needle turns; Found false: read as 1000.
+  std::string Face;
+  bool Found = false;
+  sample::TDialScale Scale;
+  bool TurnsAboutY = false;
   std::string Op;
   double Value = 0.0;
 };
@@ -91,7 +103,12 @@ struct TStep {
 // Parses a block's steps; false with Error naming the line on the first bad one.
 bool ParseDriveSteps(const std::string& Text, std::vector<TStep>& Steps, std::string& Error);
 
-// Every ```drive-<type> block of Readme, by locomotive type; false with Error on the first bad block.
+// Finds each gauge@NAME of Steps on the board the sample prints in LocomotiveType's cab; false with
+// Error naming the first line whose face is not there.
+bool ResolveGauges(std::vector<TStep>& Steps, int32_t LocomotiveType, std::string& Error);
+
+// Every ```drive-<type> block of Readme, by locomotive type (its gauges found on that type's cab);
+// false with Error on the first bad block.
 bool ReadmeDriveScripts(const std::string& Readme, std::map<int32_t, std::vector<TStep>>& Scripts,
                         std::string& Error);
 

@@ -4,17 +4,20 @@
 // service brake within the distance its block promises, read from the strip the run writes. The
 // language's own cases come first.
 #include "tests/sweep/readme_drive.h"
+#include "locos/m62/m62_cab.h"
 #include "tests/sweep/sweep_world.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -44,6 +47,8 @@ TEST(DriveSteps, ParseTheLanguageAndNameTheFirstBadLine) {
       {"until number@190>=0\n", false, "line 1"},
       {"on frame@0.926,0.55,-0.592!=2 max 8\n  click tripped left\n  wait 0.5\n  click tripped right 0.3\nend\n", true, ""},
       {"until frame@1,2>=0\n", false, "line 1"},
+      {"until gauge@ТЦ>=3.5\nif gauge@ТЭД_1<450\nend\n", true, ""},
+      {"until gauge@>=3.5\n", false, "line 1"},
       {"click tripped middle\n", false, "line 1"},
       {"click tripped 10 20 left\n", false, "line 1"},
       {"on tripped@954\nend\n", false, "line 1"},
@@ -156,6 +161,29 @@ TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   EXPECT_TRUE(holds("still@1.035,0.502,-0.457==0"));  // counted by a run, not by a frame
   // The marked 15010 and the handle-down breaker; not the healthy ones, nor the one covered.
   EXPECT_EQ(TrippedBreakers(frame, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}, {740, 178}}));
+}
+
+// A gauge reads as the trainee reads it: the needle placed at its face's pivot, turned about its
+// axle, on the scale printed on that face of the block's locomotive's cab; a name that cab does not
+// print fails the block.
+TEST(DriveSteps, GaugeReadsTheNeedleOnItsPrintedFace) {
+  std::vector<TStep> s;
+  std::string error;
+  ASSERT_TRUE(ParseDriveSteps("if gauge@ТЦ>=3.5\nend\nuntil gauge@ТЭД_1<450\n", s, error)) << error;
+  EXPECT_FALSE(ResolveGauges(s, 1462, error));  // the M62 prints no motor ammeter
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  s.pop_back();
+  ASSERT_TRUE(ResolveGauges(s, 1462, error)) << error;
+  // The M62's brake-cylinder needle as its cab draws it: tilted about X, turned about Y.
+  const TM62Needle& n = M62Needles[0];
+  const std::vector<std::string> frame = {
+      "frame 9 tick 40", "BeginObj3D",
+      "Position3D " + std::to_string(n.X) + " " + std::to_string(n.Y) + " " + std::to_string(n.Z),
+      "RotateX " + std::to_string(M62NeedleTilt), "RotateY " + std::to_string(n.Base - n.PerBar * 4.3),
+      "DrawModel 6 0 1", "EndObj3D"};
+  EXPECT_NEAR(ConditionValue(s[0].Condition, {}, frame), 4.3, 1e-4);
+  EXPECT_TRUE(ConditionHolds(s[0].Condition, ConditionValue(s[0].Condition, {}, frame)));
+  EXPECT_EQ(ConditionValue(s[0].Condition, {}, {"frame 9 tick 40"}), 1000.0);  // no needle drawn
 }
 
 TEST(DriveSteps, StripRowsAreReadUpToTheLastWholeOne) {
@@ -329,7 +357,7 @@ double NumberDrawnAt(const std::vector<std::string>& Frame, int32_t X, int32_t Y
 }
 
 using TSplice = bool (*)(std::vector<TStep>& Steps, int Seed);
-using TMeasure = double (*)(const TDriveResult& Run);
+using TMeasure = double (*)(const TDriveResult& Run, int32_t Model);
 
 // A look after the block's notching (at 40 km/h); the notching's rounds followed by a look each.
 bool LookAtForty(std::vector<TStep>& Steps, int) {
@@ -367,14 +395,14 @@ bool Vl82NotchTo28(std::vector<TStep>& Steps, int) {
 }
 
 // The VL82's position on the top line ("КМЭ 16") when the notching sees 40 km/h.
-double Vl82PositionAtForty(const TDriveResult& Run) {
+double Vl82PositionAtForty(const TDriveResult& Run, int32_t) {
   return Run.Looks.empty() ? -1 : NumberDrawnAt(Run.Looks[0].Frame, 190, 2);
 }
-double SpeedAtLastLook(const TDriveResult& Run) {
+double SpeedAtLastLook(const TDriveResult& Run, int32_t) {
   return Run.Looks.empty() ? -1 : Run.Looks.back().Strip.SpeedKmh;
 }
 // The ChS8's positions taken (one a press of A) until 40 km/h: the notching's rounds.
-double NotchesToForty(const TDriveResult& Run) {
+double NotchesToForty(const TDriveResult& Run, int32_t) {
   return Run.TopKmh >= 40 ? static_cast<double>(Run.Looks.size()) : -1;
 }
 // The ChS8's section 1 tap position as its readout beside the desk draws it in Frame (the digits
@@ -396,17 +424,17 @@ double Chs8TapReadout(const std::vector<std::string>& Frame) {
   return value;
 }
 // When the notching sees 40 km/h.
-double Chs8TapReadoutAtForty(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Chs8TapReadout(Run.Looks[0].Frame); }
+double Chs8TapReadoutAtForty(const TDriveResult& Run, int32_t) { return Run.Looks.empty() ? -1 : Chs8TapReadout(Run.Looks[0].Frame); }
 // The seconds from the look before "E" to the first with the readout at 0.
-double Chs8TapsDownAfterE(const TDriveResult& Run) {
+double Chs8TapsDownAfterE(const TDriveResult& Run, int32_t) {
   for (const TLooked& l : Run.Looks)
     if (Chs8TapReadout(l.Frame) == 0) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
   return -1;
 }
 // The VL80t's cycles: the first is played before its notching's rounds.
-double Vl80tCyclesToForty(const TDriveResult& Run) { return NotchesToForty(Run) < 0 ? -1 : NotchesToForty(Run) + 1; }
+double Vl80tCyclesToForty(const TDriveResult& Run, int32_t) { return NotchesToForty(Run, 0) < 0 ? -1 : NotchesToForty(Run, 0) + 1; }
 // Fewer looks: the notching saw 40 km/h sooner.
-double Vl80tKmhAfterThreeCycles(const TDriveResult& Run) {
+double Vl80tKmhAfterThreeCycles(const TDriveResult& Run, int32_t) {
   return Run.Looks.size() >= 2 ? Run.Looks[1].Strip.SpeedKmh : 40;
 }
 // The cab-signal lamp's colour as drawn: the last model drawn in the unit placed at the VL82's
@@ -453,7 +481,7 @@ bool Vl82OpenSignalsLate(std::vector<TStep>& Steps, int Seed) {
   return true;
 }
 // The seconds from the look before 2+6 to the first look with another colour lit.
-double LampChangeAfterOpening(const TDriveResult& Run) {
+double LampChangeAfterOpening(const TDriveResult& Run, int32_t) {
   const std::vector<TLooked>& looks = Run.Looks;
   if (looks.empty()) return -1;
   const uint32_t before = Vl82LampDrawn(looks[0].Frame);
@@ -479,7 +507,7 @@ bool LooksAfterTheNotchingsE(std::vector<TStep>& Steps, int) {
   return true;
 }
 // The seconds from the look before "E" to the first look with the lamp "0 ПС" lit.
-double ZeroLampAfterE(const TDriveResult& Run) {
+double ZeroLampAfterE(const TDriveResult& Run, int32_t) {
   TCondition lamp;
   lamp.What = TCondition::Lit;
   lamp.PartY = 0.412;
@@ -506,19 +534,15 @@ bool LooksAfterPress(std::vector<TStep>& Steps, const std::vector<std::string>& 
 bool LooksAfterTheBrakeValveReleased(std::vector<TStep>& Steps, int) { return LooksAfterPress(Steps, {"LeftBracket"}); }
 // The seconds from the first look to the first with the strip's brake pipe at 4.5 bar or more (the
 // recorder writes the pipe as it changes: the gauge's reading).
-double PipeChargedAfter(const TDriveResult& Run) {
+double PipeChargedAfter(const TDriveResult& Run, int32_t) {
   for (const TLooked& l : Run.Looks)
     if (l.Strip.PipeBar >= 4.5) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
   return -1;
 }
 
-// The end cock left closed (the block's step that opens it taken out), the service brake from the
-// block's brake step with a look then, and a look every second for two minutes; the run ends there.
-bool EndCockLeftClosed(std::vector<TStep>& Steps, int) {
-  size_t cock = 0;
-  while (cock < Steps.size() && !(Steps[cock].Kind == TStep::If && Steps[cock].Condition.What == TCondition::Angle)) ++cock;
-  if (cock == Steps.size()) return false;
-  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(cock));
+// The block up to its brake step, the service brake from there with a look then, and a look every
+// second for two minutes; the run ends there.
+bool LooksWhileBraking(std::vector<TStep>& Steps, int) {
   size_t brake = 0;
   while (brake < Steps.size() && Steps[brake].Kind != TStep::BrakeStop) ++brake;
   if (brake == Steps.size()) return false;
@@ -531,21 +555,29 @@ bool EndCockLeftClosed(std::vector<TStep>& Steps, int) {
   for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {rest.back(), LookStep()});
   return true;
 }
+// The same with the end cock left closed (the block's step that opens it taken out).
+bool EndCockLeftClosed(std::vector<TStep>& Steps, int Seed) {
+  size_t cock = 0;
+  while (cock < Steps.size() && !(Steps[cock].Kind == TStep::If && Steps[cock].Condition.What == TCondition::Angle)) ++cock;
+  if (cock == Steps.size()) return false;
+  Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(cock));
+  return LooksWhileBraking(Steps, Seed);
+}
 // From the first look (the brake step) to the first look standing: the seconds, the metres.
 const TLooked* FirstStanding(const TDriveResult& Run) {
   for (const TLooked& l : Run.Looks)
     if (l.Strip.SpeedKmh == 0) return &l;
   return nullptr;
 }
-double SecondsToStanding(const TDriveResult& Run) {
+double SecondsToStanding(const TDriveResult& Run, int32_t) {
   const TLooked* stood = FirstStanding(Run);
   return stood == nullptr ? -1 : static_cast<double>(stood->Tick - Run.Looks[0].Tick) / 40;
 }
-double MetresToStanding(const TDriveResult& Run) {
+double MetresToStanding(const TDriveResult& Run, int32_t) {
   const TLooked* stood = FirstStanding(Run);
   return stood == nullptr ? -1 : stood->Strip.DistanceMetres - Run.Looks[0].Strip.DistanceMetres;
 }
-double KmhAtTheBrakeStep(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : Run.Looks[0].Strip.SpeedKmh; }
+double KmhAtTheBrakeStep(const TDriveResult& Run, int32_t) { return Run.Looks.empty() ? -1 : Run.Looks[0].Strip.SpeedKmh; }
 
 // The way back for a vented pipe ("on pipe<..."): a look before its N (the safety device off, the
 // valve recharges the pipe from then on), and after its M a look every half second for two
@@ -572,7 +604,7 @@ bool LooksAfterTheWayBack(std::vector<TStep>& Steps, int) {
 }
 // The seconds from the first look to the first with the strip's pipe back at 5 bar, as its gauge
 // reads (4.9 or more).
-double PipeRechargedAfter(const TDriveResult& Run) {
+double PipeRechargedAfter(const TDriveResult& Run, int32_t) {
   for (const TLooked& l : Run.Looks)
     if (l.Strip.PipeBar >= 4.9) return static_cast<double>(l.Tick - Run.Looks[0].Tick) / 40;
   return -1;
@@ -614,8 +646,8 @@ double BrakingForceShown(const std::vector<std::string>& Frame) {
   return force;
 }
 // As the train moves off (the first A), and at 30 km/h.
-double BrakingForceMovingOff(const TDriveResult& Run) { return Run.Looks.empty() ? -1 : BrakingForceShown(Run.Looks[0].Frame); }
-double BrakingForceAtThirty(const TDriveResult& Run) {
+double BrakingForceMovingOff(const TDriveResult& Run, int32_t) { return Run.Looks.empty() ? -1 : BrakingForceShown(Run.Looks[0].Frame); }
+double BrakingForceAtThirty(const TDriveResult& Run, int32_t) {
   for (const TLooked& l : Run.Looks)
     if (l.Strip.SpeedKmh >= 30) return BrakingForceShown(l.Frame);
   return -1;
@@ -635,9 +667,251 @@ bool Vl80tTapDownToZero(std::vector<TStep>& Steps, int) {
   Steps.push_back(down[0]);
   return true;
 }
-double TapsToZero(const TDriveResult& Run) {
+double TapsToZero(const TDriveResult& Run, int32_t) {
   return Run.Looks.empty() || NumberDrawnAt(Run.Looks.back().Frame, 280, 2) != 0 ? -1 : static_cast<double>(Run.Looks.size());
 }
+
+// ---- The gauges, read as a trainee reads them: the drawn needle on its face's printed scale ------
+
+// What the dial printed Name shows in Frame on Model's cab (gauge@Name); -1: not drawn.
+double GaugeShown(const std::vector<std::string>& Frame, int32_t Model, const std::string& Name) {
+  static std::map<std::pair<int32_t, std::string>, TCondition> found;  // the boards are built once
+  auto it = found.find({Model, Name});
+  if (it == found.end()) {
+    std::vector<TStep> s;
+    std::string error;
+    if (!ParseDriveSteps("if gauge@" + Name + ">=0\nend\n", s, error) || !ResolveGauges(s, Model, error)) return -1;
+    it = found.emplace(std::pair{Model, Name}, s[0].Condition).first;
+  }
+  const double value = ConditionValue(it->second, {}, Frame);
+  return value == 1000.0 ? -1 : value;
+}
+// The highest reading of the dials Names over the looks; -1: none drawn.
+double HighestShown(const TDriveResult& Run, int32_t Model, std::initializer_list<const char*> Names) {
+  double high = -1;
+  for (const TLooked& l : Run.Looks)
+    for (const char* name : Names) high = std::max(high, GaugeShown(l.Frame, Model, name));
+  return high;
+}
+
+// The M62's brake cylinders: left unreleased as the train moves off, and at the service step.
+double CylindersMovingOff(const TDriveResult& Run, int32_t Model) {
+  return Run.Looks.empty() ? -1 : GaugeShown(Run.Looks[0].Frame, Model, "ТЦ");
+}
+double CylindersHighest(const TDriveResult& Run, int32_t Model) { return HighestShown(Run, Model, {"ТЦ"}); }
+
+// A look two seconds after the block's Ctrl+Delete; the block goes on.
+bool LookAfterReadyToRun(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"Ctrl", "Delete"})) ++k;
+  std::vector<TStep> wait;
+  std::string error;
+  if (k == Steps.size() || !ParseDriveSteps("wait 2\n", wait, error)) return false;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1, {wait[0], LookStep()});
+  return true;
+}
+double MainReservoirAtFirstLook(const TDriveResult& Run, int32_t Model) {
+  return Run.Looks.empty() ? -1 : GaugeShown(Run.Looks[0].Frame, Model, "ГР");
+}
+
+// The ChS4's and ChS4KVR's switch-on (the Shift+P after the wait for "0 ПС") with a look every half
+// second from there, its "once more" kept, and two minutes of looks; the run ends there.
+bool LooksAfterSwitchOn(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Until && Steps[k].Condition.What == TCondition::Lit)) ++k;
+  if (k + 3 >= Steps.size() || Steps[k + 1].Kind != TStep::Press || Steps[k + 3].Kind != TStep::If) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  const TStep again = Steps[k + 3];
+  Steps.resize(k + 2);
+  for (int i = 0; i < 10; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  Steps.push_back(again);
+  for (int i = 0; i < 360; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+// The seconds from the first look with the main switch's dial at closed to the first with the main
+// reservoir's gauge at Bar or more.
+double ReservoirBackAt(const TDriveResult& Run, int32_t Model, double Bar) {
+  TCondition dial;
+  dial.What = TCondition::Frame;
+  dial.PartX = 0.926, dial.PartY = 0.55, dial.PartZ = -0.592;
+  const TLooked* closed = nullptr;
+  for (const TLooked& l : Run.Looks) {
+    if (closed == nullptr && ConditionValue(dial, {}, l.Frame) == 2) closed = &l;
+    if (closed != nullptr && GaugeShown(l.Frame, Model, "ГР") >= Bar) return static_cast<double>(l.Tick - closed->Tick) / 40;
+  }
+  return -1;
+}
+// Past its 8 mark; back at 9 (on its 9 mark, within a tenth of a bar: the governor stops there).
+double ReservoirPastEight(const TDriveResult& Run, int32_t Model) { return ReservoirBackAt(Run, Model, 8.0); }
+double ReservoirBackAtNine(const TDriveResult& Run, int32_t Model) { return ReservoirBackAt(Run, Model, 8.9); }
+
+// The notching's taps made fast, one after the other with a look after each (Keys held Hold
+// seconds), in place of the block's own, up to 30 of them; the run ends there. The motors'
+// current climbs to their overload relays.
+bool FastNotching(std::vector<TStep>& Steps, const std::string& Press) {
+  const size_t k = NotchingStep(Steps);
+  std::vector<TStep> tap;
+  std::string error;
+  if (k == Steps.size() || !ParseDriveSteps(Press + "\n", tap, error)) return false;
+  Steps[k].Inner = {tap[0], LookStep()};
+  Steps[k].MaxRounds = 30;
+  Steps.resize(k + 1);
+  return true;
+}
+bool Vl82FastNotching(std::vector<TStep>& Steps, int) { return FastNotching(Steps, "press A 0.15"); }
+bool QHeld(std::vector<TStep>& Steps, int) { return FastNotching(Steps, "press Q 0.5"); }
+bool Vl80tAHeld(std::vector<TStep>& Steps, int) { return FastNotching(Steps, "press A 0.5"); }
+double MotorCurrentHighest(const TDriveResult& Run, int32_t Model) { return HighestShown(Run, Model, {"ТЭД_1"}); }
+
+// The VL80t's two ammeters.
+double MotorsCurrentHighest(const TDriveResult& Run, int32_t Model) {
+  return HighestShown(Run, Model, {"ТЭД_1", "ТЭД_8"});
+}
+
+// The vigilance alarm left unanswered: the block without its "vigilance" step and its ways back,
+// up to W, then a look every half second for two minutes; the run ends there.
+bool AlarmUnanswered(std::vector<TStep>& Steps, int) {
+  std::vector<TStep> kept, wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  bool w = false;
+  for (const TStep& s : Steps) {
+    if (s.Kind == TStep::Vigilance || s.Kind == TStep::On) continue;
+    kept.push_back(s);
+    w = s.Kind == TStep::Press && s.Keys == std::vector<std::string>{"W"};
+    if (w) break;
+  }
+  if (!w) return false;
+  for (int i = 0; i < 240; ++i) kept.insert(kept.end(), {wait[0], LookStep()});
+  Steps = std::move(kept);
+  return true;
+}
+bool TextDrawn(const std::vector<std::string>& Frame, const std::string& Text) {
+  for (const std::string& line : Frame)
+    if (line.rfind("DrawText2D", 0) == 0 && line.find(Text) != std::string::npos) return true;
+  return false;
+}
+// The seconds from the first look with the red line "ЭПК свистит" (the whistle, drawn with or
+// without sound) to the first with the brake pipe venting (the strip's pipe 0.2 bar under what it
+// was then).
+double WhistleBeforeTheBrake(const TDriveResult& Run, int32_t) {
+  const TLooked* whistle = nullptr;
+  for (const TLooked& l : Run.Looks) {
+    if (whistle == nullptr && TextDrawn(l.Frame, "ЭПК свистит")) whistle = &l;
+    if (whistle != nullptr && l.Strip.PipeBar < whistle->Strip.PipeBar - 0.2)
+      return static_cast<double>(l.Tick - whistle->Tick) / 40;
+  }
+  return -1;
+}
+
+// The block up to its W, without its ways back, then Count looks every Every seconds; the run
+// ends there.
+bool LooksFromW(std::vector<TStep>& Steps, const std::string& Every, int Count) {
+  std::vector<TStep> kept, wait;
+  std::string error;
+  if (!ParseDriveSteps("wait " + Every + "\n", wait, error)) return false;
+  bool w = false;
+  for (const TStep& s : Steps) {
+    if (s.Kind == TStep::On) continue;
+    kept.push_back(s);
+    w = s.Kind == TStep::Press && s.Keys == std::vector<std::string>{"W"};
+    if (w) break;
+  }
+  if (!w) return false;
+  for (int i = 0; i < Count; ++i) kept.insert(kept.end(), {wait[0], LookStep()});
+  Steps = std::move(kept);
+  return true;
+}
+// The ChS4 notched once after W (its main switch then holds only with the brake pipe above 3.8),
+// then a look every fifth of a second for two and a half minutes (the safety device's supply
+// planted to trip meanwhile).
+bool NotchedOnceThenLooks(std::vector<TStep>& Steps, int) {
+  std::vector<TStep> q;
+  std::string error;
+  if (!LooksFromW(Steps, "0.2", 750) || !ParseDriveSteps("press Q 1\n", q, error)) return false;
+  size_t w = 0;
+  while (w < Steps.size() && !(Steps[w].Kind == TStep::Press && Steps[w].Keys == std::vector<std::string>{"W"})) ++w;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(w) + 1, q[0]);
+  return true;
+}
+// The brake pipe's gauge at the first look with the main switch's dial turned to open.
+double PipeWhenTheMainSwitchOpens(const TDriveResult& Run, int32_t Model) {
+  TCondition dial;
+  dial.What = TCondition::Frame;
+  dial.PartX = 0.926, dial.PartY = 0.55, dial.PartZ = -0.592;
+  for (const TLooked& l : Run.Looks)
+    if (ConditionValue(dial, {}, l.Frame) != 2) return GaugeShown(l.Frame, Model, "ТМ");
+  return -1;
+}
+
+// The VL80t's safety device switched on without the first Z (the block's Z after Shift+N taken
+// out), a look every half second for three minutes from there; the run ends there.
+bool Vl80tNoFirstZ(std::vector<TStep>& Steps, int) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"Shift", "N"})) ++k;
+  if (k + 1 >= Steps.size() || Steps[k + 1].Keys != std::vector<std::string>{"Z"}) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 0.5\n", wait, error)) return false;
+  Steps.resize(k + 1);
+  Steps.erase(Steps.begin());  // the vigilance answered by Z: none now
+  for (int i = 0; i < 360; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
+  return true;
+}
+double PipeGaugeLowest(const TDriveResult& Run, int32_t Model) {
+  double low = -1;
+  for (const TLooked& l : Run.Looks) {
+    const double v = GaugeShown(l.Frame, Model, "ТМ");
+    if (v >= 0 && (low < 0 || v < low)) low = v;
+  }
+  return low;
+}
+
+// The block's notching with its wait after each press cut into half seconds, a look after the
+// press and after each half second.
+bool LooksThroughTheNotching(std::vector<TStep>& Steps, int) {
+  const size_t k = NotchingStep(Steps);
+  std::vector<TStep> half;
+  std::string error;
+  if (k == Steps.size() || !ParseDriveSteps("wait 0.5\n", half, error)) return false;
+  std::vector<TStep> inner;
+  for (const TStep& s : Steps[k].Inner) {
+    if (s.Kind != TStep::Wait) {
+      inner.push_back(s);
+      continue;
+    }
+    inner.push_back(LookStep());
+    for (int i = 0; i < s.Ticks / 20; ++i) inner.insert(inner.end(), {half[0], LookStep()});
+  }
+  Steps[k].Inner = std::move(inner);
+  return true;
+}
+// The longest the ammeters Names read Limit or above after a press, in seconds: in each round's
+// looks (PerRound of them, the first right after the press) the last one with any at or above it,
+// half a second on (the next look read them all below; a round that ends above counts so too, as
+// its next press comes then); 0: none above.
+double SecondsAtOrAbove(const TDriveResult& Run, int32_t Model, std::initializer_list<const char*> Names,
+                        double Limit, size_t PerRound) {
+  double longest = -1;
+  for (size_t round = 0; round + PerRound <= Run.Looks.size(); round += PerRound) {
+    double seconds = 0;
+    for (size_t i = round; i < round + PerRound; ++i)
+      for (const char* name : Names)
+        if (GaugeShown(Run.Looks[i].Frame, Model, name) >= Limit)
+          seconds = static_cast<double>(Run.Looks[i].Tick - Run.Looks[round].Tick) / 40 + 0.5;
+    longest = std::max(longest, seconds);
+  }
+  return longest;
+}
+// The ChS4's "wait until both ammeters have fallen below 1,300 A" in its block's six seconds; the
+// ChS8's "below about 900 A" and the VL82's "below 450 A" in their three.
+double Chs4AboveThirteenHundred(const TDriveResult& Run, int32_t Model) {
+  return SecondsAtOrAbove(Run, Model, {"ТЭД_1", "ТЭД_6"}, 1300, 13);
+}
+double Chs8AboveNineHundred(const TDriveResult& Run, int32_t Model) { return SecondsAtOrAbove(Run, Model, {"ТЭД_1"}, 900, 7); }
+double Vl82AboveFourFifty(const TDriveResult& Run, int32_t Model) { return SecondsAtOrAbove(Run, Model, {"ТЭД_1"}, 450, 7); }
 
 struct TShownFigure {
   const char* What;
@@ -653,10 +927,13 @@ const TShownFigure ShownFigures[] = {
     // 5 bar within seven to ten seconds)": the safety device's breaker tripped a minute in
     {"the ChS8's pipe recharged after the way back", 812, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "15010@2400"},
     {"the VL82's pipe recharged after the way back", 882, {7, 10}, LooksAfterTheWayBack, PipeRechargedAfter, "21101@2400"},
+    // "the safety device whistles for four to six seconds and then vents the brake pipe": the ChS4
+    // moved off with the alarm unanswered
+    {"the safety device's whistle before it brakes", 523, {4, 6}, AlarmUnanswered, WhistleBeforeTheBrake},
     // "open the signals (the instructor's 2+6) before W and wait until the lamp changes (six to ten
     // seconds)"
     {"the lamp's change after 2+6", 882, {6, 10}, Vl82OpenSignalsLate, LampChangeAfterOpening},
-    // "left as they start, its cylinders stay at about 4.3 bar and the F1 table shows a braking
+    // "left as they start, its cylinders stay at about 3.8 bar ... and the F1 table shows a braking
     // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
     {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
     {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
@@ -681,8 +958,47 @@ const TShownFigure ShownFigures[] = {
     {"the VL80t's seconds to stand with the end cock closed", 880, {55, 80}, EndCockLeftClosed, SecondsToStanding},
     {"the VL80t's metres to stand with the end cock closed", 880, {300, 470}, EndCockLeftClosed, MetresToStanding},
     {"the VL80t's km/h at the brake step with the end cock closed", 880, {45, 50}, EndCockLeftClosed, KmhAtTheBrakeStep},
+    // "left as they start, its cylinders stay at about 3.8 bar"; "The locomotive's and the cars'
+    // cylinders fill to about 3.5 bar" (its "ТЦ" gauge)
+    {"the M62's cylinders moving off unreleased", 1462, {3.8, 3.8}, M62LeftBraked, CylindersMovingOff},
+    {"the M62's cylinders at the service step", 1462, {3.5, 3.5}, LooksWhileBraking, CylindersHighest},
+    // "take the next position only once it has fallen below 450 A (at 600 A the motors' overload
+    // relays open the line contactors)": notched fast, the ammeter's highest
+    {"the VL82's ammeter at the overload", 882, {600, 600}, Vl82FastNotching, MotorCurrentHighest},
+    // "the main reservoir at 9 bar" (the VL82's and the VL80t's Ctrl+Delete too)
+    {"the VL82's main reservoir after Ctrl+Delete", 882, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    // The ChS4's "the main reservoir at 9.0"; "its gauge "ГР" climbs past 8 some 30-45 seconds
+    // after the main switch closed; they fill it to 9 ... about a minute and a half after". The ChS4KVR's (the same sentence) is not read here: its seed 3
+    // meets a random trip of the safety device's supply in that minute.
+    {"the ChS4's main reservoir after Ctrl+Delete", 523, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    {"the ChS4KVR's main reservoir after Ctrl+Delete", 524, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    {"the ChS4's main reservoir past 8 after switch-on", 523, {30, 45}, LooksAfterSwitchOn, ReservoirPastEight},
+    {"the ChS4's main reservoir back at 9 after switch-on", 523, {90, 90}, LooksAfterSwitchOn, ReservoirBackAtNine},
+    // "the main switch opens as the pipe falls below 3.8": the safety device's supply tripped
+    // notched, the brake pipe's gauge as the main switch's dial turns
+    {"the ChS4's pipe as the main switch opens", 523, {3.8, 3.8}, NotchedOnceThenLooks, PipeWhenTheMainSwitchOpens, "15010@6000"},
+    // The paces: "wait until both ammeters have fallen below 1,300 A" (the ChS4 and ChS4KVR), "wait
+    // until the ammeter has fallen below about 900 A" (the ChS8), "only once it has fallen below
+    // 450 A" (the VL82): the seconds each notch keeps them above, at most the block's wait
+    {"the ChS4's ammeters above 1,300 A after a notch", 523, {0, 6}, LooksThroughTheNotching, Chs4AboveThirteenHundred},
+    {"the ChS4KVR's ammeters above 1,300 A after a notch", 524, {0, 6}, LooksThroughTheNotching, Chs4AboveThirteenHundred},
+    {"the ChS8's ammeter above 900 A after a notch", 812, {0, 3}, LooksThroughTheNotching, Chs8AboveNineHundred},
+    {"the VL82's ammeter above 450 A after a notch", 882, {0, 3}, LooksThroughTheNotching, Vl82AboveFourFifty},
+    // "The motors' overload relays trip at 1,840-1,860 A. Q held on from a standstill gets there"
+    {"the ChS4's ammeter at the overload with Q held", 523, {1840, 1860}, QHeld, MotorCurrentHighest},
+    // "the main reservoir at 9.0"; "Q held runs the tap changers up without stopping: from a
+    // standstill the motors' overload relays (1,900-2,050 A) trip block 850"
+    {"the ChS8's main reservoir after Ctrl+Delete", 812, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    {"the ChS8's ammeter at the overload with Q held", 812, {1900, 2050}, QHeld, MotorCurrentHighest},
+    {"the VL80t's main reservoir after Ctrl+Delete", 880, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
+    // "a late first Z after Shift+N ...: the safety device vents the brake pipe (its gauge falls to
+    // about 2 bar over some three minutes)"
+    {"the VL80t's pipe vented without the first Z", 880, {2, 2}, Vl80tNoFirstZ, PipeGaugeLowest},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
     {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
+    // "keep each motor under its overload current (1,200 A and a little more)": A held on, the
+    // ammeters' highest before the feed switches open
+    {"the VL80t's ammeters with A held", 880, {1200, 1200}, Vl80tAHeld, MotorsCurrentHighest},
     // "Three cycles give about 20 km/h"
     {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
     // "the train passes 40 km/h after five or six"
@@ -721,7 +1037,7 @@ TEST_P(ShownFigure, HoldsWithinAThird) {
   const TDriveResult run = PlayFigureRun(figure.Model, seed, paced, steps, figure.Trip);
   std::ostringstream failures;
   for (const std::string& f : run.Failures) failures << "\n  " << f;
-  const double measured = figure.Measure(run);
+  const double measured = figure.Measure(run, figure.Model);
   std::cout << figure.What << ": " << measured << " (the guide: " << figure.Stated.Low << "-" << figure.Stated.High
             << ")\n";
   ASSERT_GE(measured, 0) << figure.What << " not shown" << failures.str() << "\nspeeds: " << run.Profile;
