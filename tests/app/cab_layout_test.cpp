@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/drivers/drawn_cab.h"
+#include "tools/sample/cab_boards.h"
 #include "tools/sample/chs4.h"
 #include "tools/sample/chs8.h"
 #include "tools/sample/instruments.h"
@@ -250,16 +251,12 @@ struct TLayoutCase {
   const char* Model;
   int32_t LocomotiveType;
   TLocoSlot Slot;
-  std::vector<sample::TBoardItem> (*Items)();
   std::vector<TException> (*Exceptions)(int Width, int Height);
   std::vector<TPartKind> (*Parts)();
   bool TopLine = false;  // the cab writes its handles' positions at the top of the view
 };
 
 void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Model; }
-
-std::vector<sample::TBoardItem> Chs4Items() { return sample::Chs4BoardItems(false); }
-std::vector<sample::TBoardItem> Chs4kvrItems() { return sample::Chs4BoardItems(true); }
 
 // The brake valves' handles, on every cab, and the speed recorder's drive shafts below it.
 std::vector<TPartKind> Handles() {
@@ -397,7 +394,7 @@ void CabLayout::CheckLayout(int Width, int Height, const std::vector<TException>
   // The cap height of each dial's numbers on the screen, pixels: the face's numbers as DialLayout
   // sets them on its picture, scaled to the face as drawn.
   std::vector<std::pair<std::string, double>> numberCaps;
-  for (const sample::TBoardItem& item : GetParam().Items()) {
+  for (const sample::TBoardItem& item : sample::CabBoardItems(GetParam().LocomotiveType)) {
     const auto r = Projected(frame, item, Width, Height);
     if (!r) {
       ADD_FAILURE() << "\"" << item.Name << "\": not drawn in front of the eye";
@@ -633,12 +630,12 @@ std::vector<TException> M62Exceptions(int Width, int Height) {
   return {{"ручка крана № 254", "its knob past the right edge: the handle and the cab-signal unit are further apart than the view"}};
 }
 
-INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Items, Chs4Exceptions, Handles},
-                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrItems, Chs4kvrExceptions, Handles},
-                                           TLayoutCase{"Chs8", 812, slChs8, sample::Chs8BoardItems, Chs8WithHandles, Handles},
-                                           TLayoutCase{"Vl82", 882, slVl82, sample::Vl82BoardItems, Vl82Exceptions, Vl82Parts, true},
-                                           TLayoutCase{"Vl80t", 880, slVl80t, sample::Vl80tBoardItems, Vl80tExceptions, Vl80tParts, true},
-                                           TLayoutCase{"M62", 1462, slM62, sample::M62BoardItems, M62Exceptions, M62Parts}), [](const auto& Info) {
+INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Exceptions, Handles},
+                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrExceptions, Handles},
+                                           TLayoutCase{"Chs8", 812, slChs8, Chs8WithHandles, Handles},
+                                           TLayoutCase{"Vl82", 882, slVl82, Vl82Exceptions, Vl82Parts, true},
+                                           TLayoutCase{"Vl80t", 880, slVl80t, Vl80tExceptions, Vl80tParts, true},
+                                           TLayoutCase{"M62", 1462, slM62, M62Exceptions, M62Parts}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 

@@ -345,11 +345,12 @@ double PartFrame(const TCondition& C, const std::vector<std::string>& Frame) {
 }
 
 // The turn the part placed at (X, Y, Z) is drawn with about its axle (its RotateX after the
-// place); 1000: none.
-double PartTurn(const TCondition& C, const std::vector<std::string>& Frame) {
-  return OfPart(C, Frame, 1000.0, [](const std::string& Line, double& Turn) {
+// place, or its RotateY for a needle tilted about Y); 1000: none.
+double PartTurn(const TCondition& C, const std::vector<std::string>& Frame, bool AboutY = false) {
+  const char* axis = AboutY ? "RotateY %lf" : "RotateX %lf";
+  return OfPart(C, Frame, 1000.0, [axis](const std::string& Line, double& Turn) {
     double degrees = 0;
-    if (std::sscanf(Line.c_str(), "RotateX %lf", &degrees) == 1) Turn = degrees;
+    if (std::sscanf(Line.c_str(), axis, &degrees) == 1) Turn = degrees;
   });
 }
 
@@ -357,11 +358,7 @@ double PartTurn(const TCondition& C, const std::vector<std::string>& Frame) {
 // (or about Y after its tilt), read on the face's printed scale; 1000: not found or not drawn.
 double GaugeReading(const TCondition& C, const std::vector<std::string>& Frame) {
   if (!C.Found) return 1000.0;
-  const char* axis = C.TurnsAboutY ? "RotateY %lf" : "RotateX %lf";
-  const double turn = OfPart(C, Frame, 1000.0, [axis](const std::string& Line, double& Turn) {
-    double degrees = 0;
-    if (std::sscanf(Line.c_str(), axis, &degrees) == 1) Turn = degrees;
-  });
+  const double turn = PartTurn(C, Frame, C.TurnsAboutY);
   return turn == 1000.0 ? 1000.0 : sample::DialReading(C.Scale, turn);
 }
 
