@@ -239,9 +239,11 @@ std::vector<TPipeFall> PipeFalls(const TRun& Run) {
     fall.End = j - 1;
     // The fast part shows once the window holds enough of it; it began where the rows of the fall
     // follow each other second by second back from there (the pipe falling at every step).
+    // A row taken in shows the pipe below the row before it: a row still at the level (a mark, a
+    // Tab) is before the fall.
     if (fall.FastFrom)
       while (*fall.FastFrom - 1 > fall.Top && Run.Elapsed(*fall.FastFrom - 1, *fall.FastFrom) <= 1 &&
-             Run.Pressure(*fall.FastFrom - 1) - Run.Pressure(*fall.FastFrom) >= r.RecorderPressureStep / 2)
+             Run.Pressure(*fall.FastFrom - 2) - Run.Pressure(*fall.FastFrom - 1) >= r.RecorderPressureStep / 2)
         fall.FastFrom = *fall.FastFrom - 1;
     if (fall.FastFrom && Run.Pressure(fall.Bottom) < r.EmergencyBelow) fall.EmergencyFrom = fall.FastFrom;
     if (fall.EmergencyFrom) fall.VentEnd = VentEnd(Run, *fall.EmergencyFrom, fall.End);
@@ -689,15 +691,13 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
   std::vector<std::pair<int32_t, int32_t>> struck;
   Collisions(run, stops, struck, events);
   // A pipe vented as the train struck is the collision's, not the driver's application: its fast
-  // fall shows from the speed's collapse to a few seconds after the stop.
+  // fall shows from the impact to a few seconds after the stop.
   auto fall = falls.begin();
   for (const auto& [from, stop] : struck) {
     while (fall != falls.end() && fall->End < from) ++fall;
     for (auto f = fall; f != falls.end() && f->Top <= stop; ++f) {
       const std::optional<int32_t> fast = f->EmergencyFrom ? f->EmergencyFrom : f->FastFrom;
-      // The vent may show a row before the speed's collapse does.
-      if (fast && (*fast >= from ? *fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionVentSeconds
-                                 : run.Elapsed(*fast, from) <= DecodingRules.CollisionVentSeconds))
+      if (fast && *fast >= from && (*fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionVentSeconds))
         f->ByCollision = true;
     }
   }

@@ -108,7 +108,7 @@ struct TDecodingRules {
   double CollisionKmhPerSecond = 10.0;
   double CollisionSpanKmh = 5.0;
   // The pipe vented as the train struck is the collision's: its fast fall shows from the impact
-  // (or this long before it) to this long after the stop. Ours.
+  // to this long after the stop. Ours.
   int32_t CollisionVentSeconds = 3;
   double CollisionStandMetres = 5.0;
 
