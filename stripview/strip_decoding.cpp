@@ -21,7 +21,7 @@ constexpr int32_t MaxCollapseRows = 2000;
 
 constexpr TRecorderModel RecorderModels[] = {
     {"ЧС4", 523, 1.0, 60.0, false},  {"ЧС4 КВР", 524, 1.0, 60.0, false}, {"ЧС8", 812, 1.0, 60.0, false},
-    {"ВЛ82м", 882, 1.5, 50.0, true}, {"ВЛ80т", 880, 1.5, 50.0, true},    {"М62", 1462, 1.0, 60.0, false},
+    {"ВЛ82м", 882, 1.5, 50.0, false}, {"ВЛ80т", 880, 1.5, 50.0, true},    {"М62", 1462, 1.0, 60.0, false},
 };
 constexpr TRecorderModel UnknownModel{"", 0, 1.0, DecodingRules.RedYellowLampKmh, false};
 constexpr std::string_view LocomotiveWord = "Локомотив ";

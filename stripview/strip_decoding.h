@@ -131,9 +131,9 @@ struct TRecorderModel {
   double SpeedFactor;   // recorded speed / travel speed: the VL80t's and VL82's recorder is geared
                         // for a 1.5 times larger wheel (the strip's distance and time show it)
   double RedYellowLampKmh;
-  // The VL80t's and VL82's device, switched on, holds only from its first acknowledgement and
-  // vents the pipe when that comes late: its hold column may stay 0 from the strip's start
-  // through the application. The others' hold rises by itself at a standstill.
+  // The VL80t's device, switched on, holds only from its first acknowledgement and vents the pipe
+  // when that comes late: its hold column may stay 0 from the strip's start through the
+  // application. The others' hold rises by itself at a standstill (the VL82's strips show it so).
   bool VentsBeforeFirstHold;
 };
 // The model of a strip's header; an unknown locomotive line reads as a plain one (factor 1).

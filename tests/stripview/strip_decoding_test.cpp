@@ -549,8 +549,8 @@ TEST(StripDecoding, TheSafetyDevicesStopIsWhereTheTrainStands) {
 }
 
 // A strip whose hold column stays 0 from its start, the pipe charged and then vented standing.
-// The VL80t's and VL82's device, switched on and not acknowledged in time, vents and keeps the
-// pipe below 2 bar: its application. A cock opened onto uncharged cars (the M62's start) empties
+// The VL80t's device, switched on and not acknowledged in time, vents and keeps the pipe below 2
+// bar: its application (the VL82's hold rises by itself at the key, as the ChS4's does). A cock opened onto uncharged cars (the M62's start) empties
 // the pipe at once and the brake valve charges it again: nobody's application, and no brake test.
 std::vector<std::string> UnheldStart(bool KeptVented) {
   std::vector<std::string> rows;
@@ -575,10 +575,10 @@ TEST(StripDecoding, AVentWithTheHoldNeverRaisedIsTheDevicesWhereItKeepsThePipeVe
     Strings Expected;
   } cases[] = {
       {"ВЛ80т", true, {applied, Summary(0, 1, 0, 0, 0)}},
-      {"ВЛ82м", true, {applied, Summary(0, 1, 0, 0, 0)}},
-      // The ChS4's hold rises by itself at a standstill once its device is on: with it never
-      // raised the device was off, and a standing vent is no driving fault.
+      // The ChS4's and VL82's hold rises by itself at a standstill once the device is on: with it
+      // never raised the device was off, and a standing vent is no driving fault.
       {"ЧС4", true, {NoEvents}},
+      {"ВЛ82м", true, {NoEvents}},
       {"ВЛ80т", false, {NoEvents}},
       {"М62", false, {NoEvents}},
   };
