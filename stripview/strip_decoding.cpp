@@ -16,12 +16,14 @@ constexpr int8_t SignalMark = 2;
 // A rate window holds at most this many rows: the writer's ten a second over the window, with room
 // to spare; a strip with rows of one time beyond that cannot make the look-back long.
 constexpr int32_t MaxWindowRows = 200;
+// A collision's collapse holds a row for each km/h lost, and some for other changes.
+constexpr int32_t MaxCollapseRows = 2000;
 
 constexpr TRecorderModel RecorderModels[] = {
-    {"ЧС4", 523, 1.0, 60.0},   {"ЧС4 КВР", 524, 1.0, 60.0}, {"ЧС8", 812, 1.0, 60.0},
-    {"ВЛ82м", 882, 1.5, 50.0}, {"ВЛ80т", 880, 1.5, 50.0},   {"М62", 1462, 1.0, 60.0},
+    {"ЧС4", 523, 1.0, 60.0, false},  {"ЧС4 КВР", 524, 1.0, 60.0, false}, {"ЧС8", 812, 1.0, 60.0, false},
+    {"ВЛ82м", 882, 1.5, 50.0, false}, {"ВЛ80т", 880, 1.5, 50.0, true},    {"М62", 1462, 1.0, 60.0, false},
 };
-constexpr TRecorderModel UnknownModel{"", 0, 1.0, DecodingRules.RedYellowLampKmh};
+constexpr TRecorderModel UnknownModel{"", 0, 1.0, DecodingRules.RedYellowLampKmh, false};
 constexpr std::string_view LocomotiveWord = "Локомотив ";
 
 // --- Numbers as the list writes them ---------------------------------------------------------
@@ -95,8 +97,9 @@ class TRun {
 
   // "45 км/ч", and for a geared recorder "45 км/ч (на ленте 68 км/ч)".
   std::string SpeedText(int32_t Row) const {
-    std::string text = KmhText(Travel(Row));
-    if (Model.SpeedFactor != 1.0) text += " (на ленте " + KmhText(At(Row).Speed) + ")";
+    // A speed backwards is said as a speed; the text says which way.
+    std::string text = KmhText(std::fabs(Travel(Row)));
+    if (Model.SpeedFactor != 1.0) text += " (на ленте " + KmhText(std::abs(At(Row).Speed)) + ")";
     return text;
   }
 
@@ -191,8 +194,14 @@ std::optional<int32_t> FastWindowStart(const TRun& Run, int32_t First, int32_t J
   int32_t k = J - 1;
   while (k > First && J - k < MaxWindowRows && Run.Elapsed(k, J) <= r.RateWindowSeconds) --k;
   // Row k's level lasted until the step before row k + 1, so the window is counted from there.
-  for (; k < J; ++k)
-    if (FallRate(Run, k, J) > r.ServiceFastestRate) return k + 1;
+  for (; k < J; ++k) {
+    if (!(FallRate(Run, k, J) > r.ServiceFastestRate)) continue;
+    // Rows written for something else (a mark, a Tab, the speed) that still show the pipe at
+    // row k's level put the fall after them: a vent in one step is not spread over the window.
+    const double level = Run.Pressure(k);
+    while (k + 1 < J && level - Run.Pressure(k + 1) <= r.RecorderPressureStep + 1e-4) ++k;
+    return k + 1;
+  }
   return std::nullopt;
 }
 
@@ -230,9 +239,11 @@ std::vector<TPipeFall> PipeFalls(const TRun& Run) {
     fall.End = j - 1;
     // The fast part shows once the window holds enough of it; it began where the rows of the fall
     // follow each other second by second back from there (the pipe falling at every step).
+    // A row taken in shows the pipe below the row before it: a row still at the level (a mark, a
+    // Tab) is before the fall.
     if (fall.FastFrom)
       while (*fall.FastFrom - 1 > fall.Top && Run.Elapsed(*fall.FastFrom - 1, *fall.FastFrom) <= 1 &&
-             Run.Pressure(*fall.FastFrom - 1) - Run.Pressure(*fall.FastFrom) >= r.RecorderPressureStep / 2)
+             Run.Pressure(*fall.FastFrom - 2) - Run.Pressure(*fall.FastFrom - 1) >= r.RecorderPressureStep / 2)
         fall.FastFrom = *fall.FastFrom - 1;
     if (fall.FastFrom && Run.Pressure(fall.Bottom) < r.EmergencyBelow) fall.EmergencyFrom = fall.FastFrom;
     if (fall.EmergencyFrom) fall.VentEnd = VentEnd(Run, *fall.EmergencyFrom, fall.End);
@@ -247,7 +258,7 @@ std::vector<TPipeFall> PipeFalls(const TRun& Run) {
 void Overspeeds(const TRun& Run, const TDecodingSettings& Settings, std::vector<TStripEvent>& Events) {
   const auto over = [&](int32_t Row) {
     const TStripPoint& p = Run.At(Row);
-    return p.SpeedLimit > 0 && Run.Travel(Row) > p.SpeedLimit + Settings.OverspeedToleranceKmh;
+    return p.SpeedLimit > 0 && std::fabs(Run.Travel(Row)) > p.SpeedLimit + Settings.OverspeedToleranceKmh;
   };
   const int32_t n = Run.Count();
   for (int32_t i = 1; i <= n; ++i) {
@@ -255,13 +266,13 @@ void Overspeeds(const TRun& Run, const TDecodingSettings& Settings, std::vector<
     int32_t peak = i;
     int32_t last = i;
     for (; last + 1 <= n && over(last + 1); ++last)
-      if (Run.Travel(last + 1) - Run.At(last + 1).SpeedLimit > Run.Travel(peak) - Run.At(peak).SpeedLimit)
+      if (std::fabs(Run.Travel(last + 1)) - Run.At(last + 1).SpeedLimit > std::fabs(Run.Travel(peak)) - Run.At(peak).SpeedLimit)
         peak = last + 1;
     // The speed stays above the limit until the row that records it back within it.
     const int32_t until = last < n ? last + 1 : last;
     TStripEvent e = Run.EventAt(TStripEventKind::Overspeed, i);
     e.RecordedSpeed = Run.At(peak).Speed;
-    e.Speed = Run.Travel(peak);
+    e.Speed = std::fabs(Run.Travel(peak));
     e.SpeedLimit = Run.At(peak).SpeedLimit;
     e.Seconds = Run.Elapsed(i, until);
     e.Metres = std::fabs(Run.Driven(until) - Run.Driven(i));
@@ -289,7 +300,7 @@ void SignalsPassed(const TRun& Run, std::vector<TStripEvent>& Events) {
     } else {
       continue;
     }
-    if (!(Run.Travel(i) > limit)) continue;
+    if (!(std::fabs(Run.Travel(i)) > limit)) continue;
     TStripEvent e = Run.EventAt(TStripEventKind::SignalPassed, i);
     e.Lamp = p.AlsnLamp;
     e.SpeedLimit = static_cast<int32_t>(limit);
@@ -299,11 +310,11 @@ void SignalsPassed(const TRun& Run, std::vector<TStripEvent>& Events) {
   }
 }
 
-// The train's stops: each a row at which the speed has come down to 0 from a run.
+// The train's stops: each a row at which the speed has come down to 0 from a run, forwards or back.
 std::vector<int32_t> Stops(const TRun& Run) {
   std::vector<int32_t> stops;
   for (int32_t i = 2; i <= Run.Count(); ++i)
-    if (Run.At(i).Speed <= 0 && Run.At(i - 1).Speed > 0) stops.push_back(i);
+    if (Run.At(i).Speed == 0 && Run.At(i - 1).Speed != 0) stops.push_back(i);
   return stops;
 }
 
@@ -338,27 +349,43 @@ void StopsPastRed(const TRun& Run, const std::vector<int32_t>& StopRows, std::ve
   }
 }
 
-// Collisions: the speed down to 0 faster than any brake, the train standing after. Their rows,
-// from where the speed began to collapse to the stop, go to Spans.
+// How fast the train slowed from row K to row M (later, slower), in km/h a second, from the speeds
+// and the distance between them: v1^2 - v2^2 = 2 a d holds whatever the rows' rounded seconds say.
+double Deceleration(const TRun& Run, int32_t K, int32_t M) {
+  const double v1 = std::fabs(Run.Travel(K)) / 3.6, v2 = std::fabs(Run.Travel(M)) / 3.6;
+  const double metres = std::fabs(Run.Driven(M) - Run.Driven(K));
+  return metres > 0.0 ? (v1 * v1 - v2 * v2) / (2.0 * metres) * 3.6 : HUGE_VAL;
+}
+
+// Collisions: the speed down to 0 faster than any brake, the train standing after. Listed at the
+// impact: the first row of the collapse, the last at the speed the train struck with. Their rows,
+// from the impact to the stop, go to Spans.
 void Collisions(const TRun& Run, const std::vector<int32_t>& StopRows, std::vector<std::pair<int32_t, int32_t>>& Spans,
                 std::vector<TStripEvent>& Events) {
   const TDecodingRules& r = DecodingRules;
+  const auto speed = [&](int32_t Row) { return std::fabs(Run.Travel(Row)); };
   for (const int32_t stop : StopRows) {
-    // The earliest row within the window whose speed fell to 0 that fast.
-    std::optional<int32_t> from;
-    for (int32_t k = stop - 1;
-         k >= 1 && stop - k < MaxWindowRows && Run.Elapsed(k, stop) <= r.CollisionWindowSeconds; --k)
-      if (Run.Travel(k) / (Run.Elapsed(k, stop) + 1) >= r.CollisionKmhPerSecond) from = k;
-    if (!from) continue;
+    // Back from the stop while each row slowed, to the row CollisionSpanKmh below it, faster than
+    // any brake: the row before the collapse still ran at the speed it struck with, or slowed as a
+    // brake slows. The row below is looked for from the stop back, once for all the rows.
+    int32_t impact = stop;
+    int32_t below = stop;
+    for (int32_t k = stop - 1; k >= 1 && stop - k < MaxCollapseRows && speed(k) >= speed(k + 1); --k) {
+      while (below - 1 > k && speed(below - 1) <= speed(k) - r.CollisionSpanKmh) --below;
+      if (Deceleration(Run, k, below) < r.CollisionKmhPerSecond) break;
+      impact = k;
+    }
+    if (impact == stop || speed(impact) / (Run.Elapsed(impact, stop) + 1) < r.CollisionKmhPerSecond) continue;
     if (stop < Run.Count() && std::fabs(Run.Driven(stop + 1) - Run.Driven(stop)) > r.CollisionStandMetres) continue;
-    TStripEvent e = Run.EventAt(TStripEventKind::Collision, *from);
-    e.Seconds = Run.Elapsed(*from, stop);
-    e.Metres = std::fabs(Run.Driven(stop) - Run.Driven(*from));
-    e.Text = "Столкновение: скорость упала с " + Run.SpeedText(*from) + " до 0 " +
+    TStripEvent e = Run.EventAt(TStripEventKind::Collision, impact);
+    e.Seconds = Run.Elapsed(impact, stop);
+    e.Metres = std::fabs(Run.Driven(stop) - Run.Driven(impact));
+    e.Text = std::string("Столкновение") + (Run.Travel(impact) < 0 ? " при движении назад" : "") +
+             ": скорость упала с " + Run.SpeedText(impact) + " до 0 " +
              (e.Seconds > 0 ? "за " + std::to_string(e.Seconds) + " с" : std::string("менее чем за 1 с")) +
              " (быстрее любого торможения)";
     Events.push_back(e);
-    Spans.emplace_back(*from, stop);
+    Spans.emplace_back(impact, stop);
   }
 }
 
@@ -367,11 +394,17 @@ void Collisions(const TRun& Run, const std::vector<int32_t>& StopRows, std::vect
 struct THoldDrop {
   int32_t From = 0;
   int32_t Until = 0;  // the first row holding again, or count + 1
+  bool Unheld = false;  // down since the strip's start: the hold never rose
 };
 
 std::vector<THoldDrop> HoldDrops(const TRun& Run) {
   std::vector<THoldDrop> drops;
   const int32_t n = Run.Count();
+  if (n >= 1 && Run.Model.VentsBeforeFirstHold && Run.At(1).EpkHold == 0) {
+    int32_t j = 2;
+    while (j <= n && Run.At(j).EpkHold == 0) ++j;
+    drops.push_back({1, j, true});
+  }
   for (int32_t i = 2; i <= n; ++i) {
     if (!(Run.At(i - 1).EpkHold != 0 && Run.At(i).EpkHold == 0)) continue;
     int32_t j = i + 1;
@@ -382,21 +415,24 @@ std::vector<THoldDrop> HoldDrops(const TRun& Run) {
   return drops;
 }
 
-// Where the train stopped after each of the rows From (in the strip's order): the speed down to 0
-// without picking up on the way by more than the rise. Each row is looked at once: a search that
-// reaches the next From takes that one's stop.
-std::vector<std::optional<int32_t>> StopsAfter(const TRun& Run, const std::vector<int32_t>& From) {
-  std::vector<std::optional<int32_t>> stops(From.size());
-  for (size_t d = From.size(); d-- > 0;) {
-    const int32_t next = d + 1 < From.size() ? From[d + 1] : Run.Count() + 1;
-    int32_t lowest = Run.At(From[d]).Speed;
-    int32_t k = From[d];
+// Where the train stopped after each application (in the strip's order): the first row standing.
+// While the hold is down the device whistles and brakes, whatever the speed does; once it holds
+// again the driver may drive on, and a speed picking up from its lowest since then by more than
+// the rise (travel km/h) is the train driven on, not stopped. Each row is looked at once: a
+// search that reaches the next application takes that one's stop.
+std::vector<std::optional<int32_t>> StopsAfter(const TRun& Run, const std::vector<THoldDrop>& Applied) {
+  std::vector<std::optional<int32_t>> stops(Applied.size());
+  for (size_t d = Applied.size(); d-- > 0;) {
+    const int32_t next = d + 1 < Applied.size() ? Applied[d + 1].From : Run.Count() + 1;
+    double lowest = HUGE_VAL;
+    int32_t k = Applied[d].From;
     for (; k <= Run.Count() && k < next; ++k) {
-      const int32_t v = Run.At(k).Speed;
-      if (v <= 0) {
+      if (Run.At(k).Speed == 0) {
         stops[d] = k;
         break;
       }
+      if (k < Applied[d].Until) continue;
+      const double v = std::fabs(Run.Travel(k));
       if (v > lowest + DecodingRules.StopRiseKmh) break;
       lowest = std::min(lowest, v);
     }
@@ -405,35 +441,52 @@ std::vector<std::optional<int32_t>> StopsAfter(const TRun& Run, const std::vecto
   return stops;
 }
 
+// The pipe stays below the emergency pressure for the unheld vent's time after it first goes
+// there, before the hold rises (Until) and the strip ends: the device's vent, not a cock's.
+bool StaysVented(const TRun& Run, const TPipeFall& Fall, int32_t Until) {
+  const TDecodingRules& r = DecodingRules;
+  int32_t below = *Fall.FastFrom;
+  while (below <= Fall.End && !(Run.Pressure(below) < r.EmergencyBelow)) ++below;
+  if (below > Fall.End) return false;
+  for (int32_t j = below + 1; j <= Run.Count() && j < Until; ++j) {
+    if (Run.Pressure(j) >= r.EmergencyBelow) return false;
+    if (Run.Elapsed(below, j) >= r.UnheldVentSeconds) return true;
+  }
+  return false;
+}
+
 // The safety device's applications: a hold drop during which the brake pipe began to fall faster
 // than a service application (the device's valve venting it). One event a drop; its fall is the
 // device's, and is not listed again as an emergency application.
 void SafetyBrakes(const TRun& Run, std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
-  std::vector<int32_t> applied;      // the drops that vented the pipe, by their first row
+  std::vector<THoldDrop> applied;    // the drops that vented the pipe
   std::vector<const TPipeFall*> by;  // and the fall each vented
   auto fall = Falls.begin();
-  for (const THoldDrop& drop : HoldDrops(Run)) {
+  for (THoldDrop drop : HoldDrops(Run)) {
     // The falls come in the strip's order: those that may have begun while the hold was down.
     while (fall != Falls.end() && fall->End < drop.From) ++fall;
     const TPipeFall* vented = nullptr;
     for (auto f = fall; f != Falls.end() && f->Top < drop.Until; ++f) {
       if (!f->FastFrom || *f->FastFrom < drop.From || *f->FastFrom >= drop.Until) continue;
+      if (drop.Unheld && !(f->EmergencyFrom && StaysVented(Run, *f, drop.Until))) continue;
       f->BySafetyDevice = true;
       if (!vented) vented = &*f;
     }
     if (!vented) continue;
-    applied.push_back(drop.From);
+    // A hold that never rose shows no drop: the application is where the pipe vents.
+    if (drop.Unheld) drop.From = *vented->FastFrom;
+    applied.push_back(drop);
     by.push_back(vented);
   }
   const std::vector<std::optional<int32_t>> stops = StopsAfter(Run, applied);
   for (size_t d = 0; d < applied.size(); ++d) {
-    const int32_t from = applied[d];
+    const int32_t from = applied[d].From;
     TStripEvent e = Run.EventAt(TStripEventKind::SafetyBrake, from);
     e.PressureFrom = Run.Pressure(by[d]->Top);
     e.PressureTo = Run.Pressure(by[d]->Bottom);
     e.Stopped = stops[d].has_value();
     std::string how;
-    if (Run.At(from).Speed <= 0) {
+    if (Run.At(from).Speed == 0) {
       how = "на стоянке";
     } else {
       how = "на скорости " + Run.SpeedText(from) + ", ";
@@ -454,7 +507,7 @@ void EmergencyBrakes(const TRun& Run, const std::vector<TPipeFall>& Falls, std::
     if (!fall.EmergencyFrom || fall.BySafetyDevice || fall.ByCollision) continue;
     const int32_t from = *fall.EmergencyFrom;
     // Standing, the pipe emptied at once is the way a train is secured, not a driving fault.
-    if (Run.At(from).Speed <= 0 && Run.At(std::max(from - 1, 1)).Speed <= 0) continue;
+    if (Run.At(from).Speed == 0 && Run.At(std::max(from - 1, 1)).Speed == 0) continue;
     const int32_t level = std::max(fall.Top, from - 1);  // the last row before the pipe fell
     TStripEvent e = Run.EventAt(TStripEventKind::EmergencyBrake, from);
     e.PressureFrom = Run.Pressure(level);
@@ -465,6 +518,33 @@ void EmergencyBrakes(const TRun& Run, const std::vector<TPipeFall>& Falls, std::
              PressureText(e.PressureTo) + " кгс/см² " +
              (e.Seconds > 0 ? "за " + std::to_string(e.Seconds) + " с" : std::string("менее чем за 1 с"));
     Events.push_back(e);
+  }
+}
+
+// Running backwards: each stretch of rows with a negative speed, from the row standing before it
+// to the first not running back, listed with how far and how fast when it went farther than the
+// rule's metres. A crash running back is listed as the collision it is, besides.
+void RollBacks(const TRun& Run, std::vector<TStripEvent>& Events) {
+  const int32_t n = Run.Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    if (Run.At(i).Speed >= 0) continue;
+    int32_t peak = i;
+    int32_t last = i;
+    for (; last + 1 <= n && Run.At(last + 1).Speed < 0; ++last)
+      if (Run.At(last + 1).Speed < Run.At(peak).Speed) peak = last + 1;
+    const int32_t from = std::max(i - 1, 1);
+    const int32_t until = last < n ? last + 1 : last;
+    const double metres = std::fabs(Run.Driven(until) - Run.Driven(from));
+    if (metres > DecodingRules.RollBackMetres) {
+      TStripEvent e = Run.EventAt(TStripEventKind::RollBack, i);
+      e.RecordedSpeed = Run.At(peak).Speed;
+      e.Speed = Run.Travel(peak);
+      e.Metres = metres;
+      e.Seconds = Run.Elapsed(from, until);
+      e.Text = "Движение назад на " + MetresText(metres) + " со скоростью до " + Run.SpeedText(peak);
+      Events.push_back(e);
+    }
+    i = last;
   }
 }
 
@@ -505,26 +585,35 @@ std::optional<int32_t> FirstServiceReduction(const TRun& Run, const std::vector<
     const THeldLevel level = held[static_cast<size_t>(j)];
     if (level.Row == 0 || vented[static_cast<size_t>(j)]) continue;
     if (level.Pressure - Run.Pressure(j) < r.BrakeTestReduction) continue;
+    // The pipe falling there: a pipe charging again after a vent is below the level too.
+    if (!(Run.Pressure(j) < Run.Pressure(j - 1))) continue;
     if (FallRate(Run, level.Row, j) >= r.ServiceSlowestRate) return j;
   }
   return std::nullopt;
 }
 
 // A brake test while standing before the departure, where the strip shows one: a service reduction
-// by the test's depth below the level the pipe held, before the train first moves.
+// by the test's depth below the level the pipe held, within the service range (not below the
+// emergency pressure: that is a vent), and a release after it, before the train first moves.
 void StandingBrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, std::vector<TStripEvent>& Events) {
+  const TDecodingRules& r = DecodingRules;
   int32_t departure = 1;
-  while (departure <= Run.Count() && Run.At(departure).Speed <= 0) ++departure;
+  while (departure <= Run.Count() && Run.At(departure).Speed == 0) ++departure;
   const std::optional<int32_t> reduced = FirstServiceReduction(Run, Falls, 1);
   if (!reduced || *reduced >= departure) return;
   const std::vector<THeldLevel> held = HeldLevels(Run);
   const THeldLevel level = held[static_cast<size_t>(*reduced)];
-  // The depth the reduction reached before the pipe was charged again (or the train left).
+  // The depth the reduction reached before the pipe was charged again.
   int32_t lowest = *reduced;
+  bool released = false;
   for (int32_t j = *reduced; j < departure && j <= Run.Count(); ++j) {
-    if (Run.Pressure(j) > Run.Pressure(lowest) + DecodingRules.RecorderPressureStep * 2) break;
+    if (Run.Pressure(j) > Run.Pressure(lowest) + r.RecorderPressureStep * 2) {
+      released = true;
+      break;
+    }
     if (Run.Pressure(j) < Run.Pressure(lowest)) lowest = j;
   }
+  if (!released || Run.Pressure(lowest) < r.EmergencyBelow) return;
   TStripEvent e = Run.EventAt(TStripEventKind::StandingBrakeTest, level.Row + 1);
   e.PressureFrom = level.Pressure;
   e.PressureTo = Run.Pressure(lowest);
@@ -570,7 +659,7 @@ void BrakeTest(const TRun& Run, const std::vector<TPipeFall>& Falls, const TDeco
 const char* const KindNames[StripEventKindCount] = {
     "превышение скорости", "срабатывание ЭПК", "проезд светофора", "экстренное торможение",
     "нет пробы тормозов", "остановка за красным", "столкновение", "проба тормозов на стоянке",
-    "остановка перед красным",
+    "остановка перед красным", "движение назад",
 };
 
 }  // namespace
@@ -602,15 +691,13 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
   std::vector<std::pair<int32_t, int32_t>> struck;
   Collisions(run, stops, struck, events);
   // A pipe vented as the train struck is the collision's, not the driver's application: its fast
-  // fall shows from the speed's collapse to a few seconds after the stop.
+  // fall shows from the impact to a few seconds after the stop.
   auto fall = falls.begin();
   for (const auto& [from, stop] : struck) {
     while (fall != falls.end() && fall->End < from) ++fall;
     for (auto f = fall; f != falls.end() && f->Top <= stop; ++f) {
       const std::optional<int32_t> fast = f->EmergencyFrom ? f->EmergencyFrom : f->FastFrom;
-      // The vent may show a row before the speed's collapse does.
-      if (fast && (*fast >= from ? *fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionWindowSeconds
-                                 : run.Elapsed(*fast, from) <= DecodingRules.CollisionWindowSeconds))
+      if (fast && *fast >= from && (*fast <= stop || run.Elapsed(stop, *fast) <= DecodingRules.CollisionVentSeconds))
         f->ByCollision = true;
     }
   }
@@ -621,6 +708,7 @@ TStripDecoding DecodeStrip(const TStrip& Strip, const TDecodingSettings& Setting
   StopsPastRed(run, stops, events);
   BrakeTest(run, falls, Settings, events);
   StandingBrakeTest(run, falls, events);
+  RollBacks(run, events);
   // In the order of the strip; at one row, in the order of the rules.
   std::stable_sort(events.begin(), events.end(), [](const TStripEvent& a, const TStripEvent& b) {
     return a.Row != b.Row ? a.Row < b.Row : a.Kind < b.Kind;

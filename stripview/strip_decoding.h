@@ -24,8 +24,9 @@ enum class TStripEventKind : uint8_t {
   // Notes: what the instructor looks for that breaks no rule; listed, not counted.
   StandingBrakeTest,  // a service reduction while standing before the departure
   StopShortOfRed,     // a stop at the red-yellow lamp, short of the signal at danger
+  RollBack,           // the train ran backwards: how far and how fast
 };
-inline constexpr int StripEventKindCount = 9;
+inline constexpr int StripEventKindCount = 10;
 // The kinds before the notes: the rules broken, which the summary counts.
 inline constexpr int StripRuleKindCount = 7;
 inline bool IsNote(TStripEventKind Kind) { return static_cast<int>(Kind) >= StripRuleKindCount; }
@@ -86,21 +87,40 @@ struct TDecodingRules {
   // writes a row on other changes too, and the pipe wavers). Ours.
   double FallWaver = 0.02;
 
-  // After the safety device's application the train counts as stopped when its speed falls to 0
-  // without rising on the way by more than this (recorded km/h). Ours.
-  int32_t StopRiseKmh = 2;
+  // After the safety device's application the train counts as stopped when it comes to stand
+  // before the driver drives on: while the hold is down the device whistles and brakes, whatever
+  // the speed does (it may pick up during the whistle, and the VL80t's geared tape shows more);
+  // once it holds again, a travel speed picking up from its lowest by more than this (km/h) is
+  // the train driven on. Ours.
+  double StopRiseKmh = 2.0;
 
   // A stop past a red lamp: the train ran at least this far with the red lamp before it stopped
   // (a lamp turning red at the stop itself is no signal passed). Ours.
   double PastRedMetres = 5.0;
 
-  // A collision: the travel speed falls to 0 faster than this (km/h a second, over rows of at most
-  // CollisionWindowSeconds) and the train then stands (it moves no more than CollisionStandMetres
-  // to the next row). Ours: an emergency application stops a train at about 1.5 m/s2 (5.4 km/h a
-  // second); a wheel lock drops the wheel's speed as fast but the distance runs on.
+  // A collision: the travel speed falls to 0 faster than this (km/h a second), and the train then
+  // stands (it moves no more than CollisionStandMetres to the next row). Ours: an emergency
+  // application stops a train at about 1.5 m/s2 (5.4 km/h a second), a crash at 20 km/h a second
+  // and more; a wheel lock drops the wheel's speed as fast but the distance runs on. Each row of
+  // the collapse slows that fast to the row CollisionSpanKmh below it, taken from the speeds and
+  // the distance between (the rows' seconds are whole, a crash lasts a few): its first row is the
+  // impact, at the speed the train struck with. Ours.
   double CollisionKmhPerSecond = 10.0;
-  int32_t CollisionWindowSeconds = 3;
+  double CollisionSpanKmh = 5.0;
+  // The pipe vented as the train struck is the collision's: its fast fall shows from the impact
+  // to this long after the stop. Ours.
+  int32_t CollisionVentSeconds = 3;
   double CollisionStandMetres = 5.0;
+
+  // A vent while the hold has been 0 since the strip's start (a device whose hold never rose,
+  // TRecorderModel::VentsBeforeFirstHold) is the device's when the pipe then stays below the
+  // emergency pressure this long: the device keeps venting while its hold is down, where a cock
+  // opened onto uncharged cars equalizes and the brake valve charges the pipe again at once. Ours.
+  int32_t UnheldVentSeconds = 10;
+
+  // Running backwards (a negative speed) farther than this is listed. Ours: a standing train
+  // jolted rolls some 0.4 m.
+  double RollBackMetres = 10.0;
 };
 inline constexpr TDecodingRules DecodingRules{};
 
@@ -111,6 +131,10 @@ struct TRecorderModel {
   double SpeedFactor;   // recorded speed / travel speed: the VL80t's and VL82's recorder is geared
                         // for a 1.5 times larger wheel (the strip's distance and time show it)
   double RedYellowLampKmh;
+  // The VL80t's device, switched on, holds only from its first acknowledgement and vents the pipe
+  // when that comes late: its hold column may stay 0 from the strip's start through the
+  // application. The others' hold rises by itself at a standstill (the VL82's strips show it so).
+  bool VentsBeforeFirstHold;
 };
 // The model of a strip's header; an unknown locomotive line reads as a plain one (factor 1).
 TRecorderModel RecorderModelOf(const TStrip& Strip);

@@ -238,8 +238,9 @@ const TPlantedFault PlantedFaults[] = {
        return FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[1] == 0 && before[1] > 0; });
      }},
     // The instructor puts a wagon on the line 750 m ahead and the driver runs into it: a collision
-    // (the pipe vented with it is no emergency application of the driver's), listed at the first
-    // row of the speed's fall to 0 faster than 10 km/h a second.
+    // (the pipe vented with it is no emergency application of the driver's), listed at the impact:
+    // the row where the pipe vents in one step (by more than 2.5 bar), or the row before it where
+    // that one is of the same second and faster, with the speed there.
     {"WagonStruck",
      [](TDriverScript& s) {
        Press(s, "Ctrl 9");
@@ -247,13 +248,11 @@ const TPlantedFault PlantedFaults[] = {
      },
      true, {"Столкновение: скорость упала с 55 км/ч до 0 за 3 с (быстрее любого торможения)"},
      [](const std::vector<std::vector<double>>& Rows) {
-       const int stop = FirstAfterAway(Rows, [](const auto& r, const auto&) { return r[1] == 0; });
-       if (stop < 0) return -1;
-       const double at = Rows[static_cast<size_t>(stop)][4];
-       int row = stop;
-       for (int k = stop - 1; k >= 0 && at - Rows[static_cast<size_t>(k)][4] <= 3; --k)
-         if (Rows[static_cast<size_t>(k)][1] / (at - Rows[static_cast<size_t>(k)][4] + 1) >= 10) row = k;
-       return row;
+       const int vent = FirstAfterAway(Rows, [](const auto& r, const auto& before) { return r[5] < before[5] - 2.5; });
+       if (vent < 1) return -1;
+       const auto& at = Rows[static_cast<size_t>(vent)];
+       const auto& before = Rows[static_cast<size_t>(vent) - 1];
+       return before[1] > at[1] && before[4] == at[4] ? vent - 1 : vent;
      }},
     // A brake test standing before the departure: service, lap, release and back to the train
     // position; noted at the first row of the reduction, not counted.

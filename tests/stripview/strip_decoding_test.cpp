@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -32,6 +33,32 @@ std::vector<std::string> SteadyFall(double Distance, int Speed, int Time, double
                        0, 80));
   }
   return rows;
+}
+
+// The rows a crash writes from the row after the impact (Distance, Time) down to the stop, as the
+// recorder writes them at 1.5 or 1 km/h a row (its speed), a row for each 2 km/h: the speed of
+// Speed km/h (negative: running back) lost at KmhPerSecond, the pipe at Pressure; the stop, and
+// the train standing there 10 s later.
+std::vector<std::string> Collapse(double Distance, int Speed, int Time, double Pressure, double KmhPerSecond) {
+  std::vector<std::string> rows;
+  const int sign = Speed < 0 ? -1 : 1;
+  const double a = KmhPerSecond / 3.6;  // m/s2
+  const double v0 = std::abs(Speed) / 3.6;
+  for (int v = std::abs(Speed) - 2; v > 0; v -= 2) {
+    const double vs = v / 3.6;
+    const double metres = (v0 * v0 - vs * vs) / (2 * a);
+    const double seconds = (v0 - vs) / a;
+    rows.push_back(Row(Distance + sign * metres, sign * v, 1, 5, Time + static_cast<int>(seconds), Pressure, 0, 100));
+  }
+  const double stop = Distance + sign * v0 * v0 / (2 * a);
+  rows.push_back(Row(stop, 0, 1, 5, Time + static_cast<int>(v0 / a), Pressure, 0, 100));
+  rows.push_back(Row(stop, 0, 1, 5, Time + static_cast<int>(v0 / a) + 10, Pressure, 0, 100));
+  return rows;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> Rows, const std::vector<std::string>& More) {
+  Rows.insert(Rows.end(), More.begin(), More.end());
+  return Rows;
 }
 
 // A strip of the ChS4 (or the locomotive named) with the rows given, started at line coordinate 0
@@ -181,6 +208,42 @@ const TDecodingCase DecodingCases[] = {
                             Row(860, 48, 1, 5, 36083, 5.0, 0, 80), Row(900, 45, 1, 5, 36086, 5.0, 0, 80)})),
      {NoEvents},
      {.BrakeTestWithinKm = 6}},
+    {"EmergencyAfterAMarkRow",
+     // The pipe at 5.0 two seconds before the driver's valve goes to emergency, and a curve mark
+     // written a second before it with the pipe still at that level (4.99): listed at the first
+     // row that shows the fall.
+     Strip(CleanRunWith(10, {Row(4980, 70, 1, 5, 36338, 5.0, 0, 80), Row(5000, 70, 1, 5, 36340, 4.99, 1, 80),
+                             Row(5010, 70, 1, 5, 36341, 3.6, 0, 80), Row(5020, 69, 1, 5, 36341, 2.4, 0, 80),
+                             Row(5030, 68, 1, 5, 36342, 1.5, 0, 80), Row(5040, 66, 1, 5, 36343, 0.0, 0, 80),
+                             Row(5400, 0, 1, 5, 36380, 0.0, 0, 80)})),
+     {"10:05:41  5,010 км  Экстренное торможение на скорости 70 км/ч: давление в тормозной магистрали снизилось "
+      "с 5,0 до 0,0 кгс/см² за 2 с",
+      Summary(0, 0, 0, 1, 0)}},
+    {"CollisionAtSpeed",
+     // As an M62's strip shows a car met at 94 km/h: the last row at speed 5 s before, a curve mark
+     // a second before, the impact row with the pipe vented in it (5.0 to 1.5), and the speed lost
+     // at 22 km/h a second. Listed once, at the impact, with the speed the train struck with.
+     Strip(CleanRunWith(10, Joined({Row(4900, 94, 1, 5, 36340, 5.0, 0, 100), Row(5004, 94, 1, 5, 36344, 5.0, 1, 100),
+                                    Row(5030, 94, 1, 5, 36345, 1.5, 0, 100)},
+                                   Collapse(5030, 94, 36345, 1.5, 22)))),
+     {"10:05:45  5,030 км  Столкновение: скорость упала с 94 км/ч до 0 за 4 с (быстрее любого торможения)",
+      Summary(0, 0, 0, 0, 0, 0, 1)}},
+    {"RunningBack",
+     // Rolled back 800 m at up to 25 km/h from a standstill, and stood again: noted, not counted.
+     Strip(CleanRunWith(13, {Row(5600, 0, 1, 5, 36400, 4.4, 0, 80), Row(5590, -10, 1, 5, 36410, 4.4, 0, 80),
+                             Row(5300, -25, 1, 5, 36460, 4.4, 0, 80), Row(4820, -20, 1, 5, 36530, 4.4, 0, 80),
+                             Row(4800, 0, 1, 5, 36560, 4.4, 0, 80)})),
+     {"10:06:50  5,590 км  Движение назад на 800 м со скоростью до 25 км/ч", NoEvents}},
+    {"CollisionRunningBack",
+     // Running back at 25 km/h into something: the collision, the pipe vented with it in the same
+     // second (5.05 to 1.58), and the running back.
+     Strip(CleanRunWith(13, Joined({Row(5600, 0, 1, 5, 36400, 5.05, 0, 80), Row(5590, -10, 1, 5, 36410, 5.05, 0, 80),
+                                    Row(5300, -25, 1, 5, 36460, 5.05, 0, 80), Row(5290, -25, 1, 5, 36461, 1.58, 0, 80)},
+                                   Collapse(5290, -25, 36461, 1.58, 22)))),
+     {"10:06:50  5,590 км  Движение назад на 314 м со скоростью до 25 км/ч",
+      "10:07:41  5,290 км  Столкновение при движении назад: скорость упала с 25 км/ч до 0 за 1 с (быстрее любого "
+      "торможения)",
+      Summary(0, 0, 0, 0, 0, 0, 1)}},
     {"ReductionTooShallowIsNoBrakeTest",
      Strip(CleanRunWith(4, {Row(820, 50, 1, 5, 36081, 4.8, 0, 80), Row(840, 49, 1, 5, 36082, 4.7, 0, 80),
                             Row(860, 48, 1, 5, 36083, 4.6, 0, 80), Row(900, 45, 1, 5, 36086, 4.6, 0, 80)})),
@@ -429,6 +492,116 @@ TEST(StripDecoding, AStandingBrakeTestIsNoted) {
   EXPECT_EQ(DecodingSummary(d), NoEvents);
   // The clean run alone notes nothing.
   EXPECT_TRUE(Decode(Strip(CleanRun())).Events.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The driver's emergency application at 100 km/h (1.5 m/s2, a row a km/h) and a car met at 85:
+// the application is listed where the pipe fell, and the collision apart from it, at the impact
+// as near as rows a km/h apart tell it (within a row or two, a few metres), not where the train
+// was still braking seconds before.
+TEST(StripDecoding, ACollisionAfterAnApplicationIsListedApartFromIt) {
+  std::vector<std::string> rows = {Row(4900, 100, 1, 5, 36330, 5.0, 0, 100), Row(4920, 100, 1, 5, 36331, 0.0, 0, 100)};
+  double metres = 4920;
+  for (int v = 99; v >= 85; --v) {
+    metres += (std::pow((v + 1) / 3.6, 2) - std::pow(v / 3.6, 2)) / (2 * 1.5);
+    rows.push_back(Row(metres, v, 1, 5, 36331 + static_cast<int>((100 - v) / 5.4), 0.0, 0, 100));
+  }
+  const double impact = metres;
+  const TStripDecoding d = Decode(Strip(CleanRunWith(10, Joined(rows, Collapse(impact, 85, 36333, 0.0, 22))), "М62"));
+  EXPECT_EQ(DecodingSummary(d), Summary(0, 0, 0, 1, 0, 0, 1));
+  ASSERT_EQ(d.Events.size(), 2u);
+  EXPECT_EQ(d.Events[0].Kind, TStripEventKind::EmergencyBrake);
+  EXPECT_EQ(d.Events[0].Distance, 4920.0);
+  EXPECT_EQ(d.Events[1].Kind, TStripEventKind::Collision);
+  EXPECT_NEAR(d.Events[1].Speed, 85, 2.0);
+  EXPECT_NEAR(d.Events[1].Distance, impact, 10.0);
+}
+
+}  // namespace
+
+namespace {
+
+// After the safety device's application the stop is where the train stands, whatever the speed
+// does while the device whistles and acts: here it picks up from 23 to 27 during the whistle (on
+// the VL80t's geared tape that is more than 2 km/h) and again as the device's vent lets the pipe
+// refill a little (as the M62's does), and the train stands 136 m after the drop.
+TEST(StripDecoding, TheSafetyDevicesStopIsWhereTheTrainStands) {
+  const std::vector<std::string> rows = CleanRunWith(
+      10, {Row(4000, 23, 1, 5, 36300, 5.0, 0, 80), Row(4030, 23, 0, 5, 36305, 5.0, 0, 80),
+           Row(4050, 25, 0, 5, 36308, 5.0, 0, 80), Row(4070, 27, 0, 5, 36310, 5.0, 0, 80),
+           Row(4078, 27, 0, 5, 36311, 3.0, 0, 80), Row(4086, 27, 0, 5, 36312, 1.5, 0, 80),
+           Row(4110, 29, 0, 5, 36315, 2.5, 0, 80), Row(4140, 20, 0, 5, 36320, 2.5, 0, 80),
+           Row(4166, 0, 0, 5, 36330, 2.5, 0, 80), Row(4166, 0, 1, 5, 36400, 5.0, 0, 80)});
+  const struct {
+    const char* Locomotive;
+    const char* Speed;
+  } models[] = {{"ЧС4", "23 км/ч"}, {"М62", "23 км/ч"}, {"ВЛ80т", "15,3 км/ч (на ленте 23 км/ч)"}};
+  for (const auto& m : models)
+    EXPECT_THAT(Lines(Strip(rows, m.Locomotive)),
+                ElementsAreArray(Strings{std::string("10:05:05  4,030 км  Срабатывание ЭПК (автостопное торможение) на "
+                                                     "скорости ") +
+                                             m.Speed + ", поезд остановлен через 136 м",
+                                         Summary(0, 1, 0, 0, 0)}))
+        << m.Locomotive;
+}
+
+// A strip whose hold column stays 0 from its start, the pipe charged and then vented standing.
+// The VL80t's device, switched on and not acknowledged in time, vents and keeps the pipe below 2
+// bar: its application (the VL82's hold rises by itself at the key, as the ChS4's does). A cock opened onto uncharged cars (the M62's start) empties
+// the pipe at once and the brake valve charges it again: nobody's application, and no brake test.
+std::vector<std::string> UnheldStart(bool KeptVented) {
+  std::vector<std::string> rows;
+  for (int k = 0; k <= 8; ++k) rows.push_back(Row(0, 0, 0, 5, 36034 + k, 1.0 + 0.5 * k, 0, 0));  // charging
+  rows.push_back(Row(0, 0, 0, 5, 36042, 5.03, 0, 0));
+  if (KeptVented) {  // the device: 5.03 to 4.0 in a step, below 2 in 15 s, and there for minutes
+    rows.push_back(Row(0, 0, 0, 5, 36042, 4.0, 0, 0));
+    for (int k = 1; k <= 30; ++k) rows.push_back(Row(0, 0, 0, 5, 36042 + k / 2, 4.0 - 0.066 * k, 0, 0));
+    for (double p : {1.76, 1.46, 1.38}) rows.push_back(Row(0, 0, 0, 5, 36087 + static_cast<int>((1.76 - p) * 300), p, 0, 0));
+  } else {  // the cock: 4.9 to 1.45 in a step, then charged again
+    rows.push_back(Row(0, 0, 0, 5, 36076, 1.45, 0, 0));
+    for (int k = 1; k <= 12; ++k) rows.push_back(Row(0, 0, 0, 5, 36076 + k, 1.45 + 0.28 * k, 0, 0));
+  }
+  return rows;
+}
+
+TEST(StripDecoding, AVentWithTheHoldNeverRaisedIsTheDevicesWhereItKeepsThePipeVented) {
+  const std::string applied = "10:00:42  0,000 км  Срабатывание ЭПК (автостопное торможение) на стоянке";
+  const struct {
+    const char* Locomotive;
+    bool KeptVented;
+    Strings Expected;
+  } cases[] = {
+      {"ВЛ80т", true, {applied, Summary(0, 1, 0, 0, 0)}},
+      // The ChS4's and VL82's hold rises by itself at a standstill once the device is on: with it
+      // never raised the device was off, and a standing vent is no driving fault.
+      {"ЧС4", true, {NoEvents}},
+      {"ВЛ82м", true, {NoEvents}},
+      {"ВЛ80т", false, {NoEvents}},
+      {"М62", false, {NoEvents}},
+  };
+  for (const auto& c : cases)
+    EXPECT_THAT(Lines(Strip(UnheldStart(c.KeptVented), c.Locomotive)), ElementsAreArray(c.Expected))
+        << c.Locomotive << (c.KeptVented ? " kept vented" : " charged again");
+}
+
+// The safety device venting a standing train before the departure is its application, not a
+// brake test: a standing test is a service reduction, above 2 bar, with a release after it. As
+// the ChS4's strip shows it: the pipe 5.0 to 3.9 in a step, back up to 4.1 as its valve opens
+// wide, then down at a service application's pace to 1.8 and there until the hold is back.
+TEST(StripDecoding, AStandingVentIsNoBrakeTest) {
+  std::vector<std::string> rows = {Row(0, 0, 1, 5, 35900, 5.0, 0, 80), Row(0, 0, 0, 5, 35920, 5.0, 0, 80),
+                                   Row(0, 0, 0, 5, 35921, 3.93, 0, 80), Row(0, 0, 0, 5, 35921, 4.08, 0, 80)};
+  for (std::string row : SteadyFall(0, 0, 35921, 4.08, 1.8, 0.3))
+    rows.push_back(row.replace(0, std::string("0.000;0;1;").size(), "0.000;0;0;"));  // the hold down
+  rows.push_back(Row(0, 0, 1, 5, 35950, 1.8, 0, 80));
+  for (int k = 1; k <= 8; ++k) rows.push_back(Row(0, 0, 1, 5, 35950 + 3 * k, 1.8 + 0.4 * k, 0, 80));
+  for (const std::string& row : CleanRun()) rows.push_back(row);
+  EXPECT_THAT(Lines(Strip(rows)),
+              ElementsAreArray(Strings{"09:58:40  0,000 км  Срабатывание ЭПК (автостопное торможение) на стоянке",
+                                       Summary(0, 1, 0, 0, 0)}));
 }
 
 }  // namespace

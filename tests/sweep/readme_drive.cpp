@@ -494,11 +494,12 @@ void TStripTail::Update(const std::filesystem::path& StripsFolder) {
     if (first == 0xD0 || first == 0xCD) continue;  // the trailer
     // "Distance;Speed;EpkHold;AlsnLamp;Time;Pressure;Mark;SpeedLimit;", the distance in metres.
     double distance = 0, pressure = 0;
-    int speed = 0, epk = 0, lamp = 0;
+    int speed = 0, epk = 0, lamp = 0, mark = 0;
     char time[32] = {};
-    if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;", &distance, &speed, &epk, &lamp, time, &pressure) != 6)
+    if (std::sscanf(line.c_str(), "%lf;%d;%d;%d;%31[^;];%lf;%d;", &distance, &speed, &epk, &lamp, time, &pressure,
+                    &mark) < 6)
       continue;
-    Rows.push_back({distance, speed, pressure, std::atoi(time)});
+    Rows.push_back({distance, speed, pressure, std::atoi(time), epk, mark});
   }
 }
 

@@ -131,6 +131,8 @@ struct TStripRow {
   int SpeedKmh = 0;
   double PipeBar = 0.0;
   int Seconds = 0;  // the time of day
+  int Hold = 0;     // the safety device's hold, 0/1
+  int Mark = 0;     // 0 none, 1 curve, 2 signal
 };
 std::vector<TStripRow> ReadStripRows(const std::filesystem::path& StripsFolder);
 // The rows of the strip a run is writing, read on from where the last Update stopped.

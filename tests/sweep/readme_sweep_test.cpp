@@ -1088,6 +1088,8 @@ std::vector<std::string> ReportOf(const std::filesystem::path& Folder) {
 // forcing a red-yellow code and then none once the train is past 40 km/h, the lamp turns red at
 // speed, the safety device brakes and the train stops past the red lamp, and nothing else is
 // listed. One seed a model: the judgements on every model's strip (its recorder, its air).
+void CheckSafetyBrake(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines);
+
 class DecodedDrive : public ::testing::TestWithParam<std::tuple<int32_t, bool>> {};
 
 TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
@@ -1125,6 +1127,7 @@ TEST_P(DecodedDrive, ListsOnlyWhatWasPlanted) {
     EXPECT_NE(lines[0].find("Срабатывание ЭПК (автостопное торможение) на скорости "), std::string::npos) << all;
     EXPECT_NE(lines[1].find("Остановка за светофором с запрещающим показанием"), std::string::npos) << all;
     EXPECT_NE(lines[2].find("срабатывание ЭПК — 1, "), std::string::npos) << all;
+    CheckSafetyBrake(model, ReadStripRows(root / "strips"), lines);
   }
   if (!HasFailure()) {
     std::error_code ec;
@@ -1139,6 +1142,238 @@ INSTANTIATE_TEST_SUITE_P(Models, DecodedDrive, ::testing::Combine(::testing::Val
                            return "Loco" + std::to_string(std::get<0>(Info.param)) +
                                   (std::get<1>(Info.param) ? "_RedLamp" : "_Clean");
                          });
+
+// Situations planted in a model's drive by the trainee's or the instructor's keys, each played to a
+// real strip and decoded by `stripview --report`: what the list says of each is checked against
+// the strip's own rows (the time, the place and the speed there), and nothing else is listed for
+// it. The assertions are about the list, not about how the train ran, so they hold whatever the
+// brakes do after the safety device's application.
+struct TPlant {
+  const char* Name;
+  int32_t Model;
+  // Steps: the model's drive block, changed into the plant's.
+  bool (*Plant)(int32_t Model, std::vector<TStep>& Steps);
+  // The strip's rows and the list: checked.
+  void (*Check)(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines);
+};
+
+// The index of the drive's first step that runs on until a speed (the acceleration), or the size.
+size_t AccelerationStep(const std::vector<TStep>& Steps) {
+  size_t k = 0;
+  while (k < Steps.size() && !((Steps[k].Kind == TStep::Until || Steps[k].Kind == TStep::Repeat) &&
+                               Steps[k].Condition.What == TCondition::Speed))
+    ++k;
+  return k;
+}
+
+bool Append(std::vector<TStep>& Steps, const std::string& Text) {
+  std::vector<TStep> more;
+  std::string error;
+  if (!ParseDriveSteps(Text, more, error)) return false;
+  Steps.insert(Steps.end(), more.begin(), more.end());
+  return true;
+}
+
+// The recorder's factor: the VL80t's and VL82's is geared 1.5 times.
+double TapeFactor(int32_t Model) { return Model == 880 || Model == 882 ? 1.5 : 1.0; }
+
+// "10:03:01  102,378 км  " of a row, from the sample route's start at 100950.
+std::string PlaceOf(const TStripRow& Row) {
+  char text[64];
+  const int metres = static_cast<int>(std::lround(100950 + Row.DistanceMetres));
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d  %d,%03d км  ", Row.Seconds / 3600, Row.Seconds / 60 % 60,
+                Row.Seconds % 60, metres / 1000, metres % 1000);
+  return text;
+}
+
+// "78 км/ч", "63,3 км/ч (на ленте 95 км/ч)".
+std::string SpeedOf(int32_t Model, const TStripRow& Row) {
+  const double travel = std::round(std::abs(Row.SpeedKmh) / TapeFactor(Model) * 10) / 10;
+  char text[64];
+  std::snprintf(text, sizeof text, travel == std::round(travel) ? "%.0f км/ч" : "%.1f км/ч", travel);
+  std::string s = text;
+  for (char& c : s)
+    if (c == '.') c = ',';
+  if (TapeFactor(Model) != 1.0) s += " (на ленте " + std::to_string(std::abs(Row.SpeedKmh)) + " км/ч)";
+  return s;
+}
+
+std::string Joined(const std::vector<std::string>& Lines) {
+  std::string all;
+  for (const std::string& line : Lines) all += line + "\n";
+  return all;
+}
+
+// The lines of the list (the summary left out) that start their text with Text.
+std::vector<std::string> LinesOf(const std::vector<std::string>& Lines, const std::string& Text) {
+  std::vector<std::string> found;
+  for (size_t k = 0; k + 1 < Lines.size(); ++k)
+    if (Lines[k].find("  " + Text) != std::string::npos) found.push_back(Lines[k]);
+  return found;
+}
+
+// A crash: the strip's impact row is where the pipe vents in one row once the train runs (by more
+// than 2.5 bar: no brake valve empties the pipe so fast), or the row before it where that one is of
+// the same second and faster (the vent row already shows the speed falling). Listed once there,
+// with its speed, and no emergency application of the driver's beside it.
+void CheckCollision(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines) {
+  size_t vent = 1;
+  while (vent < Rows.size() && Rows[vent - 1].SpeedKmh == 0) ++vent;
+  while (vent < Rows.size() && !(Rows[vent].PipeBar < Rows[vent - 1].PipeBar - 2.5)) ++vent;
+  ASSERT_LT(vent, Rows.size()) << "no crash on the strip";
+  size_t impact = vent;
+  if (Rows[impact - 1].SpeedKmh > Rows[impact].SpeedKmh && Rows[impact - 1].Seconds == Rows[impact].Seconds) --impact;
+  EXPECT_GE(std::abs(Rows[impact].SpeedKmh) / TapeFactor(Model), 45) << "the car met too slowly";
+  const std::vector<std::string> collisions = LinesOf(Lines, "Столкновение");
+  ASSERT_EQ(collisions.size(), 1u) << Joined(Lines);
+  EXPECT_TRUE(collisions[0].starts_with(PlaceOf(Rows[impact]) + "Столкновение: скорость упала с " +
+                                        SpeedOf(Model, Rows[impact]) + " до 0 за "))
+      << "the impact row: " << PlaceOf(Rows[impact]) << SpeedOf(Model, Rows[impact]) << "\n" << Joined(Lines);
+  EXPECT_TRUE(LinesOf(Lines, "Экстренное торможение").empty()) << Joined(Lines);
+  EXPECT_TRUE(LinesOf(Lines, "Срабатывание ЭПК").empty()) << Joined(Lines);
+  EXPECT_NE(Lines.back().find("экстренное торможение — 0, "), std::string::npos) << Joined(Lines);
+}
+
+// The safety device's application at the first drop of its hold once the train has moved (or at
+// the strip's first vent where the hold never rose): listed there with the speed there, and where
+// the train moved, stopped where the strip first shows it standing after that row.
+void CheckSafetyBrake(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines) {
+  const std::vector<std::string> applications = LinesOf(Lines, "Срабатывание ЭПК");
+  ASSERT_EQ(applications.size(), 1u) << Joined(Lines);
+  EXPECT_TRUE(LinesOf(Lines, "Проба тормозов на стоянке").empty()) << Joined(Lines);
+  EXPECT_NE(Lines.back().find("срабатывание ЭПК — 1, "), std::string::npos) << Joined(Lines);
+  // The drop the device acted on: the first after which the hold stays down 10 s or more (a code
+  // change's drop acknowledged at once does not).
+  size_t drop = 1;
+  for (; drop < Rows.size(); ++drop) {
+    if (!(Rows[drop].Hold == 0 && Rows[drop - 1].Hold == 1)) continue;
+    size_t k = drop;
+    while (k < Rows.size() && Rows[k].Hold == 0 && Rows[k].Seconds - Rows[drop].Seconds < 10) ++k;
+    if (k == Rows.size() || Rows[k].Hold == 0) break;
+  }
+  if (drop == Rows.size()) {  // the hold never rose: at the vent, standing
+    for (const TStripRow& row : Rows) ASSERT_EQ(row.Hold, 0) << "no drop of the hold the device acted on";
+    size_t vent = 1;
+    while (vent < Rows.size() && !(Rows[vent].PipeBar < Rows[vent - 1].PipeBar - 0.5)) ++vent;
+    ASSERT_LT(vent, Rows.size());
+    EXPECT_EQ(applications[0], PlaceOf(Rows[vent]) + "Срабатывание ЭПК (автостопное торможение) на стоянке");
+    return;
+  }
+  if (Rows[drop].SpeedKmh == 0) {
+    EXPECT_EQ(applications[0], PlaceOf(Rows[drop]) + "Срабатывание ЭПК (автостопное торможение) на стоянке");
+    return;
+  }
+  size_t stop = drop;
+  while (stop < Rows.size() && Rows[stop].SpeedKmh != 0) ++stop;
+  ASSERT_LT(stop, Rows.size()) << "the train did not stop";
+  EXPECT_EQ(applications[0], PlaceOf(Rows[drop]) + "Срабатывание ЭПК (автостопное торможение) на скорости " +
+                                 SpeedOf(Model, Rows[drop]) + ", поезд остановлен через " +
+                                 std::to_string(std::lround(std::fabs(Rows[stop].DistanceMetres - Rows[drop].DistanceMetres))) +
+                                 " м");
+}
+
+// Nothing listed: the summary alone, with no violation.
+void CheckNothing(int32_t, const std::vector<TStripRow>&, const std::vector<std::string>& Lines) {
+  EXPECT_EQ(Lines.size(), 1u) << Joined(Lines);
+  EXPECT_TRUE(Lines.back().starts_with("Нарушений: 0 ")) << Joined(Lines);
+}
+
+// A car 750 m ahead once the guide's notching has the train past 40 km/h, the controller left
+// notched: met at 64 to 78 km/h.
+bool CarAhead(int32_t, std::vector<TStep>& Steps) {
+  const size_t k = AccelerationStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps.resize(k + 1);
+  return Append(Steps, "press Ctrl+9\nwait 120\n");
+}
+
+// Notched on to 85 km/h, the controller back to 0 as the guide has it, and a car 1500 m ahead.
+bool CarAheadAt85(int32_t Model, std::vector<TStep>& Steps) {
+  const size_t k = AccelerationStep(Steps);
+  size_t brake = k;
+  while (brake < Steps.size() && Steps[brake].Kind != TStep::BrakeStop) ++brake;
+  if (brake == Steps.size()) return false;
+  Steps[k].Condition.Value = 85 * TapeFactor(Model);
+  Steps[k].MaxRounds = 400;
+  Steps[k].Ticks = 40 * 900;
+  Steps.resize(brake);
+  return Append(Steps, "press 1+9\nwait 150\n");
+}
+
+// The instructor takes the safety device's hold away just before the guide's acceleration: the
+// ChS4 stands (its device vents the standing train), the VL80t creeps off with its first notch
+// (its tape speed picking up while the device whistles).
+bool DeviceAtStart(int32_t, std::vector<TStep>& Steps) {
+  const size_t k = AccelerationStep(Steps);
+  if (k == Steps.size()) return false;
+  Steps.resize(k);
+  return Append(Steps, "wait 10\npress 2+Backslash\nwait 60\n");
+}
+
+// The VL80t's first Z left out after Shift+N (the vigilance not answered either): the device
+// drains its chamber and vents the pipe with its hold never raised; Z two minutes late.
+bool LateFirstZ(int32_t, std::vector<TStep>& Steps) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"Shift", "N"}))
+    ++k;
+  if (k == Steps.size() || Steps.empty() || Steps[0].Kind != TStep::Vigilance) return false;
+  Steps.resize(k + 1);
+  Steps.erase(Steps.begin());
+  return Append(Steps, "wait 120\npress Z\nwait 30\n");
+}
+
+// The M62's end cock opened half a minute after its brake valve is cut in: the charged locomotive
+// pipe empties into the cars' (4.9 to 1.5 at once) and is charged again.
+bool EndCockLate(int32_t, std::vector<TStep>& Steps) {
+  size_t k = 0;
+  while (k < Steps.size() && !(Steps[k].Kind == TStep::Press && Steps[k].Keys == std::vector<std::string>{"Shift", "L"}))
+    ++k;
+  if (k == Steps.size()) return false;
+  std::vector<TStep> wait;
+  std::string error;
+  if (!ParseDriveSteps("wait 30\n", wait, error)) return false;
+  Steps.insert(Steps.begin() + static_cast<std::ptrdiff_t>(k) + 1, wait.begin(), wait.end());
+  return true;
+}
+
+const TPlant Plants[] = {
+    {"CarAhead", 523, CarAhead, CheckCollision},       {"CarAhead", 524, CarAhead, CheckCollision},
+    {"CarAhead", 812, CarAhead, CheckCollision},       {"CarAhead", 882, CarAhead, CheckCollision},
+    {"CarAhead", 880, CarAhead, CheckCollision},       {"CarAhead", 1462, CarAhead, CheckCollision},
+    {"CarAheadAt85", 812, CarAheadAt85, CheckCollision}, {"CarAheadAt85", 880, CarAheadAt85, CheckCollision},
+    {"CarAheadAt85", 1462, CarAheadAt85, CheckCollision},
+    {"DeviceAtStart", 523, DeviceAtStart, CheckSafetyBrake}, {"DeviceAtStart", 880, DeviceAtStart, CheckSafetyBrake},
+    {"LateFirstZ", 880, LateFirstZ, CheckSafetyBrake},   {"EndCockLate", 1462, EndCockLate, CheckNothing},
+};
+
+class PlantedStrip : public ::testing::TestWithParam<TPlant> {};
+
+TEST_P(PlantedStrip, ListsTheSituationWhereTheStripShowsIt) {
+  const TPlant& plant = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  std::vector<TStep> steps = scripts.at(plant.Model);
+  ASSERT_TRUE(plant.Plant(plant.Model, steps));
+  const std::filesystem::path world = SampleWorld();
+  ASSERT_FALSE(world.empty());
+  const std::filesystem::path root = NewRunFolder(world, plant.Model);
+  ASSERT_FALSE(root.empty());
+  DriveProgram(steps, CABSIM_HEADLESS_PROGRAM, root, 1, 40 * 60 * 20);
+  const std::vector<std::string> lines = ReportOf(root / "strips");
+  ASSERT_FALSE(lines.empty());
+  plant.Check(plant.Model, ReadStripRows(root / "strips"), lines);
+  if (!HasFailure()) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  } else {
+    std::cerr << "the run's folder is kept: " << root << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PlantedStrip, ::testing::ValuesIn(Plants), [](const auto& Info) {
+  return std::string(Info.param.Name) + "_Loco" + std::to_string(Info.param.Model);
+});
 #endif
 
 // The same starts at a trainee's pace: every wait stretched at random within x0.8-2, a pace of its
