@@ -24,6 +24,7 @@
 #include "world/instructor_events.h"
 #include "world/signals.h"
 #include "world/track.h"
+#include "world/world_files.h"
 #include "world/traffic.h"
 #include "core/world_state.h"
 
@@ -73,8 +74,9 @@ class ScenarioFile : public ::testing::Test {
     Root.WriteText("routes/r/route1.trk", Track(0));
     Root.WriteText("routes/r/route2.trk", Track(4));
     LoadTracks("routes\\r");
-    LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 5; };
-    LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 6; };
+    // The engine stand-ins give a handle for a file that is there, as the engine does.
+    LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t { return OpenableFile(File) ? 5 : 0; };
+    LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t { return OpenableFile(File) ? 6 : 0; };
     SetRandSeed(0);
   }
   void TearDown() override {
