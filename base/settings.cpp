@@ -117,10 +117,11 @@ TReading ReadingOf(std::string_view s, TValueKind kind) {
   return TReading::Reads;
 }
 
-// "Settings.ini, строка 7: «ScreenWidth=abc»", the line cut where a very long one would hide the rest.
+// "Settings.ini, строка 7: «ScreenWidth=abc»", the line cut where a very long one would hide the rest
+// and its control bytes written as \xNN (a NUL would end the message before its reason).
 std::string Quoted(int32_t lineNumber, std::string_view line) {
   constexpr size_t Shown = 60;
-  std::string text = Utf8Left(line, Shown);
+  std::string text = EscapedControls(Utf8Left(line, Shown));
   if (Utf8Length(line) > Shown) text += "…";
   return "Settings.ini, строка " + std::to_string(lineNumber) + ": «" + text + "»";
 }

@@ -261,6 +261,28 @@ TEST(Settings, NumbersBeyondWhatTheKeyHoldsAreTakenAsWithoutTheKey) {
   }
 }
 
+// A line quoted with control bytes in it (a NUL, which would end the message where it is read back
+// as a C string, an escape, a tab) shows them as \xNN, and the reason after the quote stays.
+TEST(Settings, ControlBytesInAQuotedLineAreShownEscaped) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string Text;
+    std::string Error;
+  };
+  const std::vector<Case> cases = {
+      {"Hour=10\0x\r\n"s, "Settings.ini, строка 1: «Hour=10\\x00x» — не целое число; принято 0, как без ключа"},
+      {"Minute=5\x1B[31m\r\n", "Settings.ini, строка 1: «Minute=5\\x1B[31m» — не целое число; принято 0, как без ключа"},
+      {"Hour\t=10\r\n", "Settings.ini, строка 1: «Hour\\x09=10» — пробел перед «=»: строка не задаёт Hour; строка пропущена"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Error);
+    ReadText(c.Text + "WheelDiametr=1250\r\n");
+    EXPECT_EQ(LoadErrorList(), std::vector<std::string>{c.Error});
+  }
+  ReadText("LocomotiveType=523\0\x7F\r\n"s);
+  EXPECT_EQ(QuotedSettingLine(SettingLineOf("LocomotiveType")), "Settings.ini, строка 1: «LocomotiveType=523\\x00\\x7F»");
+}
+
 TEST(Settings, MissingFileIsAFailure) {
   EXPECT_FALSE(ReadSettings(fs::temp_directory_path() / "no_such_dir_for_cabsim" / "Settings.ini"));
 }
