@@ -26,11 +26,12 @@
 namespace {
 
 // A start that cannot go on is said on standard error and in a box: started from a file manager,
-// nobody reads standard error. Where no box can open (no display), the line says why.
+// nobody reads standard error. Where no box can open (no display), the line says why. The box
+// shows the text in lines that fit the screen.
 int StopStart(const std::string& Text) {
   std::fprintf(stderr, "cabsim: %s\n", Text.c_str());
   std::fflush(stderr);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", Text.c_str(), nullptr) != 0)
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "cabsim", BoxText(Text).c_str(), nullptr) != 0)
     std::fprintf(stderr, "cabsim: no message box: %s\n", SDL_GetError());
   return 2;
 }

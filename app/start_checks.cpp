@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "base/cp1251.h"
 #include "base/load_errors.h"
 #include "engine/paths.h"
 #include "base/settings.h"
+#include "base/text_utils.h"
 #include "core/loco_hooks.h"
 #include "world/world_files.h"
 
@@ -41,9 +43,11 @@ std::string TrackFailure() {
 
 }  // namespace
 
+// What the file holds is quoted with its control bytes as \xNN: a NUL would end the text on
+// standard error and in the message box before the reason and the list of models.
 std::string StartFailure() {
-  if (std::string model = ModelFailure(); !model.empty()) return model;
-  return TrackFailure();
+  if (std::string model = ModelFailure(); !model.empty()) return EscapedControls(model);
+  return EscapedControls(TrackFailure());
 }
 
 std::string WriteStartFailure(const std::string& Message) {
@@ -53,4 +57,32 @@ std::string WriteStartFailure(const std::string& Message) {
   std::error_code ec;
   const std::filesystem::path whole = std::filesystem::absolute(*file, ec);
   return ec ? file->string() : whole.lexically_normal().string();
+}
+
+std::string BoxText(std::string_view Text, size_t Width) {
+  std::string out;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find('\n', start);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string line;
+    size_t wordStart = start;
+    while (wordStart <= end) {
+      size_t wordEnd = Text.find(' ', wordStart);
+      if (wordEnd == std::string_view::npos || wordEnd > end) wordEnd = end;
+      const std::string_view word = Text.substr(wordStart, wordEnd - wordStart);
+      if (!line.empty() && Utf8Length(line) + 1 + Utf8Length(word) > Width) {
+        out += line + '\n';
+        line.clear();
+      } else if (!line.empty()) {
+        line += ' ';
+      }
+      line += word;
+      wordStart = wordEnd + 1;
+    }
+    out += line;
+    if (end < Text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
 }

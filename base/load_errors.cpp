@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/cp1251.h"
+#include "base/text_utils.h"
 
 namespace {
 std::mutex Lock;
@@ -19,7 +20,8 @@ void WriteLive(const std::string& Line) {
 }  // namespace
 
 void AddLoadErrorWhole(std::string_view Text) {
-  std::string line(Text);
+  // A control byte a file held would cut the line where it is shown, or break errors.log's lines.
+  std::string line = EscapedControls(Text);
   std::lock_guard lock(Lock);
   if (!LoadErrors.empty() && LoadErrors.back() == line) return;
   if (++TimesSeen[line] == 1 && Live.is_open()) WriteLive(line);

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// Appends Text (UTF-8), cut to 100 characters, unless it equals the last entry.
+// Appends Text (UTF-8), cut to 100 characters, unless it equals the last entry. Control bytes in it
+// are written as \xNN (EscapedControls): an entry is one line.
 void AddLoadError(std::string_view Text);
 // The same without the cut, for the program's own reports whose end says what was done about the
 // fault (a setting replaced, a start refused): cut, they would lose exactly that.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,8 @@ TSettingRec ParseLine(std::string_view line) {
 // key and says what the run took instead. A few values that would leave the run unusable without a
 // word (a screen 0 points wide, an hour of 99) are replaced the same way.
 
-enum class TValueKind { Whole, Real, Text };
+// Real: a double; Single: a real the run keeps in single precision, so it must fit one.
+enum class TValueKind { Whole, Real, Single, Text };
 
 struct TKnownKey {
   std::string_view Key;
@@ -70,11 +72,11 @@ constexpr TKnownKey KnownKeys[] = {
     {"ScreenHeight", TValueKind::Whole, TakenScreen},
     {"ScreenFrequency", TValueKind::Whole, TakenZero},
     {"StartMeter", TValueKind::Whole, TakenZero},
-    {"ChargingPressure", TValueKind::Real, TakenZero},
+    {"ChargingPressure", TValueKind::Single, TakenZero},
     {"Route", TValueKind::Whole, TakenZero},
     {"RoutePath", TValueKind::Text, TakenEmpty},
     {"WeakComputer", TValueKind::Whole, TakenZero},
-    {"TMdensity", TValueKind::Real, TakenZero},
+    {"TMdensity", TValueKind::Single, TakenZero},
     {"scenery", TValueKind::Whole, TakenZero},
     {"student", TValueKind::Text, TakenEmpty},
     {"FullScreen", TValueKind::Whole, TakenZero},
@@ -95,24 +97,31 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// Whether the text reads whole as the number the key takes (what TextToInt and TextToFloat accept).
-bool ReadsAs(std::string_view s, TValueKind kind) {
+// How the text reads as the number the key takes (what TextToInt and TextToFloat accept): wholly,
+// not at all, or as a number the key cannot hold (beyond 32 bits, a double, or, for a Single key,
+// a float: an infinity there would become the run's value).
+enum class TReading { Reads, NotNumber, OutOfRange };
+
+TReading ReadingOf(std::string_view s, TValueKind kind) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   const char* end = s.data() + s.size();
-  if (kind == TValueKind::Whole) {
-    int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    return ec == std::errc() && ptr == end;
-  }
   double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+  int32_t whole = 0;
+  const auto [ptr, ec] = kind == TValueKind::Whole ? std::from_chars(s.data(), end, whole)
+                                                   : std::from_chars(s.data(), end, value);
+  if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range) || std::isnan(value))
+    return TReading::NotNumber;
+  if (ec == std::errc::result_out_of_range || std::isinf(value) ||
+      (kind == TValueKind::Single && std::fabs(value) > std::numeric_limits<float>::max()))
+    return TReading::OutOfRange;
+  return TReading::Reads;
 }
 
-// "Settings.ini, строка 7: «ScreenWidth=abc»", the line cut where a very long one would hide the rest.
+// "Settings.ini, строка 7: «ScreenWidth=abc»", the line cut where a very long one would hide the rest
+// and its control bytes written as \xNN (a NUL would end the message before its reason).
 std::string Quoted(int32_t lineNumber, std::string_view line) {
   constexpr size_t Shown = 60;
-  std::string text = Utf8Left(line, Shown);
+  std::string text = EscapedControls(Utf8Left(line, Shown));
   if (Utf8Length(line) > Shown) text += "…";
   return "Settings.ini, строка " + std::to_string(lineNumber) + ": «" + text + "»";
 }
@@ -156,9 +165,14 @@ std::vector<std::string_view> ReportUnreadLines() {
     if (r.Value.empty() && !afterEquals.empty()) {
       Report(i, r.Line, "пробел после «=»: значение пусто", known->Taken);
       reported.push_back(known->Key);
-    } else if (known->Kind != TValueKind::Text && !r.Value.empty() && !ReadsAs(r.Value, known->Kind)) {
-      Report(i, r.Line, known->Kind == TValueKind::Whole ? "не целое число" : "не число (дробная часть пишется через точку)",
-             known->Taken);
+    } else if (known->Kind != TValueKind::Text && !r.Value.empty()) {
+      const TReading reading = ReadingOf(r.Value, known->Kind);
+      if (reading == TReading::Reads) continue;
+      if (reading == TReading::OutOfRange)
+        Report(i, r.Line, "число вне пределов", known->Taken);
+      else
+        Report(i, r.Line, known->Kind == TValueKind::Whole ? "не целое число" : "не число (дробная часть пишется через точку)",
+               known->Taken);
       reported.push_back(known->Key);
     }
   }
@@ -175,6 +189,12 @@ void ReportUnusable(const std::vector<std::string_view>& reported, std::string_v
   if (Reported(reported, key)) return;
   const int32_t line = LineOf(key);
   if (line > 0) Report(line, Settings[line].Line, what, taken);
+}
+
+// A Single key's value, or 0 as without the key when its line was reported (a value beyond a
+// float would be an infinity: a brake valve aiming at it charges the pipe to the main reservoir).
+float SingleValue(const std::vector<std::string_view>& reported, std::string_view key) {
+  return Reported(reported, key) ? 0.0f : static_cast<float>(GetSetting(key).FloatValue);
 }
 
 void CopyKeys() {
@@ -216,12 +236,12 @@ void CopyKeys() {
   }
   Cfg.ScreenFrequency = get("ScreenFrequency").IntValue;
   Cfg.StartMeter = get("StartMeter").IntValue;
-  Cfg.ChargingPressure = static_cast<float>(get("ChargingPressure").FloatValue);
+  Cfg.ChargingPressure = SingleValue(reported, "ChargingPressure");
   Cfg.LocomotiveType = static_cast<int16_t>(get("LocomotiveType").IntValue & 0xFFFF);
   Cfg.Route = get("Route").IntValue;
   Cfg.RoutePath = get("RoutePath").Value;
   Cfg.WeakComputer = get("WeakComputer").IntValue != 0 ? 1 : 0;
-  Cfg.TMdensity = static_cast<float>(get("TMdensity").FloatValue);
+  Cfg.TMdensity = SingleValue(reported, "TMdensity");
   Cfg.Scenery = static_cast<uint8_t>(get("scenery").IntValue & 0xFF);
   Cfg.StudentName = get("student").Value;
   Cfg.FullScreen = static_cast<uint8_t>(get("FullScreen").IntValue & 0xFF);

@@ -62,7 +62,7 @@ uint16_t SettingCount();
 // For reports that have to say what the user wrote: the line that sets Key (the last one), else the
 // last line that meant to but has a blank before its "=" ("LocomotiveType = 882"), else 0.
 int32_t SettingLineOf(std::string_view Key);
-// "Settings.ini, строка 7: «ScreenWidth=abc»", a very long line cut.
+// "Settings.ini, строка 7: «ScreenWidth=abc»", a very long line cut, control bytes as \xNN.
 std::string QuotedSettingLine(int32_t LineNumber);
 
 // The screen a missing-size run gets from the engine, and the one a size that cannot be used is

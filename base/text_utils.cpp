@@ -54,6 +54,23 @@ double TextToFloat(std::string_view S) {
   return value;
 }
 
+std::string EscapedControls(std::string_view Text) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(Text.size());
+  for (const char c : Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string SizeText(int64_t Bytes) {
   constexpr int64_t Megabyte = int64_t{1} << 20;
   if (Bytes > 0 && Bytes % Megabyte == 0) return std::to_string(Bytes / Megabyte) + " МБ";

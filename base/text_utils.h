@@ -21,6 +21,11 @@ std::string TimeToText(double T);
 int32_t TextToInt(std::string_view S);
 double TextToFloat(std::string_view S);
 
+// Text for a message that quotes what a file holds: each control byte (below 0x20, and 0x7F) written
+// as \xNN, so that a NUL, which would end the text wherever it is read back as a C string (standard
+// error, a message box, a drawn line), or a line break, cannot cut or break the message.
+std::string EscapedControls(std::string_view Text);
+
 // A size in bytes as the load errors write it: whole megabytes as "64 МБ", anything else as
 // "1000 байт".
 std::string SizeText(int64_t Bytes);

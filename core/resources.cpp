@@ -19,8 +19,9 @@ namespace {
 // Engine handles are kept in 16 bits, as the drawing procedures pass them on.
 uint16_t Handle16(uint32_t Handle) { return static_cast<uint16_t>(Handle & 0xFFFF); }
 
-// The engine's reason, or the file's own state when the engine gives none.
-int32_t FaultOf(std::string_view FileName) {
+}  // namespace
+
+int32_t LoadFaultOf(std::string_view FileName) {
   if (GetLoadFault) return GetLoadFault();
   const std::optional<std::filesystem::path> file = ResolvePath(FileName);
   std::error_code ec;
@@ -28,6 +29,8 @@ int32_t FaultOf(std::string_view FileName) {
   if (!std::ifstream(*file, std::ios::binary)) return LoadFaultUnreadable;
   return LoadFaultRefused;
 }
+
+namespace {
 
 uint32_t Checked(uint32_t Handle, std::string_view FileName, TLoadKind Kind) {
   if (Handle == 0) ReportFailedLoad(FileName, Kind);
@@ -45,7 +48,7 @@ void ReportFailedLoad(std::string_view FileName, TLoadKind Kind) {
   const char* const what[] = {"модель", "текстуру", "шрифт"};
   const char* const table[] = {"моделей", "текстур", "шрифтов"};
   const auto k = static_cast<size_t>(Kind);
-  switch (FaultOf(FileName)) {
+  switch (LoadFaultOf(FileName)) {
     case LoadFaultNone: return;  // an engine without reasons that loaded nothing: nothing to add
     case LoadFaultMissing: AddLoadError("не найден файл " + file); return;
     case LoadFaultUnreadable: AddLoadError("не удалось прочитать файл " + file); return;

@@ -52,6 +52,11 @@ void ApplyLoadBudgets();
 
 enum class TLoadKind { Model, Texture, Font };
 
+// Why the engine gave no handle for FileName (a LoadFault value): the engine's reason for its last
+// load, or, from an engine that gives none, the file's own state (missing, unreadable, or there and
+// refused).
+int32_t LoadFaultOf(std::string_view FileName);
+
 // One load error for a file the engine gave no handle for, naming it and why: not found, cannot be
 // read, not a file of its kind, the engine's table full, or a budget spent.
 void ReportFailedLoad(std::string_view FileName, TLoadKind Kind);

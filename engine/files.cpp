@@ -1,11 +1,14 @@
 #include "engine/files.h"
 
+#include <sys/stat.h>
+
 #include "engine/paths.h"
 
-std::optional<std::filesystem::path> FindDataFile(const char* name) {
+std::optional<TDataFile> FindDataFile(const char* name) {
   if (name == nullptr || *name == '\0') return std::nullopt;
   auto path = ResolvePath(name);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-  return path;
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return TDataFile{std::move(*path), static_cast<std::uintmax_t>(st.st_size),
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }

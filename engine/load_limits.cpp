@@ -1,7 +1,8 @@
 #include "engine/load_limits.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 
 #include "engine/exports.h"
 #include "engine/files.h"
@@ -26,10 +27,8 @@ std::optional<TFileKey> KeyOfDataFile(const char* FileName) {
     FailLoad(LoadFaultMissing);
     return std::nullopt;
   }
-  std::error_code ec;
-  TFileKey key{file->string(), std::filesystem::file_size(*file, ec), {}};
-  if (!ec) key.Written = std::filesystem::last_write_time(*file, ec);
-  if (ec || !std::ifstream(*file, std::ios::binary)) {
+  TFileKey key{file->Path.string(), file->Size, file->WrittenNs};
+  if (::access(file->Path.c_str(), R_OK) != 0) {
     FailLoad(LoadFaultUnreadable);
     return std::nullopt;
   }

@@ -34,7 +34,7 @@ uint32_t FailLoad(int32_t Fault);
 struct TFileKey {
   std::string Path;
   std::uintmax_t Size = 0;
-  std::filesystem::file_time_type Written;
+  int64_t WrittenNs = 0;  // nanoseconds since the epoch
   auto operator<=>(const TFileKey&) const = default;
 };
 

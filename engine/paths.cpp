@@ -90,25 +90,42 @@ std::optional<fs::path> ResolvePath(std::string_view path) {
   if (IsDriveLetter(parts.front())) return std::nullopt;
 
   fs::path cur = Root;
-  bool exists = true;  // once a component is missing, nothing below it can exist
+  bool exists = true;   // once a component is missing, nothing below it can exist
+  bool linked = false;  // a component is a symbolic link: only then can the path leave the root
   for (const std::string& part : parts) {
     if (part == ".") continue;
     if (part == ".." || part.find('\0') != std::string::npos) return std::nullopt;
+    if (!exists) {
+      cur /= part;
+      continue;
+    }
     std::error_code ec;
-    if (exists && !fs::exists(cur / part, ec)) {
-      exists = false;
+    std::string name = part;
+    fs::file_status status = fs::symlink_status(cur / part, ec);
+    if (!fs::exists(status)) {
+      name.clear();
       for (fs::directory_iterator it(cur, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (SameNameIgnoringCase(name, part)) {
-          cur /= name;
-          exists = true;
+        const std::string found = it->path().filename().string();
+        if (SameNameIgnoringCase(found, part)) {
+          name = found;
+          status = it->symlink_status(ec);
+          if (ec) linked = true;  // not known to be a plain entry: followed at the end
           break;
         }
       }
-      if (exists) continue;
+      if (name.empty()) {
+        exists = false;
+        name = part;
+      }
     }
-    cur /= part;
+    cur /= name;
+    if (exists && fs::is_symlink(status)) {
+      linked = true;
+      exists = fs::exists(cur, ec);
+    }
   }
-  if (!IsInside(cur, Root)) return std::nullopt;
+  // Without a link on the way every component is an entry of the folder before it, so the path
+  // stays under the root as written; a link is followed to see where it leads.
+  if (linked && !IsInside(cur, Root)) return std::nullopt;
   return cur;
 }

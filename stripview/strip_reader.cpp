@@ -107,22 +107,8 @@ class TLineReader {
 // text where it is read back as a C string) written as \xNN, and a long field cut.
 std::string QuotedField(std::string_view field) {
   const std::string text = Cp1251ToUtf8(field);
-  std::string quoted = "'";
-  size_t chars = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const auto byte = static_cast<unsigned char>(text[k]);
-    if ((byte & 0xC0) != 0x80 && ++chars > MaxQuotedChars) {
-      quoted += "…";
-      break;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char hex[] = "0123456789ABCDEF";
-      quoted += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
-    } else {
-      quoted += text[k];
-    }
-  }
-  return quoted + "'";
+  const std::string more = Utf8Length(text) > MaxQuotedChars ? "…" : "";
+  return "'" + EscapedControls(Utf8Left(text, MaxQuotedChars)) + more + "'";
 }
 
 std::string_view SkipBlanks(std::string_view s) {

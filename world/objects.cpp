@@ -30,25 +30,23 @@ std::string WithSeparator(std::string_view Folder) {
   return folder;
 }
 
-// The file a data file names relative to its folder, when the name stays inside the folder and
-// the file is there (whether it can be read is the load's to say).
-std::optional<std::filesystem::path> DataFile(std::string_view Folder, std::string_view Name) {
-  if (!IsSafeDataName(Name)) return std::nullopt;
-  const std::optional<std::filesystem::path> file = ResolvePath(std::string(Folder) + std::string(Name));
-  std::error_code ec;
-  if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
-  return file;
-}
+// The engine finds a kind's file under the data root by the program's own path rules, so the
+// name goes to it as written and is looked for once: a route of tens of thousands of kinds starts
+// in seconds. What the program checks first is the name alone (it must stay inside its folder).
+enum class TKindFile { Loaded, Missing, Failed };
 
-// Handles of the engine; 0 also when no engine is bound (tests of the readers alone).
-int32_t EngineModel(const std::filesystem::path& File) {
-  return LoadModel ? static_cast<int32_t>(LoadModel(File.string().c_str(), 0, 0)) : 0;
-}
-
-int32_t EngineTexture(const std::filesystem::path& File) {
-  return LoadTextureFromFile
-             ? static_cast<int32_t>(LoadTextureFromFile(File.string().c_str(), 0, -1))
-             : 0;
+TKindFile LoadKindFile(const std::string& Path, TLoadKind Kind, int32_t& Handle) {
+  Handle = 0;
+  const auto load = Kind == TLoadKind::Model ? LoadModel : LoadTextureFromFile;
+  if (load == nullptr) {
+    // No engine (the readers' tests): whether the file is there is all there is to know.
+    const std::optional<std::filesystem::path> file = ResolvePath(Path);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec) ? TKindFile::Loaded : TKindFile::Missing;
+  }
+  Handle = static_cast<int32_t>(load(Path.c_str(), 0, Kind == TLoadKind::Model ? 0 : -1));
+  if (Handle != 0) return TKindFile::Loaded;
+  return LoadFaultOf(Path) == LoadFaultMissing ? TKindFile::Missing : TKindFile::Failed;
 }
 
 void LoadRefFile(const std::string& File, std::string_view Folder, std::string_view ModelError,
@@ -113,32 +111,25 @@ void AddObjectKind(const std::vector<std::string>& Fields, std::string_view Fold
 
   // A file that is there but that the engine does not load is reported with the engine's reason
   // (cannot be read, not a model or picture it reads, its table full, a budget spent).
-  if (const auto file = DataFile(folder, field(1))) {
-    kind.Model = EngineModel(*file);
-    if (kind.Model == 0 && LoadModel != nullptr) ReportFailedLoad(folder + field(1), TLoadKind::Model);
-  } else {
-    AddLoadError(std::string(ModelError) + folder + field(1));
-  }
+  const auto dayFile = [&](const std::string& Name, TLoadKind Kind, int32_t& Handle, std::string_view Missing) {
+    const std::string path = folder + Name;
+    const TKindFile got = IsSafeDataName(Name) ? LoadKindFile(path, Kind, Handle) : TKindFile::Missing;
+    if (got == TKindFile::Missing) AddLoadError(std::string(Missing) + path);
+    if (got == TKindFile::Failed) ReportFailedLoad(path, Kind);
+  };
+  dayFile(field(1), TLoadKind::Model, kind.Model, ModelError);
+  dayFile(field(2), TLoadKind::Texture, kind.Texture, TextureError);
 
-  if (const auto file = DataFile(folder, field(2))) {
-    kind.Texture = EngineTexture(*file);
-    if (kind.Texture == 0 && LoadTextureFromFile != nullptr) ReportFailedLoad(folder + field(2), TLoadKind::Texture);
-  } else {
-    AddLoadError(std::string(TextureError) + folder + field(2));
-  }
-
-  // The night texture goes to the engine untested: a missing file gives what the engine returns.
+  // The night texture goes to the engine untested: a missing file gives what the engine returns
+  // and is no error, a name that leaves the folder is.
   const std::string night = field(3);
   if (night.empty()) return;
-  const std::optional<std::filesystem::path> file =
-      IsSafeDataName(night) ? ResolvePath(folder + night) : std::nullopt;
-  if (file) {
-    kind.NightTexture = EngineTexture(*file);
-    std::error_code ec;
-    if (kind.NightTexture == 0 && LoadTextureFromFile != nullptr && std::filesystem::is_regular_file(*file, ec))
-      ReportFailedLoad(folder + night, TLoadKind::Texture);
-  } else
-    AddLoadError(std::string(TextureError) + folder + night);
+  const std::string path = folder + night;
+  const TKindFile got = IsSafeDataName(night) ? LoadKindFile(path, TLoadKind::Texture, kind.NightTexture)
+                                              : TKindFile::Missing;
+  if (got == TKindFile::Failed) ReportFailedLoad(path, TLoadKind::Texture);
+  if (got == TKindFile::Missing && !(IsSafeDataName(night) && ResolvePath(path)))
+    AddLoadError(std::string(TextureError) + path);
 }
 
 void LoadTrafficRef(std::string_view Folder) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,13 @@ struct TScenarioLine {
     if (!v) Refuse(N, "неверное число");
     return v.value_or(0.0);
   }
+  // A real the run keeps in single precision: beyond a float it would become an infinity.
+  float Single(size_t N) {
+    const double v = Real(N);
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+    Refuse(N, "число вне пределов");
+    return 0.0f;
+  }
   double Time(size_t N) {
     double day = 0;
     if (!ParseScenarioTime(Field(N), day)) Refuse(N, "неверное время");
@@ -104,10 +112,16 @@ std::string Folder;  // routes\<RoutePath>\scenaries\ while a file is read
 void ReadHeader1(TScenarioLine& L) {
   if (L.Fields.size() < 14) L.Refuse(L.Fields.size() + 1, "нет поля");
   std::array<std::optional<double>, 15> v;
-  const bool real[15] = {false, false, false, false, false, true, false, false, false, false, true, true, false, false, false};
+  // Whole fields, but field 5 (adhesion) a double and 10 and 11 (the charging pressure, the cars'
+  // leak) floats.
+  enum TKind : uint8_t { Whole, Real, Single };
+  constexpr TKind kind[15] = {Whole, Whole, Whole, Whole, Whole, Real,   Whole, Whole,
+                              Whole, Whole, Single, Single, Whole, Whole, Whole};
   for (size_t n = 1; n <= 14 && !L.Bad; ++n) {
     if (L.Field(n) == "*") continue;
-    if (real[n]) {
+    if (kind[n] == Single) {
+      v[n] = L.Single(n);
+    } else if (kind[n] == Real) {
       v[n] = L.Real(n);
     } else {
       const std::optional<int32_t> i = ParseInt(L.Field(n));
@@ -246,14 +260,14 @@ void ReadOncoming(TScenarioLine& L) {
   const int32_t hour = L.Int(2, 0, 23);
   const int32_t minute = L.Int(3, 0, 59);
   t.Time = hour * 3600.0 + minute * 60.0;
-  t.Speed = static_cast<float>(L.Real(4) / 3.6);
+  t.Speed = static_cast<float>(L.Single(4) / 3.6);
   t.Coordinate = L.Int(5, INT32_MIN, INT32_MAX);
   int32_t j = 1;
   for (; !L.Field(static_cast<size_t>(4 + 2 * j)).empty(); ++j) {
     const size_t spacing = static_cast<size_t>(5 + 2 * j);
     if (j > MaxOncomingVehicles) continue;  // read and dropped
     t.VehicleNames[static_cast<size_t>(j)] = L.Field(spacing - 1);
-    if (!L.Field(spacing).empty()) t.VehicleValues[static_cast<size_t>(j)] = static_cast<float>(L.Real(spacing));
+    if (!L.Field(spacing).empty()) t.VehicleValues[static_cast<size_t>(j)] = L.Single(spacing);
   }
   t.VehicleCount = static_cast<uint8_t>(std::min(j - 1, MaxOncomingVehicles));
   if (L.Bad) return;

@@ -45,6 +45,9 @@ TEST_F(StartChecks, LocomotiveTypesThatCannotRunStopTheStartNamingTheBuiltOnes) 
        "Settings.ini, строка 1: «LocomotiveType = 882» — пробел перед «=»: строка не задаёт LocomotiveType" + built},
       {"LocomotiveType=", "Settings.ini, строка 1: «LocomotiveType=» — нет номера локомотива" + built},
       {"Locomotive=523", "В Settings.ini нет строки LocomotiveType=<номер локомотива>" + built},
+      // A NUL would end the text on standard error and in the box: shown as \xNN, the reason follows.
+      {std::string("LocomotiveType=523\0x\x1B", 21),
+       "Settings.ini, строка 1: «LocomotiveType=523\\x00x\\x1B» — нужен номер локомотива, а не «523\\x00x\\x1B»" + built},
   };
   for (const auto& c : cases) {
     Read(c.Line + "\r\nRoutePath=t\r\n");
@@ -66,6 +69,21 @@ TEST_F(StartChecks, MissingTrackFilesStopTheStartNamingThem) {
   EXPECT_EQ(StartFailure(), "Нет файлов пути: routes\\nowhere\\route1.trk, routes\\nowhere\\route2.trk");
   Read("LocomotiveType=523\r\nRoutePath=..\r\n");
   EXPECT_EQ(StartFailure(), "RoutePath=..: не имя папки маршрута в routes");
+}
+
+// The box does not wrap its text: lines of at most 80 characters, broken at blanks, keep a long
+// reason on a 1024-point screen; a line break stays, a word longer than a line stays whole.
+TEST(StartBox, LongReasonsAreLaidInLinesThatFit) {
+  const std::string reason = "Settings.ini, строка 1: «LocomotiveType=ChS4» — нужен номер локомотива, а не «ChS4». "
+                             "Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62\n(записано и в "
+                             "/home/trainee/a-very-long-folder-name-of-the-world-that-goes-on-and-on-past-the-line/errors.log)";
+  const std::string box = BoxText(reason);
+  EXPECT_EQ(box,
+            "Settings.ini, строка 1: «LocomotiveType=ChS4» — нужен номер локомотива, а не\n"
+            "«ChS4». Готовы: 523 ЧС4, 524 ЧС4 КВР, 812 ЧС8, 882 ВЛ82м, 880 ВЛ80т, 1462 М62\n"
+            "(записано и в\n"
+            "/home/trainee/a-very-long-folder-name-of-the-world-that-goes-on-and-on-past-the-line/errors.log)");
+  EXPECT_EQ(BoxText("Короткая причина"), "Короткая причина");
 }
 
 // The reason reaches errors.log whole, however long (the list of built models makes it long), and

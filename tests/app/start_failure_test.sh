@@ -47,23 +47,41 @@ logged=$(iconv -f CP1251 -t UTF-8 errors.log | tr -d '\r' | tail -n 1)
 [ "$said" = "cabsim: $logged" ] || fail "ChS4: errors.log is not what standard error says: $logged"
 grep -qF "(записано и в $dir/errors.log)" err.txt || fail "ChS4: errors.log's place not said: $(cat err.txt)"
 expect_stop 'LocomotiveType = 882\r\nRoutePath=sample\r\n' "«LocomotiveType = 882» — пробел перед «=»" "LocomotiveType = 882"
+# Control bytes in the quoted line (a NUL first) are shown as \xNN: the reason and the list of
+# models follow them on standard error and in errors.log.
+expect_stop 'LocomotiveType=523\000x\033\001\r\nRoutePath=sample\r\n' \
+  '«LocomotiveType=523\\x00x\\x1B\\x01» — нужен номер локомотива, а не «523\\x00x\\x1B\\x01».*1462 М62' \
+  'LocomotiveType=523\\x00x\\x1B\\x01».*1462 М62'
 
 # Under X11 the box opens: a window named "cabsim" appears while the program waits for OK.
-if [ -n "${DISPLAY:-}" ]; then
+# box_width starts the program with the Settings.ini given (empty: none) and prints the box's width
+# once it is laid out, or nothing. The box runs in a child process of the program's, so the program
+# runs in a process group of its own, ended whole: no box is left to be found by the next start.
+box_width() {
   rm -f Settings.ini
-  "$cabsim" > out.txt 2> err.txt &
-  pid=$!
-  seen=0
+  [ -z "$1" ] || printf "$1" > Settings.ini
+  setsid "$cabsim" > out.txt 2> err.txt &
+  local pid=$! width=""
   for _ in $(seq 1 100); do
-    if xwininfo -root -tree 2> /dev/null | grep -q '"cabsim"'; then
-      seen=1
+    if xwininfo -name cabsim > /dev/null 2>&1; then
+      sleep 1  # laid out and mapped
+      width=$(xwininfo -name cabsim 2> /dev/null | sed -n 's/^ *Width: //p')
       break
     fi
     sleep 0.2
   done
-  kill "$pid" 2> /dev/null
+  kill -- -"$pid" 2> /dev/null
   wait "$pid" 2> /dev/null
-  [ "$seen" -eq 1 ] || fail "no Settings.ini under X11: no box; standard error: $(cat err.txt)"
+  echo "$width"
+}
+
+if [ -n "${DISPLAY:-}" ]; then
+  [ -n "$(box_width "")" ] || fail "no Settings.ini under X11: no box; standard error: $(cat err.txt)"
+  # A long reason (the quoted line, the models, where errors.log is) is laid in lines: the box fits
+  # the smallest screen the simulator runs on (1024 points), so its start and the list of models
+  # are not off its edges.
+  box=$(box_width 'LocomotiveType=523\000x\033\001\r\nRoutePath=sample\r\n')
+  [ -n "$box" ] && [ "$box" -le 1024 ] || fail "long reason under X11: box ${box:-not seen} points wide"
 fi
 
 [ "$failures" -eq 0 ] && echo "all start failures said"

@@ -90,4 +90,14 @@ TEST_F(ErrorsLog, OwnReportsAreNotCut) {
   EXPECT_EQ(FileText(File), LoadErrorList()[0] + "\r\n" + longText + "\r\n");
 }
 
+// A name a data file held may carry a NUL or a line break: the entry stays one whole line, in the
+// list (which the message log shows) and in the file.
+TEST_F(ErrorsLog, ControlBytesAreWrittenAsEscapes) {
+  ASSERT_TRUE(StartLoadErrorLog(File.string()));
+  AddLoadError(std::string("не найдена модель a\0b\r\nc.dmd", 43));
+  EXPECT_THAT(LoadErrorList(), ElementsAre("не найдена модель a\\x00b\\x0D\\x0Ac.dmd"));
+  ASSERT_TRUE(WriteLoadErrors(File.string()));
+  EXPECT_EQ(FileText(File), "не найдена модель a\\x00b\\x0D\\x0Ac.dmd\r\n");
+}
+
 }  // namespace

@@ -221,6 +221,68 @@ TEST(Settings, UnreadValuesOfOtherKeysSayWhatTheyTake) {
   EXPECT_EQ(GetSetting("Adhesion").Line, "Adhesion=0,25");
 }
 
+// A number beyond what its key holds (a float for the charging pressure and the cars' leak, a
+// double, 32 bits) is said as such and taken as without the key, never as an infinity.
+TEST(Settings, NumbersBeyondWhatTheKeyHoldsAreTakenAsWithoutTheKey) {
+  struct Case {
+    std::string Line;
+    std::string Said;  // after "Settings.ini, строка 5: «<line>» — "; empty: nothing said
+    float Charging, Leak;
+    double Adhesion;
+    int32_t Wagons;
+  };
+  const std::vector<Case> cases = {
+      {"ChargingPressure=1e39", "число вне пределов", 0.0f, 0.05f, 0.25, 4},
+      {"ChargingPressure=-3.5e38", "число вне пределов", 0.0f, 0.05f, 0.25, 4},
+      {"ChargingPressure=inf", "число вне пределов", 0.0f, 0.05f, 0.25, 4},
+      {"ChargingPressure=nan", "не число (дробная часть пишется через точку)", 0.0f, 0.05f, 0.25, 4},
+      {"TMdensity=1e39", "число вне пределов", 5.0f, 0.0f, 0.25, 4},
+      {"Adhesion=1e400", "число вне пределов", 5.0f, 0.05f, 0.0, 4},
+      {"WagonsAmount=99999999999", "число вне пределов", 5.0f, 0.05f, 0.25, 0},
+      {"ChargingPressure=3.4e38", "", 3.4e38f, 0.05f, 0.25, 4},  // the largest float is still one
+      {"Adhesion=1e39", "", 5.0f, 0.05f, 1e39, 4},               // a double holds it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    // The keys as a run writes them, then the line (the last line of a key wins).
+    ReadText("ChargingPressure=5.0\r\nTMdensity=0.05\r\nAdhesion=0.25\r\nWagonsAmount=4\r\n" + c.Line +
+             "\r\nWheelDiametr=1250\r\n");
+    const std::vector<std::string> errors = LoadErrorList();
+    if (c.Said.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{"Settings.ini, строка 5: «" + c.Line + "» — " + c.Said +
+                                                 "; принято 0, как без ключа"});
+    }
+    EXPECT_EQ(Cfg.ChargingPressure, c.Charging);
+    EXPECT_EQ(Cfg.TMdensity, c.Leak);
+    EXPECT_EQ(Cfg.Adhesion, c.Adhesion);
+    EXPECT_EQ(RunValues.WagonsAmount, c.Wagons);
+  }
+}
+
+// A line quoted with control bytes in it (a NUL, which would end the message where it is read back
+// as a C string, an escape, a tab) shows them as \xNN, and the reason after the quote stays.
+TEST(Settings, ControlBytesInAQuotedLineAreShownEscaped) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string Text;
+    std::string Error;
+  };
+  const std::vector<Case> cases = {
+      {"Hour=10\0x\r\n"s, "Settings.ini, строка 1: «Hour=10\\x00x» — не целое число; принято 0, как без ключа"},
+      {"Minute=5\x1B[31m\r\n", "Settings.ini, строка 1: «Minute=5\\x1B[31m» — не целое число; принято 0, как без ключа"},
+      {"Hour\t=10\r\n", "Settings.ini, строка 1: «Hour\\x09=10» — пробел перед «=»: строка не задаёт Hour; строка пропущена"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Error);
+    ReadText(c.Text + "WheelDiametr=1250\r\n");
+    EXPECT_EQ(LoadErrorList(), std::vector<std::string>{c.Error});
+  }
+  ReadText("LocomotiveType=523\0\x7F\r\n"s);
+  EXPECT_EQ(QuotedSettingLine(SettingLineOf("LocomotiveType")), "Settings.ini, строка 1: «LocomotiveType=523\\x00\\x7F»");
+}
+
 TEST(Settings, MissingFileIsAFailure) {
   EXPECT_FALSE(ReadSettings(fs::temp_directory_path() / "no_such_dir_for_cabsim" / "Settings.ini"));
 }

@@ -24,6 +24,10 @@ class DataRootFixture : public ::testing::Test {
     fs::create_directories(Root.parent_path() / ("cabsim_outside_" + std::to_string(getpid())));
     fs::create_directory_symlink(Root.parent_path() / ("cabsim_outside_" + std::to_string(getpid())),
                                  Root / "escape");
+    // Links deeper down: one to a folder of the root, one out of it.
+    fs::create_directory_symlink(Root / "routes", Root / "data" / "inside");
+    fs::create_directory_symlink(Root.parent_path() / ("cabsim_outside_" + std::to_string(getpid())),
+                                 Root / "data" / "loc" / "out");
     SetDataRoot(Root);
   }
   void TearDown() override {
@@ -46,6 +50,8 @@ TEST_F(DataRootFixture, WindowsPathsFindTheirFiles) {
       {"ROUTES\\маршрут\\Route1.trk", "routes/Маршрут/route1.trk"},  // Cyrillic case
       {"strips\\new.dat", "strips/new.dat"},                        // not there yet: kept as written
       {".\\data\\loc\\kran.jpg", "data/loc/kran.jpg"},
+      {"data\\inside\\Маршрут\\route1.trk", "data/inside/Маршрут/route1.trk"},  // a link that stays
+      {"DATA\\Inside\\маршрут\\ROUTE1.TRK", "data/inside/Маршрут/route1.trk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);
@@ -57,7 +63,8 @@ TEST_F(DataRootFixture, WindowsPathsFindTheirFiles) {
 
 TEST_F(DataRootFixture, PathsThatLeaveTheRootDoNotResolve) {
   for (const char* path : {"..\\Settings.ini", "data\\..\\..\\etc\\passwd", "/etc/passwd",
-                           "\\etc\\passwd", "C:\\Windows\\win.ini", "escape\\file", ""}) {
+                           "\\etc\\passwd", "C:\\Windows\\win.ini", "escape\\file", "data\\loc\\out\\file",
+                           "DATA\\LOC\\OUT", ""}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(ResolvePath(path).has_value());
   }

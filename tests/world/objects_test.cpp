@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/tessaroth_header.h"
+#include "engine/paths.h"
 #include "core/train_state.h"
 #include "tests/world/temp_data_root.h"
 #include "core/gear_tables.h"
@@ -23,16 +25,17 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The engine stand-in: one handle per file, 0 for a file that is not there, as the engine does.
+// The engine stand-in: one handle per file, 0 for a file that is not there, as the engine does; it
+// finds the name it is given under the data root by the same rules.
 std::map<std::string, uint32_t> Handles;
 std::vector<std::string> EnginePaths;
 
 uint32_t FakeLoad(const char* FileName) {
   EnginePaths.emplace_back(FileName);
-  const std::filesystem::path file(FileName);
+  const std::optional<std::filesystem::path> file = ResolvePath(FileName);
   // A file the real engine would refuse (not OBJ, a damaged picture) is there but gives 0.
-  if (!std::filesystem::exists(file) || file.filename().string().starts_with("broken")) return 0;
-  auto [it, added] = Handles.try_emplace(file.filename().string(), Handles.size() + 1);
+  if (!file || !std::filesystem::exists(*file) || file->filename().string().starts_with("broken")) return 0;
+  auto [it, added] = Handles.try_emplace(file->filename().string(), Handles.size() + 1);
   return it->second;
 }
 uint32_t FakeLoadModel(const char* FileName, int32_t, int32_t) { return FakeLoad(FileName); }

@@ -24,6 +24,7 @@
 #include "world/instructor_events.h"
 #include "world/signals.h"
 #include "world/track.h"
+#include "world/world_files.h"
 #include "world/traffic.h"
 #include "core/world_state.h"
 
@@ -73,8 +74,9 @@ class ScenarioFile : public ::testing::Test {
     Root.WriteText("routes/r/route1.trk", Track(0));
     Root.WriteText("routes/r/route2.trk", Track(4));
     LoadTracks("routes\\r");
-    LoadModel = [](const char*, int32_t, int32_t) -> uint32_t { return 5; };
-    LoadTextureFromFile = [](const char*, int32_t, int32_t) -> uint32_t { return 6; };
+    // The engine stand-ins give a handle for a file that is there, as the engine does.
+    LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t { return OpenableFile(File) ? 5 : 0; };
+    LoadTextureFromFile = [](const char* File, int32_t, int32_t) -> uint32_t { return OpenableFile(File) ? 6 : 0; };
     SetRandSeed(0);
   }
   void TearDown() override {
@@ -144,6 +146,44 @@ TEST_F(ScenarioFile, BadHeadersAreLineErrorsAndApplyNothing) {
   Load("*\t*\r\n");
   EXPECT_THAT(LoadErrorList(), ElementsAre(std::string(File) + ", строка 1: поле 3: нет поля",
                                            std::string(File) + ": нет строки заголовка 2"));
+}
+
+// A real field the run keeps in single precision, written beyond it, is refused: the settings'
+// values stay (a charging pressure of infinity would charge the brake pipe to the main reservoir).
+TEST_F(ScenarioFile, RealsBeyondWhatTheRunHoldsAreRefused) {
+  struct Case {
+    std::string Header1;
+    std::string Error;  // after "<file>, строка 1: "
+  };
+  const std::vector<Case> cases = {
+      {"*\t*\t*\t*\t*\t*\t*\t*\t*\t1e39\t*\t*\t*\t*", "поле 10: число вне пределов"},
+      {"*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t-4e38\t*\t*\t*", "поле 11: число вне пределов"},
+      {"*\t*\t*\t*\t0.3\t*\t*\t*\t*\tinf\t*\t*\t*\t*", "поле 10: неверное число"},
+      {"*\t*\t*\t*\t1e400\t*\t*\t*\t*\t5.2\t*\t*\t*\t*", "поле 5: неверное число"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Header1);
+    ClearLoadErrors();
+    Cfg.ChargingPressure = 5.0f;
+    Cfg.TMdensity = 0.05f;
+    Cfg.Adhesion = 0.25;
+    Load(c.Header1 + "\r\n" + Header2);
+    EXPECT_EQ(Cfg.ChargingPressure, 5.0f);
+    EXPECT_EQ(Cfg.TMdensity, 0.05f);
+    EXPECT_EQ(Cfg.Adhesion, 0.25);
+    EXPECT_THAT(LoadErrorList(), ElementsAre(std::string(File) + ", строка 1: " + c.Error));
+  }
+  // The largest float is still one.
+  Load("*\t*\t*\t*\t*\t*\t*\t*\t*\t3.4e38\t*\t*\t*\t*\r\n" + Header2);
+  EXPECT_EQ(Cfg.ChargingPressure, 3.4e38f);
+}
+
+// An oncoming train's speed beyond a float is refused with its line, as any field that does not read.
+TEST_F(ScenarioFile, AnOncomingSpeedBeyondAFloatIsRefused) {
+  LoadBody("[oncoming traffic]\r\n1\t10\t3\t1e39\t500\tchs4kvr\r\n2\t10\t3\t72\t500\tchs4kvr\t1e39\r\n");
+  EXPECT_EQ(Scenario.OncomingTraffic.Count(), 0);
+  EXPECT_THAT(LoadErrorList(), ElementsAre(std::string(File) + ", строка 4: поле 4: число вне пределов",
+                                           std::string(File) + ", строка 5: поле 7: число вне пределов"));
 }
 
 TEST_F(ScenarioFile, AnotherLocomotiveIsIgnoredAndMoreCarsAreCut) {
