@@ -124,6 +124,11 @@ bool ConditionHolds(const TCondition& Condition, double Value);
 // The middles of the breakers a frame draws tripped, as tripped@ reads them, in drawing order.
 std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
                                                          const TPictureFiles& Pictures);
+// Whether the night leaves the point (X, Y) of the page too dark to be seen (the cursor elsewhere).
+bool HiddenByNight(const std::vector<std::string>& Frame, const TPictureFiles& Pictures, int32_t X, int32_t Y);
+// The middles of every breaker a frame draws, tripped or not, in drawing order.
+std::vector<std::pair<int32_t, int32_t>> BreakerMiddles(const std::vector<std::string>& Frame,
+                                                        const TPictureFiles& Pictures);
 
 // One strip row's fields as the recorder writes them.
 struct TStripRow {

@@ -163,6 +163,51 @@ TEST(DriveSteps, TrippedLitAndFrameReadThePicturesAndPartsDrawn) {
   EXPECT_EQ(TrippedBreakers(frame, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}, {740, 178}}));
 }
 
+// At night the page is dark but for the light round the cursor (the night picture's middle): a
+// cock or a breaker is read only where that light shows it, and the darkness is no picture to
+// read; the cab light, drawing the darkness fainter, widens what is seen.
+TEST(DriveSteps, AtNightOnlyWhatTheLightRoundTheCursorShowsIsRead) {
+  const TPictureFiles pictures = {{5, "Data\\loc\\azv2c.bmp"}, {8, "Data\\loc\\dark.tga"}};
+  const auto frame = [](double CursorX, double CursorY, int Alpha) {
+    return std::vector<std::string>{
+        "frame 9 tick 40",
+        "DrawTexture2D 3 0 0 1024 768 0 255 0xFFFFFF 0",         // the plan
+        "DrawTexture2D 7 990 480 40 30 -90 255 0xCCCCCC 0",      // a cock across the pipe: closed
+        "DrawTexture2D 5 930 292 48 119 0 255 0xFFFFFF 0",       // a tripped mark
+        "DrawTexture2D 8 " + std::to_string(CursorX - 1024) + " " + std::to_string(CursorY - 1024) +
+            " 2048 2048 0 " + std::to_string(Alpha) + " 0xFFFFFF 0"};
+  };
+  const struct {
+    const char* Case;
+    double CursorX, CursorY;
+    int Alpha;
+    double Cock, Tripped;  // angle@1000,490, tripped@954,351
+    bool CockHidden;
+  } cases[] = {
+      {"the cursor on the cock", 1000, 490, 255, -90, 1, false},
+      {"the cursor 150 px off", 1000, 340, 255, -90, 1, false},
+      {"the cursor across the page", 500, 300, 255, 1000, 0, true},
+      {"the cab light on, the cursor 250 px off", 1000, 240, 175, -90, 1, false},
+      {"the cab light on, across the page", 200, 300, 175, 1000, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    std::vector<TStep> s;
+    std::string error;
+    ASSERT_TRUE(ParseDriveSteps("if angle@1000,490!=0\nend\nif tripped@954,351\nend\n", s, error)) << error;
+    const std::vector<std::string> f = frame(c.CursorX, c.CursorY, c.Alpha);
+    EXPECT_EQ(ConditionValue(s[0].Condition, {}, f, pictures), c.Cock);
+    EXPECT_EQ(ConditionValue(s[1].Condition, {}, f, pictures), c.Tripped);
+    EXPECT_EQ(HiddenByNight(f, pictures, 1000, 490), c.CockHidden);
+  }
+  // By day (no night picture) the cock reads wherever the cursor is.
+  std::vector<std::string> day = frame(500, 300, 255);
+  day.pop_back();
+  EXPECT_FALSE(HiddenByNight(day, pictures, 1000, 490));
+  // The breakers a trainee passes the cursor over: every one drawn, tripped or not.
+  EXPECT_EQ(BreakerMiddles(day, pictures), (std::vector<std::pair<int32_t, int32_t>>{{954, 351}}));
+}
+
 // A gauge reads as the trainee reads it: the needle placed at its face's pivot, turned about its
 // axle, on the scale printed on that face of the block's locomotive's cab; a name that cab does not
 // print fails the block.
@@ -233,8 +278,9 @@ TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
 // stops with the service brake within the distance the block promises, the strip says so. Out:
-// the run's result, for more checks.
-void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr) {
+// the run's result, for more checks; Settings: Settings.ini's lines for the run (CR LF each).
+void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr,
+                   const std::string& Settings = "") {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -244,7 +290,7 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDrive
 
   const std::filesystem::path world = SampleWorld();
   ASSERT_FALSE(world.empty());
-  const std::filesystem::path root = NewRunFolder(world, model);
+  const std::filesystem::path root = NewRunFolder(world, model, Settings);
   ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
@@ -1158,6 +1204,37 @@ std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& 
 constexpr int32_t PacedModels[] = {523, 524, 812, 882, 880, 1462};
 INSTANTIATE_TEST_SUITE_P(Seeds, PaceSweep, ::testing::Combine(::testing::ValuesIn(PacedModels), ::testing::Range(1, 6)),
                          PacedName);
+
+// The same starts at night (the clock at 23:00): the pages are dark but round the cursor, and the
+// blocks read the end cock and the breakers as the trainee does, the cursor moved over them; with a
+// breaker planted to trip (the way back's pages read so too) on one start a model.
+struct TNight {
+  int32_t Model;
+  const char* Trip;  // "": none
+};
+constexpr TNight Nights[] = {
+    {523, ""}, {524, ""}, {812, ""}, {882, ""}, {880, ""}, {1462, ""},
+    {523, "15010@3000"}, {524, "15020@3000"}, {812, "15010@3000"}, {882, "21101@2400"}, {880, "2111@2400"},
+};
+class NightSweep : public ::testing::TestWithParam<std::tuple<TNight, int>> {};
+
+TEST_P(NightSweep, ReachesFortyAndStopsWithinThePromise) {
+  const auto [night, seed] = GetParam();
+  TDriveOptions options;
+  options.Trip = night.Trip;
+  TDriveResult r;
+  DriveAndCheck(night.Model, seed, options, &r, "Hour=23\r\n");
+  if (*night.Trip) EXPECT_GT(r.WaysBack, 0) << "the planted trip met no way back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hour23, NightSweep, ::testing::Combine(::testing::ValuesIn(Nights), ::testing::Range(1, 3)),
+                         [](const auto& Info) {
+                           const TNight& n = std::get<0>(Info.param);
+                           std::string trip = n.Trip;
+                           trip = trip.substr(0, trip.find('@'));
+                           return "Loco" + std::to_string(n.Model) + (trip.empty() ? "" : "_" + trip) + "_Seed" +
+                                  std::to_string(std::get<1>(Info.param));
+                         });
 
 // A breaker whose trip stops the train, cuts the traction or vents the brake pipe, tripped at a
 // moment drawn from the seed over the whole start (standing cold, notching, running or braking):
