@@ -800,8 +800,9 @@ class TPlayer {
       InWayBack = true;
       Play(h.Step->Inner);
       InWayBack = false;
+      if (!Look(false)) return false;
+      Result.WayBackEndRows.push_back(static_cast<int64_t>(Strip.Rows.size()));
       RestartStall();
-      if (Program.Ended) return false;
     }
     return true;
   }
@@ -986,6 +987,12 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
     if (r.StoppedAtSeconds < 0 && r.BrakeAtSeconds >= 0 && row.Seconds >= r.BrakeAtSeconds &&
         row.DistanceMetres >= r.BrakeAtMetres && row.SpeedKmh == 0)
       r.StoppedAtSeconds = row.Seconds;
+  }
+  for (const int64_t row : r.WayBackEndRows) {
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) continue;
+    const int ended = rows[static_cast<size_t>(row)].Seconds;
+    if (r.FortyAtSeconds < 0 || ended <= r.FortyAtSeconds)
+      r.WayBackBeforeFortyEndedAtSeconds = std::max(r.WayBackBeforeFortyEndedAtSeconds, ended);
   }
   if (!rows.empty()) {
     r.FinalKmh = rows.back().SpeedKmh;

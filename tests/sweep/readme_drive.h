@@ -176,6 +176,10 @@ struct TDriveResult {
   int64_t Ticks = 0;
   std::vector<TLooked> Looks;  // one per Look step played
   int WaysBack = 0;  // times an "on" handler's steps ran
+  // The strip's row count as each way back's steps ended, and the time (seconds of the day) of
+  // the first row after the last one that ended before the train first reached 40 km/h; -1: none.
+  std::vector<int64_t> WayBackEndRows;
+  int WayBackBeforeFortyEndedAtSeconds = -1;
 };
 
 // How a run is played beyond its steps.
