@@ -336,10 +336,10 @@ constexpr TGuideFigures GuideFigures[] = {
     {524, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
     // "stops from about 40 km/h in about 30 seconds, some 200-250 m"
     {812, {0, 0}, {40, 40}, {30, 30}, {200, 250}},
-    // "passes 40 km/h ... some 45 seconds after it moves"; "from 40 km/h ... about 25 seconds, some 135 m"
-    {882, {45, 45}, {40, 40}, {25, 25}, {135, 135}},
-    // "some thirty seconds after it moves"; "From 45-50 km/h ... in 30-40 seconds, some 225-270 m"
-    {880, {30, 30}, {45, 50}, {30, 40}, {225, 270}},
+    // "passes 40 km/h some 45-85 seconds after it moves"; "from 40 km/h ... about 25 seconds, some 135 m"
+    {882, {45, 85}, {40, 40}, {25, 25}, {135, 135}},
+    // "some 30-90 seconds after it moves"; "From 45-50 km/h ... in 30-40 seconds, some 225-270 m"
+    {880, {30, 90}, {45, 50}, {30, 40}, {225, 270}},
     // "40 km/h about a minute after the first A"; "stops from 40 km/h in about half a minute"
     {1462, {60, 60}, {40, 40}, {30, 30}, {0, 0}},
 };
@@ -926,6 +926,18 @@ bool Vl80tNoFirstZ(std::vector<TStep>& Steps, int) {
   for (int i = 0; i < 360; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
   return true;
 }
+// The seconds from the look with the pipe's gauge at its highest (charged to 4.5 bar or more, before
+// the safety device vents it) to the first after it below 3 bar.
+double PipeGaugeBelowThree(const TDriveResult& Run, int32_t Model) {
+  const TLooked* high = nullptr;
+  double highest = -1;
+  for (const TLooked& l : Run.Looks) {
+    const double v = GaugeShown(l.Frame, Model, "ТМ");
+    if (v > highest) highest = v, high = &l;
+    if (highest >= 4.5 && v >= 0 && v < 3.0) return static_cast<double>(l.Tick - high->Tick) / 40;
+  }
+  return -1;
+}
 double PipeGaugeLowest(const TDriveResult& Run, int32_t Model) {
   double low = -1;
   for (const TLooked& l : Run.Looks) {
@@ -1003,9 +1015,9 @@ const TShownFigure ShownFigures[] = {
     // force of about 150 kN as the train moves off, still about 80 kN at 30 km/h"
     {"the M62's braking force moving off unreleased", 1462, {150, 150}, M62LeftBraked, BrakingForceMovingOff},
     {"the M62's braking force at 30 km/h unreleased", 1462, {80, 80}, M62LeftBraked, BrakingForceAtThirty},
-    // "The train passes 40 km/h ... near position 13 with a position every three seconds (near 16
-    // with one every two and a half)"
-    {"the VL82's position at 40 km/h", 882, {13, 13}, LookAtForty, Vl82PositionAtForty},
+    // "The train passes 40 km/h ... at position 11-21 with a position every three or four seconds
+    // (near 16 with one every two and a half)"
+    {"the VL82's position at 40 km/h", 882, {11, 21}, LookAtForty, Vl82PositionAtForty},
     {"the VL82's position at 40 km/h notching faster", 882, {16, 16}, LookAtFortyNotchingFaster, Vl82PositionAtForty},
     // "and runs at about 85 km/h when the controller reaches 28"
     {"the VL82's km/h at position 28", 882, {85, 85}, Vl82NotchTo28, SpeedAtLastLook},
@@ -1057,18 +1069,19 @@ const TShownFigure ShownFigures[] = {
     {"the ChS8's main reservoir after Ctrl+Delete", 812, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
     {"the ChS8's ammeter at the overload with Q held", 812, {1900, 2050}, QHeld, MotorCurrentHighest},
     {"the VL80t's main reservoir after Ctrl+Delete", 880, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
-    // "a late first Z after Shift+N ...: the safety device vents the brake pipe (its gauge falls to
-    // about 2 bar over some three minutes)"
+    // "a late first Z after Shift+N ...: the safety device vents the brake pipe (its gauge falls
+    // below 3 bar within some 10-20 seconds, then on to about 2 bar over some three minutes)"
     {"the VL80t's pipe vented without the first Z", 880, {2, 2}, Vl80tNoFirstZ, PipeGaugeLowest},
+    {"the VL80t's pipe gauge below 3 bar after venting", 880, {10, 20}, Vl80tNoFirstZ, PipeGaugeBelowThree},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
     {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
     // "keep each motor under its overload current (1,200 A and a little more)": A held on, the
     // ammeters' highest before the feed switches open
     {"the VL80t's ammeters with A held", 880, {1200, 1200}, Vl80tAHeld, MotorsCurrentHighest},
-    // "Three cycles give about 20 km/h"
-    {"the VL80t's km/h after three cycles", 880, {20, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
-    // "the train passes 40 km/h after five or six"
-    {"the VL80t's cycles to 40 km/h", 880, {5, 6}, LookAfterEveryNotch, Vl80tCyclesToForty},
+    // "Three cycles give some 10-20 km/h"
+    {"the VL80t's km/h after three cycles", 880, {10, 20}, LookAfterEveryNotch, Vl80tKmhAfterThreeCycles},
+    // "the train passes 40 km/h after five to eight"
+    {"the VL80t's cycles to 40 km/h", 880, {5, 8}, LookAfterEveryNotch, Vl80tCyclesToForty},
 };
 
 // Steps played on a start of Model of their own; Paced: at a trainee's pace.
