@@ -57,6 +57,12 @@
 // its comma, a space written "_": gauge@ТЦ, gauge@ТЭД_1, gauge@сеть_=; the block's locomotive's
 // cab must print it, or the block does not read; no needle drawn there reads as 1000).
 // tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+//
+// At night a page is dark but for the light round the cursor (the night picture laid over it, its
+// middle on the cursor). A point it leaves under half its light is not seen: angle@ reads 1000 and
+// tripped@ 0 there, and the run, as the trainee does, first moves the cursor over such a point and
+// looks again; "click tripped" passes the cursor over the page's breakers the light has not shown
+// yet, one after the other. By day neither moves the cursor.
 #pragma once
 
 #include <cstdint>
