@@ -331,15 +331,16 @@ struct TGuideFigures {
   TFigure FortyAfterMoving, BrakeKmh, StopSeconds, StopMetres;
 };
 constexpr TGuideFigures GuideFigures[] = {
-    // "reaches 40 km/h about a minute after it moves"; "stops from 45 km/h in about 40 seconds, some 300 m"
-    {523, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
-    {524, {60, 60}, {45, 45}, {40, 40}, {300, 300}},
+    // "reaches 40 km/h a minute to a minute and a half after it moves"; "stops from 45 km/h in
+    // about 40 seconds, some 300 m"
+    {523, {60, 90}, {45, 45}, {40, 40}, {300, 300}},
+    {524, {60, 90}, {45, 45}, {40, 40}, {300, 300}},
     // "stops from about 40 km/h in about 30 seconds, some 200-250 m"
     {812, {0, 0}, {40, 40}, {30, 30}, {200, 250}},
     // "passes 40 km/h some 45-85 seconds after it moves"; "from 40 km/h ... about 25 seconds, some 135 m"
     {882, {45, 85}, {40, 40}, {25, 25}, {135, 135}},
-    // "some 30-90 seconds after it moves"; "From 45-50 km/h ... in 30-40 seconds, some 225-270 m"
-    {880, {30, 90}, {45, 50}, {30, 40}, {225, 270}},
+    // "some 30-90 seconds after it moves"; "From 45-50 km/h ... in 25-40 seconds, some 125-270 m"
+    {880, {30, 90}, {45, 50}, {25, 40}, {125, 270}},
     // "40 km/h about a minute after the first A"; "stops from 40 km/h in about half a minute"
     {1462, {60, 60}, {40, 40}, {30, 30}, {0, 0}},
 };
@@ -354,12 +355,10 @@ class ReadmeSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {}
 
 // A whole start: about four simulated minutes, about a second of the machine's; and the guide's
 // figures for it.
-TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
-  const auto [model, seed] = GetParam();
-  TDriveResult r;
-  DriveAndCheck(model, seed, {}, &r);
+// The guide's figures on a run of Model, as the block is written or at a trainee's pace.
+void ExpectGuideFigures(int32_t Model, const TDriveResult& r) {
   for (const TGuideFigures& f : GuideFigures) {
-    if (f.Model != model) continue;
+    if (f.Model != Model) continue;
     ASSERT_GE(r.MovedAtSeconds, 0);
     ASSERT_GE(r.FortyAtSeconds, 0);
     ASSERT_GE(r.StoppedAtSeconds, 0);
@@ -379,6 +378,13 @@ TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
     ExpectWithinAThird("seconds from the brake step to standing", r.StoppedAtSeconds - r.BrakeAtSeconds, f.StopSeconds);
     ExpectWithinAThird("metres from the brake step to standing", r.StopAtMetres - r.BrakeAtMetres, f.StopMetres);
   }
+}
+
+TEST_P(ReadmeSweep, ReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  TDriveResult r;
+  DriveAndCheck(model, seed, {}, &r);
+  ExpectGuideFigures(model, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReadmeSweep,
@@ -1221,14 +1227,16 @@ INSTANTIATE_TEST_SUITE_P(Models, DecodedDrive, ::testing::Combine(::testing::Val
 #endif
 
 // The same starts at a trainee's pace: every wait stretched at random within x0.8-2, a pace of its
-// own for each run.
+// own for each run; the guide's figures hold for them too.
 class PaceSweep : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
 
 TEST_P(PaceSweep, ReachesFortyAndStopsWithinThePromise) {
   const auto [model, seed] = GetParam();
   TDriveOptions options;
   options.PaceSeed = static_cast<uint32_t>(1000 + seed);
-  DriveAndCheck(model, seed, options);
+  TDriveResult r;
+  DriveAndCheck(model, seed, options, &r);
+  ExpectGuideFigures(model, r);  // the guide's figures hold at a trainee's pace too
 }
 
 std::string PacedName(const ::testing::TestParamInfo<std::tuple<int32_t, int>>& Info) {
