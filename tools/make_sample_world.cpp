@@ -22,6 +22,7 @@
 #include "tools/sample/instruments.h"
 #include "tools/sample/m62.h"
 #include "tools/sample/media.h"
+#include "tools/sample/pages.h"
 #include "tools/sample/route_signals.h"
 #include "tools/sample/sheets.h"
 #include "tools/sample/vl80t.h"
@@ -445,8 +446,7 @@ void WritePictures() {
     Canvas c(256, 256, Rgba{0, 0, 0, 255});  // night on the pages: a torch circle round the cursor
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) {
-        const double d = std::hypot(x - 127.5, y - 127.5) / 128.0;
-        const double a = std::clamp((d - 0.08) / 0.25, 0.0, 1.0);
+        const double a = NightShade(std::hypot(x - 127.5, y - 127.5) / 128.0);
         c.FillRect(x, y, 1, 1, Rgba{0, 0, 0, static_cast<uint8_t>(a * 255)});
       }
     c.SaveTga(P("Data\\loc\\dark.tga"));

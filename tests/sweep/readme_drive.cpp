@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tools/sample/cab_boards.h"
+#include "tools/sample/pages.h"
 
 namespace sweep {
 
@@ -27,6 +28,8 @@ constexpr int AfterClickTicks = 16;    // 0.4 s
 constexpr int VigilanceHoldTicks = 4;  // so that a stage-B step sees it
 constexpr int LookEveryTicks = 20;     // how often a wait looks at the run: twice a second
 constexpr double MovedDegrees = 0.5;   // a needle drawn turned by more than this has moved (still@)
+constexpr double HiddenShade = 0.5;    // a point of a page the night leaves under half its light is not seen
+constexpr int PointTicks = 12;         // the cursor moved over a point of a dark page and looked at: 0.3 s
 constexpr int DefaultUntilSeconds = 120;
 constexpr int DefaultMaxRounds = 50;
 constexpr int DefaultMaxWaysBack = 10;
@@ -366,16 +369,38 @@ double GaugeReading(const TCondition& C, const std::vector<std::string>& Frame) 
 struct TPicture {
   unsigned Texture = 0;
   double X = 0, Y = 0, W = 0, H = 0, Angle = 0;
+  int Alpha = 255;
+  bool Covers(double PointX, double PointY) const { return PointX >= X && PointX < X + W && PointY >= Y && PointY < Y + H; }
 };
 std::vector<TPicture> Pictures2D(const std::vector<std::string>& Frame) {
   std::vector<TPicture> pictures;
   for (const std::string& line : Frame) {
     if (line.rfind("DrawTexture2D ", 0) != 0) continue;
     TPicture p;
-    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf", &p.Texture, &p.X, &p.Y, &p.W, &p.H, &p.Angle) == 6)
+    if (std::sscanf(line.c_str(), "DrawTexture2D %u %lf %lf %lf %lf %lf %d", &p.Texture, &p.X, &p.Y, &p.W, &p.H,
+                    &p.Angle, &p.Alpha) >= 6)
       pictures.push_back(p);
   }
   return pictures;
+}
+
+std::string PictureName(const TPictureFiles& Pictures, unsigned Texture) {
+  const auto file = Pictures.find(Texture);
+  if (file == Pictures.end()) return "";
+  std::string name = file->second.substr(file->second.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The picture the cab lays over a page at night, its middle on the cursor.
+bool NightPicture(const TPictureFiles& Pictures, unsigned Texture) { return PictureName(Pictures, Texture) == "dark.tga"; }
+
+// How dark the night picture P leaves the point (X, Y): its shade there (the sample's own) at the
+// alpha it is drawn with; 0 clear, 1 black.
+double ShadeUnder(const TPicture& P, double X, double Y) {
+  const double half = P.W / 2;
+  if (half <= 0) return 0.0;
+  return sample::NightShade(std::hypot(X - (P.X + half), Y - (P.Y + P.H / 2)) / half) * P.Alpha / 255.0;
 }
 
 }  // namespace
@@ -404,13 +429,40 @@ double ConditionValue(const TCondition& C, const TShown& Strip, const std::vecto
     case TCondition::Tripped:
       break;
   }
+  // The picture drawn last over the point; at night one the darkness hides there is not seen, and
+  // the darkness itself is no picture to read.
   double angle = 1000.0;
   unsigned last = 0;
-  for (const TPicture& p : Pictures2D(Frame))
-    if (C.X >= p.X && C.X < p.X + p.W && C.Y >= p.Y && C.Y < p.Y + p.H) angle = p.Angle, last = p.Texture;
+  for (const TPicture& p : Pictures2D(Frame)) {
+    if (!p.Covers(C.X, C.Y)) continue;
+    if (NightPicture(Pictures, p.Texture)) {
+      if (ShadeUnder(p, C.X, C.Y) > HiddenShade) angle = 1000.0, last = 0;
+      continue;
+    }
+    angle = p.Angle, last = p.Texture;
+  }
   if (C.What == TCondition::Angle) return angle;
   const auto file = Pictures.find(last);
   return file != Pictures.end() && TrippedPicture(file->second) ? 1.0 : 0.0;
+}
+
+bool HiddenByNight(const std::vector<std::string>& Frame, const TPictureFiles& Pictures, int32_t X, int32_t Y) {
+  bool hidden = false;
+  for (const TPicture& p : Pictures2D(Frame))
+    if (p.Covers(X, Y) && NightPicture(Pictures, p.Texture)) hidden = ShadeUnder(p, X, Y) > HiddenShade;
+  return hidden;
+}
+
+std::vector<std::pair<int32_t, int32_t>> BreakerMiddles(const std::vector<std::string>& Frame,
+                                                        const TPictureFiles& Pictures) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (const TPicture& p : Pictures2D(Frame)) {
+    const std::string name = PictureName(Pictures, p.Texture);
+    if (name.rfind("azv", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".bmp") continue;
+    const std::pair<int32_t, int32_t> centre{static_cast<int32_t>(p.X + p.W / 2), static_cast<int32_t>(p.Y + p.H / 2)};
+    if (std::find(points.begin(), points.end(), centre) == points.end()) points.push_back(centre);
+  }
+  return points;
 }
 
 std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
@@ -682,7 +734,18 @@ class TPlayer {
     return C.What != TCondition::Speed && C.What != TCondition::Pipe && C.What != TCondition::Stall &&
            C.What != TCondition::Still;
   }
+  // The cursor moved to (X, Y) and left there a moment, then the frame looked at: at night, how a
+  // trainee sees a point of a dark page, by the light round the cursor.
+  bool LookWithTheCursorAt(int32_t X, int32_t Y) {
+    const int ticks = Paced(PointTicks);
+    Pending << Planned + 1 << "-" << Planned + ticks << " mouse " << X << " " << Y << "\n";
+    Planned += ticks;
+    return Look(true);
+  }
   bool Holds(const TCondition& C) {
+    if ((C.What == TCondition::Angle || C.What == TCondition::Tripped) &&
+        HiddenByNight(Program.Frame, Program.Pictures, C.X, C.Y))
+      LookWithTheCursorAt(C.X, C.Y);
     if (C.What == TCondition::Stall) return ConditionHolds(C, static_cast<double>(Planned - HighAt) / TicksPerSecond);
     if (C.What == TCondition::Still) {
       const auto count = Still.find(&C);
@@ -738,8 +801,9 @@ class TPlayer {
       InWayBack = true;
       Play(h.Step->Inner);
       InWayBack = false;
+      if (!Look(false)) return false;
+      Result.WayBackEndRows.push_back(static_cast<int64_t>(Strip.Rows.size()));
       RestartStall();
-      if (Program.Ended) return false;
     }
     return true;
   }
@@ -772,14 +836,28 @@ class TPlayer {
         Planned += S.Ticks;
         Wait(Paced(AfterClickTicks));
         return;
-      case TStep::ClickTripped:
+      case TStep::ClickTripped: {
         if (!Look(true)) return;
-        for (const auto& [x, y] : TrippedBreakers(Program.Frame, Program.Pictures)) {
+        // At night the trainee passes the cursor over the page's breakers, each one the light
+        // round it has not shown yet, and keeps those it shows tripped.
+        std::vector<std::pair<int32_t, int32_t>> tripped = TrippedBreakers(Program.Frame, Program.Pictures);
+        const auto all = BreakerMiddles(Program.Frame, Program.Pictures);
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        for (const auto& [x, y] : all) {
+          if (std::find(seen.begin(), seen.end(), std::pair{x, y}) != seen.end()) continue;
+          if (HiddenByNight(Program.Frame, Program.Pictures, x, y) && !LookWithTheCursorAt(x, y)) return;
+          for (const auto& b : all)
+            if (!HiddenByNight(Program.Frame, Program.Pictures, b.first, b.second)) seen.push_back(b);
+          for (const auto& t : TrippedBreakers(Program.Frame, Program.Pictures))
+            if (std::find(tripped.begin(), tripped.end(), t) == tripped.end()) tripped.push_back(t);
+        }
+        for (const auto& [x, y] : tripped) {
           Pending << Planned + 1 << "-" << Planned + S.Ticks << " mouse " << x << " " << y << " " << S.Button << "\n";
           Planned += S.Ticks;
           Wait(Paced(AfterClickTicks));
         }
         return;
+      }
       case TStep::Wait:
         Wait(Paced(S.Ticks));
         return;
@@ -910,6 +988,12 @@ TDriveResult DriveProgram(const std::vector<TStep>& Steps, const std::string& Pr
     if (r.StoppedAtSeconds < 0 && r.BrakeAtSeconds >= 0 && row.Seconds >= r.BrakeAtSeconds &&
         row.DistanceMetres >= r.BrakeAtMetres && row.SpeedKmh == 0)
       r.StoppedAtSeconds = row.Seconds;
+  }
+  for (const int64_t row : r.WayBackEndRows) {
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) continue;
+    const int ended = rows[static_cast<size_t>(row)].Seconds;
+    if (r.FortyAtSeconds < 0 || ended <= r.FortyAtSeconds)
+      r.WayBackBeforeFortyEndedAtSeconds = std::max(r.WayBackBeforeFortyEndedAtSeconds, ended);
   }
   if (!rows.empty()) {
     r.FinalKmh = rows.back().SpeedKmh;

@@ -57,6 +57,12 @@
 // its comma, a space written "_": gauge@ТЦ, gauge@ТЭД_1, gauge@сеть_=; the block's locomotive's
 // cab must print it, or the block does not read; no needle drawn there reads as 1000).
 // tripped@X,Y and lit@X,Y,Z alone mean "... != 0".
+//
+// At night a page is dark but for the light round the cursor (the night picture laid over it, its
+// middle on the cursor). A point it leaves under half its light is not seen: angle@ reads 1000 and
+// tripped@ 0 there, and the run, as the trainee does, first moves the cursor over such a point and
+// looks again; "click tripped" passes the cursor over the page's breakers the light has not shown
+// yet, one after the other. By day neither moves the cursor.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +130,11 @@ bool ConditionHolds(const TCondition& Condition, double Value);
 // The middles of the breakers a frame draws tripped, as tripped@ reads them, in drawing order.
 std::vector<std::pair<int32_t, int32_t>> TrippedBreakers(const std::vector<std::string>& Frame,
                                                          const TPictureFiles& Pictures);
+// Whether the night leaves the point (X, Y) of the page too dark to be seen (the cursor elsewhere).
+bool HiddenByNight(const std::vector<std::string>& Frame, const TPictureFiles& Pictures, int32_t X, int32_t Y);
+// The middles of every breaker a frame draws, tripped or not, in drawing order.
+std::vector<std::pair<int32_t, int32_t>> BreakerMiddles(const std::vector<std::string>& Frame,
+                                                        const TPictureFiles& Pictures);
 
 // One strip row's fields as the recorder writes them.
 struct TStripRow {
@@ -173,6 +184,10 @@ struct TDriveResult {
   int64_t Ticks = 0;
   std::vector<TLooked> Looks;  // one per Look step played
   int WaysBack = 0;  // times an "on" handler's steps ran
+  // The strip's row count as each way back's steps ended, and the time (seconds of the day) of
+  // the first row after the last one that ended before the train first reached 40 km/h; -1: none.
+  std::vector<int64_t> WayBackEndRows;
+  int WayBackBeforeFortyEndedAtSeconds = -1;
 };
 
 // How a run is played beyond its steps.

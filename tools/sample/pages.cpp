@@ -196,4 +196,6 @@ Canvas ItemPicture(int Width, int Height, const std::string& Label, Rgba Face, b
   return c;
 }
 
+double NightShade(double FromMiddle) { return std::clamp((FromMiddle - 0.08) / 0.25, 0.0, 1.0); }
+
 }  // namespace sample

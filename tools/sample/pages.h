@@ -61,6 +61,11 @@ Canvas RenderPage(const TPageDrawing& Drawing);
 Canvas ItemPicture(int Width, int Height, const std::string& Label, Rgba Face, bool Keyed);
 
 // A path as the data names it ("data\chs4\pr1.bmp") under the world.
+// Night on the pages: the picture the cab lays over a page, its middle on the cursor, black but
+// for a torch circle round it. Its darkness (0 clear, 1 black) at a distance from its middle,
+// counted in half its width.
+double NightShade(double FromMiddle);
+
 std::filesystem::path DataFile(const std::filesystem::path& Root, std::string Path);
 
 }  // namespace sample
