@@ -584,13 +584,64 @@ TView ViewOf(const std::vector<std::string>& Frame) {
   return v;
 }
 
+// The model file and the picture's bytes the sample world's objects.ref gives the kind Name.
+std::pair<std::string, std::string> KindLook(const std::string& Name) {
+  const std::filesystem::path route = SampleWorld() / "routes" / "sample";
+  std::istringstream in(ReadFile(route / "objects.ref"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string name, model, texture;
+    if (!std::getline(fields, name, '\t') || name != Name || !std::getline(fields, model, '\t')) continue;
+    std::getline(fields, texture, '\t');
+    while (!texture.empty() && (texture.back() == '\r' || texture.back() == '\n')) texture.pop_back();
+    std::replace(texture.begin(), texture.end(), '\\', '/');
+    return {model, ReadFile(route / texture)};
+  }
+  return {};
+}
+
+// The leaning mast the track-defect events place on the track's line stands clear of the train: no
+// point of its kind's model (the sample world's, drawn turned along the track, its X across it, Z
+// up) below the cars' 5 m of height within 1.7 m of the line, where a car's side runs (the arm
+// reaches over the train above the wire's height); and the event's frames draw it (Count objects
+// more than the baseline's).
+TCheck MastBesideTheTrack(size_t Count) {
+  return [Count](const TRun& E, const TRun& B) {
+    PlacesObjects(Count)(E, B);
+    const std::string model = KindLook("opk_curvedR").first;
+    ASSERT_FALSE(model.empty());
+    std::string file = model;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    std::istringstream in(ReadFile(SampleWorld() / "routes" / "sample" / file));
+    double nearest = 100;
+    int points = 0;
+    for (std::string line; std::getline(in, line);) {
+      double x, y, z;
+      if (std::sscanf(line.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3 && z < 5) {
+        nearest = std::min(nearest, std::fabs(x));
+        ++points;
+      }
+    }
+    EXPECT_GT(points, 0);
+    EXPECT_GE(nearest, 1.7) << "the mast's model reaches " << nearest << " m from the track's line";
+  };
+}
+
 // The objects the keys place, each where the instructor's guide puts it and each told apart from the
 // others by what is drawn: over the looks after the keys, the objects the event's frames draw that
 // the baseline's do not, taken once per model and picture, stand Ahead metres beyond the head's
 // place at the look before the keys (straight, within the bend of the line and the eye's place in
-// the cab), and there are at least Kinds of them (boards of two kinds drawn alike would be one).
-TCheck PlacesKindsApart(size_t Kinds, double Ahead) {
-  return [Kinds, Ahead](const TRun& E, const TRun& B) {
+// the cab), and there are as many of them as the kinds Names placed; the kinds' models and
+// pictures (the sample world's, which the frames draw) are not two alike.
+TCheck PlacesKindsApart(std::vector<std::string> Names, double Ahead) {
+  return [Names, Ahead](const TRun& E, const TRun& B) {
+    std::set<std::pair<std::string, std::string>> looks;
+    for (const std::string& name : Names) {
+      const auto look = KindLook(name);
+      EXPECT_FALSE(look.second.empty()) << name << " has no picture";
+      EXPECT_TRUE(looks.insert(look).second) << name << " looks like another kind";
+    }
+    const size_t Kinds = Names.size();
     ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
     ASSERT_FALSE(E.Drive.Looks.empty());
     const TView before = ViewOf(E.Drive.Looks[0].Frame);
@@ -859,25 +910,27 @@ const TEventCase Cases[] = {
     {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
     // The recorder's needle stays at 0 while the baseline's shows the speed.
     {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, NeedleRests("RotateY", 3, 10)},
-    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
-    {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, MastBesideTheTrack(2)},
+    {"TrackDefect", {"7+9"}, TMoment::Standing, MastBesideTheTrack(1)},
     {"TrackDefectOtherTrack", {"7+0"}, TMoment::Standing, PlacesObjects(1), {}, OffTheCurve, "", true},
     {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
     {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},
     {"Pantograph1Worn", {"8+Equals"}, TMoment::Standing, MoreLines("Position3D")},
     {"Pantograph2Worn", {"8+Backslash"}, TMoment::Standing, MoreLines("Position3D")},
-    {"MastsAskew", {"9+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"MastsAskew", {"9+0"}, TMoment::Standing, MastBesideTheTrack(1)},
     {"CallingOnSignal", {"9+Minus"}, TMoment::Standing, MoreLines("DrawModel"), {}, NearTheEntrance, "", true},
     {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
     // The boards by the line, each kind drawn where the guide says (1,000 m and the 12 cars' 300 m
     // ahead) and with a look of its own: slow-down, restriction start and end, quarantine, whistle,
     // lower and raise the pantograph.
     {"BoardsToldApart", {"1+0", "1+Minus", "1+Equals", "6+Minus", "9+Equals", "5+Equals", "5+Backslash"},
-     TMoment::Standing, PlacesKindsApart(7, 1300)},
+     TMoment::Standing,
+     PlacesKindsApart({"yellow_board", "nachalo_board", "konec_board", "zaraza", "s_board1", "TPdown", "TPup"}, 1300)},
     // The people on and by the line: a track worker, signalmen with the yellow and the red flag and
     // with the stop sign.
-    {"FiguresToldApart", {"1+8", "6+8", "6+9", "6+0"}, TMoment::Standing, PlacesKindsApart(4, 1300)},
+    {"FiguresToldApart", {"1+8", "6+8", "6+9", "6+0"}, TMoment::Standing,
+     PlacesKindsApart({"puteec", "signalistY", "signalistR", "signalistStop"}, 1300)},
     {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
     // Faults by number (the kind key held while the digits are typed) and Delete, which clears them.
     {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FaultListed("утечка 6"), {}, "", ShowF9, true},
