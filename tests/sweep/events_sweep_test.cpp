@@ -784,6 +784,17 @@ TCheck SoundPlays(int Slot, int Times) {
   };
 }
 
+// F9's column at the last look names Name among the events (the baseline's not): an object
+// placed ahead is listed until the train reaches it.
+TCheck ListedInF9(const std::string& Name) {
+  return [Name](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    EXPECT_TRUE(DrawsText(E.Drive.Looks.back().Frame, "События:"));
+    EXPECT_TRUE(DrawsText(E.Drive.Looks.back().Frame, Name));
+    EXPECT_FALSE(DrawsText(B.Drive.Looks.back().Frame, Name));
+  };
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -849,6 +860,8 @@ const TEventCase Cases[] = {
     {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
     {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
     {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
+    // Placed at once, the board is still named in F9 after the drive, which stops short of it.
+    {"YellowBoardListed", {"1+0"}, TMoment::Standing, ListedInF9("yellow_board"), {}, "", ShowF9},
     {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
     {"Ponab", {"1+Backslash"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
