@@ -39,8 +39,7 @@ int StopStart(const std::string& Text) {
 // On the headless library (build/headless/cabsim) the ticks run as fast as the machine allows, so
 // the stages run in lockstep with them: a scripted run is in simulated time, the same run every
 // time. TESSAROTH_REALTIME=1 runs them in real time as a windowed run does; TESSAROTH_SEED=n fixes
-// the random generator's seeds; TESSAROTH_TRIP plants trips (app/planted_trip.h);
-// TESSAROTH_SOUND_LOG=file writes every sound played there (a sweep hears none).
+// the random generator's seeds; TESSAROTH_TRIP plants trips (app/planted_trip.h).
 void ConfigureHeadlessRun() {
   if (!EngineHasExport("HeadlessSetTickLimit")) return;
   const char* realTime = std::getenv("TESSAROTH_REALTIME");
@@ -54,13 +53,6 @@ void ConfigureHeadlessRun() {
     else
       std::fprintf(stderr, "cabsim: TESSAROTH_TRIP=%s is not ELEMENT@TICK[,ELEMENT@TICK...]; not used\n", trips);
   }
-  if (const char* sounds = std::getenv("TESSAROTH_SOUND_LOG"); sounds != nullptr && *sounds != '\0') {
-    // Kept open to the process's end: the simulation thread writes it until then.
-    if (std::FILE* log = std::fopen(sounds, "w"); log != nullptr)
-      LogSoundPlays(log);
-    else
-      std::fprintf(stderr, "cabsim: TESSAROTH_SOUND_LOG=%s cannot be written; no sounds logged\n", sounds);
-  }
   const char* seed = std::getenv("TESSAROTH_SEED");
   if (seed == nullptr || *seed == '\0') return;
   uint32_t value = 0;
@@ -71,6 +63,18 @@ void ConfigureHeadlessRun() {
     return;
   }
   SetRandomizeFixedSeed(true, value);
+}
+
+// TESSAROTH_SOUND_LOG=file writes every sound played there, in the window as on the headless
+// library: a sweep hears none, and an instructor at a PC without sound reads the bangs there.
+void OpenSoundLog() {
+  const char* sounds = std::getenv("TESSAROTH_SOUND_LOG");
+  if (sounds == nullptr || *sounds == '\0') return;
+  // Kept open to the process's end: the simulation thread writes it until then.
+  if (std::FILE* log = std::fopen(sounds, "w"); log != nullptr)
+    LogSoundPlays(log);
+  else
+    std::fprintf(stderr, "cabsim: TESSAROTH_SOUND_LOG=%s cannot be written; no sounds logged\n", sounds);
 }
 
 }  // namespace
@@ -94,6 +98,7 @@ int main() {
 
   if (!LoadEngine(EngineLibraryName)) return 0;
   ConfigureHeadlessRun();
+  OpenSoundLog();
 
   SetViewAngle(57.0);
   SetCutingPlanes(0.1, 1500.0);

@@ -161,10 +161,12 @@ void ApplyConsoleGoto() {
   Sim.ConsoleGoto = 0;
   if (!RouteTrack().Contains(target)) return;
   PlaceHeadAtSegment(target, 1.0);
-  // The train is drawn and strung out from the new place at once, not slid there over many frames.
+  // The train is drawn and strung out from the new place at once, not slid there over many frames,
+  // and the view looks along the new place's track (it follows the heading only as the train moves).
   TSection& s1 = Gear.Sections[1];
   s1.DrawX = s1.X;
   s1.DrawY = s1.Y;
+  Train.CameraYaw = s1.Heading;
 }
 
 void AccidentEffects() {

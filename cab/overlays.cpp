@@ -159,8 +159,9 @@ std::string OncomingLine(int32_t Index) {
 
 // What the instructor has set, beside the information lines: the faults, each by its kind and
 // element (or air volume) as the strip's trailer names it, one not yet acting with the seconds it
-// waits (Delete empties the list); then the instructor events switched on, by name. An event that
-// acts once (a board placed, the voltage stepped) is off again by the next frame.
+// waits (Delete empties the list); then the instructor events switched on, by name, and those whose
+// objects lie ahead not yet reached. An event that acts once (a board placed, the voltage stepped)
+// is off again by the next frame.
 void InstructorLines(int32_t Top) {
   constexpr double X = 330, Step = 20;
   std::vector<std::string> lines;
@@ -174,7 +175,9 @@ void InstructorLines(int32_t Top) {
   std::vector<std::string> events;
   for (int32_t i = 1; i <= World.InstructorEvents.Count(); ++i) {
     const TInstructorEvent& e = World.InstructorEvents[i];
-    if (e.State != 0) events.push_back(e.Name);
+    const bool ahead = std::any_of(World.PlacedAhead.begin(), World.PlacedAhead.end(),
+                                   [i](const TWorldState::TPlacedAhead& P) { return P.Event == i; });
+    if (e.State != 0 || ahead) events.push_back(e.Name);
   }
   lines.push_back(events.empty() ? "События: нет" : "События:");
   lines.insert(lines.end(), events.begin(), events.end());

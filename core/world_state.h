@@ -120,6 +120,16 @@ struct TWorldState {
   double LastPlacedY = 0.0;
 
   TTable<TInstructorEvent> InstructorEvents;
+  // What the instructor's placing events have put ahead that the head has not reached yet: the
+  // event's number and the train's odometer (`Train.Distance`) at the farthest object it placed.
+  // The event itself is off again once placed; F9 lists these by the event's name, so the
+  // instructor sees what was set until the train is there. Engine thread only (placed while the
+  // world is drawn, dropped by the process tick, read by the overlay).
+  struct TPlacedAhead {
+    int32_t Event = 0;
+    double ReachedAt = 0.0;
+  };
+  std::vector<TPlacedAhead> PlacedAhead;
 
   // The contact wire under the train, kV: 29.0 on AC sections, 3.0 on DC. The catenary type
   // sets it (stage A); the instructor moves it up and down through a stage-A request.

@@ -380,11 +380,36 @@ void WritePictures() {
   LabelledPanel(64, 64, White, "0", Black).SaveBmp(P("routes\\sample\\textures\\plate.bmp"));
   LabelledPanel(128, 64, White, "Знак", Black).SaveBmp(P("routes\\sample\\textures\\board.bmp"));
   LabelledPanel(64, 64, Yellow, "!", Black).SaveBmp(P("routes\\sample\\textures\\flashing.bmp"));
+  // The boards the instructor's events put by the line, each with its own look, so the instructor
+  // and the trainee tell which one was set: the yellow slow-down board plain yellow, the others
+  // lettered (the whistle board's "С" as on the line).
+  const Rgba Blue{40, 80, 170, 255};
+  const struct {
+    const char* File;
+    Rgba Back;
+    const char* Label;
+    Rgba Ink;
+  } boards[] = {
+      {"yellow_board.bmp", Yellow, "", Black},         {"nachalo_board.bmp", White, "Начало", Black},
+      {"konec_board.bmp", White, "Конец", Black},      {"s_board.bmp", White, "С", Black},
+      {"zaraza.bmp", White, "Карантин", Red},          {"prepTPdown.bmp", Blue, "Приготовиться", White},
+      {"TPdown.bmp", Blue, "Опустить ТП", White},      {"TPup.bmp", Blue, "Поднять ТП", White},
+  };
+  for (const auto& b : boards)
+    LabelledPanel(128, 64, b.Back, b.Label, b.Ink).SaveBmp(P(std::string("routes\\sample\\textures\\") + b.File));
   {
     Canvas c(64, 128, Rgba{240, 120, 20, 255});  // a worker's orange vest
     c.FillRect(16, 0, 32, 24, Rgba{230, 190, 160, 255});
     c.FillRect(8, 80, 48, 48, Rgba{40, 50, 80, 255});
     c.SaveBmp(P("routes\\sample\\textures\\worker.bmp"));
+  }
+  // The signalmen: a worker's vest with a yellow or a red flag held out.
+  for (const auto& [file, flag] : {std::pair{"signalman_yellow.bmp", Yellow}, std::pair{"signalman_red.bmp", Red}}) {
+    Canvas c(64, 128, Rgba{240, 120, 20, 255});
+    c.FillRect(16, 0, 32, 24, Rgba{230, 190, 160, 255});
+    c.FillRect(8, 80, 48, 48, Rgba{40, 50, 80, 255});
+    c.FillRect(4, 28, 56, 40, flag);
+    c.SaveBmp(P(std::string("routes\\sample\\textures\\") + file));
   }
 
   // Cars of the own and other trains: a body with windows and the type written on it; the strip
@@ -632,6 +657,15 @@ void WriteModels() {
     m.Box({-1.6, 0, 7.0}, {3.4, 0.1, 0.1});
     m.Save(P(rm + "mast.dmd"));
   }
+  {
+    // A catenary mast leaning towards the line, standing where an ordinary mast stands (3.2 m to
+    // the right of the track the object is placed on), its arm over the track.
+    Model m;
+    m.BeginFrame("leaning mast");
+    for (int k = 0; k < 8; ++k) m.Box({3.2 - 0.08 * k, 0, 0.5 + k}, {0.35, 0.35, 1.0});
+    m.Box({1.6, 0, 7.3}, {2.9, 0.1, 0.1});
+    m.Save(P(rm + "mast_leaning.dmd"));
+  }
   SaveBox(rm + "stolbik.dmd", {0, 0, 0.9}, {0.2, 0.2, 1.8});
   SaveBox(rm + "piket.dmd", {0, 0, 0.25}, {0.12, 0.12, 0.5});
   SaveBox(rm + "platform.dmd", {0, 0, 0.55}, {5.0, 50.0, 1.1});
@@ -722,14 +756,14 @@ void WriteKinds() {
       {"signal_line", "signal_line", "signal"},   {"signal_pred", "signal_pred", "signal"},
       {"plate", "plate", "plate"},         {"flashing", "flashing", "flashing"},
       {"plate_blue", "board", "board"},    {"bad_track", "defect", "concrete"},
-      {"bad_track2", "defect", "concrete"}, {"opk_curvedR", "mast", "concrete"},
-      {"nachalo_board", "board", "board"}, {"konec_board", "board", "board"},
-      {"yellow_board", "board", "flashing"}, {"s_board1", "board", "board"},
-      {"s_board2", "board", "board"},      {"puteec", "worker", "worker"},
-      {"prep_wagon", "prep_wagon", "board"}, {"prepTPdown", "board", "board"},
-      {"TPdown", "board", "board"},        {"TPup", "board", "board"},
-      {"zaraza", "board", "flashing"},     {"signalistY", "worker", "worker"},
-      {"signalistR", "worker", "worker"},  {"signalistStop", "signalist", "worker"},
+      {"bad_track2", "defect", "concrete"}, {"opk_curvedR", "mast_leaning", "concrete"},
+      {"nachalo_board", "board", "nachalo_board"}, {"konec_board", "board", "konec_board"},
+      {"yellow_board", "board", "yellow_board"}, {"s_board1", "board", "s_board"},
+      {"s_board2", "board", "s_board"},    {"puteec", "worker", "worker"},
+      {"prep_wagon", "prep_wagon", "board"}, {"prepTPdown", "board", "prepTPdown"},
+      {"TPdown", "board", "TPdown"},       {"TPup", "board", "TPup"},
+      {"zaraza", "board", "zaraza"},       {"signalistY", "worker", "signalman_yellow"},
+      {"signalistR", "worker", "signalman_red"}, {"signalistStop", "signalist", "worker"},
       {"ukaz_ponab", "board2", "board"},   {"ks2", "board2", "board"},
       {"road100", "board2", "board"},      {"road_cross", "road", "concrete"},
   };

@@ -452,6 +452,7 @@ void ProcessInstructorKeys() {
   StepFogTarget();
   StepBrakePipe();
   if (Train.SpeedKmh < 1.0) State(EventTrainSparks) = 0;
+  std::erase_if(World.PlacedAhead, [](const TWorldState::TPlacedAhead& P) { return Train.Distance >= P.ReachedAt; });
   StepRainTarget();
   StepFaultEntry();
   StepResetKeys();

@@ -45,18 +45,21 @@ void MoveVehicle(TWagon& V, int32_t& Segment, double Distance, uint8_t Route) {
   MoveAlongTrack(V.X, V.Y, V.Z, Distance, V.Heading, V.Pitch, Segment, Route, 0);
 }
 
-void ToSegmentStart(TWagon& V, int32_t Segment) {
-  const TTrackSegment& s = World.Track1[Segment];
+// Crossover 1 on route 1: the start of the segment of track 2, where the train has crossed to.
+void ToSegmentStart(TWagon& V, int32_t Segment, uint8_t Crossover = 0) {
+  const TTrackSegment& s = (Cfg.Route == 1 && Crossover != 0 ? World.Track2 : World.Track1)[Segment];
   V.X = s.X1, V.Y = s.Y1, V.Z = s.Z1;
 }
 
 // The traffic train's head to the start of the own train's segment, then Ahead metres on along the
-// own track.
-void PutTrafficAhead(double Ahead) {
+// own track; Crossover 1: along the route's other track, where the train has crossed to.
+void PutTrafficAhead(double Ahead, uint8_t Crossover = 0) {
   TTrafficTrain& t = Traffic.TrafficTrain;
   int32_t segment = Train.TrackPos;
-  ToSegmentStart(t.Vehicles[1], segment);
-  MoveVehicle(t.Vehicles[1], segment, Train.TravelDirection * Ahead, OwnRoute());
+  t.Crossover = Crossover;
+  ToSegmentStart(t.Vehicles[1], segment, Crossover);
+  MoveAlongTrack(t.Vehicles[1].X, t.Vehicles[1].Y, t.Vehicles[1].Z, Train.TravelDirection * Ahead,
+                 t.Vehicles[1].Heading, t.Vehicles[1].Pitch, segment, OwnRoute(), Crossover);
   t.Segment = segment;
 }
 
@@ -218,10 +221,12 @@ void MoveTrafficTrain() {
   t.Step = t.Speed / Run.TicksPerSecond;
 
   int32_t segment = t.Segment;
+  TWagon& v = t.Vehicles[1];
   if (InstructorEventState(EventRunawayWagons) == 0) {
-    MoveVehicle(t.Vehicles[1], segment, Train.TravelDirection * t.Step, OwnRoute());
+    MoveAlongTrack(v.X, v.Y, v.Z, Train.TravelDirection * t.Step, v.Heading, v.Pitch, segment, OwnRoute(), t.Crossover);
   } else if (!Train.Crashed) {
-    MoveVehicle(t.Vehicles[1], segment, -0.5 * Train.TravelDirection, OwnRoute());  // 20 m/s at 40 ticks
+    // 20 m/s at 40 ticks
+    MoveAlongTrack(v.X, v.Y, v.Z, -0.5 * Train.TravelDirection, v.Heading, v.Pitch, segment, OwnRoute(), t.Crossover);
   }
   t.Segment = segment;
 
@@ -230,7 +235,10 @@ void MoveTrafficTrain() {
 
   if (InstructorEventState(EventRunawayWagons) == 1) {
     InstructorEventState(EventRunawayWagons) = 2;
-    PutTrafficAhead(10000.0);
+    // They roll down the track the train stands on: after a crossover that is the other track, and
+    // left on the route's own they would pass the train beside it, or through it where the two
+    // tracks' points lie within the collision's reach.
+    PutTrafficAhead(10000.0, World.TrackCrossover);
   }
   if (InstructorEventState(EventRemoveTraffic) == 1) {
     InstructorEventState(EventRunawayWagons) = 0;

@@ -37,6 +37,9 @@ struct TTrafficTrain {
   TShared<int32_t> Segment = 0;  // under vehicle 1; the scenario step reads it
   TShared<double> Speed = 0.0;   // m/s; the scenario step sets it
   double Step = 0;               // m per tick
+  // The own train's traffic: 1 while it runs on the route's other track (runaway cars sent down the
+  // track the train has crossed to), 0 on the route's own; the engine thread's.
+  uint8_t Crossover = 0;
 };
 
 // The other player's train as the network receive thread last wrote it (the server's 16-byte

@@ -235,11 +235,13 @@ void PlaceEventObjects(const TPlacingEvent& E) {
   bool defect = false;
   double defectX = 0, defectY = 0;
   bool first = true;
+  double farthest = -1;  // the farthest of the objects that stay, metres beyond the head
   for (const TPlacement& p : E.Objects) {
     if (p.Kind.empty()) break;
     std::string kind(p.Kind);
     if (kind == "s_board") kind += std::to_string(Cfg.Route);
-    AddStaticObject(kind, Train.TravelDirection * (RunValues.WagonsAmount * 25.0 + p.Ahead), p.Side);
+    const double ahead = RunValues.WagonsAmount * 25.0 + p.Ahead;
+    AddStaticObject(kind, Train.TravelDirection * ahead, p.Side);
     if (first && E.Effect == TPlacingEffect::Obstacle) {
       Obstacles.ObstacleX = World.LastPlacedX;
       Obstacles.ObstacleY = World.LastPlacedY;
@@ -252,8 +254,13 @@ void PlaceEventObjects(const TPlacingEvent& E) {
       defectX = World.LastPlacedX;
       defectY = World.LastPlacedY;
     }
-    if (p.NotOnCurve && CurvedSegment(World.LastPlacedSegment)) World.WorldObjects.pop_back();
+    if (p.NotOnCurve && CurvedSegment(World.LastPlacedSegment)) {
+      World.WorldObjects.pop_back();
+    } else {
+      farthest = std::max(farthest, ahead);
+    }
   }
+  if (farthest >= 0) World.PlacedAhead.push_back({E.Event, Train.Distance + farthest});
   if (defect && E.Effect == TPlacingEffect::TrackDefect) {
     Obstacles.TrackDefectX = defectX;
     Obstacles.TrackDefectY = defectY;

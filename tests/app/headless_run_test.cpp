@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +181,46 @@ TEST_F(HeadlessRun, SampleWorldRunsWholeWithAnEmptyErrorsLog) {
   EXPECT_EQ(InstructorEventState(12), 0);
   EXPECT_GT(Train.Distance, 80.0);  // 40 km/h for 340 ticks is 94 m, less what rolling takes
   EXPECT_EQ(ReadBytes(Root / "errors.log"), "");
+}
+
+// The view's turn about the vertical in the last frame of a draw log: the world is drawn turned by
+// the camera's heading right after the turn by the view's own angles (RotateX, RotateZ, RotateZ,
+// then the eye's move); NaN when no frame drew the world.
+double LastViewYaw(const std::string& Log) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < Log.size();) {
+    const size_t end = Log.find('\n', at);
+    lines.push_back(Log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? Log.size() : end + 1;
+  }
+  double yaw = std::nan("");
+  for (size_t i = 0; i + 3 < lines.size(); ++i) {
+    double x, z1, z2, p;
+    if (std::sscanf(lines[i].c_str(), "RotateX %lf", &x) == 1 && std::sscanf(lines[i + 1].c_str(), "RotateZ %lf", &z1) == 1 &&
+        std::sscanf(lines[i + 2].c_str(), "RotateZ %lf", &z2) == 1 &&
+        std::sscanf(lines[i + 3].c_str(), "Position3D %lf", &p) == 1)
+      yaw = z2;
+  }
+  return yaw;
+}
+
+// A console goto while the train stands: the next frames look along the track at the new place
+// (the sample route's segment 170 lies beyond two curves, its track some 74 degrees from the start's),
+// not over the field along the old heading until the train moves.
+TEST_F(HeadlessRun, GotoWhileStandingTurnsTheViewToTheNewPlace) {
+  WriteSampleWorld(Root);
+  ASSERT_TRUE(ReadSettings(Root / "Settings.ini"));
+  const double start = Gear.Sections[1].Heading;
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(1);
+  RunEngine("20 console goto 170\n40 console quit\n", 100);
+  const std::string log = Export<const char* (*)()>("HeadlessDrawLog")();
+  Export<void (*)(int32_t)>("HeadlessRecordDraws")(0);
+  EXPECT_LT(std::fabs(Train.SpeedKmh), 1.0);  // standing, or barely moving off on the grade there
+  const double heading = Gear.Sections[1].Heading;
+  EXPECT_GT(std::fabs(std::remainder(heading - start, 360.0)), 20.0) << start << " then " << heading;
+  const double yaw = LastViewYaw(log);
+  ASSERT_FALSE(std::isnan(yaw));
+  EXPECT_NEAR(std::remainder(yaw - heading, 360.0), 0.0, 1.0) << "the view at " << yaw << ", the track at " << heading;
 }
 
 // The sample world with one model that is no OBJ (a cut PLY header), one picture whose header claims

@@ -75,12 +75,13 @@ std::vector<TRow> StripOf(const std::filesystem::path& Root) {
   return rows;
 }
 
-// A model drawn in the world: where the transform last put it, and what.
+// A model drawn in the world: where the transform last put it, and what, with which picture.
 struct TDrawn {
   double X = 0, Y = 0, Z = 0;
   int Model = 0, Frame = 0;
+  unsigned Texture = 0;
   bool operator<(const TDrawn& O) const {
-    return std::tie(X, Y, Z, Model, Frame) < std::tie(O.X, O.Y, O.Z, O.Model, O.Frame);
+    return std::tie(X, Y, Z, Model, Frame, Texture) < std::tie(O.X, O.Y, O.Z, O.Model, O.Frame, O.Texture);
   }
 };
 
@@ -93,9 +94,12 @@ std::vector<TDrawn> WorldObjects(const std::vector<std::string>& Frame) {
   for (const std::string& line : Frame) {
     double x, y, z;
     int m, f;
+    unsigned t;
     if (std::sscanf(line.c_str(), "Position3D %lf %lf %lf", &x, &y, &z) == 3) {
       placed = std::fabs(x) > 50 || std::fabs(y) > 50;
       at = {x, y, z};
+    } else if (placed && std::sscanf(line.c_str(), "SetTexture %u", &t) == 1) {
+      at.Texture = t;
     } else if (placed && std::sscanf(line.c_str(), "DrawModel %d %d", &m, &f) == 2) {
       at.Model = m;
       at.Frame = f;
@@ -580,6 +584,103 @@ TView ViewOf(const std::vector<std::string>& Frame) {
   return v;
 }
 
+// The model file and the picture's bytes the sample world's objects.ref gives the kind Name.
+std::pair<std::string, std::string> KindLook(const std::string& Name) {
+  const std::filesystem::path route = SampleWorld() / "routes" / "sample";
+  std::istringstream in(ReadFile(route / "objects.ref"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string name, model, texture;
+    if (!std::getline(fields, name, '\t') || name != Name || !std::getline(fields, model, '\t')) continue;
+    std::getline(fields, texture, '\t');
+    while (!texture.empty() && (texture.back() == '\r' || texture.back() == '\n')) texture.pop_back();
+    std::replace(texture.begin(), texture.end(), '\\', '/');
+    return {model, ReadFile(route / texture)};
+  }
+  return {};
+}
+
+// The leaning mast the track-defect events place on the track's line stands clear of the train: no
+// point of its kind's model (the sample world's, drawn turned along the track, its X across it, Z
+// up) below the cars' 5 m of height within 1.7 m of the line, where a car's side runs (the arm
+// reaches over the train above the wire's height); and the event's frames draw it (Count objects
+// more than the baseline's).
+TCheck MastBesideTheTrack(size_t Count) {
+  return [Count](const TRun& E, const TRun& B) {
+    PlacesObjects(Count)(E, B);
+    const std::string model = KindLook("opk_curvedR").first;
+    ASSERT_FALSE(model.empty());
+    std::string file = model;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    std::istringstream in(ReadFile(SampleWorld() / "routes" / "sample" / file));
+    double nearest = 100;
+    int points = 0;
+    for (std::string line; std::getline(in, line);) {
+      double x, y, z;
+      if (std::sscanf(line.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3 && z < 5) {
+        nearest = std::min(nearest, std::fabs(x));
+        ++points;
+      }
+    }
+    EXPECT_GT(points, 0);
+    EXPECT_GE(nearest, 1.7) << "the mast's model reaches " << nearest << " m from the track's line";
+  };
+}
+
+// The objects the keys place, each where the instructor's guide puts it and each told apart from the
+// others by what is drawn: over the looks after the keys, the objects the event's frames draw that
+// the baseline's do not, taken once per model and picture, stand Ahead metres beyond the head's
+// place at the look before the keys (straight, within the bend of the line and the eye's place in
+// the cab), and there are as many of them as the kinds Names placed; the kinds' models and
+// pictures (the sample world's, which the frames draw) are not two alike.
+TCheck PlacesKindsApart(std::vector<std::string> Names, double Ahead) {
+  return [Names, Ahead](const TRun& E, const TRun& B) {
+    std::set<std::pair<std::string, std::string>> looks;
+    for (const std::string& name : Names) {
+      const auto look = KindLook(name);
+      EXPECT_FALSE(look.second.empty()) << name << " has no picture";
+      EXPECT_TRUE(looks.insert(look).second) << name << " looks like another kind";
+    }
+    const size_t Kinds = Names.size();
+    ASSERT_EQ(E.Drive.Looks.size(), B.Drive.Looks.size());
+    ASSERT_FALSE(E.Drive.Looks.empty());
+    const TView before = ViewOf(E.Drive.Looks[0].Frame);
+    ASSERT_TRUE(before.Found);
+    std::map<std::pair<int, unsigned>, TDrawn> kinds;
+    for (size_t i = 1; i < E.Drive.Looks.size(); ++i)
+      for (const TDrawn& d : Extra(WorldObjects(E.Drive.Looks[i].Frame), WorldObjects(B.Drive.Looks[i].Frame)))
+        kinds.emplace(std::make_pair(d.Model, d.Texture), d);
+    EXPECT_GE(kinds.size(), Kinds) << "objects told apart by their model and picture";
+    for (const auto& [kind, d] : kinds) {
+      const double from = std::hypot(d.X + before.HeadX, d.Y + before.HeadY);
+      EXPECT_NEAR(from, Ahead, 40) << "model " << kind.first << " picture " << kind.second;
+    }
+  };
+}
+
+// Runaway cars met: the train's brake pipe vented by the crash while it stands (on the strip, the
+// baseline's stays charged), and the car drawn standing at the head on its track (within 15 m of it,
+// and less than 2 m aside of the view's line) at the last looks, which come some seconds apart.
+TCheck RunawayCarsCrash() {
+  return [](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Strip.empty() || B.Strip.empty());
+    EXPECT_LT(E.Strip.back().Pipe, 0.5) << "the event's pipe at the end";
+    EXPECT_GT(B.Strip.back().Pipe, 2.5) << "the baseline's pipe at the end";
+    ASSERT_GE(E.Drive.Looks.size(), 2u);
+    for (size_t back = 1; back <= 2; ++back) {
+      const auto& frame = E.Drive.Looks[E.Drive.Looks.size() - back].Frame;
+      const TView v = ViewOf(frame);
+      ASSERT_TRUE(v.Found);
+      const TTraffic car = TrafficIn(frame, B);
+      ASSERT_TRUE(car.Found) << "look " << back << " from the end draws no runaway car";
+      // Along the view, not beside it: on the train's own track.
+      const double h = v.Yaw * std::numbers::pi / 180.0, dx = car.At.X + v.HeadX, dy = car.At.Y + v.HeadY;
+      EXPECT_LT(std::hypot(dx, dy), 15.0) << "look " << back << " from the end";
+      EXPECT_LT(std::fabs(-dx * std::sin(h) + dy * std::cos(h)), 2.0) << "look " << back << " from the end";
+    }
+  };
+}
+
 // A jolt: the view drawn turned from the baseline's by at least Degrees (below 0: the other way)
 // about the pitch (Yaw false) or the heading at the first look after the keys, and back within
 // Back degrees of it at the last look of the case's slots.
@@ -606,10 +707,11 @@ TCheck ViewJolts(bool Yaw, double Degrees, size_t LastLook, double Back) {
 // baseline's, across the track (the baseline's heading), by From to To metres (the tracks'
 // spacing). Along the track the crossing may have moved it too: the crossover's segment is left
 // for the next one's start on the other track.
-TCheck OnTheOtherTrack(double From, double To) {
-  return [From, To](const TRun& E, const TRun& B) {
-    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
-    const TView e = ViewOf(E.Drive.Looks.back().Frame), b = ViewOf(B.Drive.Looks.back().Frame);
+TCheck OnTheOtherTrack(double From, double To, size_t FromEnd = 1) {
+  return [From, To, FromEnd](const TRun& E, const TRun& B) {
+    ASSERT_GE(std::min(E.Drive.Looks.size(), B.Drive.Looks.size()), FromEnd);
+    const TView e = ViewOf(E.Drive.Looks[E.Drive.Looks.size() - FromEnd].Frame),
+                b = ViewOf(B.Drive.Looks[B.Drive.Looks.size() - FromEnd].Frame);
     ASSERT_TRUE(e.Found && b.Found);
     const double h = b.Yaw * std::numbers::pi / 180.0;
     const double aside = std::fabs(-(e.HeadX - b.HeadX) * std::sin(h) + (e.HeadY - b.HeadY) * std::cos(h));
@@ -682,6 +784,17 @@ TCheck SoundPlays(int Slot, int Times) {
   };
 }
 
+// F9's column at the last look names Name among the events (the baseline's not): an object
+// placed ahead is listed until the train reaches it.
+TCheck ListedInF9(const std::string& Name) {
+  return [Name](const TRun& E, const TRun& B) {
+    ASSERT_FALSE(E.Drive.Looks.empty() || B.Drive.Looks.empty());
+    EXPECT_TRUE(DrawsText(E.Drive.Looks.back().Frame, "События:"));
+    EXPECT_TRUE(DrawsText(E.Drive.Looks.back().Frame, Name));
+    EXPECT_FALSE(DrawsText(B.Drive.Looks.back().Frame, Name));
+  };
+}
+
 // Both checks.
 TCheck Both(TCheck First, TCheck Second) {
   return [First, Second](const TRun& E, const TRun& B) {
@@ -700,6 +813,7 @@ struct TEventCase {
   const char* After = "";     // steps played after the block, in both runs
   bool DriveMayFail = false;  // the keys stop the drive's own steps (a train that cannot start)
   size_t Slots = 0;           // at least this many press slots, a look after each (0.4 s apart)
+  const char* BaseAfter = nullptr;  // the baseline's steps after the block, when not After's
 };
 
 // Signals back to their own aspects after the drive, so that what occupies a block shows.
@@ -717,6 +831,10 @@ constexpr const char* BeforeTheBlock = "StartMeter=40\r\n";
 constexpr const char* OffTheCurve = "StartMeter=60\r\n";
 // A start 500 m before the block post's crossover (segment 120), which the drive passes.
 constexpr const char* BeforeThePost = "StartMeter=110\r\n";
+// Runaway cars after the drive in the event's run (the baseline waits as long): 10 km at 72 km/h
+// and the train's own metres come in under nine minutes.
+constexpr const char* RunawayAfterTheDrive = "wait 1\npress 9+Backslash\nwait 540\nwait 5\n";
+constexpr const char* WaitAfterTheDrive = "wait 1\nwait 0.15\nwait 540\nwait 5\n";
 // After the drive the instructor's F9 column, where the faults set are listed.
 constexpr const char* ShowF9 = "press F9\n";
 
@@ -742,6 +860,8 @@ const TEventCase Cases[] = {
     {"Puteec", {"Ctrl+8"}, TMoment::Standing, PlacesObjects(2)},
     {"Wagon750", {"Ctrl+9"}, TMoment::Standing, PlacesObjects(1)},
     {"YellowBoard", {"1+0"}, TMoment::Standing, PlacesObjects(1)},
+    // Placed at once, the board is still named in F9 after the drive, which stops short of it.
+    {"YellowBoardListed", {"1+0"}, TMoment::Standing, ListedInF9("yellow_board"), {}, "", ShowF9},
     {"Nachalo", {"1+Minus"}, TMoment::Standing, PlacesObjects(1)},
     {"Konec", {"1+Equals"}, TMoment::Standing, PlacesObjects(1)},
     {"Ponab", {"1+Backslash"}, TMoment::Standing, ModelFrameTurns(0, 1), {}, NearTheCrossing, "", true},
@@ -785,6 +905,13 @@ const TEventCase Cases[] = {
     {"OncomingSparks", {"5+0", "5+9"}, TMoment::Standing, MoreLines("DrawModel"), {"5+0"}},
     {"Oncoming", {"5+0"}, TMoment::Standing, MoreLines("DrawModel")},
     {"RunawayCars", {"9+Backslash"}, TMoment::Standing, Both(TrafficComesBack(200), TrafficElsewhere(1000))},
+    // Met at the end of the drive, standing: on track 1, and on track 2 where 1+2 has taken the
+    // train (the cars roll down the track it stands on).
+    {"RunawayCarsMetOnTrack1", {}, TMoment::Standing, RunawayCarsCrash(), {}, "", RunawayAfterTheDrive, false, 0,
+     WaitAfterTheDrive},
+    // (The look before the cars are set: the event's train on the other track than the baseline's.)
+    {"RunawayCarsMetOnTrack2", {"1+2"}, TMoment::Standing, Both(OnTheOtherTrack(3.5, 4.7, 4), RunawayCarsCrash()), {},
+     "", RunawayAfterTheDrive, false, 0, WaitAfterTheDrive},
     {"TrafficAway", {"0+Minus"}, TMoment::Standing, TrafficElsewhere(5000)},
     // Boards, workers, signalmen and other things by the line.
     {"CatenaryDownUp", {"5+Minus"}, TMoment::Standing, PlacesObjects(1)},
@@ -796,17 +923,27 @@ const TEventCase Cases[] = {
     {"Zaraza", {"6+Minus"}, TMoment::Standing, PlacesObjects(1)},
     // The recorder's needle stays at 0 while the baseline's shows the speed.
     {"SpeedometerDrive", {"6+Backslash"}, TMoment::Standing, NeedleRests("RotateY", 3, 10)},
-    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, PlacesObjects(2)},
-    {"TrackDefect", {"7+9"}, TMoment::Standing, PlacesObjects(1)},
+    {"TrackDefectRestriction", {"7+8"}, TMoment::Standing, MastBesideTheTrack(2)},
+    {"TrackDefect", {"7+9"}, TMoment::Standing, MastBesideTheTrack(1)},
     {"TrackDefectOtherTrack", {"7+0"}, TMoment::Standing, PlacesObjects(1), {}, OffTheCurve, "", true},
     {"ExitSignalHeld", {"2+7", "7+Equals"}, TMoment::Standing, LampChanges(), {"2+7"}, "", "", true},
     {"AbnormalSignal", {"7+Backslash"}, TMoment::Standing, MoreLines("DrawModel")},
     {"TrainSparks", {"8+9"}, TMoment::Moving, MoreLines("DrawModel")},
     {"Pantograph1Worn", {"8+Equals"}, TMoment::Standing, MoreLines("Position3D")},
     {"Pantograph2Worn", {"8+Backslash"}, TMoment::Standing, MoreLines("Position3D")},
-    {"MastsAskew", {"9+0"}, TMoment::Standing, PlacesObjects(1)},
+    {"MastsAskew", {"9+0"}, TMoment::Standing, MastBesideTheTrack(1)},
     {"CallingOnSignal", {"9+Minus"}, TMoment::Standing, MoreLines("DrawModel"), {}, NearTheEntrance, "", true},
     {"WhistleBoard", {"9+Equals"}, TMoment::Standing, PlacesObjects(1)},
+    // The boards by the line, each kind drawn where the guide says (1,000 m and the 12 cars' 300 m
+    // ahead) and with a look of its own: slow-down, restriction start and end, quarantine, whistle,
+    // lower and raise the pantograph.
+    {"BoardsToldApart", {"1+0", "1+Minus", "1+Equals", "6+Minus", "9+Equals", "5+Equals", "5+Backslash"},
+     TMoment::Standing,
+     PlacesKindsApart({"yellow_board", "nachalo_board", "konec_board", "zaraza", "s_board1", "TPdown", "TPup"}, 1300)},
+    // The people on and by the line: a track worker, signalmen with the yellow and the red flag and
+    // with the stop sign.
+    {"FiguresToldApart", {"1+8", "6+8", "6+9", "6+0"}, TMoment::Standing,
+     PlacesKindsApart({"puteec", "signalistY", "signalistR", "signalistStop"}, 1300)},
     {"BrakePipePlug", {"0+Equals"}, TMoment::Standing, StopsFurther(50), {}, "", "", true},
     // Faults by number (the kind key held while the digits are typed) and Delete, which clears them.
     {"FaultLeak", {"PageDown+Num6"}, TMoment::Standing, FaultListed("утечка 6"), {}, "", ShowF9, true},
@@ -829,13 +966,14 @@ TEST_P(EventsSweep, TheEventShowsInWhatTheRunWritesOrDraws) {
   const TEventCase& c = Cases[GetParam()];
   const std::vector<TStep> block = DriveBlock();
   ASSERT_FALSE(block.empty());
-  std::vector<TStep> after;
+  std::vector<TStep> after, baseAfter;
   std::string error;
   ASSERT_TRUE(ParseDriveSteps(c.After, after, error)) << error;
+  ASSERT_TRUE(ParseDriveSteps(c.BaseAfter ? c.BaseAfter : c.After, baseAfter, error)) << error;
   const size_t slots = std::max({c.Keys.size(), c.BaseKeys.size(), c.Slots});
   const std::vector<TStep> withEvent = WithKeys(block, c.When, c.Keys, slots, after);
   ASSERT_FALSE(withEvent.empty());
-  const TRun base = Drive(WithKeys(block, c.When, c.BaseKeys, slots, after), c.Settings);
+  const TRun base = Drive(WithKeys(block, c.When, c.BaseKeys, slots, baseAfter), c.Settings);
   const TRun event = Drive(withEvent, c.Settings);
   for (const TRun* r : {&base, &event}) {
     std::ostringstream failures;
