@@ -129,10 +129,10 @@ void SwitchDevicesOff() {
   Vl82Console.ConsoleActive = 0;
 }
 
-// F1, F2 and F9 toggle once per press, however short (a press within the countdown of another
-// waits for it); held, they toggle again every 11 ticks.
+// F1, F2 and F9 toggle once per press, however short or long (a press within the countdown of
+// another waits for it): a trainee who holds F1 a little long must not see the band come and go.
 bool FunctionKeyActs(int32_t Key) {
-  if (!KeyDown(Key) || CabInput.FunctionKeyDelay != 0) return false;
+  if (!PressWaits(Key) || CabInput.FunctionKeyDelay != 0) return false;
   CabInput.FunctionKeyDelay = 10;
   TakePress(Key);
   return true;

@@ -65,6 +65,10 @@ bool CtrlWith(int32_t Key) {
   return Physical(VkCtrl);
 }
 
+bool PressWaits(int32_t Key) {
+  return InRange(Key) && Keys[static_cast<size_t>(Key)].Waiting && !Keys[static_cast<size_t>(Key)].Taken;
+}
+
 void TakePress(int32_t Key) {
   if (InRange(Key)) Keys[static_cast<size_t>(Key)].Taken = true;
 }

@@ -29,6 +29,10 @@ bool ShiftWith(int32_t Key);
 // that press; otherwise whether Ctrl is held. A tap of Ctrl+Insert is Ctrl+Insert whenever it acts.
 bool CtrlWith(int32_t Key);
 
+// The key's press still waits for its step (not yet taken, within PressWaitTicks of its start),
+// held or not: a control that acts once per press, never again while the key is held.
+bool PressWaits(int32_t Key);
+
 // The key's press has taken its step: from the next tick on the key counts only while held.
 void TakePress(int32_t Key);
 

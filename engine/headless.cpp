@@ -1,10 +1,12 @@
 // The platform layer of the headless library: no window, a virtual clock that runs one process
 // tick per turn of the loop without sleeping (or, on request, the wall clock at a set frame rate),
-// input from a key script, and an end after a set number of ticks. Configured through the Headless* exports, or through environment variables for
+// input from a key script (its keys in seconds handed to the ticks by their times, as the window's
+// events are), and an end after a set number of ticks. Configured through the Headless* exports, or through environment variables for
 // programs that know nothing of them (see engine/README.md).
 #include "engine/headless.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "engine/console.h"
 #include "engine/exports.h"
+#include "engine/input_timeline.h"
 #include "engine/key_script.h"
 #include "engine/loop.h"
 #include "engine/platform.h"
@@ -61,7 +64,9 @@ struct THeadless {
   // run in bursts, one burst and one frame every 1/Fps seconds, as on a machine that draws Fps
   // frames a second.
   bool WallClock = EnvNumber("TESSAROTH_WALL_CLOCK", 0) == 1;
-  std::chrono::steady_clock::time_point ClockStart, LastBurst;
+  // The run's start, the time of tick 1 (later than the start by the ticks given up after a stall)
+  // and the last burst's.
+  std::chrono::steady_clock::time_point RunStart, ClockStart, LastBurst;
   bool Record = !LogFile.empty();
   TKeyScript Script;
   // Live: the script arrives as the run goes, from a driver that looks at the run between its
@@ -74,10 +79,21 @@ struct THeadless {
   std::FILE* LiveOut = nullptr;
 
   int64_t TicksRun = 0, FramesDrawn = 0;
-  // The tick whose input the last pump read, and the last read tick that has run since.
-  int64_t ReadTick = 0, ReadBase = 0;
+  int64_t FirstDue = 1;  // the first of the ticks due this turn
+  double TickShift = 0;  // seconds from the run's start to tick 1
   bool TickRanThisTurn = false;
-  TInputState Input;
+  TInputState Input;  // by the script's entries in ticks
+  // Its keys in seconds: as key events of a keyboard, handed over by the pumps once their time has
+  // come (sorted by time, from Next on not yet handed over), to the ticks by their times.
+  struct TTimedChange {
+    double Time;
+    int Code;
+    bool Down;
+  };
+  std::vector<TTimedChange> Timed;
+  size_t Next = 0, EntriesTaken = 0;
+  std::array<int, 256> DownCount{};  // entries holding each key: overlapping ones make one press
+  TInputTimeline Timeline;
   int32_t Width = 1024, Height = 768;
   std::string Log;
   bool LogTruncated = false;
@@ -97,11 +113,47 @@ struct THeadless {
 
 THeadless H;
 
+// The keys given in seconds start again from the script's first entry.
+void RewindTimedKeys() {
+  H.Timed.clear();
+  H.Next = H.EntriesTaken = 0;
+  H.DownCount.fill(0);
+  H.Timeline.Clear();
+}
+
 bool LoadScript(const char* fileName) {
   TKeyScript script;
   if (!ReadScript(fileName != nullptr ? fileName : "", script)) return false;
   H.Script = std::move(script);
+  RewindTimedKeys();
   return true;
+}
+
+double Interval() { return EngineSetup.ProcessIntervalMs / 1000.0; }
+
+// Hands the key events in seconds whose time has come by Now to the timeline, as a window's pump
+// hands over what the keyboard sent by then; entries added since (a live run's lines) first.
+void HandOverTimedKeys(double Now) {
+  const std::vector<TScriptEntry>& entries = H.Script.Entries;
+  if (H.EntriesTaken < entries.size()) {
+    H.Timed.erase(H.Timed.begin(), H.Timed.begin() + static_cast<std::ptrdiff_t>(H.Next));
+    H.Next = 0;
+    for (; H.EntriesTaken < entries.size(); ++H.EntriesTaken) {
+      const TScriptEntry& e = entries[H.EntriesTaken];
+      if (!e.Timed) continue;
+      for (int k : e.KeyCodes) {
+        H.Timed.push_back({e.FromSeconds, k, true});
+        H.Timed.push_back({e.ToSeconds, k, false});
+      }
+    }
+    std::stable_sort(H.Timed.begin(), H.Timed.end(),
+                     [](const THeadless::TTimedChange& a, const THeadless::TTimedChange& b) { return a.Time < b.Time; });
+  }
+  for (; H.Next < H.Timed.size() && H.Timed[H.Next].Time <= Now; ++H.Next) {
+    const THeadless::TTimedChange& c = H.Timed[H.Next];
+    int& count = H.DownCount[static_cast<size_t>(c.Code)];
+    if (c.Down ? count++ == 0 : --count == 0) H.Timeline.Change(c.Time, c.Code, c.Down);
+  }
 }
 
 }  // namespace
@@ -126,8 +178,10 @@ void RecordDraw(const char* format, ...) {
 bool RecordingDraws() { return H.Record; }
 
 bool PlatformOpen(const TScreenMode& mode) {
-  H.TicksRun = H.FramesDrawn = H.ReadTick = H.ReadBase = 0;
+  H.TicksRun = H.FramesDrawn = 0;
+  H.TickShift = 0;
   H.Input = {};
+  RewindTimedKeys();
   H.Log.clear();
   H.LogTruncated = false;
   H.Width = mode.Width > 0 ? mode.Width : 1024;
@@ -197,38 +251,45 @@ void PlatformPumpEvents() {
     LiveTurn();
     if (QuitRequested) return;
   }
+  // On the wall clock a turn takes a frame's time, as on a machine that draws Fps frames a second,
+  // and the keys pressed meanwhile are what its pump finds; on the virtual clock the pump comes at
+  // the next tick's time.
+  double now = H.TicksRun * Interval();
+  if (H.WallClock) {
+    using Clock = std::chrono::steady_clock;
+    if (H.TicksRun == 0) {
+      H.RunStart = H.ClockStart = H.LastBurst = Clock::now();
+    } else {
+      std::this_thread::sleep_until(H.LastBurst + std::chrono::microseconds(1'000'000 / std::max(H.Fps, 1)));
+      H.LastBurst = Clock::now();
+    }
+    now = std::chrono::duration<double>(H.LastBurst - H.RunStart).count();
+  }
+  HandOverTimedKeys(now);
+}
+
+void PlatformTickInput(int Index) {
+  const int64_t tick = H.FirstDue + Index;
   std::vector<std::string> typed;
-  // A wall-clock run reads once per burst: the presses that began and ended between two reads are
-  // shown at the next one, as the window's latch shows them, and until a tick has run with them (a
-  // turn with no tick due reads the same tick again), so that no press of a frame is lost.
-  const int64_t tick = H.TicksRun + 1;
-  const bool again = H.ReadTick == tick;
-  if (H.ReadTick <= H.TicksRun) H.ReadBase = H.ReadTick;
-  H.Input = H.Script.StateSince(H.ReadBase, tick, H.Input, typed);
-  H.ReadTick = tick;
-  if (again) typed.clear();  // typed at the first read of the tick
-  PublishInput(H.Input);
+  H.Input = H.Script.StateAt(tick, H.Input, typed);
+  TInputState shown = H.Input;
+  shown.Keys |= H.Timeline.TickCodes(H.TickShift + static_cast<double>(tick - 1) * Interval());
+  PublishInput(shown);
   for (std::string& line : typed) ConsoleSubmit(std::move(line));
 }
 
 namespace {
 
-// The ticks due by the wall clock: the first at once, then after the frame's time has passed, every
-// tick whose time has come (at most MaxCatchUpTicks, as the window's clock catches up).
+// The ticks due by the wall clock at the last pump: the first at once, then every tick whose time has
+// come (at most MaxCatchUpTicks, as the window's clock catches up).
 int WallClockTicksDue(int32_t IntervalMs) {
-  using Clock = std::chrono::steady_clock;
-  if (H.TicksRun == 0) {
-    H.ClockStart = H.LastBurst = Clock::now();
-    return 1;
-  }
-  const auto frame = std::chrono::microseconds(1'000'000 / std::max(H.Fps, 1));
-  std::this_thread::sleep_until(H.LastBurst + frame);
-  H.LastBurst = Clock::now();
+  if (H.TicksRun == 0) return 1;
   const int64_t elapsed = (H.LastBurst - H.ClockStart) / std::chrono::milliseconds(std::max(IntervalMs, 1));
   const int64_t due = std::clamp<int64_t>(elapsed + 1 - H.TicksRun, 0, MaxCatchUpTicks);
   // Ticks that could not be caught up are given up, as the window's clock gives them up.
   if (elapsed + 1 - H.TicksRun > MaxCatchUpTicks)
     H.ClockStart = H.LastBurst - std::chrono::milliseconds(IntervalMs) * (H.TicksRun + due - 1);
+  H.TickShift = std::chrono::duration<double>(H.ClockStart - H.RunStart).count();
   return static_cast<int>(due);
 }
 
@@ -242,6 +303,7 @@ int PlatformTicksDue(int32_t IntervalMs) {
   }
   int due = H.WallClock ? WallClockTicksDue(IntervalMs) : 1;
   if (H.TickLimit > 0) due = static_cast<int>(std::min<int64_t>(due, H.TickLimit - H.TicksRun));
+  H.FirstDue = H.TicksRun + 1;
   H.TicksRun += due;
   H.TickRanThisTurn = due > 0;
   return due;
@@ -286,7 +348,12 @@ HEADLESS_EXPORT void HeadlessSetTickLimit(int32_t Ticks) { H.TickLimit = Ticks >
 HEADLESS_EXPORT void HeadlessSetDrawEvery(int32_t Ticks) { H.DrawEvery = Ticks > 0 ? Ticks : 0; }
 HEADLESS_EXPORT void HeadlessSetFps(int32_t Fps) { H.Fps = Fps; }
 HEADLESS_EXPORT int32_t HeadlessLoadScript(const char* FileName) { return LoadScript(FileName) ? 1 : 0; }
-HEADLESS_EXPORT void HeadlessClearScript() { H.Script = {}; }
+HEADLESS_EXPORT void HeadlessClearScript() {
+  H.Script = {};
+  RewindTimedKeys();
+}
+// The wall clock (1) or the virtual one (0) from the next start on.
+HEADLESS_EXPORT void HeadlessSetWallClock(int32_t On) { H.WallClock = On != 0; }
 HEADLESS_EXPORT void HeadlessRecordDraws(int32_t On) { H.Record = On != 0; }
 HEADLESS_EXPORT const char* HeadlessDrawLog() { return H.Log.c_str(); }
 // The draw log emptied, so that what is recorded next is the next frames' only.

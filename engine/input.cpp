@@ -28,25 +28,6 @@ void PublishInput(const TInputState& state) {
 
 void ResetInput() { PublishInput(TInputState{}); }
 
-void TInputLatch::Press(int VirtualKey) {
-  if (VirtualKey > 0 && VirtualKey < 256) Pressed.set(static_cast<size_t>(VirtualKey));
-}
-
-void TInputLatch::PressButton(bool IsLeft) { (IsLeft ? Left : Right) = true; }
-
-TInputState TInputLatch::Show(const TInputState& Held) const {
-  TInputState shown = Held;
-  shown.Keys |= Pressed;
-  shown.LeftButton = shown.LeftButton || Left;
-  shown.RightButton = shown.RightButton || Right;
-  return shown;
-}
-
-void TInputLatch::Clear() {
-  Pressed.reset();
-  Left = Right = false;
-}
-
 void SetCombinedKeys(TInputState& state) {
   auto& k = state.Keys;
   k.set(Vk::Shift, k[0xA0] || k[0xA1]);

@@ -1,6 +1,8 @@
 // Keyboard and mouse state by Windows virtual-key code. The platform layer gathers input into a
-// TInputState of its own and publishes it once per event pump; the queries read the published copy
-// from any thread (the simulation thread asks too), each value whole.
+// TInputState of its own and publishes it before each process tick, the keys and buttons as they
+// stood at that tick's time (engine/input_timeline.h), and at each event pump, the cursor; the
+// queries read the published copy from any thread (the simulation thread asks too), each value
+// whole.
 #pragma once
 
 #include <bitset>
@@ -15,23 +17,6 @@ struct TInputState {
 
 void PublishInput(const TInputState& state);
 void ResetInput();
-
-// Presses that begin and end between two event pumps. The pump publishes the held state once per
-// turn of the loop, so a key or button let go before the next pump would never be seen; the latch
-// keeps every press and the pump publishes it as held until a process tick has run with it, so a
-// tap shorter than a frame counts once at any frame rate.
-class TInputLatch {
- public:
-  void Press(int VirtualKey);  // a key went down (not an auto-repeat)
-  void PressButton(bool Left);
-  // Held with the latched presses added.
-  TInputState Show(const TInputState& Held) const;
-  void Clear();  // the presses were seen by a process tick
-
- private:
-  std::bitset<256> Pressed;
-  bool Left = false, Right = false;
-};
 
 // The combined codes a query may ask for: Shift, Ctrl and Alt from either side, the mouse buttons
 // from their flags.

@@ -20,6 +20,21 @@ bool ParseRange(const std::string& s, int64_t& from, int64_t& to) {
          ParseTick(std::string_view(s).substr(dash + 1), to) && from <= to;
 }
 
+// Seconds from the run's start, written with an "s": 2.5s.
+bool ParseSeconds(std::string_view s, double& value) {
+  if (s.size() < 2 || s.back() != 's') return false;
+  s.remove_suffix(1);
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && ptr == s.data() + s.size() && value >= 0 && value < 1e9;
+}
+
+bool ParseTimes(const std::string& s, double& from, double& to) {
+  const auto dash = s.find('-');
+  if (dash == std::string::npos) return ParseSeconds(s, from) && ParseSeconds(s, to = from);
+  return ParseSeconds(std::string_view(s).substr(0, dash), from) &&
+         ParseSeconds(std::string_view(s).substr(dash + 1), to) && from <= to;
+}
+
 bool ParseInt(const std::string& s, int32_t& value) {
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && ptr == s.data() + s.size();
@@ -29,40 +44,21 @@ bool ParseInt(const std::string& s, int32_t& value) {
 
 TInputState TKeyScript::StateAt(int64_t tick, const TInputState& before,
                                 std::vector<std::string>& typed) const {
-  return StateSince(tick - 1, tick, before, typed);
-}
-
-TInputState TKeyScript::StateSince(int64_t LastRead, int64_t tick, const TInputState& before,
-                                   std::vector<std::string>& typed) const {
   TInputState state;
   state.MouseX = before.MouseX;
   state.MouseY = before.MouseY;
-  const auto hold = [&state](const TScriptEntry& e) {
+  for (const TScriptEntry& e : Entries) {
+    if (e.Timed || tick < e.From || tick > e.To) continue;
     if (e.Kind == TScriptEntry::Keys) {
       for (int k : e.KeyCodes) state.Keys.set(k);
-    } else {
+    } else if (e.Kind == TScriptEntry::Mouse) {
       state.MouseX = e.X;
       state.MouseY = e.Y;
       state.LeftButton = state.LeftButton || e.Left;
       state.RightButton = state.RightButton || e.Right;
+    } else if (tick == e.From) {
+      typed.push_back(e.Text);
     }
-  };
-  // Presses that began between the two reads first, in the order of their ticks whatever the
-  // order of the script's lines (the last click puts the cursor, lines are typed as they came);
-  // the tick's own entries then put the cursor where they hold it.
-  std::vector<const TScriptEntry*> between;
-  for (const TScriptEntry& e : Entries)
-    if (e.From > LastRead && e.From < tick) between.push_back(&e);
-  std::stable_sort(between.begin(), between.end(),
-                   [](const TScriptEntry* a, const TScriptEntry* b) { return a->From < b->From; });
-  for (const TScriptEntry* e : between) {
-    if (e->Kind == TScriptEntry::Console) typed.push_back(e->Text);
-    else if (e->Kind == TScriptEntry::Keys || e->To < tick) hold(*e);  // a held click: the tick's own
-  }
-  for (const TScriptEntry& e : Entries) {
-    if (tick < e.From || tick > e.To) continue;
-    if (e.Kind != TScriptEntry::Console) hold(e);
-    else if (tick == e.From) typed.push_back(e.Text);
   }
   state.Keys.set(Vk::LeftButton, state.LeftButton);
   state.Keys.set(Vk::RightButton, state.RightButton);
@@ -78,7 +74,10 @@ bool ParseKeyScript(std::istream& in, TKeyScript& script, std::string& error) {
     std::string range, verb;
     if (!(words >> range) || range[0] == '#') continue;
     TScriptEntry e;
-    bool ok = ParseRange(range, e.From, e.To) && static_cast<bool>(words >> verb);
+    e.Timed = range.back() == 's';
+    bool ok = (e.Timed ? ParseTimes(range, e.FromSeconds, e.ToSeconds) : ParseRange(range, e.From, e.To)) &&
+              static_cast<bool>(words >> verb);
+    ok = ok && (!e.Timed || verb == "key");  // seconds are for keys
     if (ok && verb == "key") {
       std::string name;
       while (ok && words >> name) {

@@ -61,7 +61,10 @@ TESSAROTH_EXPORT void StartEngine() {
     PlatformPumpEvents();
     if (QuitRequested) break;
     const int ticks = PlatformTicksDue(EngineSetup.ProcessIntervalMs);
-    for (int i = 0; i < ticks && !QuitRequested; ++i) Call(ProcessKind);
+    for (int i = 0; i < ticks && !QuitRequested; ++i) {
+      PlatformTickInput(i);
+      Call(ProcessKind);
+    }
     if (QuitRequested) break;
     if (PlatformFrameDue()) {
       PlatformBeginFrame();

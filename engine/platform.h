@@ -14,10 +14,15 @@ struct TScreenMode {
 // when it cannot.
 bool PlatformOpen(const TScreenMode& mode);
 void PlatformClose();
-// Takes the pending input once and publishes it for IsKeyPressed and friends.
+// Takes the pending input once: the cursor is published at once, key and button changes wait with
+// their times for the ticks they fall in.
 void PlatformPumpEvents();
-// How many process ticks are due now, with the interval between them in milliseconds.
+// How many process ticks are due by the time of the last pump, with the interval between them in
+// milliseconds.
 int PlatformTicksDue(int32_t intervalMs);
+// Before the Index-th of the ticks due (from 0): publishes the keys and buttons as they stood at
+// that tick's time.
+void PlatformTickInput(int Index);
 // Whether a frame is drawn in this turn of the loop; PlatformIdle waits when none is.
 bool PlatformFrameDue();
 void PlatformIdle(int32_t intervalMs);

@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "engine/console.h"
 #include "engine/exports.h"
 #include "engine/gl_layer.h"
 #include "engine/input.h"
+#include "engine/input_timeline.h"
 #include "engine/keymap_sdl.h"
 #include "engine/loop.h"
 #include "engine/platform.h"
+#include "engine/server_stamp_sdl.h"
 
 namespace {
 
@@ -26,12 +29,25 @@ struct TWindow {
   int32_t RefreshRate = 60;
   bool Uncapped = false;  // frames as fast as they come (benchmarks): no vsync, no hold
   bool ShowPending = false;  // the frame last drawn is still to be shown (ShowPendingFrame)
-  uint64_t LastCounter = 0, FrameStart = 0;
+  uint64_t OpenCounter = 0, LastCounter = 0, FrameStart = 0;
+  uint64_t PumpCounter = 0;  // when the last pump had read its events
   double Backlog = 0;  // seconds of process ticks not yet run
   bool FirstTick = true;
-  TInputState Input;  // what is held now
-  TInputLatch Latch;  // presses not yet seen by a process tick, held or not
-  bool LatchSeen = false;  // a process tick ran since the latch was last published
+  double FirstDueTime = 0, Interval = 0.025;  // the times of the ticks due: first, and the step
+  TInputState Input;  // the cursor as the last pump left it; the keys and buttons of the last tick
+  // Key and button changes wait here with their times for the ticks they fall in.
+  TInputTimeline Timeline;
+  // The changes of the pump under way, put on the loop's clock once it has read them all.
+  struct TPumped {
+    int Code;  // 0: everything let go
+    bool Down;
+    TServerStamp Stamp;  // the X server's stamp, where it came
+    uint32_t SdlMs;      // SDL's own stamp otherwise
+  };
+  std::vector<TPumped> Pumped;
+  TServerStamp PendingStamp;  // of the window-system message just before SDL's own event
+  TServerClock ServerClock;
+  double SdlClockBase = 0;  // the loop's clock when SDL's millisecond stamps were 0
   bool SwallowText = false;  // the character of the console key itself (` or ё) is not typed
   int32_t Fps = 0, FramesThisSecond = 0;
   uint64_t SecondStart = 0;
@@ -40,6 +56,17 @@ struct TWindow {
 TWindow W;
 
 double Seconds(uint64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// The loop's clock: seconds since the window opened.
+double ClockAt(uint64_t counter) { return Seconds(counter - W.OpenCounter); }
+
+// A key or button change of this pump, stamped by the X server where its message came just before.
+void Pumped(int Code, bool Down, bool Key, uint32_t SdlMs) {
+  TServerStamp stamp = W.PendingStamp;
+  if (!stamp.Valid || stamp.Key != Key || stamp.Down != Down) stamp = {};
+  W.PendingStamp = {};
+  W.Pumped.push_back({Code, Down, stamp, SdlMs});
+}
 
 bool CreateWindow(const TScreenMode& mode) {
   SDL_DisplayMode desktop{};
@@ -87,10 +114,9 @@ void KeyEvent(const SDL_KeyboardEvent& key, bool down) {
     if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) ConsoleEnter();
     if (s == SDL_SCANCODE_ESCAPE) ConsoleClose();
   }
-  if (const int vk = VirtualKeyOfScancode(s); vk != 0 && !forConsole) {
-    W.Input.Keys.set(vk, down);
-    if (down && key.repeat == 0) W.Latch.Press(vk);
-  }
+  const int vk = VirtualKeyOfScancode(s);
+  if (vk != 0 && !forConsole && key.repeat == 0) Pumped(vk, down, true, key.timestamp);
+  W.PendingStamp = {};
 }
 
 }  // namespace
@@ -118,12 +144,17 @@ bool PlatformOpen(const TScreenMode& mode) {
                       : 60;
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own cursor
   InitGlState();
+  // The X server's stamps on key and button events come as window-system messages.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   W.Input = {};
-  W.Latch.Clear();
-  W.LatchSeen = false;
+  W.Timeline.Clear();
+  W.Pumped.clear();
+  W.PendingStamp = {};
+  W.ServerClock.Clear();
   ResetInput();
   ConsoleClose();
-  W.LastCounter = W.SecondStart = SDL_GetPerformanceCounter();
+  W.OpenCounter = W.LastCounter = W.PumpCounter = W.SecondStart = SDL_GetPerformanceCounter();
+  W.SdlClockBase = -static_cast<double>(SDL_GetTicks()) / 1000.0;
   W.FirstTick = true;
   W.Backlog = 0;
   W.Fps = W.FramesThisSecond = 0;
@@ -146,10 +177,14 @@ void PlatformClose() {
 
 void PlatformPumpEvents() {
   W.Input.MouseMoved = false;
-  if (W.LatchSeen) W.Latch.Clear();
+  W.Pumped.clear();
+  W.PendingStamp = {};
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_SYSWMEVENT:
+        W.PendingStamp = ServerStampOf(e.syswm.msg);
+        break;
       case SDL_QUIT:
         QuitEngine();
         break;
@@ -169,51 +204,75 @@ void PlatformPumpEvents() {
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         MouseToScreen(e.button.x, e.button.y);
-        if (e.button.button == SDL_BUTTON_LEFT) W.Input.LeftButton = down;
-        if (e.button.button == SDL_BUTTON_RIGHT) W.Input.RightButton = down;
-        if (e.button.button == SDL_BUTTON_MIDDLE) W.Input.Keys.set(Vk::MiddleButton, down);
-        if (down && e.button.button == SDL_BUTTON_LEFT) W.Latch.PressButton(true);
-        if (down && e.button.button == SDL_BUTTON_RIGHT) W.Latch.PressButton(false);
-        if (down && e.button.button == SDL_BUTTON_MIDDLE) W.Latch.Press(Vk::MiddleButton);
+        const int code = e.button.button == SDL_BUTTON_LEFT     ? Vk::LeftButton
+                         : e.button.button == SDL_BUTTON_RIGHT  ? Vk::RightButton
+                         : e.button.button == SDL_BUTTON_MIDDLE ? Vk::MiddleButton
+                                                                : 0;
+        if (code != 0) Pumped(code, down, false, e.button.timestamp);
+        W.PendingStamp = {};
         break;
       }
       case SDL_WINDOWEVENT:
         // Keys released while another window had the focus would otherwise stay held.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          W.Input.Keys.reset();
-          W.Input.LeftButton = W.Input.RightButton = false;
-          W.Latch.Clear();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) W.Pumped.push_back({0, false, {}, e.window.timestamp});
         break;
       default:
         break;
     }
   }
   W.SwallowText = false;
-  // A press already let go is shown held until a process tick has run with it.
-  TInputState shown = W.Latch.Show(W.Input);
+  // The changes read, put on the loop's clock: by the server's stamp where it came, else by SDL's,
+  // never after now.
+  W.PumpCounter = SDL_GetPerformanceCounter();
+  const double arrived = ClockAt(W.PumpCounter);
+  for (const TWindow::TPumped& p : W.Pumped) {
+    const double at = std::min(p.Stamp.Valid ? W.ServerClock.Time(p.Stamp.Ms, arrived)
+                                             : W.SdlClockBase + p.SdlMs / 1000.0,
+                               arrived);
+    if (p.Code == 0) {
+      W.Timeline.ReleaseAll(at);
+    } else {
+      W.Timeline.Change(at, p.Code, p.Down);
+    }
+  }
+  W.Pumped.clear();
+  TInputState shown = W.Input;
   SetCombinedKeys(shown);
   PublishInput(shown);
 }
 
 int PlatformTicksDue(int32_t intervalMs) {
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const double interval = intervalMs / 1000.0;
+  // The ticks due by the pump's time, whose input is then all known.
+  const uint64_t now = std::max(W.PumpCounter, W.LastCounter);
+  W.Interval = intervalMs / 1000.0;
   W.Backlog += Seconds(now - W.LastCounter);
   W.LastCounter = now;
   if (W.FirstTick) {  // the first tick runs at once, so the first frame shows a processed state
-    W.Backlog = interval;
+    W.Backlog = W.Interval;
     W.FirstTick = false;
   }
-  int due = static_cast<int>(W.Backlog / interval);
+  int due = static_cast<int>(W.Backlog / W.Interval);
   if (due > MaxCatchUpTicks) {
+    // The time beyond is given up: the ticks run are the last ones, a press in the time given up
+    // reaches the first of them.
     due = MaxCatchUpTicks;
     W.Backlog = 0;
   } else {
-    W.Backlog -= due * interval;
+    W.Backlog -= due * W.Interval;
   }
-  W.LatchSeen = due > 0;
+  // A tick's time is the moment it fell due.
+  W.FirstDueTime = ClockAt(now) - W.Backlog - (due - 1) * W.Interval;
   return due;
+}
+
+void PlatformTickInput(int Index) {
+  const std::bitset<256> codes = W.Timeline.TickCodes(W.FirstDueTime + Index * W.Interval);
+  W.Input.Keys = codes;
+  W.Input.LeftButton = codes[Vk::LeftButton];
+  W.Input.RightButton = codes[Vk::RightButton];
+  TInputState shown = W.Input;
+  SetCombinedKeys(shown);
+  PublishInput(shown);
 }
 
 bool PlatformFrameDue() {

@@ -30,7 +30,7 @@ constexpr int32_t ModelRecorder = 2, ModelRecorderNeedle = 3, ModelClockHand = 4
                   ModelLamp4Pen = 6, ModelShaft1 = 7, ModelShaft2 = 8, ModelLocoSignal = 9,
                   ModelIsolatingCock = 15, ModelValve254 = 16, ModelValve254Handle = 17,
                   ModelValve395 = 18, ModelEpk = 19, ModelWheelset = 26, ModelShoe = 27,
-                  ModelValve395Handle = 34;
+                  ModelValve395Handle = Valve395HandleModel;
 // The cab-signal lamps 1..5: ls_b, ls_k, ls_kzh, ls_zh, ls_z.
 constexpr int32_t ModelLocoSignalLamp[] = {0, 10, 11, 12, 13, 14};
 

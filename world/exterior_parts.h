@@ -37,8 +37,11 @@ void DrawPantographL13u(float X, float Y, float Z, float Angle, float Height, fl
 // KeyState: the model's frame (the key's position); cocks 0 closed, 1 open.
 void DrawEpk(int32_t KeyState, int32_t Cock1, int32_t Cock2, float X, float Y, float Z, float Angle,
              float Scale);
+// HandleAngle: the handle's step (0 I .. 6 VI); the handle, common model Valve395HandleModel, is
+// drawn turned about Z by -20 - 12.5 x HandleAngle degrees.
 void DrawBrakeValve395(int32_t Cock1, int32_t Cock2, float X, float Y, float Z, float Angle,
                        float HandleAngle, float Scale);
+inline constexpr int32_t Valve395HandleModel = 34;
 void DrawBrakeValve254(int32_t Cock, float X, float Y, float Z, float Angle, float HandleAngle,
                        float Scale);
 // Kind 0: the 150 km/h instrument; any other: the 225 km/h one.

@@ -7,8 +7,8 @@
 // run as a plain key script: in lockstep, the same strip row for row; and as on a slow office PC,
 // the stages in real time (TESSAROTH_REALTIME=1) and the engine on the wall clock at ten frames a
 // second (TESSAROTH_WALL_CLOCK=1, TESSAROTH_FPS=10), which no driver can look at as it goes: the
-// program reads the keys once a frame, every fourth tick, and a hold counts to the frames that saw
-// it.
+// ticks run in bursts of four after each frame, each still given the keys of its own time, as the
+// window gives them.
 #if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL) && defined(CABSIM_HEADLESS_PROGRAM) && \
     defined(CABSIM_TRAINEE_GUIDE)
 

@@ -1,10 +1,10 @@
 // Every key the README's driving steps tell the trainee to press and let go acts once for a press as
-// short as one frame, at 60 and at 20 frames a second. The window shows a press to the process ticks
-// of the frame that saw it (and, where that frame ran none, to the next tick): at 60 frames a
-// second one tick, at 20 two. Each model is driven from cold by its README steps on the sample world,
-// the held keys held as the README says, every press-and-let-go key pressed for one frame only; after
-// each press the one thing it does has happened, once: a switch one position, a valve handle one
-// step, a notch.
+// short as one frame, at 60 and at 20 frames a second. The window hands a press to the process ticks
+// whose times it covers, however many ticks a frame runs (and a press shorter than a tick to one): a
+// press of one frame at 60 frames a second reaches one tick, at 20 two. Each model is driven from
+// cold by its README steps on the sample world, the held keys held as the README says, every
+// press-and-let-go key pressed for one frame only; after each press the one thing it does has
+// happened, once: a switch one position, a valve handle one step, a notch.
 #if defined(CABSIM_HEADLESS_ENGINE) && defined(CABSIM_SAMPLE_WORLD_TOOL)
 
 #include <algorithm>
@@ -40,25 +40,9 @@ using drivers::VkShift;
 constexpr int Second = 40;  // ticks
 constexpr int TickMs = 25;
 
-// The ticks that see a key pressed in one frame and let go before the next, as the window's loop
-// shows it (engine/window_sdl.cpp): at each frame it publishes the keys, then runs the ticks due
-// by then (the first at once); a press already let go stays shown until a tick has run with it.
-// The fewest over every phase of the frames against the ticks.
-int TicksOfOneFramePress(int Fps) {
-  int fewest = 1 << 30;
-  for (int pressed = 1; pressed <= Fps; ++pressed) {
-    int ticksRun = 0, seen = 0;
-    for (int frame = 0; frame <= pressed + Fps; ++frame) {
-      // Held at the pump of frame `pressed`, let go before the next; shown on until a tick saw it.
-      if (frame > pressed && seen > 0) break;
-      const int due = static_cast<int>(frame * 1000.0 / Fps / TickMs) + 1 - ticksRun;
-      if (frame >= pressed) seen += due;
-      ticksRun += due;
-    }
-    fewest = std::min(fewest, seen);
-  }
-  return fewest;
-}
+// The fewest ticks a press one frame long is seen held: the ticks whose times it covers, at least
+// one (engine/input_timeline.h).
+int TicksOfOneFramePress(int Fps) { return std::max(1, 1000 / Fps / TickMs); }
 
 // What a press does: the value it moves, and by how much one press moves it.
 struct TPress {

@@ -67,9 +67,11 @@ TEST_F(CabKeys, StartState) {
 
 TEST_F(CabKeys, FunctionKeysAndCountdowns) {
   const std::vector<TKeyCase> cases = {
-      {"F1 toggles debug once per countdown: held 11 ticks acts once, the 12th acts again", nullptr,
-       {{{VkF(1)}, 11}}, [] { EXPECT_EQ(View.DebugMode, 1); }},
-      {"F1 held 12 ticks", nullptr, {{{VkF(1)}, 12}}, [] { EXPECT_EQ(View.DebugMode, 0); }},
+      {"F1 toggles debug once per press: held 11 ticks", nullptr, {{{VkF(1)}, 11}},
+       [] { EXPECT_EQ(View.DebugMode, 1); }},
+      {"F1 held 40 ticks still toggles once", nullptr, {{{VkF(1)}, 40}}, [] { EXPECT_EQ(View.DebugMode, 1); }},
+      {"F1 pressed twice toggles back", nullptr, {{{VkF(1)}, 6}, {None, 6}, {{VkF(1)}, 6}},
+       [] { EXPECT_EQ(View.DebugMode, 0); }},
       {"F9 info", nullptr, {{{VkF(9)}, 1}}, [] { EXPECT_EQ(View.InfoMode, 1); }},
       {"F2 briefing", nullptr, {{{VkF(2)}, 1}}, [] { EXPECT_EQ(CabControls.BriefingShown, 1); }},
       {"F5 right after F1 does nothing", [] { Train.Crashed = 1; },
@@ -213,7 +215,8 @@ TEST_F(CabKeys, TapsActOnceByPressLength) {
       {"F2 for one tick", {{f2, 1}}, 0, 0, 1},
       {"F2 0.1 s", {{f2, 4}}, 0, 0, 1},
       {"F2 0.25 s", {{f2, 10}}, 0, 0, 1},
-      {"F2 0.3 s: held past its countdown, it toggles back", {{f2, 12}}, 0, 0, 0},
+      {"F2 0.3 s: held past its countdown, still once", {{f2, 12}}, 0, 0, 1},
+      {"F2 pressed twice, 0.3 s each: back off", {{f2, 12}, {{}, 8}, {f2, 12}}, 0, 0, 0},
       {"F2 0.1 s right after F9 (their shared countdown)", {{{VkF(9)}, 1}, {f2, 4}}, 0, 0, 1},
   };
   for (const TCase& c : cases) {

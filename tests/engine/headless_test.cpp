@@ -1,5 +1,6 @@
 // The headless engine: the loop's order of procedures, the tick limit, scripted input, the console
 // and the draw log, seen through the binding cabsim uses.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -165,9 +166,47 @@ TEST_F(HeadlessEngine, ScriptedInputIsSeenInItsTicks) {
                        }));
 }
 
+// On the wall clock at a low frame rate the ticks run in bursts, several after each frame's pump;
+// every tick is still shown its own input, as a lockstep run shows it: the entries in ticks at their
+// ticks (presses shorter than a burst, clicks written out of order), the keys in seconds at the
+// ticks their times cover (a 0.6 s hold 24 ticks, a tap shorter than a tick one).
+TEST_F(HeadlessEngine, EachTickOfABurstOnTheWallClockSeesItsOwnInput) {
+  const auto setWallClock = EngineExtra<void (*)(int32_t)>("HeadlessSetWallClock");
+  const auto setFps = EngineExtra<void (*)(int32_t)>("HeadlessSetFps");
+  ASSERT_TRUE(setWallClock && setFps);
+  const struct {
+    const char* Script;
+    int HeldA;  // ticks that see A
+  } cases[] = {
+      {"7 key A\n8-10 key Shift\n7-12 key 0xBA\n", 1},
+      {"7-8 mouse 300 400 left\n9 mouse 10 20 right\n2-3 mouse 10 20\n", 0},
+      {"0.26s-0.86s key A\n0.301s-0.302s key Shift\n0.51s-0.52s key num5\n0.40s-0.45s key A\n", 24},
+  };
+  RegProcedure(1, RecordInput);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    UseScript(c.Script);
+    std::vector<std::vector<std::string>> runs;
+    for (int wall : {0, 1}) {
+      setWallClock(wall);
+      setFps(15);
+      InputSeen.clear();
+      SetTickLimit(40);
+      StartEngine();
+      runs.push_back(InputSeen);
+    }
+    setWallClock(0);
+    setFps(60);
+    ASSERT_EQ(runs[0].size(), 40u);
+    EXPECT_EQ(runs[1], runs[0]);
+    EXPECT_EQ(std::count_if(runs[0].begin(), runs[0].end(), [](const std::string& s) { return s[0] == 'A'; }),
+              c.HeldA);
+  }
+}
+
 TEST_F(HeadlessEngine, MalformedScriptsAreRefused) {
   for (const char* text : {"1 press A\n", "3-1 key A\n", "0 key A\n", "1 key NoSuchKey\n", "1 key 256\n",
-                           "1 mouse 10\n", "1 mouse 1 2 middle\n", "x key A\n", "1 key\n"}) {
+                           "1 mouse 10\n", "1 mouse 1 2 middle\n", "x key A\n", "1 key\n", "1s mouse 1 2\n", "2s-1s key A\n"}) {
     SCOPED_TRACE(text);
     Write("bad.txt", text);
     EXPECT_EQ(LoadScript((Root / "bad.txt").c_str()), 0);

@@ -329,9 +329,9 @@ TEST_F(RealEngine, KeysThatWorkTheConsoleNeverReachTheCab) {
   EXPECT_LT(EscTick, 400);
 }
 
-// Taps shorter than a frame: a key, and a left click, pressed and let go between two event pumps
-// (both events already queued when the pump runs) are seen held at the next pump's ticks and let
-// go at the one after, once each; a press held across pumps stays held as before.
+// Taps shorter than a tick: a key, and a left click, pressed and let go between two event pumps
+// (both events already queued when the pump runs) are held for the one tick their time falls in,
+// once each, however many ticks the pump runs; a press held across pumps stays held as before.
 struct TTapRun {
   int Tick = 0;
   std::vector<int> KeyRuns, ClickRuns;  // ticks each press was seen held, one entry per press
@@ -371,7 +371,7 @@ void TapBetweenPumps() {
   if (Tap.Tick == 120) QuitEngine();
 }
 
-TEST_F(RealEngine, KeyAndClickTappedBetweenTwoPumpsCountOnceAtTheNextPump) {
+TEST_F(RealEngine, KeyAndClickTappedBetweenTwoPumpsAreHeldForOneTick) {
   Tap = {};
   RegProcedure(0, nullptr);
   RegProcedure(1, TapBetweenPumps);
@@ -379,16 +379,12 @@ TEST_F(RealEngine, KeyAndClickTappedBetweenTwoPumpsCountOnceAtTheNextPump) {
   RegProcedure(3, nullptr);
   SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
   StartEngine();
-  // One pump runs at most five ticks (the catch-up bound), so a tap is seen held 1 to 5 ticks.
   ASSERT_EQ(Tap.KeyRuns.size(), 3u);
-  EXPECT_GE(Tap.KeyRuns[0], 1);
-  EXPECT_LE(Tap.KeyRuns[0], 5);
-  EXPECT_GE(Tap.KeyRuns[1], 1);
-  EXPECT_LE(Tap.KeyRuns[1], 5);
+  EXPECT_EQ(Tap.KeyRuns[0], 1);
+  EXPECT_EQ(Tap.KeyRuns[1], 1);
   EXPECT_GE(Tap.KeyRuns[2], 20);  // held from tick 60 to 90
   ASSERT_EQ(Tap.ClickRuns.size(), 1u);
-  EXPECT_GE(Tap.ClickRuns[0], 1);
-  EXPECT_LE(Tap.ClickRuns[0], 5);
+  EXPECT_EQ(Tap.ClickRuns[0], 1);
 }
 
 // Full screen takes the display (under Xvfb its one 1024 x 768 mode); the callers' 800 x 600
