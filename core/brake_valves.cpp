@@ -30,14 +30,17 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
   TEqualizingRelay& relay = EqualizingRelay;
   relay.BrakePipe = &P;
   relay.Supply = &S;
-  relay.SupplyOpen = SupplyCock == 1;
+  // The EPK's application shuts off the valve's feed: fed back above the distributors' reference
+  // chambers, which have followed the vented pipe down, the cars would release on their own.
+  const bool feed = Safety.Venting == 0;
+  relay.SupplyOpen = SupplyCock == 1 && feed;
   relay.FillSound = 0;
   relay.VentSound = 0;
   const double charging = Cfg.ChargingPressure;
 
   switch (Position) {
     case Valve395Release:
-      if (PipeCock == 1 && SupplyCock == 1) TransferAir(S, P, 13.0);
+      if (PipeCock == 1 && SupplyCock == 1 && feed) TransferAir(S, P, 13.0);
       if (SupplyCock == 1) TransferAir(S, ER, 2.3);
       LeakEqualizing(ER);
       EptCommand = 0;
@@ -61,7 +64,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
     }
     case Valve395Lap:
       if (PipeCock == 1) {
-        if (P.Pressure < ER.Pressure) TransferAir(ER, P, 4.0);
+        if (P.Pressure < ER.Pressure && feed) TransferAir(ER, P, 4.0);
         StepEqualizingRelay(ER.Pressure);
       }
       EptCommand = 1;
@@ -210,6 +213,7 @@ void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TA
     chamber -= 0.18;
     mode = 1;  // whistle
   }
+  Safety.Venting = chamber <= 1.5 && VentCock == 1 ? 1 : 0;
   if (chamber <= 1.5) {
     if (VentCock == 1 && BrakePipe.Pressure > 2.0f) {
       VentVolume(BrakePipe, 12.0);
