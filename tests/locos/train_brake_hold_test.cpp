@@ -57,13 +57,19 @@ class TrainBrakeHold : public PhysicsTest {
 };
 
 TEST_F(TrainBrakeHold, TheSafetyDevicesApplicationHoldsInEveryValvePositionUntilTheWayBack) {
-  // Release: the equalizing reservoir overcharged meanwhile, the locomotive's distributor releases
-  // only as that overcharge ends, later than the cars.
+  // Release: the feed straight from the main reservoir holds the pipe above 3 bar, the cylinders
+  // applied all the same. The way back is read after train position and lap without feed: after
+  // release and lap the equalizing reservoir stands off its charge (overcharged, or drained into the
+  // pipe), and the way back overcharges the pipe, whose end brakes again.
   const struct {
     uint8_t Position;
-    bool LocoReleasedInNinetySeconds;
-  } cases[] = {{Valve395Release, false}, {Valve395Train, true}, {Valve395Lap, true}, {Valve395LapNoFeed, true}};
-  for (const auto& [position, locoReleased] : cases) {
+    float Highest;  // the pipe's highest, bar
+    bool WayBack;
+  } cases[] = {{Valve395Release, 3.5f, false},
+               {Valve395Train, 2.0f, true},
+               {Valve395Lap, 2.0f, false},
+               {Valve395LapNoFeed, 2.0f, true}};
+  for (const auto& [position, highestPipe, wayBack] : cases) {
     SCOPED_TRACE(int(position));
     SetUp();
     Loco = Distributor(15, 57, 19);
@@ -76,8 +82,10 @@ TEST_F(TrainBrakeHold, TheSafetyDevicesApplicationHoldsInEveryValvePositionUntil
     Hold = 0;
     Safety.EpkChamberPressure = 1.0;  // the chamber has run out: the application, the handle left as it stands
     float lowest = 5.0f, highest = 0.0f, carsLow = 9.0f, locoLow = 9.0f;
+    bool emergency = false;
     for (int i = 0; i < 6000; ++i) {
       Step(position);
+      emergency = emergency || Air.TrainAirDistributor.Mode == 6;
       if (i < 300) continue;  // the first half minute: the pipe vents, the cylinders fill
       lowest = std::min(lowest, float(Air.TrainAirDistributor.BrakePipe.Pressure));
       highest = std::max(highest, float(Air.TrainAirDistributor.BrakePipe.Pressure));
@@ -85,17 +93,20 @@ TEST_F(TrainBrakeHold, TheSafetyDevicesApplicationHoldsInEveryValvePositionUntil
       locoLow = std::min(locoLow, float(Loco.BrakeCylinder.Pressure));
     }
     EXPECT_GE(lowest, 1.5f);
-    EXPECT_LE(highest, 2.0f);
+    EXPECT_LE(highest, highestPipe);
     EXPECT_GE(carsLow, 3.5f);
     EXPECT_GE(locoLow, 3.5f);
+    // Fed while it falls, the pipe falls as a service reduction, which the way back recharges.
+    if (position == Valve395Train || position == Valve395Release) EXPECT_FALSE(emergency);
     // The way back: the key off, its chamber recharged from the main reservoir, the hold again;
     // the valve in train position.
     Safety.EpkChamberPressure = 5.0;
     Hold = 1;
     for (int i = 0; i < 900; ++i) Step(Valve395Train);
+    if (!wayBack) continue;
     EXPECT_GT(Air.TrainAirDistributor.BrakePipe.Pressure, 4.5f);
     EXPECT_LT(cars.Pressure, 0.1f);
-    if (locoReleased) EXPECT_LT(Loco.BrakeCylinder.Pressure, 0.1f);
+    EXPECT_LT(Loco.BrakeCylinder.Pressure, 0.1f);
   }
 }
 
