@@ -234,7 +234,8 @@ TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
 // stops with the service brake within the distance the block promises, the strip says so. Out:
 // the run's result, for more checks.
-void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr) {
+void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr,
+                   const std::string& Settings = "") {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -244,7 +245,7 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDrive
 
   const std::filesystem::path world = SampleWorld();
   ASSERT_FALSE(world.empty());
-  const std::filesystem::path root = NewRunFolder(world, model);
+  const std::filesystem::path root = NewRunFolder(world, model, Settings);
   ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
@@ -1172,7 +1173,11 @@ struct TFault {
   // from the reverser's W to 40 km/h on the seeds' starts.
   int FirstSecond = 5;
   const char* Window = "";
+  const char* Settings = "";  // the run's own settings lines: "Grade" in its name, the start on the grade
 };
+// The start on the sample line's steepest grade (8 per mille falling): the safety device's
+// application there, the train held by its way back.
+constexpr const char* GradeStart = "StartMeter=40\r\n";
 // The ChS8's, ChS4's, ChS4KVR's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
@@ -1192,6 +1197,10 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
+    // The safety device's supply tripped on the grade. Not yet for the ChS4, the ChS4KVR and the
+    // VL82: on one or two seeds of five their ways back leave the pipe short of 4.5 bar for two
+    // minutes, or the VL82 stops past its block's 200 m downhill.
+    {812, 15010, 200, true, 5, "Grade", GradeStart},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -1204,7 +1213,7 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
   std::cout << "tripped at " << tick / 40.0 << " s\n";
   TDriveResult r;
-  DriveAndCheck(fault.Model, seed, options, &r);
+  DriveAndCheck(fault.Model, seed, options, &r, fault.Settings);
   if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.5, 2.0});
 }
 
