@@ -30,14 +30,18 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
   TEqualizingRelay& relay = EqualizingRelay;
   relay.BrakePipe = &P;
   relay.Supply = &S;
-  relay.SupplyOpen = SupplyCock == 1;
+  // Once the EPK has vented the pipe its application shuts off the valve's feed: fed back above the
+  // distributors' reference chambers, which have followed the vented pipe down, the cars would
+  // release on their own.
+  const bool feed = Safety.Venting == 0;
+  relay.SupplyOpen = SupplyCock == 1 && feed;
   relay.FillSound = 0;
   relay.VentSound = 0;
   const double charging = Cfg.ChargingPressure;
 
   switch (Position) {
     case Valve395Release:
-      if (PipeCock == 1 && SupplyCock == 1) TransferAir(S, P, 13.0);
+      if (PipeCock == 1 && SupplyCock == 1 && feed) TransferAir(S, P, 13.0);
       if (SupplyCock == 1) TransferAir(S, ER, 2.3);
       LeakEqualizing(ER);
       EptCommand = 0;
@@ -61,7 +65,7 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
     }
     case Valve395Lap:
       if (PipeCock == 1) {
-        if (P.Pressure < ER.Pressure) TransferAir(ER, P, 4.0);
+        if (P.Pressure < ER.Pressure && feed) TransferAir(ER, P, 4.0);
         StepEqualizingRelay(ER.Pressure);
       }
       EptCommand = 1;
@@ -209,6 +213,17 @@ void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TA
   if (Key == 1 && Hold == 0 && chamber > 0.0) {
     chamber -= 0.18;
     mode = 1;  // whistle
+  }
+  // Vented while the brake valve still feeds, the pipe falls as a service reduction (the
+  // distributors' reference chambers follow it; cut off at once, it would fall as an emergency one).
+  // Where it stops falling the feed is cut, so it is never lifted back above them.
+  if (chamber <= 1.5 && VentCock == 1) {
+    const double p = BrakePipe.Pressure;
+    if (p < 3.0 && (p <= 2.0 || p >= Safety.EpkPipe)) Safety.Venting = 1;
+    Safety.EpkPipe = p;
+  } else {
+    Safety.Venting = 0;
+    Safety.EpkPipe = 9.0;
   }
   if (chamber <= 1.5) {
     if (VentCock == 1 && BrakePipe.Pressure > 2.0f) {

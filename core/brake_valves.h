@@ -35,6 +35,11 @@ struct TSafetyState {
   // With the key on, why Z cannot keep the hold (the cab names it): 1 the device has no supply, 2
   // its chamber has run out, 3 moving off on red-yellow wants M; 0 with the key off or while Z can.
   TShared<uint8_t> CannotHold = 0;
+  // 1 once the EPK valve has vented the pipe (to 2.0, or as far as the brake valve's feed lets it:
+  // below 3.0 and no longer falling) and while its application stands (its chamber run out, its
+  // vent cock open): the brake valve then feeds the pipe no air, so it stays low until the way back.
+  uint8_t Venting = 0;
+  double EpkPipe = 9.0;  // the pipe as the EPK valve found it at its last venting step
 };
 
 extern TSafetyState Safety;
@@ -43,7 +48,8 @@ void ResetBrakeValveState();
 
 // Brake valve No. 395 for one solve. PipeCock 1 connects the valve to the brake pipe (the
 // equalizing relay acts only then), SupplyCock 1 to its supply. Writes EptCommand (0 release,
-// 1 lap, 2 brake) and drives the valve sounds.
+// 1 lap, 2 brake) and drives the valve sounds. While the EPK's application stands
+// has vented the pipe (`Safety.Venting`) it feeds the pipe nothing in any position.
 void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, int8_t& EptCommand,
                        TAirVolume& BrakePipe, TAirVolume& Supply, TAirVolume& Equalizing);
 // The same on the brake pipe of the leading section's air distributor.
@@ -55,7 +61,8 @@ void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, i
 void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD);
 
 // The EPK valve: with the key on and the hold lost its chamber drains with a whistle, then the
-// brake pipe is vented while above 2.0.
+// brake pipe is vented while above 2.0; once vented, the brake valve's feed is shut off
+// (`Venting`) until the chamber has recharged.
 void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock);
 

@@ -1525,7 +1525,11 @@ struct TFault {
   // from the reverser's W to 40 km/h on the seeds' starts.
   int FirstSecond = 5;
   const char* Window = "";
+  const char* Settings = "";  // the run's own settings lines: "Grade" in its name, the start on the grade
 };
+// The start on the sample line's steepest grade (8 per mille falling): the safety device's
+// application there, the train held by its way back.
+constexpr const char* GradeStart = "StartMeter=40\r\n";
 // The ChS8's, ChS4's, ChS4KVR's, VL82's and VL80t's ways back bring every such moment's trip back.
 constexpr TFault Faults[] = {
     {812, 15010, 200, true}, {812, 15020, 200, true},  // the safety device's supply, in series
@@ -1545,6 +1549,10 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
+    // The safety device's supply tripped on the grade. Not yet for the ChS4, the ChS4KVR and the
+    // VL82: on one or two seeds of five their ways back leave the pipe short of 4.5 bar for two
+    // minutes, or the VL82 stops past its block's 200 m downhill.
+    {812, 15010, 200, true, 5, "Grade", GradeStart},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -1557,7 +1565,7 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   options.Trip = std::to_string(fault.Element) + "@" + std::to_string(tick);
   std::cout << "tripped at " << tick / 40.0 << " s\n";
   TDriveResult r;
-  DriveAndCheck(fault.Model, seed, options, &r);
+  DriveAndCheck(fault.Model, seed, options, &r, fault.Settings);
   if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.5, 2.0});
 }
 
@@ -1568,6 +1576,154 @@ std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& I
 }
 INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
                          FaultName);
+
+// ---- A train whose brake pipe stays low stays braked ------------------------------------------
+
+// Each model's start on the sample line's steepest grade (8 per mille falling, segment 40 of
+// 31-70), its brake pipe brought low three ways with the brake valve No. 395 in train position: the
+// instructor's 2+\ (the safety device loses its hold) at 40 km/h right after the block's controller
+// to 0, the same standing where the block stopped, and the instructor's 3+6 (a fast leak) standing
+// there. The train stops and, read off the strip and the drawn "ТЦ" gauge, stands ten minutes with
+// its cylinders applied; then the instructor ends the event, the guide's way back (valve No. 254
+// holds the train; for the safety device N, five seconds, Shift+N and M) recharges the pipe with
+// the train still standing, and with No. 254 released the cars' brakes are off and the train rolls
+// off down the grade.
+constexpr const char* OnTheGrade = "StartMeter=40\r\n";
+
+struct THeldCase {
+  const char* Name;
+  bool AtSpeed;       // applied right after the block's controller to 0; else after its stop
+  const char* Keys;   // the instructor's keys that bring the pipe low, and again to end it
+  bool SafetyDevice;  // the way back takes the safety device off and on
+  // The cylinders checked too. The fast leak's pipe, fed in train position, creeps up and down by
+  // a tenth of a bar with the main reservoir's governor, and a distributor releases on such a
+  // creep: there only the train's standing is checked.
+  bool CylindersHeld = true;
+};
+constexpr THeldCase HeldCases[] = {
+    {"SafetyDeviceAtSpeed", true, "2+Backslash", true},
+    {"SafetyDeviceStanding", false, "2+Backslash", true},
+    {"FastLeakStanding", false, "3+6", false, false},
+};
+
+// The cars' cylinders F9's lines write in Frame ("ТЦ 3.571"), in bar; -1: not drawn.
+double CarsCylindersShown(const std::vector<std::string>& Frame) {
+  for (const std::string& line : Frame) {
+    const size_t at = line.find("\"ТЦ ");
+    if (line.rfind("DrawText2D", 0) == 0 && at != std::string::npos) return std::atof(line.c_str() + at + 6);
+  }
+  return -1;
+}
+
+class HeldBrake : public ::testing::TestWithParam<std::tuple<int32_t, THeldCase>> {};
+
+TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
+  const auto [model, c] = GetParam();
+  std::string error;
+  const auto scripts = ReadmeScripts(error);
+  ASSERT_EQ(error, "");
+  std::vector<TStep> steps = scripts.at(model);
+  if (c.AtSpeed) {
+    // Up to the brake step (the ways back stand down there), the block's service brake left out.
+    size_t k = 0;
+    while (k < steps.size() && steps[k].Kind != TStep::BrakeStop) ++k;
+    ASSERT_LT(k, steps.size());
+    steps.resize(k + 1);
+  }
+  const std::string keys = c.Keys;
+  // F9's lines on; the brake valve in train position.
+  std::string fault = "press F9\npress " + keys + "\nwait 2\npress Apps+2\n";
+  std::vector<TStep> parsed;
+  ASSERT_TRUE(ParseDriveSteps(fault, parsed, error)) << error;
+  steps.insert(steps.end(), parsed.begin(), parsed.end());
+  steps.push_back(LookStep());
+  const size_t firstLook = 0;
+  ASSERT_TRUE(ParseDriveSteps("wait 10\n", parsed, error));
+  for (int i = 0; i < 72; ++i) steps.insert(steps.end(), {parsed.back(), LookStep()});  // twelve minutes
+  std::string back = "press " + keys + "\npress RightBracket 1\n";  // the instructor ends it; No. 254 holds
+  if (c.SafetyDevice) back += "press N\nwait 5\npress Shift+N\npress M\n";
+  back += "until pipe>=4.5 within 240\nwait 20\n";
+  parsed.clear();
+  ASSERT_TRUE(ParseDriveSteps(back, parsed, error)) << error;
+  steps.insert(steps.end(), parsed.begin(), parsed.end());
+  steps.push_back(LookStep());
+  parsed.clear();
+  ASSERT_TRUE(ParseDriveSteps("press LeftBracket 1\nuntil speed>=3 within 180\n", parsed, error)) << error;
+  steps.insert(steps.end(), parsed.begin(), parsed.end());
+  steps.push_back(LookStep());
+
+  const std::filesystem::path world = SampleWorld();
+  ASSERT_FALSE(world.empty());
+  const std::filesystem::path root = NewRunFolder(world, model, OnTheGrade);
+  ASSERT_FALSE(root.empty());
+  const TDriveResult r = DriveProgram(steps, CABSIM_HEADLESS_PROGRAM, root, 1, 40 * 60 * 40);
+  std::ofstream(root / "played.txt") << r.Script;
+  const std::vector<TStripRow> rows = ReadStripRows(root / "strips");
+  std::ostringstream failures;
+  for (const std::string& f : r.Failures)
+    if (f.find("brake stop") == std::string::npos) failures << "\n  " << f;  // the promise is the block's
+  ASSERT_EQ(r.Looks.size(), 75u) << failures.str() << "\nspeeds: " << r.Profile;
+  EXPECT_EQ(failures.str(), "") << "\nspeeds: " << r.Profile;
+  if (c.AtSpeed) EXPECT_GE(r.Looks[firstLook].Strip.SpeedKmh, 35) << "applied at speed";
+
+  // The stop: the first strip row standing with the pipe low from where it was brought low.
+  const double from = r.Looks[firstLook].Strip.DistanceMetres;
+  size_t stop = 0;
+  while (stop < rows.size() &&
+         !(rows[stop].DistanceMetres >= from - 1 && rows[stop].SpeedKmh == 0 && rows[stop].PipeBar < 2.5))
+    ++stop;
+  ASSERT_LT(stop, rows.size()) << "never stopped";
+  const TStripRow stood = rows[stop];
+  double lowestPipe = 9, highestPipe = 0;
+  for (size_t i = stop; i < rows.size() && rows[i].Seconds - stood.Seconds <= 600; ++i) {
+    ASSERT_EQ(rows[i].SpeedKmh, 0) << "moved " << rows[i].Seconds - stood.Seconds << " s after stopping";
+    ASSERT_NEAR(rows[i].DistanceMetres, stood.DistanceMetres, 1.0);
+    lowestPipe = std::min(lowestPipe, rows[i].PipeBar);
+    highestPipe = std::max(highestPipe, rows[i].PipeBar);
+  }
+  ASSERT_GE(rows.back().Seconds - stood.Seconds, 600) << "the strip ends before ten minutes";
+  // The cars' cylinders as F9's lines show them, from the stop to the way back: within a leak of
+  // where they stand before it.
+  const double applied = CarsCylindersShown(r.Looks[72].Frame);
+  ASSERT_GE(applied, 0) << "no ТЦ line drawn";
+  double lowestCylinders = 9;
+  for (size_t i = firstLook + 1; i < 73; ++i)
+    if (r.Looks[i].Strip.SpeedKmh == 0) lowestCylinders = std::min(lowestCylinders, CarsCylindersShown(r.Looks[i].Frame));
+  if (c.CylindersHeld) {
+    EXPECT_GE(applied, 1.0);
+    EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
+  }
+  // After the way back, before No. 254 is released: charged, standing.
+  const TLooked& recharged = r.Looks[73];
+  EXPECT_GE(recharged.Strip.PipeBar, 4.5);
+  EXPECT_EQ(recharged.Strip.SpeedKmh, 0) << "rolled while the pipe recharged, No. 254 holding";
+  // Released: rolling off.
+  EXPECT_GE(r.Looks[74].Strip.SpeedKmh, 3);
+  std::cout << c.Name << " on " << model << ": stood at " << stood.DistanceMetres - from << " m, pipe "
+            << lowestPipe << "-" << highestPipe << " bar for ten minutes, ТЦ at least " << lowestCylinders
+            << " (" << applied << " before the way back); after the way back the pipe " << recharged.Strip.PipeBar
+            << ", rolled off\n";
+  if (!HasFailure()) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  } else {
+    std::cerr << "the run's folder is kept: " << root << "\n";
+  }
+}
+
+// The pairs that hold so far. Still open: the VL82's train rolls off 30-60 s after the stop (its
+// pipe vented on below 2 bar to 1.4, then back at 1.9 and the cars released); the
+// ChS4's and ChS4KVR's ways back need the main switch on again (their compressors stop with it)
+// and the ChS4's and the ChS8's strips end early under the fast leak; 3+6 pressed again leaves the
+// VL82's and the VL80t's pipes empty; the ChS8's cars' cylinders standing read 0.7 bar.
+const std::tuple<int32_t, THeldCase> HeldPairs[] = {
+    {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
+    {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
+};
+INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
+                         [](const auto& Info) {
+                           return "Loco" + std::to_string(std::get<0>(Info.param)) + "_" + std::get<1>(Info.param).Name;
+                         });
 
 }  // namespace
 }  // namespace sweep
