@@ -732,7 +732,7 @@ INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCas
                                            TLayoutCase{"Chs8", 812, slChs8, Chs8WithHandles, Chs8Parts},
                                            TLayoutCase{"Vl82", 882, slVl82, Vl82Exceptions, Vl82Parts, true},
                                            TLayoutCase{"Vl80t", 880, slVl80t, Vl80tExceptions, Vl80tParts, true},
-                                           TLayoutCase{"M62", 1462, slM62, M62Exceptions, M62Parts}), [](const auto& Info) {
+                                           TLayoutCase{"M62", 1462, slM62, M62Exceptions, M62Parts, true}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 
