@@ -223,7 +223,6 @@ void Draw2D() {
   if (CabControls.CurrentPage > 0) DrawPageLayer();
   if (FireState.SmokeLevel > 10) DrawSmoke();
   DrawSchemeSheet();
-  DrawVigilanceCue();
   if (CabControls.BriefingShown && !Scenario.BriefingLines.empty()) DrawBriefing();
   if (CabControls.QuitDialogState == 1) DrawQuitDialog();
   if (CabControls.CurrentSheet > 0 || CabControls.CurrentPage > 0 || (CabControls.CursorMode == 1 && CabControls.CurrentPage == 0) ||
@@ -236,6 +235,8 @@ void Draw2D() {
     DrawText2D(Res.Font2D, left, 20, NetOtherTrainText().c_str(), White, 192, 0.75);
   }
   DrawMessageLog();
+  // Last: the safety device's line stays whole over every band, line, log and box above.
+  DrawVigilanceCue();
   End2D();
 }
 

@@ -269,7 +269,9 @@ void DrawVigilanceCue() {
   if (!DrawText2D || !DrawRectangle2D) return;
   const TVigilanceCue cue = VigilanceCue();
   if (cue == TVigilanceCue::None) return;
-  const double middle = Cfg.ScreenWidth / 2.0, top = DebugBlockShown() ? DebugBlockHeight + 10 : 40;
+  // Always in the same place near the top, under the cab's own top line and over the F1 band and
+  // the F9 lines (drawn after them): the trainee looks there, whatever else is shown.
+  const double middle = Cfg.ScreenWidth / 2.0, top = 40;
   if (cue == TVigilanceCue::NoSupply)
     Banner(middle, top, "ЭПК без питания: включите сработавший автомат, Z не поможет", 0x2020E0, 0xFFFFFF, 1.0);
   else if (cue == TVigilanceCue::ChamberSpent)

@@ -27,8 +27,8 @@ void DrawOverlay();
 // state; drawing changes neither, and a run without a sound device shows the same.
 enum class TVigilanceCue { None, Alarm, Whistle, NoSupply, ChamberSpent, OnlyM };
 TVigilanceCue VigilanceCue();
-// The cue as a line on a box at the top middle of the screen (below the debug block while that is
-// shown), over the cab, its pages and sheets alike.
+// The cue as a line on a box at the top middle of the screen, over the cab, its pages and sheets,
+// the F1 band and the F9 lines alike.
 void DrawVigilanceCue();
 
 // Line broken at spaces into lines no wider than Width pixels in the 2D font at Scale; a word

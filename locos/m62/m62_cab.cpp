@@ -37,6 +37,9 @@ struct TWheelsetPlace {
 };
 constexpr TWheelsetPlace WheelsetPlaces[] = {{6.59f}, {4.36f}, {2.19f}, {-2.14f}, {-4.37f}, {-6.54f}};
 
+// The controller's position as the model writes it.
+std::string PositionText() { return "Позиция=" + std::to_string(Round(Gear.Sections[1].TapPosition)); }
+
 }  // namespace
 
 void M62DrawCabPart(uint32_t Model, uint32_t Texture, bool Lit, double X, double Y, double Z, double RotX,
@@ -114,11 +117,17 @@ void M62DrawCab(float ViewYaw, float ViewPitch) {
   for (const TPart& p : lamps) draw(p);
   EndObj3D();
   EndObj3D();
+  // The controller's position at the top of the cab view, as the VL82 and the VL80t write theirs:
+  // the desk's handwheel turns with it, but a position is too small a turn to read from the seat.
+  if (CabControls.CurrentPage == 0) {
+    Begin2D();
+    DrawText2D(Res.Font2D, M62PositionTextX, M62PositionTextY, PositionText().c_str(), 0xFFFFFF, 250, 0.75);
+    End2D();
+  }
 }
 
 void M62DrawPageOverlays() {
   // Kept as the model has it: drawn only on the cab view, which the frame never asks it for.
   if (CabControls.CurrentPage != 0) return;
-  const std::string text = "Позиция=" + std::to_string(Round(Gear.Sections[1].TapPosition));
-  DrawText2D(Res.Font2D, 10, 10, text.c_str(), 0xFFFFFF, 255, 0.5);
+  DrawText2D(Res.Font2D, 10, 10, PositionText().c_str(), 0xFFFFFF, 255, 0.5);
 }

@@ -43,3 +43,5 @@ inline constexpr TM62Handle M62ControllerHandle{3, 0.699, 7.651, 2.722, 20.3};
 inline constexpr TM62Handle M62ReverserHandle{4, 0.616, 7.633, 2.727, 30.0};
 inline constexpr TM62Handle M62FuelPumpToggle{5, 0.914, 7.531, 2.675, 60.0};
 inline constexpr double M62FuelPumpOff = -50;
+// Where the cab view writes the controller's position ("Позиция=8"), pixels: clear of the status line.
+inline constexpr double M62PositionTextX = 190, M62PositionTextY = 2;

@@ -4,11 +4,13 @@
 // prints on the cab's board (where the cab draws it: projected through the frame's own transforms,
 // found at the part the cab places there), the speed recorder's face and the cab-signal unit's face
 // lie wholly on the screen, nothing lies under the recorder's body, and no two of them overlap.
-// The brake valves' handles, the desk lamps and toggle levers (each as its model's drawn faces)
+// The brake valves' handles, the desk lamps and toggle levers, the main switches' dials (each as its
+// model's drawn faces)
 // and the toggles' key plates count too: a handle, as the recorder's drive shafts, hides what
 // stands behind it. Every name printed on the board is at least as tall on the screen as the
 // largest dial numbers. The cab's own top line (the handles' positions) stays whole on the screen
-// and uncovered with the F1 band, the F9 lines or both shown.
+// and uncovered with the F1 band, the F9 lines or both shown, and the vigilance alarm's line stays
+// at the top over them.
 // What a model's places cannot show at a size stays an exception in its row, with the reason; an
 // exception that no longer fails fails the test.
 #include <algorithm>
@@ -34,8 +36,11 @@
 #include "tools/sample/pages.h"
 #include "tools/sample/vl80t_cab.h"
 #include "tools/sample/vl82.h"
+#include "core/brake_valves.h"
 #include "core/loco_hooks.h"
 #include "core/view_state.h"
+#include "locos/chs4/chs4_load.h"
+#include "locos/chs8/chs8_cab.h"
 #include "locos/vl80t/vl80t_cab.h"
 #include "recorded_frame.h"
 #include "trainee_run.h"
@@ -265,6 +270,17 @@ std::vector<TPartKind> Handles() {
           {"\\skor_privod1.dmd", "привод скоростемера", true, true},
           {"\\skor_privod2.dmd", "вал привода скоростемера", true, true}};
 }
+// The main switch's dial on the ChS4's and the ChS4KVR's desk, the two on the ChS8's, besides.
+std::vector<TPartKind> Chs4Parts() {
+  std::vector<TPartKind> p = Handles();
+  p.push_back({"\\Cab_chs_limb_gv.dmd", "указатель ГВ"});
+  return p;
+}
+std::vector<TPartKind> Chs8Parts() {
+  std::vector<TPartKind> p = Handles();
+  p.push_back({"\\limb_gv.dmd", "указатель ГВ"});
+  return p;
+}
 // The VL82's and VL80t's desk lamps and toggle levers besides.
 std::vector<TPartKind> Vl82Parts() {
   std::vector<TPartKind> p = Handles();
@@ -294,20 +310,24 @@ std::vector<TScreenBox> ScreenBoxes;
 bool InCabHook = false;
 void (*CabHook)(int32_t, int32_t) = nullptr;
 
-class CabLayout : public TraineeRun, public ::testing::WithParamInterface<TLayoutCase> {
+// A run whose every model has its own handle, so that a drawn part is known by the file it came from.
+class ModelsByFile : public TraineeRun {
  protected:
   void SetUp() override {
     TraineeRun::SetUp();
-    // Each model its own handle, so that a drawn part is known by the file it came from.
     ModelFiles.clear();
     LoadModel = [](const char* File, int32_t, int32_t) -> uint32_t {
       ModelFiles.emplace_back(File);
       return static_cast<uint32_t>(ModelFiles.size());
     };
   }
+  static inline std::vector<std::string> ModelFiles;
+};
+
+class CabLayout : public ModelsByFile, public ::testing::WithParamInterface<TLayoutCase> {
+ protected:
   void CheckLayout(int Width, int Height, const std::vector<TException>& Exceptions);
   void CheckTopLine(int Width, int Height);
-  static inline std::vector<std::string> ModelFiles;
 };
 
 // Every size from the one start: the view as the run starts it on a screen of that size.
@@ -328,7 +348,8 @@ TEST_P(CabLayout, EveryFaceLampAndNameWholeUncoveredAndApart) {
 
 // The cab's own texts (the handles' positions at the top) with the F1 band, the F9 lines or both
 // shown: each whole on the screen, and nothing drawn over the cab view afterwards (the band, its
-// lines) on it. Their boxes at the engine's size of a text (16 pixels an em at scale 1), measured
+// lines, the vigilance alarm's line) on it. The alarm's line stays at the top of the screen, where
+// it is without them, over the band and the lines. Their boxes at the engine's size of a text (16 pixels an em at scale 1), measured
 // in the sample world's font.
 void CabLayout::CheckTopLine(int Width, int Height) {
   const TLayoutCase& m = GetParam();
@@ -349,11 +370,31 @@ void CabLayout::CheckTopLine(int Width, int Height) {
   DrawRectangle2D = [](double X, double Y, double W, double H, uint32_t, int32_t, int32_t) {
     ScreenBoxes.push_back({"", {X, Y, X + W, Y + H}, InCabHook});
   };
-  for (const auto& [f1, f9, keys] : {std::tuple{1, 0, "F1"}, {0, 1, "F9"}, {1, 1, "F1 and F9"}}) {
+  // The vigilance alarm's line where it is without F1 or F9: the trainee looks there for it.
+  std::optional<TRect> alarmAlone;
+  for (const auto& [f1, f9, keys] : {std::tuple{0, 0, "neither"}, {1, 0, "F1"}, {0, 1, "F9"}, {1, 1, "F1 and F9"}}) {
     ScreenBoxes.clear();
     View.DebugMode = f1, View.InfoMode = f9;
+    Safety.VigilanceAlarm = 1;
     DrawRecordedFrame();
+    Safety.VigilanceAlarm = 0;
     View.DebugMode = 0, View.InfoMode = 0;
+
+    // The alarm's line: near the top, in the same place whatever band is shown, and nothing drawn
+    // after it runs into it.
+    const auto alarm = std::find_if(ScreenBoxes.begin(), ScreenBoxes.end(), [](const TScreenBox& T) {
+      return T.Text.find("Проверка бдительности") != std::string::npos;
+    });
+    ASSERT_NE(alarm, ScreenBoxes.end()) << "no alarm line with " << keys;
+    EXPECT_LT(alarm->Box.Y1, 0.1 * Height) << "the alarm line " << alarm->Box << " with " << keys;
+    if (!alarmAlone) alarmAlone = alarm->Box;
+    EXPECT_EQ(alarm->Box.X0, alarmAlone->X0) << keys;
+    EXPECT_EQ(alarm->Box.Y0, alarmAlone->Y0) << keys;
+    for (auto o = alarm + 1; o != ScreenBoxes.end(); ++o)
+      EXPECT_FALSE(std::min(alarm->Box.X1, o->Box.X1) - std::max(alarm->Box.X0, o->Box.X0) > 0 &&
+                   std::min(alarm->Box.Y1, o->Box.Y1) - std::max(alarm->Box.Y0, o->Box.Y0) > 0)
+          << "the alarm line " << alarm->Box << " under \"" << o->Text << "\" " << o->Box << " with " << keys;
+    if (f1 == 0 && f9 == 0) continue;  // the cab's own texts are checked with a band or lines
 
     const bool written = std::any_of(ScreenBoxes.begin(), ScreenBoxes.end(), [](const TScreenBox& T) { return T.Cab && !T.Text.empty(); });
     EXPECT_EQ(written, m.TopLine) << "the cab's own texts drawn with " << keys;
@@ -630,12 +671,68 @@ std::vector<TException> M62Exceptions(int Width, int Height) {
   return {{"ручка крана № 254", "its knob past the right edge: the handle and the cab-signal unit are further apart than the view"}};
 }
 
-INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Exceptions, Handles},
-                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrExceptions, Handles},
-                                           TLayoutCase{"Chs8", 812, slChs8, Chs8WithHandles, Handles},
+// The main switches' dials read open or closed from the seat at the view the run starts with: each
+// dial as the cab places it, drawn in the shape it has for the open switch (the ChS4's and ChS4KVR's
+// frame 1, the ChS8's turned to 0) and for the closed one (frame 2, turned to its on mark): open, a
+// bar lying across, wider than tall on the screen; closed, at least twice as tall as that.
+class MainSwitchDials : public ModelsByFile {};
+
+TEST_F(MainSwitchDials, OpenAndClosedReadApartFromTheSeat) {
+  struct TDialCase {
+    int32_t LocomotiveType;
+    TLocoSlot Slot;
+    std::vector<sample::Vec3> Places;
+    int32_t OpenFrame, ClosedFrame;
+    double ClosedTurn;  // about the dial's upright, degrees
+  };
+  const TDialCase cases[] = {
+      {523, slChs4, {{Chs4MainSwitchDialX, Chs4MainSwitchDialY, Chs4MainSwitchDialZ}}, 1, 2, 0},
+      {524, slChs4kvr, {{Chs4MainSwitchDialX, Chs4MainSwitchDialY, Chs4MainSwitchDialZ}}, 1, 2, 0},
+      {812, slChs8, {{chs8_cab::MainSwitchDialX, chs8_cab::MainSwitchDialYs[0], chs8_cab::MainSwitchDialZ},
+                     {chs8_cab::MainSwitchDialX, chs8_cab::MainSwitchDialYs[1], chs8_cab::MainSwitchDialZ}}, 1, 1,
+       chs8_cab::MainSwitchDialOn},
+  };
+  for (const TDialCase& c : cases) {
+    SCOPED_TRACE(c.LocomotiveType);
+    StartOnSample(c.LocomotiveType, c.Slot, 20261217);
+    Wait(2 * TicksPerSecond);
+    const auto file = std::find_if(ModelFiles.begin(), ModelFiles.end(), [](const std::string& F) {
+      return F.size() >= 11 && F.compare(F.size() - 11, 11, "limb_gv.dmd") == 0;
+    });
+    ASSERT_NE(file, ModelFiles.end());
+    for (const auto& [w, h] : {std::pair{1024, 768}, {1920, 1080}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      Cfg.ScreenWidth = w, Cfg.ScreenHeight = h;
+      SetStartView(w, h);
+      const std::string& frame = DrawRecordedFrame();
+      for (const sample::Vec3& p : c.Places) {
+        const auto at = drivers::DrawnTransformAt(frame, p.X, p.Y, p.Z);
+        ASSERT_TRUE(at.has_value()) << "no dial placed at " << p.Y;
+        // The frame's vertices turned about the dial's upright, then on the screen.
+        const auto shown = [&](int32_t Frame, double Turn) {
+          const double a = Turn * 3.14159265358979323846 / 180, co = std::cos(a), si = std::sin(a);
+          TRect r;
+          for (const auto& v : ModelVertices(sample::DataFile(Root, *file), Frame)) {
+            const auto s = drivers::ScreenPoint(*at, co * v[0] - si * v[1], si * v[0] + co * v[1], v[2], w, h, ViewAngle);
+            if (s) r.Add(*s);
+          }
+          return r;
+        };
+        const TRect open = shown(c.OpenFrame, 0), closed = shown(c.ClosedFrame, c.ClosedTurn);
+        EXPECT_GT(open.X1 - open.X0, open.Y1 - open.Y0) << "open " << open;
+        EXPECT_GE(closed.Y1 - closed.Y0, 2 * (open.Y1 - open.Y0)) << "open " << open << ", closed " << closed;
+      }
+    }
+    FreeProc();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelsAndSizes, CabLayout, ::testing::Values(TLayoutCase{"Chs4", 523, slChs4, Chs4Exceptions, Chs4Parts},
+                                           TLayoutCase{"Chs4kvr", 524, slChs4kvr, Chs4kvrExceptions, Chs4Parts},
+                                           TLayoutCase{"Chs8", 812, slChs8, Chs8WithHandles, Chs8Parts},
                                            TLayoutCase{"Vl82", 882, slVl82, Vl82Exceptions, Vl82Parts, true},
                                            TLayoutCase{"Vl80t", 880, slVl80t, Vl80tExceptions, Vl80tParts, true},
-                                           TLayoutCase{"M62", 1462, slM62, M62Exceptions, M62Parts}), [](const auto& Info) {
+                                           TLayoutCase{"M62", 1462, slM62, M62Exceptions, M62Parts, true}), [](const auto& Info) {
   return std::string(Info.param.Model);
 });
 

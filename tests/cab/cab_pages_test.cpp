@@ -339,14 +339,20 @@ TEST_F(CabDraw, VigilanceCueFollowsTheAlarmAndTheWhistle) {
     EXPECT_EQ(Sounds.SoundState[SlotEpkWhistle], c.EpkMode);
   }
   Safety.CannotHold = 0;
-  // Below the debug band while that is shown.
-  View.DebugMode = 1, CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
-  DrawLog.clear();
-  DrawVigilanceCue();
-  ASSERT_EQ(Drawn("Text ").size(), 1u);
+  // At the top, where it is without the debug band, while that is shown too.
+  CabControls.CurrentPage = 0, CabControls.CurrentSheet = 0;
+  std::vector<std::string> shown;
+  for (const int debug : {0, 1}) {
+    View.DebugMode = debug;
+    DrawLog.clear();
+    DrawVigilanceCue();
+    ASSERT_EQ(Drawn("Text ").size(), 1u);
+    shown.push_back(Drawn("Text ")[0]);
+  }
+  EXPECT_EQ(shown[0], shown[1]);
   double x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(Drawn("Text ")[0].c_str(), "Text %lf %lf", &x, &y), 2);
-  EXPECT_GE(y, 150);
+  ASSERT_EQ(std::sscanf(shown[1].c_str(), "Text %lf %lf", &x, &y), 2);
+  EXPECT_LT(y, 50);
   SetEpkSound(0, 0);
   Safety.VigilanceAlarm = 0;
 }

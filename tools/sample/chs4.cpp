@@ -89,6 +89,21 @@ void WriteWallsWithDials(const fs::path& ModelFile, const fs::path& PictureFile,
   SaveCabWallsWithDials(ModelFile, PictureFile, {BoardBottom, BoardTop, b.Dials, b.Lamps});
 }
 
+// The main switch's dial on the desk below the line voltmeter, a flag read from the seat by its
+// shape: frame 1 (open) a bar lying across the desk, frame 2 (closed) a post standing upright,
+// frame 0 (neither, as the switch moves) a small block between.
+void SaveMainSwitchDial(const fs::path& File) {
+  Model m;
+  const Vec3 centres[] = {{0.02, 0, 0.005}, {0.02, 0, 0}, {0.02, 0, 0.03}};
+  const Vec3 sizes[] = {{0.02, 0.02, 0.02}, {0.014, 0.08, 0.01}, {0.014, 0.014, 0.07}};
+  for (int f = 0; f < 3; ++f) {
+    m.BeginFrame("frame" + std::to_string(f + 1));
+    m.Box(centres[f], sizes[f]);
+  }
+  fs::create_directories(File.parent_path());
+  m.Save(File);
+}
+
 void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& LocNum,
               const std::string& Name) {
   const std::string folder = std::string(V.CabFolderWord) + LocNum;
@@ -122,6 +137,8 @@ void WriteCab(const fs::path& Root, const TChs4Variant& V, const std::string& Lo
       continue;  // the walls' picture, written with them
     } else if (f.Handle == &H::Console) {
       SaveCabDesk(file, CabModelFrames[1], centres[1], sizes[1]);
+    } else if (f.Handle == &H::MainSwitchDial) {
+      SaveMainSwitchDial(file);
     } else if (f.Kind == cfModel) {
       const size_t k = static_cast<size_t>(std::find(std::begin(handles), std::end(handles), f.Handle) - std::begin(handles));
       SaveBoxModel(file, CabModelFrames[k], centres[k], sizes[k]);

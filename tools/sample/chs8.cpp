@@ -37,7 +37,9 @@ constexpr TCabModelShape CabModelShapes[] = {
     {"\\chs8b.dmd", 1, {0, 0, 2.2}, {3.1, 16, 3}},                 // section 2's body in the world
     {"\\kontroller.dmd", 2, {0.05, 0, 0}, {0.1, 0.02, 0.02}},
     {"\\reversivka.dmd", 3, {0.75, -0.12, -0.55}, {0.1, 0.02, 0.02}},
-    {"\\limb_gv.dmd", 2, {0, 0, 0.005}, {0.06, 0.06, 0.01}},
+    // The main switches' dials: a bar about its pivot, across the desk at 0 (off), turned 90 about
+    // Z to point ahead when on, so that the two read apart from the seat.
+    {"\\limb_gv.dmd", 2, {0, 0, 0.005}, {0.012, 0.05, 0.01}},
     {"\\paketnik.dmd", 8, {0.02, 0, 0}, {0.04, 0.03, 0.03}},      // frames 0..7 of the toggles
     {"\\strelka_man.dmd", 2, {0, 0, 0.022}, {0.002, 0.005, 0.045}},
     {"\\lamp.dmd", 2, LampCentre, {0.004, 0.022, 0.022}},          // shifted along Y per lamp
