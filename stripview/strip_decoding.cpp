@@ -371,6 +371,9 @@ void Collisions(const TRun& Run, const std::vector<int32_t>& StopRows, std::vect
     int32_t impact = stop;
     int32_t below = stop;
     for (int32_t k = stop - 1; k >= 1 && stop - k < MaxCollapseRows && speed(k) >= speed(k + 1); --k) {
+      // A row within the span of the stop is not weighed: there the tape's whole km/h and the
+      // distance's millimetres (a last crawl of a few centimetres) say nothing of how fast it slowed.
+      if (speed(k) < r.CollisionSpanKmh) continue;
       while (below - 1 > k && speed(below - 1) <= speed(k) - r.CollisionSpanKmh) --below;
       if (Deceleration(Run, k, below) < r.CollisionKmhPerSecond) break;
       impact = k;
@@ -441,18 +444,20 @@ std::vector<std::optional<int32_t>> StopsAfter(const TRun& Run, const std::vecto
   return stops;
 }
 
-// The pipe stays below the emergency pressure for the unheld vent's time after it first goes
-// there, before the hold rises (Until) and the strip ends: the device's vent, not a cock's.
+// The pipe, once below the emergency pressure, is not charged again (back above the unheld vent's
+// level) for the unheld vent's time, nor until the hold rises (Until): the device's vent, not a
+// cock's. Where the strip ends first with the hold still down, no row shows it charged: the
+// recorder writes one at each step of the pipe, so it stayed there to the strip's end.
 bool StaysVented(const TRun& Run, const TPipeFall& Fall, int32_t Until) {
   const TDecodingRules& r = DecodingRules;
   int32_t below = *Fall.FastFrom;
   while (below <= Fall.End && !(Run.Pressure(below) < r.EmergencyBelow)) ++below;
   if (below > Fall.End) return false;
   for (int32_t j = below + 1; j <= Run.Count() && j < Until; ++j) {
-    if (Run.Pressure(j) >= r.EmergencyBelow) return false;
+    if (Run.Pressure(j) > r.UnheldVentBelow) return false;
     if (Run.Elapsed(below, j) >= r.UnheldVentSeconds) return true;
   }
-  return false;
+  return Until > Run.Count();
 }
 
 // The safety device's applications: a hold drop during which the brake pipe began to fall faster

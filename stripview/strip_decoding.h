@@ -104,7 +104,8 @@ struct TDecodingRules {
   // and more; a wheel lock drops the wheel's speed as fast but the distance runs on. Each row of
   // the collapse slows that fast to the row CollisionSpanKmh below it, taken from the speeds and
   // the distance between (the rows' seconds are whole, a crash lasts a few): its first row is the
-  // impact, at the speed the train struck with. Ours.
+  // impact, at the speed the train struck with. The rows within the span of the stop are not
+  // weighed (a last row at 1 km/h may crawl a few centimetres more). Ours.
   double CollisionKmhPerSecond = 10.0;
   double CollisionSpanKmh = 5.0;
   // The pipe vented as the train struck is the collision's: its fast fall shows from the impact
@@ -112,10 +113,13 @@ struct TDecodingRules {
   int32_t CollisionVentSeconds = 3;
   double CollisionStandMetres = 5.0;
 
-  // A vent while the hold has been 0 since the strip's start (a device whose hold never rose,
-  // TRecorderModel::VentsBeforeFirstHold) is the device's when the pipe then stays below the
-  // emergency pressure this long: the device keeps venting while its hold is down, where a cock
-  // opened onto uncharged cars equalizes and the brake valve charges the pipe again at once. Ours.
+  // A vent below the emergency pressure while the hold has been 0 since the strip's start (a
+  // device whose hold never rose, TRecorderModel::VentsBeforeFirstHold) is the device's when the
+  // pipe then stays at or below this level (kgf/cm2) this long, or to the strip's end: the device
+  // vents it to 2 and the brake valve then feeds it nothing while the hold is down (the cars' pipe
+  // evening out with the locomotive's may lift it a little), where a cock opened onto uncharged
+  // cars equalizes and the brake valve charges the pipe again at once. Ours.
+  double UnheldVentBelow = 2.5;
   int32_t UnheldVentSeconds = 10;
 
   // Running backwards (a negative speed) farther than this is listed. Ours: a standing train

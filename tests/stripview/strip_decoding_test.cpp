@@ -38,8 +38,10 @@ std::vector<std::string> SteadyFall(double Distance, int Speed, int Time, double
 // The rows a crash writes from the row after the impact (Distance, Time) down to the stop, as the
 // recorder writes them at 1.5 or 1 km/h a row (its speed), a row for each 2 km/h: the speed of
 // Speed km/h (negative: running back) lost at KmhPerSecond, the pipe at Pressure; the stop, and
-// the train standing there 10 s later.
-std::vector<std::string> Collapse(double Distance, int Speed, int Time, double Pressure, double KmhPerSecond) {
+// the train standing there 10 s later. CrawlMetres puts the stop that much farther on, as a crash's
+// last row at 1 km/h shows the train crawling a few centimetres more.
+std::vector<std::string> Collapse(double Distance, int Speed, int Time, double Pressure, double KmhPerSecond,
+                                  double CrawlMetres = 0.0) {
   std::vector<std::string> rows;
   const int sign = Speed < 0 ? -1 : 1;
   const double a = KmhPerSecond / 3.6;  // m/s2
@@ -50,7 +52,7 @@ std::vector<std::string> Collapse(double Distance, int Speed, int Time, double P
     const double seconds = (v0 - vs) / a;
     rows.push_back(Row(Distance + sign * metres, sign * v, 1, 5, Time + static_cast<int>(seconds), Pressure, 0, 100));
   }
-  const double stop = Distance + sign * v0 * v0 / (2 * a);
+  const double stop = Distance + sign * (v0 * v0 / (2 * a) + CrawlMetres);
   rows.push_back(Row(stop, 0, 1, 5, Time + static_cast<int>(v0 / a), Pressure, 0, 100));
   rows.push_back(Row(stop, 0, 1, 5, Time + static_cast<int>(v0 / a) + 10, Pressure, 0, 100));
   return rows;
@@ -227,6 +229,14 @@ const TDecodingCase DecodingCases[] = {
                                     Row(5030, 94, 1, 5, 36345, 1.5, 0, 100)},
                                    Collapse(5030, 94, 36345, 1.5, 22)))),
      {"10:05:45  5,030 км  Столкновение: скорость упала с 94 км/ч до 0 за 4 с (быстрее любого торможения)",
+      Summary(0, 0, 0, 0, 0, 0, 1)}},
+    {"CollisionEndingInACrawl",
+     // As the VL82's strip shows a car met at 49 km/h: the speed lost at 22 km/h a second down to a
+     // last row at 1 km/h, and the train crawling 2 cm more to the stop. The crawl's rate tells
+     // nothing; the collision is still the collapse's.
+     Strip(CleanRunWith(10, Joined({Row(4900, 49, 1, 5, 36340, 5.0, 0, 100), Row(5030, 49, 1, 5, 36345, 2.1, 0, 100)},
+                                   Collapse(5030, 49, 36345, 1.1, 22, 0.02)))),
+     {"10:05:45  5,030 км  Столкновение: скорость упала с 49 км/ч до 0 за 2 с (быстрее любого торможения)",
       Summary(0, 0, 0, 0, 0, 0, 1)}},
     {"RunningBack",
      // Rolled back 800 m at up to 25 km/h from a standstill, and stood again: noted, not counted.
@@ -549,20 +559,35 @@ TEST(StripDecoding, TheSafetyDevicesStopIsWhereTheTrainStands) {
 }
 
 // A strip whose hold column stays 0 from its start, the pipe charged and then vented standing.
-// The VL80t's device, switched on and not acknowledged in time, vents and keeps the pipe below 2
-// bar: its application (the VL82's hold rises by itself at the key, as the ChS4's does). A cock opened onto uncharged cars (the M62's start) empties
-// the pipe at once and the brake valve charges it again: nobody's application, and no brake test.
-std::vector<std::string> UnheldStart(bool KeptVented) {
+// The VL80t's device, switched on and not acknowledged in time, vents the pipe and the brake valve
+// then feeds it nothing: its application (the VL82's hold rises by itself at the key, as the
+// ChS4's does). As its strips show it: kept below 2 bar for minutes, or vented to 2 (the
+// locomotive's pipe dips below and evens out with the cars') with no row after it, the pipe not
+// changing to the strip's end. A cock opened onto uncharged cars (the M62's start) empties the
+// pipe at once and the brake valve charges it again: nobody's application, and no brake test.
+enum class TUnheldVent { KeptVented, VentedToTwo, ChargedAgain };
+
+std::vector<std::string> UnheldStart(TUnheldVent Vent) {
   std::vector<std::string> rows;
   for (int k = 0; k <= 8; ++k) rows.push_back(Row(0, 0, 0, 5, 36034 + k, 1.0 + 0.5 * k, 0, 0));  // charging
   rows.push_back(Row(0, 0, 0, 5, 36042, 5.03, 0, 0));
-  if (KeptVented) {  // the device: 5.03 to 4.0 in a step, below 2 in 15 s, and there for minutes
-    rows.push_back(Row(0, 0, 0, 5, 36042, 4.0, 0, 0));
-    for (int k = 1; k <= 30; ++k) rows.push_back(Row(0, 0, 0, 5, 36042 + k / 2, 4.0 - 0.066 * k, 0, 0));
-    for (double p : {1.76, 1.46, 1.38}) rows.push_back(Row(0, 0, 0, 5, 36087 + static_cast<int>((1.76 - p) * 300), p, 0, 0));
-  } else {  // the cock: 4.9 to 1.45 in a step, then charged again
-    rows.push_back(Row(0, 0, 0, 5, 36076, 1.45, 0, 0));
-    for (int k = 1; k <= 12; ++k) rows.push_back(Row(0, 0, 0, 5, 36076 + k, 1.45 + 0.28 * k, 0, 0));
+  switch (Vent) {
+    case TUnheldVent::KeptVented:  // 5.03 to 4.0 in a step, below 2 in 15 s, and there for minutes
+      rows.push_back(Row(0, 0, 0, 5, 36042, 4.0, 0, 0));
+      for (int k = 1; k <= 30; ++k) rows.push_back(Row(0, 0, 0, 5, 36042 + k / 2, 4.0 - 0.066 * k, 0, 0));
+      for (double p : {1.76, 1.46, 1.38})
+        rows.push_back(Row(0, 0, 0, 5, 36087 + static_cast<int>((1.76 - p) * 300), p, 0, 0));
+      break;
+    case TUnheldVent::VentedToTwo:  // 5.03 to 4.0 in a step, to 2.02 in 17 s, 1.34 and 1.93: the end
+      rows.push_back(Row(0, 0, 0, 5, 36042, 4.0, 0, 0));
+      for (int k = 1; k <= 33; ++k) rows.push_back(Row(0, 0, 0, 5, 36042 + k / 2, 4.0 - 0.06 * k, 0, 0));
+      rows.push_back(Row(0, 0, 0, 5, 36060, 1.34, 0, 0));
+      rows.push_back(Row(0, 0, 0, 5, 36060, 1.93, 0, 0));
+      break;
+    case TUnheldVent::ChargedAgain:  // 4.9 to 1.45 in a step, then charged again
+      rows.push_back(Row(0, 0, 0, 5, 36076, 1.45, 0, 0));
+      for (int k = 1; k <= 12; ++k) rows.push_back(Row(0, 0, 0, 5, 36076 + k, 1.45 + 0.28 * k, 0, 0));
+      break;
   }
   return rows;
 }
@@ -571,20 +596,22 @@ TEST(StripDecoding, AVentWithTheHoldNeverRaisedIsTheDevicesWhereItKeepsThePipeVe
   const std::string applied = "10:00:42  0,000 км  Срабатывание ЭПК (автостопное торможение) на стоянке";
   const struct {
     const char* Locomotive;
-    bool KeptVented;
+    TUnheldVent Vent;
     Strings Expected;
   } cases[] = {
-      {"ВЛ80т", true, {applied, Summary(0, 1, 0, 0, 0)}},
+      {"ВЛ80т", TUnheldVent::KeptVented, {applied, Summary(0, 1, 0, 0, 0)}},
+      {"ВЛ80т", TUnheldVent::VentedToTwo, {applied, Summary(0, 1, 0, 0, 0)}},
       // The ChS4's and VL82's hold rises by itself at a standstill once the device is on: with it
       // never raised the device was off, and a standing vent is no driving fault.
-      {"ЧС4", true, {NoEvents}},
-      {"ВЛ82м", true, {NoEvents}},
-      {"ВЛ80т", false, {NoEvents}},
-      {"М62", false, {NoEvents}},
+      {"ЧС4", TUnheldVent::KeptVented, {NoEvents}},
+      {"ВЛ82м", TUnheldVent::KeptVented, {NoEvents}},
+      {"ВЛ82м", TUnheldVent::VentedToTwo, {NoEvents}},
+      {"ВЛ80т", TUnheldVent::ChargedAgain, {NoEvents}},
+      {"М62", TUnheldVent::ChargedAgain, {NoEvents}},
   };
   for (const auto& c : cases)
-    EXPECT_THAT(Lines(Strip(UnheldStart(c.KeptVented), c.Locomotive)), ElementsAreArray(c.Expected))
-        << c.Locomotive << (c.KeptVented ? " kept vented" : " charged again");
+    EXPECT_THAT(Lines(Strip(UnheldStart(c.Vent), c.Locomotive)), ElementsAreArray(c.Expected))
+        << c.Locomotive << " vent shape " << static_cast<int>(c.Vent);
 }
 
 // The safety device venting a standing train before the departure is its application, not a

@@ -1364,7 +1364,7 @@ void CheckNothing(int32_t, const std::vector<TStripRow>&, const std::vector<std:
 }
 
 // A car 750 m ahead once the guide's notching has the train past 40 km/h, the controller left
-// notched: met at 64 to 78 km/h.
+// notched: met at 45 km/h or more (the VL82 at some 49).
 bool CarAhead(int32_t, std::vector<TStep>& Steps) {
   const size_t k = AccelerationStep(Steps);
   if (k == Steps.size()) return false;
