@@ -68,6 +68,7 @@ box_width() {
       width=$(xwininfo -name cabsim 2> /dev/null | sed -n 's/^ *Width: //p')
       break
     fi
+    kill -0 "$pid" 2> /dev/null || break  # ended without a box
     sleep 0.2
   done
   kill -- -"$pid" 2> /dev/null
@@ -75,12 +76,24 @@ box_width() {
   echo "$width"
 }
 
+# On a loaded machine the X server now and then refuses the box's own connection (the program then
+# says "no message box" on standard error): such a start is tried again, up to three times.
+box_width_tried() {
+  local width="" try
+  for try in 1 2 3; do
+    width=$(box_width "$1")
+    [ -n "$width" ] && break
+    grep -q "no message box" err.txt || break
+  done
+  echo "$width"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-  [ -n "$(box_width "")" ] || fail "no Settings.ini under X11: no box; standard error: $(cat err.txt)"
+  [ -n "$(box_width_tried "")" ] || fail "no Settings.ini under X11: no box; standard error: $(cat err.txt)"
   # A long reason (the quoted line, the models, where errors.log is) is laid in lines: the box fits
   # the smallest screen the simulator runs on (1024 points), so its start and the list of models
   # are not off its edges.
-  box=$(box_width 'LocomotiveType=523\000x\033\001\r\nRoutePath=sample\r\n')
+  box=$(box_width_tried 'LocomotiveType=523\000x\033\001\r\nRoutePath=sample\r\n')
   [ -n "$box" ] && [ "$box" -le 1024 ] || fail "long reason under X11: box ${box:-not seen} points wide"
 fi
 
