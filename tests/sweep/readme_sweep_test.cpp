@@ -1549,10 +1549,10 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
-    // The safety device's supply tripped on the grade. Not yet for the ChS4, the ChS4KVR and the
-    // VL82: on one or two seeds of five their ways back leave the pipe short of 4.5 bar for two
-    // minutes, or the VL82 stops past its block's 200 m downhill.
+    // The safety device's supply tripped on the grade. Not yet for the ChS4 and the ChS4KVR: on one
+    // or two seeds of five their ways back leave the pipe short of 4.5 bar for two minutes.
     {812, 15010, 200, true, 5, "Grade", GradeStart},
+    {882, 21101, 80, true, 5, "Grade", GradeStart},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
