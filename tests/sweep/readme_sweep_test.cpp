@@ -1549,10 +1549,10 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
-    // The safety device's supply tripped on the grade. Not yet for the ChS4, the ChS4KVR and the
-    // VL82: on one or two seeds of five their ways back leave the pipe short of 4.5 bar for two
-    // minutes, or the VL82 stops past its block's 200 m downhill.
+    // The safety device's supply tripped on the grade. Not yet for the ChS4 and the ChS4KVR: on one
+    // or two seeds of five their ways back leave the pipe short of 4.5 bar for two minutes.
     {812, 15010, 200, true, 5, "Grade", GradeStart},
+    {882, 21101, 80, true, 5, "Grade", GradeStart},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
@@ -1711,14 +1711,14 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   }
 }
 
-// The pairs that hold so far. Still open: the VL82's train rolls off 30-60 s after the stop (its
-// pipe vented on below 2 bar to 1.4, then back at 1.9 and the cars released); the
-// ChS4's and ChS4KVR's ways back need the main switch on again (their compressors stop with it)
-// and the ChS4's and the ChS8's strips end early under the fast leak; 3+6 pressed again leaves the
-// VL82's and the VL80t's pipes empty; the ChS8's cars' cylinders standing read 0.7 bar.
+// The pairs that hold so far. Still open: the ChS4's and ChS4KVR's ways back need the main switch
+// on again (their compressors stop with it) and the ChS4's and the ChS8's strips end early under
+// the fast leak; 3+6 pressed again leaves the VL82's and the VL80t's pipes empty; the ChS8's cars'
+// cylinders standing read 0.7 bar.
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
     {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
+    {882, HeldCases[0]},  {882, HeldCases[1]},
 };
 INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
                          [](const auto& Info) {
