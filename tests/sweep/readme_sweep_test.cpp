@@ -1598,15 +1598,11 @@ struct THeldCase {
   bool AtSpeed;       // applied right after the block's controller to 0; else after its stop
   const char* Keys;   // the instructor's keys that bring the pipe low, and again to end it
   bool SafetyDevice;  // the way back takes the safety device off and on
-  // The cylinders checked too. The fast leak's pipe, fed in train position, creeps up and down by
-  // a tenth of a bar with the main reservoir's governor, and a distributor releases on such a
-  // creep: there only the train's standing is checked.
-  bool CylindersHeld = true;
 };
 constexpr THeldCase HeldCases[] = {
     {"SafetyDeviceAtSpeed", true, "2+Backslash", true},
     {"SafetyDeviceStanding", false, "2+Backslash", true},
-    {"FastLeakStanding", false, "3+6", false, false},
+    {"FastLeakStanding", false, "3+6", false},
 };
 
 // The cars' cylinders F9's lines write in Frame ("ТЦ 3.571"), in bar; -1: not drawn.
@@ -1646,7 +1642,11 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   std::string back = "press " + keys + "\npress RightBracket 1\n";  // the instructor ends it; No. 254 holds
   const bool chs4 = model == 523 || model == 524;
   if (chs4) back += "press E\n";  // the tap changer to zero
-  if (c.SafetyDevice) back += "press N\nwait 5\npress Shift+N\npress M\n";
+  if (c.SafetyDevice) {
+    back += "press N\nwait 5\npress Shift+N\npress M\n";
+  } else {  // where the red line says the safety device applied meanwhile ("ЭПК сработал ... через 5 с")
+    back += "if number@260,40==5\n  press N\n  wait 5\n  press Shift+N\n  press M\nend\n";
+  }
   // The ChS4's main switch opened as the pipe fell: on again once "0 ПС" is lit, its compressors
   // refilling the main reservoir the pipe recharges from.
   if (chs4)
@@ -1706,10 +1706,8 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   double lowestCylinders = 9;
   for (size_t i = firstLook + 1; i < 73; ++i)
     if (r.Looks[i].Strip.SpeedKmh == 0) lowestCylinders = std::min(lowestCylinders, CarsCylindersShown(r.Looks[i].Frame));
-  if (c.CylindersHeld) {
-    EXPECT_GE(applied, 1.0);
-    EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
-  }
+  EXPECT_GE(applied, 1.0);
+  EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
   // After the way back, before No. 254 is released: charged, standing.
   const TLooked& recharged = r.Looks[73];
   EXPECT_GE(recharged.Strip.PipeBar, 4.5);
@@ -1731,12 +1729,13 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
 // The pairs that hold so far. Still open: the VL82's train rolls off 30-60 s after the stop (its
 // pipe vented on below 2 bar to 1.4, then back at 1.9 and the cars released); after 2+\ the
 // ChS4's lamp "0 ПС" stays dark through its way back, so its main switch does not close again and
-// the pipe recharges from the main reservoir alone to some 3.4 bar; the ChS4's and the ChS8's
-// strips end early under the fast leak; 3+6 pressed again leaves the
-// VL82's and the VL80t's pipes empty; the ChS8's cars' cylinders standing read 0.7 bar.
+// the pipe recharges from the main reservoir alone to some 3.4 bar; under the fast leak the same
+// on the ChS4, and on the ChS4KVR the main switch back on (G, twenty seconds, Shift+P) still
+// leaves the pipe at 0 (the fast leak drained the main reservoir); the ChS8's cars' cylinders
+// standing read 0.7 bar.
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
-    {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
+    {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]}, {880, HeldCases[2]}, {812, HeldCases[2]},
 };
 INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
                          [](const auto& Info) {
