@@ -279,8 +279,9 @@ TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
 // stops with the service brake within the distance the block promises, the strip says so. Out:
 // the run's result, for more checks; Settings: Settings.ini's lines for the run (CR LF each).
+// Played: the model's block, or Steps where given.
 void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr,
-                   const std::string& Settings = "") {
+                   const std::string& Settings = "", const std::vector<TStep>* Steps = nullptr) {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -294,7 +295,7 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDrive
   ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
-  const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks, Options);
+  const TDriveResult r = DriveProgram(Steps ? *Steps : scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks, Options);
   std::ofstream(root / "played.txt") << r.Script;  // the input as played: a key script that replays the run
   std::ostringstream failures;
   for (const std::string& f : r.Failures) failures << "\n  " << f;
@@ -1578,6 +1579,35 @@ std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& I
 }
 INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
                          FaultName);
+
+// The M62 and the VL80t have no breaker of the safety device's supply: their blocks' ways back for
+// a vented pipe are played by the instructor's 2+\ (the device loses its hold) pressed right
+// after the way back's "on" and again eight seconds later, the whistle over and the chamber run
+// out, on the grade; the way back holds the train, recharges the pipe and the start goes on.
+class VentedAtTheStart : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+TEST_P(VentedAtTheStart, TheWayBackReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  std::string error;
+  std::vector<TStep> steps = ReadmeScripts(error).at(model);
+  ASSERT_EQ(error, "");
+  size_t on = 0;
+  while (on < steps.size() && steps[on].Text.rfind("on pipe<", 0) != 0) ++on;
+  ASSERT_LT(on, steps.size()) << "the block has no way back for a vented pipe";
+  std::vector<TStep> vent;
+  ASSERT_TRUE(ParseDriveSteps("press 2+Backslash\nwait 8\npress 2+Backslash\n", vent, error)) << error;
+  steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(on) + 1, vent.begin(), vent.end());
+  TDriveResult r;
+  DriveAndCheck(model, seed, {}, &r, GradeStart, &steps);
+  EXPECT_GT(r.WaysBack, 0) << "the vented pipe met no way back";
+  ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.4, 2.0});
+}
+INSTANTIATE_TEST_SUITE_P(Models, VentedAtTheStart,
+                         ::testing::Combine(::testing::Values(1462, 880), ::testing::Range(1, 4)),
+                         [](const auto& Info) {
+                           return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
+                                  std::to_string(std::get<1>(Info.param));
+                         });
 
 // ---- A train whose brake pipe stays low stays braked ------------------------------------------
 
