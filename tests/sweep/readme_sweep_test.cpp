@@ -1652,6 +1652,12 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   const auto scripts = ReadmeScripts(error);
   ASSERT_EQ(error, "");
   std::vector<TStep> steps = scripts.at(model);
+  // The M62's and the VL80t's own ways back for a vented pipe (the safety device's application,
+  // which their starts here never meet) left out: here the pipe is left low ten minutes and the way
+  // back comes after. The ChS8's (a tripped breaker of the device's supply) stays: its start on the
+  // grade meets such a trip and needs it.
+  if (model == 1462 || model == 880)
+    std::erase_if(steps, [](const TStep& s) { return s.Kind == TStep::On && s.Condition.What == TCondition::Pipe; });
   if (c.AtSpeed) {
     // Up to the brake step (the ways back stand down there), the block's service brake left out.
     size_t k = 0;
