@@ -1767,8 +1767,8 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
 // ChS4's lamp "0 ПС" stays dark through its way back, so its main switch does not close again and
 // the pipe recharges from the main reservoir alone to some 3.4 bar; under the fast leak the same
 // on the ChS4, and on the ChS4KVR the main switch back on (G, twenty seconds, Shift+P) still
-// leaves the pipe at 0 (the fast leak drained the main reservoir); the ChS8's cars' cylinders
-// standing read 0.7 bar.
+// leaves the pipe at 0 (the fast leak drained the main reservoir); the VL82's fast leak is not
+// played yet; the ChS8's cars' cylinders standing read 0.7 bar.
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
     {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]}, {880, HeldCases[2]}, {812, HeldCases[2]},
