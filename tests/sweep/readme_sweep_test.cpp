@@ -279,8 +279,9 @@ TEST(SweepWorld, IsWritten) { EXPECT_FALSE(SampleWorld().empty()); }
 // A whole start of Model from its drive block, played as Options say: it reaches 40 km/h and
 // stops with the service brake within the distance the block promises, the strip says so. Out:
 // the run's result, for more checks; Settings: Settings.ini's lines for the run (CR LF each).
+// Played: the model's block, or Steps where given.
 void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDriveResult* Out = nullptr,
-                   const std::string& Settings = "") {
+                   const std::string& Settings = "", const std::vector<TStep>* Steps = nullptr) {
   const int32_t model = Model;
   const int seed = Seed;
   std::string error;
@@ -294,7 +295,7 @@ void DriveAndCheck(int32_t Model, int Seed, const TDriveOptions& Options, TDrive
   ASSERT_FALSE(root.empty());
 
   constexpr int64_t MaxTicks = 40 * 60 * 15;
-  const TDriveResult r = DriveProgram(scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks, Options);
+  const TDriveResult r = DriveProgram(Steps ? *Steps : scripts.at(model), CABSIM_HEADLESS_PROGRAM, root, seed, MaxTicks, Options);
   std::ofstream(root / "played.txt") << r.Script;  // the input as played: a key script that replays the run
   std::ostringstream failures;
   for (const std::string& f : r.Failures) failures << "\n  " << f;
@@ -1520,7 +1521,7 @@ struct TFault {
   int32_t Model;
   int32_t Element;
   int LastSecond;  // about where the block's brake step comes: the trip falls before it or just after
-  bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.5-2 bar", the guide says
+  bool VentsPipe = false;  // its trip vents the brake pipe: to "about 1.4-2 bar", the guide says
   // From when the trip may fall, and the window's name where it is not the whole start: "Notching",
   // from the reverser's W to 40 km/h on the seeds' starts.
   int FirstSecond = 5;
@@ -1549,8 +1550,10 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
-    // The safety device's supply tripped on the grade. Not yet for the ChS4 and the ChS4KVR: on one
-    // or two seeds of five their ways back leave the pipe short of 4.5 bar for two minutes.
+    // The safety device's supply tripped on the grade. Not yet for the ChS4 and the ChS4KVR: on
+    // seed 5 a way back of the block's, played at the first notch before anything tripped, is
+    // waiting for the pipe when the trip falls (70 s); the safety device, not reset in that round,
+    // keeps the pipe low past its two minutes (the next round brings it back).
     {812, 15010, 200, true, 5, "Grade", GradeStart},
     {882, 21101, 80, true, 5, "Grade", GradeStart},
 };
@@ -1566,7 +1569,7 @@ TEST_P(FaultSweep, TheWayBackReachesFortyAndStopsWithinThePromise) {
   std::cout << "tripped at " << tick / 40.0 << " s\n";
   TDriveResult r;
   DriveAndCheck(fault.Model, seed, options, &r, fault.Settings);
-  if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.5, 2.0});
+  if (fault.VentsPipe && r.WaysBack > 0) ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.4, 2.0});
 }
 
 std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& Info) {
@@ -1577,6 +1580,35 @@ std::string FaultName(const ::testing::TestParamInfo<std::tuple<TFault, int>>& I
 INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::ValuesIn(Faults), ::testing::Range(1, 6)),
                          FaultName);
 
+// The M62 and the VL80t have no breaker of the safety device's supply: their blocks' ways back for
+// a vented pipe are played by the instructor's 2+\ (the device loses its hold) pressed right
+// after the way back's "on" and again eight seconds later, the whistle over and the chamber run
+// out, on the grade; the way back holds the train, recharges the pipe and the start goes on.
+class VentedAtTheStart : public ::testing::TestWithParam<std::tuple<int32_t, int>> {};
+
+TEST_P(VentedAtTheStart, TheWayBackReachesFortyAndStopsWithinThePromise) {
+  const auto [model, seed] = GetParam();
+  std::string error;
+  std::vector<TStep> steps = ReadmeScripts(error).at(model);
+  ASSERT_EQ(error, "");
+  size_t on = 0;
+  while (on < steps.size() && steps[on].Text.rfind("on pipe<", 0) != 0) ++on;
+  ASSERT_LT(on, steps.size()) << "the block has no way back for a vented pipe";
+  std::vector<TStep> vent;
+  ASSERT_TRUE(ParseDriveSteps("press 2+Backslash\nwait 8\npress 2+Backslash\n", vent, error)) << error;
+  steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(on) + 1, vent.begin(), vent.end());
+  TDriveResult r;
+  DriveAndCheck(model, seed, {}, &r, GradeStart, &steps);
+  EXPECT_GT(r.WaysBack, 0) << "the vented pipe met no way back";
+  ExpectWithinAThird("the brake pipe's lowest, bar", r.LowestPipeBar, {1.4, 2.0});
+}
+INSTANTIATE_TEST_SUITE_P(Models, VentedAtTheStart,
+                         ::testing::Combine(::testing::Values(1462, 880), ::testing::Range(1, 4)),
+                         [](const auto& Info) {
+                           return "Loco" + std::to_string(std::get<0>(Info.param)) + "_Seed" +
+                                  std::to_string(std::get<1>(Info.param));
+                         });
+
 // ---- A train whose brake pipe stays low stays braked ------------------------------------------
 
 // Each model's start on the sample line's steepest grade (8 per mille falling, segment 40 of
@@ -1585,7 +1617,8 @@ INSTANTIATE_TEST_SUITE_P(Trips, FaultSweep, ::testing::Combine(::testing::Values
 // to 0, the same standing where the block stopped, and the instructor's 3+6 (a fast leak) standing
 // there. The train stops and, read off the strip and the drawn "ТЦ" gauge, stands ten minutes with
 // its cylinders applied; then the instructor ends the event, the guide's way back (valve No. 254
-// holds the train; for the safety device N, five seconds, Shift+N and M) recharges the pipe with
+// holds the train; on the ChS4 family E; for the safety device N, five seconds, Shift+N and M; on
+// the ChS4 family the main switch on again once "0 ПС" is lit) recharges the pipe with
 // the train still standing, and with No. 254 released the cars' brakes are off and the train rolls
 // off down the grade.
 constexpr const char* OnTheGrade = "StartMeter=40\r\n";
@@ -1595,15 +1628,11 @@ struct THeldCase {
   bool AtSpeed;       // applied right after the block's controller to 0; else after its stop
   const char* Keys;   // the instructor's keys that bring the pipe low, and again to end it
   bool SafetyDevice;  // the way back takes the safety device off and on
-  // The cylinders checked too. The fast leak's pipe, fed in train position, creeps up and down by
-  // a tenth of a bar with the main reservoir's governor, and a distributor releases on such a
-  // creep: there only the train's standing is checked.
-  bool CylindersHeld = true;
 };
 constexpr THeldCase HeldCases[] = {
     {"SafetyDeviceAtSpeed", true, "2+Backslash", true},
     {"SafetyDeviceStanding", false, "2+Backslash", true},
-    {"FastLeakStanding", false, "3+6", false, false},
+    {"FastLeakStanding", false, "3+6", false},
 };
 
 // The cars' cylinders F9's lines write in Frame ("ТЦ 3.571"), in bar; -1: not drawn.
@@ -1623,6 +1652,12 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   const auto scripts = ReadmeScripts(error);
   ASSERT_EQ(error, "");
   std::vector<TStep> steps = scripts.at(model);
+  // The M62's and the VL80t's own ways back for a vented pipe (the safety device's application,
+  // which their starts here never meet) left out: here the pipe is left low ten minutes and the way
+  // back comes after. The ChS8's (a tripped breaker of the device's supply) stays: its start on the
+  // grade meets such a trip and needs it.
+  if (model == 1462 || model == 880)
+    std::erase_if(steps, [](const TStep& s) { return s.Kind == TStep::On && s.Condition.What == TCondition::Pipe; });
   if (c.AtSpeed) {
     // Up to the brake step (the ways back stand down there), the block's service brake left out.
     size_t k = 0;
@@ -1641,7 +1676,19 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   ASSERT_TRUE(ParseDriveSteps("wait 10\n", parsed, error));
   for (int i = 0; i < 72; ++i) steps.insert(steps.end(), {parsed.back(), LookStep()});  // twelve minutes
   std::string back = "press " + keys + "\npress RightBracket 1\n";  // the instructor ends it; No. 254 holds
-  if (c.SafetyDevice) back += "press N\nwait 5\npress Shift+N\npress M\n";
+  const bool chs4 = model == 523 || model == 524;
+  if (chs4) back += "press E\n";  // the tap changer to zero
+  if (c.SafetyDevice) {
+    back += "press N\nwait 5\npress Shift+N\npress M\n";
+  } else {  // where the red line says the safety device applied meanwhile ("ЭПК сработал ... через 5 с")
+    back += "if number@260,40==5\n  press N\n  wait 5\n  press Shift+N\n  press M\nend\n";
+  }
+  // The ChS4's main switch opened as the pipe fell: on again once "0 ПС" is lit, its compressors
+  // refilling the main reservoir the pipe recharges from.
+  if (chs4)
+    back += std::string("until lit@0,0.412,0 within 30\n") +
+            "press Shift+P\nwait 3\n"
+            "if frame@0.926,0.55,-0.592!=2\n  press G\n  wait 20\n  press Shift+P\n  wait 3\n  press Shift+G\nend\n";
   back += "until pipe>=4.5 within 240\nwait 20\n";
   parsed.clear();
   ASSERT_TRUE(ParseDriveSteps(back, parsed, error)) << error;
@@ -1674,14 +1721,20 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
     ++stop;
   ASSERT_LT(stop, rows.size()) << "never stopped";
   const TStripRow stood = rows[stop];
-  double lowestPipe = 9, highestPipe = 0;
+  double lowestPipe = 9, highestPipe = 0, settledPipe = 0;
   for (size_t i = stop; i < rows.size() && rows[i].Seconds - stood.Seconds <= 600; ++i) {
+    settledPipe = rows[i].PipeBar;
     ASSERT_EQ(rows[i].SpeedKmh, 0) << "moved " << rows[i].Seconds - stood.Seconds << " s after stopping";
     ASSERT_NEAR(rows[i].DistanceMetres, stood.DistanceMetres, 1.0);
     lowestPipe = std::min(lowestPipe, rows[i].PipeBar);
     highestPipe = std::max(highestPipe, rows[i].PipeBar);
   }
   ASSERT_GE(rows.back().Seconds - stood.Seconds, 600) << "the strip ends before ten minutes";
+  if (c.SafetyDevice) {  // the guide's "about 1.4-2 bar", settled near 1.9
+    EXPECT_GE(lowestPipe, 1.3);
+    EXPECT_GE(settledPipe, 1.8);
+    EXPECT_LE(settledPipe, 2.0);
+  }
   // The cars' cylinders as F9's lines show them, from the stop to the way back: within a leak of
   // where they stand before it.
   const double applied = CarsCylindersShown(r.Looks[72].Frame);
@@ -1689,10 +1742,8 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   double lowestCylinders = 9;
   for (size_t i = firstLook + 1; i < 73; ++i)
     if (r.Looks[i].Strip.SpeedKmh == 0) lowestCylinders = std::min(lowestCylinders, CarsCylindersShown(r.Looks[i].Frame));
-  if (c.CylindersHeld) {
-    EXPECT_GE(applied, 1.0);
-    EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
-  }
+  EXPECT_GE(applied, 1.0);
+  EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
   // After the way back, before No. 254 is released: charged, standing.
   const TLooked& recharged = r.Looks[73];
   EXPECT_GE(recharged.Strip.PipeBar, 4.5);
@@ -1700,7 +1751,7 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   // Released: rolling off.
   EXPECT_GE(r.Looks[74].Strip.SpeedKmh, 3);
   std::cout << c.Name << " on " << model << ": stood at " << stood.DistanceMetres - from << " m, pipe "
-            << lowestPipe << "-" << highestPipe << " bar for ten minutes, ТЦ at least " << lowestCylinders
+            << lowestPipe << "-" << highestPipe << " bar for ten minutes (" << settledPipe << " at their end), ТЦ at least " << lowestCylinders
             << " (" << applied << " before the way back); after the way back the pipe " << recharged.Strip.PipeBar
             << ", rolled off\n";
   if (!HasFailure()) {
@@ -1711,14 +1762,15 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   }
 }
 
-// The pairs that hold so far. Still open: the ChS4's and ChS4KVR's ways back need the main switch
-// on again (their compressors stop with it) and the ChS4's and the ChS8's strips end early under
-// the fast leak; 3+6 pressed again leaves the VL82's and the VL80t's pipes empty; the ChS8's cars'
-// cylinders standing read 0.7 bar.
+// The pairs that hold so far. Still open: after 2+\ the ChS4's lamp "0 ПС" stays dark through its
+// way back, so its main switch does not close again and the pipe recharges from the main reservoir
+// alone to some 3.4 bar; under the fast leak the same on the ChS4, and on the ChS4KVR the main
+// switch back on (G, twenty seconds, Shift+P) still leaves the pipe at 0 (the fast leak drained
+// the main reservoir); the VL82's fast leak drains its main reservoir too.
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
     {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
-    {882, HeldCases[0]},  {882, HeldCases[1]},
+    {880, HeldCases[2]},  {812, HeldCases[2]},  {882, HeldCases[0]},  {882, HeldCases[1]},
 };
 INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
                          [](const auto& Info) {
