@@ -1077,7 +1077,8 @@ const TShownFigure ShownFigures[] = {
     {"the ChS8's ammeter at the overload with Q held", 812, {1900, 2050}, QHeld, MotorCurrentHighest},
     {"the VL80t's main reservoir after Ctrl+Delete", 880, {9, 9}, LookAfterReadyToRun, MainReservoirAtFirstLook},
     // "a late first Z after Shift+N ...: the safety device vents the brake pipe (its gauge falls
-    // below 3 bar within some 10-20 seconds, then on to about 2 bar over some three minutes)"
+    // below 3 bar within some 10-20 seconds, then on to about 2 bar, where it stays until the way
+    // back)"
     {"the VL80t's pipe vented without the first Z", 880, {2, 2}, Vl80tNoFirstZ, PipeGaugeLowest},
     {"the VL80t's pipe gauge below 3 bar after venting", 880, {10, 20}, Vl80tNoFirstZ, PipeGaugeBelowThree},
     // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
