@@ -1423,6 +1423,47 @@ bool EndCockLate(int32_t, std::vector<TStep>& Steps) {
   return true;
 }
 
+// The guide's start with the reverser put back (S in place of W) and the controller notched for
+// two seconds, to 8: the train runs back some tens of metres; then the controller to 0 and the
+// brake as in the drive.
+bool RunBack(int32_t, std::vector<TStep>& Steps) {
+  size_t a = 0;
+  while (a < Steps.size() && !(Steps[a].Kind == TStep::Press && Steps[a].Keys == std::vector<std::string>{"A"})) ++a;
+  if (a == Steps.size()) return false;
+  Steps.resize(a);
+  size_t w = 0;
+  while (w < Steps.size() && !(Steps[w].Kind == TStep::Press && Steps[w].Keys == std::vector<std::string>{"W"})) ++w;
+  if (w == Steps.size()) return false;
+  Steps[w].Keys = {"S"};
+  return Append(Steps, "press A 2\nwait 12\npress E 1\npress Quote\npress Quote\npress Quote\npress Quote\n"
+                       "wait 6\npress Semicolon\npress Semicolon\nwait 60\n");
+}
+
+// Running backwards: the one stretch of rows with a negative speed, from the row standing before
+// it to the first not running back, listed once at its first row with the distance the strip's
+// distance column moved over it and the highest speed backwards on it; nothing else listed.
+void CheckRollBack(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines) {
+  size_t first = 1;
+  while (first < Rows.size() && Rows[first].SpeedKmh >= 0) ++first;
+  ASSERT_LT(first, Rows.size()) << "the strip shows no running back";
+  size_t until = first;
+  size_t peak = first;
+  for (; until < Rows.size() && Rows[until].SpeedKmh < 0; ++until)
+    if (Rows[until].SpeedKmh < Rows[peak].SpeedKmh) peak = until;
+  ASSERT_LT(until, Rows.size()) << "the train still runs back at the strip's end";
+  for (size_t k = until; k < Rows.size(); ++k) ASSERT_GE(Rows[k].SpeedKmh, 0) << "a second stretch back";
+  const double metres = std::fabs(Rows[until].DistanceMetres - Rows[first - 1].DistanceMetres);
+  EXPECT_GT(metres, 20) << "the train ran back too little to tell";
+  EXPECT_LE(Rows[peak].SpeedKmh, -3) << "the train ran back too slowly to tell";
+  const std::vector<std::string> backs = LinesOf(Lines, "Движение назад");
+  ASSERT_EQ(backs.size(), 1u) << Joined(Lines);
+  EXPECT_EQ(backs[0], PlaceOf(Rows[first]) + "Движение назад на " + std::to_string(std::lround(metres)) +
+                          " м со скоростью до " + SpeedOf(Model, Rows[peak]))
+      << Joined(Lines);
+  EXPECT_EQ(Lines.size(), 2u) << "nothing else listed\n" << Joined(Lines);
+  EXPECT_TRUE(Lines.back().starts_with("Нарушений: 0 ")) << "no violation made of it\n" << Joined(Lines);
+}
+
 const TPlant Plants[] = {
     {"CarAhead", 523, CarAhead, CheckCollision},       {"CarAhead", 524, CarAhead, CheckCollision},
     {"CarAhead", 812, CarAhead, CheckCollision},       {"CarAhead", 882, CarAhead, CheckCollision},
@@ -1431,6 +1472,7 @@ const TPlant Plants[] = {
     {"CarAheadAt85", 1462, CarAheadAt85, CheckCollision},
     {"DeviceAtStart", 523, DeviceAtStart, CheckSafetyBrake}, {"DeviceAtStart", 880, DeviceAtStart, CheckSafetyBrake},
     {"LateFirstZ", 880, LateFirstZ, CheckSafetyBrake},   {"EndCockLate", 1462, EndCockLate, CheckNothing},
+    {"RunBack", 1462, RunBack, CheckRollBack},
 };
 
 class PlantedStrip : public ::testing::TestWithParam<TPlant> {};
