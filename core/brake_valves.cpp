@@ -237,6 +237,11 @@ void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TA
   SetEpkSound(mode, gain);
 }
 
+void CutFeedOnceVentedPast(const TAirVolume& SectionPipe, bool VentCockOpen) {
+  if (Safety.EpkChamberPressure <= 1.5 && VentCockOpen && Safety.EpkPipe < 3.0 && SectionPipe.Pressure <= 2.0f)
+    Safety.Venting = 1;
+}
+
 namespace {
 
 // The code settling shared by both variants: a new code is accepted after it has lasted 5 s, and

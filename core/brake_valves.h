@@ -48,8 +48,8 @@ void ResetBrakeValveState();
 
 // Brake valve No. 395 for one solve. PipeCock 1 connects the valve to the brake pipe (the
 // equalizing relay acts only then), SupplyCock 1 to its supply. Writes EptCommand (0 release,
-// 1 lap, 2 brake) and drives the valve sounds. While the EPK's application stands
-// has vented the pipe (`Safety.Venting`) it feeds the pipe nothing in any position.
+// 1 lap, 2 brake) and drives the valve sounds. Once the EPK valve has vented the pipe
+// (`Safety.Venting`) it feeds the pipe nothing in any position.
 void StepBrakeValve395(uint8_t Position, uint8_t PipeCock, uint8_t SupplyCock, int8_t& EptCommand,
                        TAirVolume& BrakePipe, TAirVolume& Supply, TAirVolume& Equalizing);
 // The same on the brake pipe of the leading section's air distributor.
@@ -65,6 +65,10 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD);
 // (`Venting`) until the chamber has recharged.
 void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock);
+// For a model whose EPK valve vents a small section pipe just after the brake valve fed it: when
+// this step's venting took that pipe from below 3.0 to 2.0 or under, the feed is cut from the
+// next step on, not one step later when the brake valve has lifted the coupled pipe once more.
+void CutFeedOnceVentedPast(const TAirVolume& SectionPipe, bool VentCockOpen);
 
 // Safety device of the ChS4, ChS4KVR, ChS8 and M62. Neutral is 1 while the reverser is in its
 // neutral position; VentCock and RecoveryCock are cock positions.

@@ -121,13 +121,9 @@ void Vl82StepPneumatics() {
                     Vl82.ControllerPos, static_cast<uint8_t>(CabControls.VigilanceKeyZ),
                     static_cast<uint8_t>(CabControls.VigilanceKeyM), Safety.VigilanceAlarm,
                     Safety.VigilanceLatch, CabIndications.AlsnLamp, s1, mainReservoir, CockById(41), CockById(51));
-  // The safety device's valve vents section 1's own pipe right after the brake valve has fed it, and
-  // vents it past 2 bar, so that coupled to the train it draws the whole pipe below 2. Vented there
-  // by this step (from below 3 bar), the brake valve's feed is cut from the next step on, as it is
-  // once the valve finds the pipe at 2 bar: otherwise the brake valve lifts the pipe once more, above
-  // the cars' reference chambers that followed it down, and the cars release.
-  if (Safety.EpkChamberPressure <= 1.5 && Open(41) && Safety.EpkPipe < 3.0 && s1.BrakePipe.Pressure <= 2.0f)
-    Safety.Venting = 1;
+  // Its valve vents section 1's own small pipe right after the brake valve fed it, past 2 bar:
+  // coupled, the brake valve would lift the train pipe once more above the cars' reference chambers.
+  CutFeedOnceVentedPast(s1.BrakePipe, Open(41));
 
   // The slash key releases the locomotive's distributors by hand; the cars' follow their own wire.
   for (const TDistributorRow& d : Distributors)
