@@ -3,11 +3,13 @@
 // off, the distributors on lap, both main switches' holding coils fed), so one step moves only the
 // air the test opens a way for. The figures follow the air-flow law: venting V litres at p by a
 // factor k takes sqrt(p x 6e-6) x k x 20 / V.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/run_values.h"
+#include "base/settings.h"
 #include "core/air_tables.h"
 #include "core/brake_valves.h"
 #include "core/cab_tables.h"
@@ -431,6 +433,58 @@ TEST_F(Chs8Pneumatics, SafetyValveBlowsAboveTen) {
     for (const std::string& op : TakeSoundLog()) plays += op == "play 8";
     EXPECT_EQ(plays, c.Plays);
     EXPECT_NEAR(P(902), c.End, Tol);
+  }
+}
+
+// The safety device's application with the brake valve left in train position, standing (the
+// instructor's 2+\ after the service stop's lap) and charged (as at speed): its valve vents
+// section 1's pipe right after the brake valve fed it, and the feed is cut the step the vent takes
+// that pipe past 2 bar; a step later the coupling would spread the valve's last feed into the
+// train pipe, lift it above the cars' reference chambers and release them. The cars' cylinders,
+// once applied, stay within a leak of their highest for ten minutes; the pipe settles near 2 bar.
+TEST_F(Chs8Pneumatics, SafetyDevicesApplicationKeepsTheCarsBrakedInTrainPosition) {
+  struct {
+    const char* Name;
+    float Pipe, Cylinders;  // where the cars' pipe and cylinders start
+  } cases[] = {{"after a service stop", 3.3f, 3.1f}, {"charged", 5.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    Cfg.ChargingPressure = 5.0f;
+    RunValues.WagonsAmount = 12;
+    for (int32_t cock : {9841, 9881, 9854, 9891, 10091, 9901, 9902}) SetCock(cock, 1);
+    SetP(902, 9.0f);
+    SetP(9091, c.Pipe);
+    TAirDistributor& train = TrainAd();  // the cars' volumes as the program's start gives them
+    train.BrakePipe.Volume = 10.0f;
+    train.AuxReservoir.Volume = 78.0f;
+    train.ReferenceChamber.Volume = 1.0f;
+    train.ValveChamber.Volume = 0.5f;
+    train.WorkingChamber.Volume = 1.5f;
+    train.BrakeCylinder.Volume = 23.0f;
+    for (TAirDistributor* d : {&Section(1), &Section(2), &TrainAd()}) {
+      for (TAirVolume* v : {&d->BrakePipe, &d->AuxReservoir, &d->ValveChamber}) v->Pressure = c.Pipe;
+      d->ReferenceChamber.Pressure = c.Pipe + (c.Cylinders > 0 ? 0.05f : 0.0f);
+      d->BrakeCylinder.Pressure = c.Cylinders;
+      d->Mode = c.Cylinders > 0 ? 3 : 2;
+    }
+    ElementById(150156).Potential = 1;  // the safety device's supply
+    SwitchById(1505).Position = 1;      // its key on
+    ResetBrakeValveState();
+    Safety.EpkChamberPressure = 9.0;
+    CabControls.Valve395Position = Valve395Train;
+    InstructorEventState(EventEpk) = 1;  // the hold lost: the chamber drains, then the valve vents
+    const TAirVolume& cars = TrainAd().BrakeCylinder;
+    float applied = -1.0f, lowest = 9.0f;  // the cars' cylinders from the feed's cut on
+    for (int i = 0; i < 6600; ++i) {
+      Step();
+      if (Safety.Venting == 0) continue;
+      if (applied < 0) applied = cars.Pressure;
+      lowest = std::min(lowest, float(cars.Pressure));
+    }
+    EXPECT_GE(applied, 2.5f);
+    EXPECT_GE(lowest, applied - 0.3f) << "the cars released while the pipe stayed low";
+    EXPECT_NEAR(TrainAd().BrakePipe.Pressure, 1.95f, 0.1f);
   }
 }
 

@@ -1809,11 +1809,12 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
 // way back, so its main switch does not close again and the pipe recharges from the main reservoir
 // alone to some 3.4 bar; under the fast leak the same on the ChS4, and on the ChS4KVR the main
 // switch back on (G, twenty seconds, Shift+P) still leaves the pipe at 0 (the fast leak drained
-// the main reservoir); the VL82's fast leak drains its main reservoir too.
+// the main reservoir).
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
-    {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
-    {880, HeldCases[2]},  {812, HeldCases[2]},  {882, HeldCases[0]},  {882, HeldCases[1]},
+    {524, HeldCases[1]},  {812, HeldCases[0]},  {812, HeldCases[1]},  {812, HeldCases[2]},
+    {880, HeldCases[0]},  {880, HeldCases[1]},  {880, HeldCases[2]},  {882, HeldCases[0]},
+    {882, HeldCases[1]},  {882, HeldCases[2]},
 };
 INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
                          [](const auto& Info) {
