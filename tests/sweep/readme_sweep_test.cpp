@@ -1593,12 +1593,15 @@ constexpr TFault Faults[] = {
     // Section 1's panel: the control supply, the auxiliary machines, the phase splitters' control
     // (section 2's twins leave the train running on section 1).
     {880, 2111, 110}, {880, 2121, 110}, {880, 2131, 110},
-    // The safety device's supply tripped on the grade. Not yet for the ChS4 and the ChS4KVR: on
-    // seed 5 a way back of the block's, played at the first notch before anything tripped, is
-    // waiting for the pipe when the trip falls (70 s); the safety device, not reset in that round,
-    // keeps the pipe low past its two minutes (the next round brings it back).
+    // The safety device's supply tripped on the grade. On the ChS4 family the trip may fall while
+    // a way back waits for the pipe (seed 5: the round played at the first notch, the device having
+    // applied as the train rolled off at 3 km/h with the reverser in neutral; the trip at 70 s, the
+    // controller at 0 and the main switch closed): only the pipe's gauge falling back tells it, and
+    // the round puts the breaker on and resets the device.
     {812, 15010, 200, true, 5, "Grade", GradeStart},
     {882, 21101, 80, true, 5, "Grade", GradeStart},
+    {523, 15010, 200, true, 5, "Grade", GradeStart},
+    {524, 15010, 200, true, 5, "Grade", GradeStart},
 };
 
 class FaultSweep : public ::testing::TestWithParam<std::tuple<TFault, int>> {};
