@@ -132,7 +132,10 @@ void Chs4FamilyStepPneumatics(const TChs4Model& /*M*/) {
   FeedToPressure(9912, Vol(9042), Vol(9322), P(9352), 10);
   for (const TCylinderRow& c : Cylinders) StepCylinder(c);
 
-  if (Open(982) && P(903) < 5.0) TransferAir(mainReservoir, Vol(903), 15);
+  // The control air (the tap changer's drive, the reversers, the motor disconnectors) is fed up to
+  // 5.0 through a check valve: with the main reservoir run down below it, it keeps its air.
+  if (Open(982) && P(903) < 5.0 && mainReservoir.Pressure > P(903))
+    TransferAir(mainReservoir, Vol(903), 15);
   if (Open(985) && mainReservoir.Pressure > P(9171)) TransferAir(mainReservoir, Vol(9171), 15);
   if (Open(998)) Vol(808).Pressure = static_cast<float>(P(9171));
   StepAirDistributor(Potential(819412), CabIndications.EptCommand, Air.TrainAirDistributor);

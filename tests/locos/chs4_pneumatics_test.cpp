@@ -213,6 +213,30 @@ TEST_F(Chs4Pneumatics, RelayReservoirsFillFromThePipeAndTheMainReservoir) {
   EXPECT_NEAR(P(9041), 4.02282f, Tol);
 }
 
+TEST_F(Chs4Pneumatics, ControlAirFillsUpToFiveAndKeepsItsAirWhenTheMainReservoirRunsDown) {
+  // Through cock 982 the control air (120 l), which the tap changer's drive and the reversers work
+  // on, fills from the main reservoir (1000 l) while below 5.0: at 9.0 into 4.0 through 15,
+  // 4.0 + sqrt(5 x 6e-6) x 225 x 20 / 120 = 4.20540.
+  SetCock(982, 1);
+  struct {
+    const char* Name;
+    float Main, Control, ControlAfter;
+  } cases[] = {
+      {"fills below 5.0", 9.0f, 4.0f, 4.20540f},
+      {"full at 5.0", 9.0f, 5.0f, 5.0f},
+      // A fast leak fed through the brake valve has emptied the main reservoir: no air flows back,
+      // or the tap changer could not run to zero and the main switch never close again.
+      {"main reservoir below it", 1.0f, 4.9f, 4.9f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetP(902, c.Main);
+    SetP(903, c.Control);
+    Step();
+    EXPECT_NEAR(P(903), c.ControlAfter, Tol);
+  }
+}
+
 TEST_F(Chs4Pneumatics, SpeedGovernorFillsItsVolumeFromEightyKmh) {
   struct {
     const char* Name;

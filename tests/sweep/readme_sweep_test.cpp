@@ -1663,10 +1663,11 @@ INSTANTIATE_TEST_SUITE_P(Models, VentedAtTheStart,
 // to 0, the same standing where the block stopped, and the instructor's 3+6 (a fast leak) standing
 // there. The train stops and, read off the strip and the drawn "ТЦ" gauge, stands ten minutes with
 // its cylinders applied; then the instructor ends the event, the guide's way back (valve No. 254
-// holds the train; on the ChS4 family E; for the safety device N, five seconds, Shift+N and M; on
-// the ChS4 family the main switch on again once "0 ПС" is lit) recharges the pipe with
-// the train still standing, and with No. 254 released the cars' brakes are off and the train rolls
-// off down the grade.
+// holds the train; on the ChS4 family E and the breaker pages; for the safety device N, five
+// seconds, Shift+N and M; on the ChS4 family the main switch on again once "0 ПС" is lit, and
+// after the fast leak, which emptied the main reservoir, the safety device once "ГР" is back above
+// 5) recharges the pipe with the train still standing, and with No. 254 released the cars' brakes
+// are off and the train rolls off down the grade.
 constexpr const char* OnTheGrade = "StartMeter=40\r\n";
 
 struct THeldCase {
@@ -1688,6 +1689,24 @@ double CarsCylindersShown(const std::vector<std::string>& Frame) {
     if (line.rfind("DrawText2D", 0) == 0 && at != std::string::npos) return std::atof(line.c_str() + at + 6);
   }
   return -1;
+}
+
+// The ChS4 family block's round of the four breaker pages, as its way back for an open main switch
+// plays it: its clicks and the waits between them.
+std::vector<TStep> BreakerRound(const std::vector<TStep>& Block) {
+  for (const TStep& s : Block) {
+    if (s.Kind != TStep::On || s.Text.find("frame@") == std::string::npos) continue;
+    size_t first = s.Inner.size(), last = 0;
+    for (size_t i = 0; i < s.Inner.size(); ++i) {
+      if (s.Inner[i].Kind != TStep::Click && s.Inner[i].Kind != TStep::ClickTripped) continue;
+      first = std::min(first, i);
+      last = i;
+    }
+    if (first < s.Inner.size())
+      return {s.Inner.begin() + static_cast<std::ptrdiff_t>(first),
+              s.Inner.begin() + static_cast<std::ptrdiff_t>(last) + 1};
+  }
+  return {};
 }
 
 class HeldBrake : public ::testing::TestWithParam<std::tuple<int32_t, THeldCase>> {};
@@ -1721,23 +1740,44 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   const size_t firstLook = 0;
   ASSERT_TRUE(ParseDriveSteps("wait 10\n", parsed, error));
   for (int i = 0; i < 72; ++i) steps.insert(steps.end(), {parsed.back(), LookStep()});  // twelve minutes
+  const std::string safetyDevice = "press N\nwait 5\npress Shift+N\npress M\n";
+  // Where the red line says the safety device applied meanwhile ("ЭПК сработал ... через 5 с").
+  const std::string ifApplied = "if number@260,40==5\n" + safetyDevice + "end\n";
   std::string back = "press " + keys + "\npress RightBracket 1\n";  // the instructor ends it; No. 254 holds
   const bool chs4 = model == 523 || model == 524;
-  if (chs4) back += "press E\n";  // the tap changer to zero
-  if (c.SafetyDevice) {
-    back += "press N\nwait 5\npress Shift+N\npress M\n";
-  } else {  // where the red line says the safety device applied meanwhile ("ЭПК сработал ... через 5 с")
-    back += "if number@260,40==5\n  press N\n  wait 5\n  press Shift+N\n  press M\nend\n";
-  }
-  // The ChS4's main switch opened as the pipe fell: on again once "0 ПС" is lit, its compressors
-  // refilling the main reservoir the pipe recharges from.
-  if (chs4)
-    back += std::string("until lit@0,0.412,0 within 30\n") +
+  if (chs4) {
+    // The ChS4 family's way back as its guide gives it: E (the tap changer to zero), the four
+    // breaker pages (one may have tripped meanwhile, as on this seed the tap changer's control
+    // while the block braked: "0 ПС" would stay dark), the safety device, the main switch on
+    // again once "0 ПС" is lit (it opened as the pipe fell), its compressors refilling the main
+    // reservoir the pipe recharges from.
+    back += "press E\n";
+    parsed.clear();
+    ASSERT_TRUE(ParseDriveSteps(back, parsed, error)) << error;
+    steps.insert(steps.end(), parsed.begin(), parsed.end());
+    const std::vector<TStep> round = BreakerRound(scripts.at(model));
+    ASSERT_FALSE(round.empty()) << "the block's way back has no round of the breaker pages";
+    steps.insert(steps.end(), round.begin(), round.end());
+    back.clear();
+    if (c.SafetyDevice) back += safetyDevice;
+    // The main switch's reservoir run down with the main reservoir: the auxiliary compressor (G)
+    // fills it, ten seconds more where it had run empty, and stays on (off, with the main
+    // reservoir still low, the reservoir would run down again and the main switch open).
+    back += "until lit@0,0.412,0 within 30\n"
             "press Shift+P\nwait 3\n"
-            "if frame@0.926,0.55,-0.592!=2\n  press G\n  wait 20\n  press Shift+P\n  wait 3\n  press Shift+G\nend\n";
+            "if frame@0.926,0.55,-0.592!=2\n  press G\n  wait 20\n  press Shift+P\n  wait 3\n"
+            "  if frame@0.926,0.55,-0.592!=2\n    wait 10\n    press Shift+P\n    wait 3\n  end\n"
+            "end\n";
+    // The safety device's chamber recharges from the main reservoir: after the fast leak, once
+    // its gauge "ГР" is back above 5.
+    if (!c.SafetyDevice) back += "until gauge@ГР>=5 within 240\n" + ifApplied;
+  } else {
+    back += c.SafetyDevice ? safetyDevice : ifApplied;
+  }
   back += "until pipe>=4.5 within 240\nwait 20\n";
   parsed.clear();
   ASSERT_TRUE(ParseDriveSteps(back, parsed, error)) << error;
+  ASSERT_TRUE(ResolveGauges(parsed, model, error)) << error;
   steps.insert(steps.end(), parsed.begin(), parsed.end());
   steps.push_back(LookStep());
   parsed.clear();
@@ -1808,14 +1848,11 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   }
 }
 
-// The pairs that hold so far. Still open: after 2+\ the ChS4's lamp "0 ПС" stays dark through its
-// way back, so its main switch does not close again and the pipe recharges from the main reservoir
-// alone to some 3.4 bar; under the fast leak the same on the ChS4, and on the ChS4KVR the main
-// switch back on (G, twenty seconds, Shift+P) still leaves the pipe at 0 (the fast leak drained
-// the main reservoir).
+// The pairs that hold so far: every model's three.
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
-    {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
-    {524, HeldCases[1]},  {812, HeldCases[0]},  {812, HeldCases[1]},  {812, HeldCases[2]},
+    {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {523, HeldCases[0]},
+    {523, HeldCases[1]},  {523, HeldCases[2]},  {524, HeldCases[0]},  {524, HeldCases[1]},
+    {524, HeldCases[2]},  {812, HeldCases[0]},  {812, HeldCases[1]},  {812, HeldCases[2]},
     {880, HeldCases[0]},  {880, HeldCases[1]},  {880, HeldCases[2]},  {882, HeldCases[0]},
     {882, HeldCases[1]},  {882, HeldCases[2]},
 };
