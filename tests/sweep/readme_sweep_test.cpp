@@ -1787,6 +1787,21 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
     if (r.Looks[i].Strip.SpeedKmh == 0) lowestCylinders = std::min(lowestCylinders, CarsCylindersShown(r.Looks[i].Frame));
   EXPECT_GE(applied, 1.0);
   EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
+  // And from the application on, moving too: once filled, the cylinders never fall more than a
+  // leak below the highest they reached (a release before the stop leaves them standing lower).
+  double highestCylinders = 0, fall = 0;
+  std::string where;
+  for (size_t i = firstLook; i < 73; ++i) {
+    const double shown = CarsCylindersShown(r.Looks[i].Frame);
+    highestCylinders = std::max(highestCylinders, shown);
+    if (highestCylinders - shown > fall) {
+      fall = highestCylinders - shown;
+      std::ostringstream at;
+      at << "look " << i << " at " << r.Looks[i].Strip.SpeedKmh << " km/h: ТЦ " << shown << " after " << highestCylinders;
+      where = at.str();
+    }
+  }
+  EXPECT_LE(fall, 0.3) << "the cylinders released after the application: " << where;
   // After the way back, before No. 254 is released: charged, standing.
   const TLooked& recharged = r.Looks[73];
   EXPECT_GE(recharged.Strip.PipeBar, 4.5);
@@ -1809,11 +1824,16 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
 // way back, so its main switch does not close again and the pipe recharges from the main reservoir
 // alone to some 3.4 bar; under the fast leak the same on the ChS4, and on the ChS4KVR the main
 // switch back on (G, twenty seconds, Shift+P) still leaves the pipe at 0 (the fast leak drained
-// the main reservoir); the VL82's fast leak drains its main reservoir too.
+// the main reservoir); the VL82's fast leak drains its main reservoir too. On the ChS4KVR (and the
+// ChS4) the pipe now stays near 2 bar from the application on, which moves the runs: 2+\ at speed
+// falls while the tap changer still runs down, and standing the block's service brake has already
+// opened the main switch, so it stays open ten minutes, the main reservoir leaks down to 1.5-2 bar,
+// and the way back does not close the switch again: the pipe stays at 1.6-1.95 (its two rows fail).
 const std::tuple<int32_t, THeldCase> HeldPairs[] = {
     {1462, HeldCases[0]}, {1462, HeldCases[1]}, {1462, HeldCases[2]}, {524, HeldCases[0]},
     {524, HeldCases[1]},  {812, HeldCases[0]},  {880, HeldCases[0]},  {880, HeldCases[1]},
     {880, HeldCases[2]},  {812, HeldCases[2]},  {882, HeldCases[0]},  {882, HeldCases[1]},
+    {812, HeldCases[1]},
 };
 INSTANTIATE_TEST_SUITE_P(Models, HeldBrake, ::testing::ValuesIn(HeldPairs),
                          [](const auto& Info) {
