@@ -217,10 +217,11 @@ void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TA
   // Vented while the brake valve still feeds, the pipe falls as a service reduction (the
   // distributors' reference chambers follow it; cut off at once, it would fall as an emergency one).
   // Once below 3.0 the feed is cut where the pipe stops falling or where this step's venting has
-  // taken it to 2.0. Judged only before the venting, the pipe the valve has just fed stays above 2.0
-  // while the train's, coupled to it, is already lower, and with the main reservoir falling (the
-  // compressors stopped) it never stops falling: the feed went on down to some 1.4 bar, and its
-  // last step, left unvented, lifted the pipe above the distributors' reference chambers.
+  // taken it to 2.0. Judged only before the venting, the pipe the valve has just fed would stay
+  // above 2.0 while the train's, coupled to it, is already lower; with the main reservoir falling
+  // (the compressors stopped) it never stops falling, so the feed would go on down to some 1.4 bar,
+  // and its last step, left unvented, would release the locomotive's distributor, whose reservoir
+  // then lifts the train's pipe above the cars' reference chambers.
   if (chamber <= 1.5 && VentCock == 1) {
     const double p = BrakePipe.Pressure;  // as the brake valve left it
     const bool stopped = p >= Safety.EpkPipe;
