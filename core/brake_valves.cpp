@@ -216,30 +216,30 @@ void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TA
   }
   // Vented while the brake valve still feeds, the pipe falls as a service reduction (the
   // distributors' reference chambers follow it; cut off at once, it would fall as an emergency one).
-  // Where it stops falling the feed is cut, so it is never lifted back above them.
+  // Once below 3.0 the feed is cut where the pipe stops falling or where this step's venting has
+  // taken it to 2.0. Judged only before the venting, the pipe the valve has just fed would stay
+  // above 2.0 while the train's, coupled to it, is already lower; with the main reservoir falling
+  // (the compressors stopped) it never stops falling, so the feed would go on down to some 1.4 bar,
+  // and its last step, left unvented, would release the locomotive's distributor, whose reservoir
+  // then lifts the train's pipe above the cars' reference chambers.
   if (chamber <= 1.5 && VentCock == 1) {
-    const double p = BrakePipe.Pressure;
-    if (p < 3.0 && (p <= 2.0 || p >= Safety.EpkPipe)) Safety.Venting = 1;
+    const double p = BrakePipe.Pressure;  // as the brake valve left it
+    const bool stopped = p >= Safety.EpkPipe;
     Safety.EpkPipe = p;
-  } else {
-    Safety.Venting = 0;
-    Safety.EpkPipe = 9.0;
-  }
-  if (chamber <= 1.5) {
-    if (VentCock == 1 && BrakePipe.Pressure > 2.0f) {
+    if (p > 2.0) {
       VentVolume(BrakePipe, 12.0);
       mode = 2;
       gain = BrakePipe.Pressure / 5.0;
     } else {
       mode = 0;
     }
+    if (p < 3.0 && (stopped || BrakePipe.Pressure <= 2.0f)) Safety.Venting = 1;
+  } else {
+    if (chamber <= 1.5) mode = 0;
+    Safety.Venting = 0;
+    Safety.EpkPipe = 9.0;
   }
   SetEpkSound(mode, gain);
-}
-
-void CutFeedOnceVentedPast(const TAirVolume& SectionPipe, bool VentCockOpen) {
-  if (Safety.EpkChamberPressure <= 1.5 && VentCockOpen && Safety.EpkPipe < 3.0 && SectionPipe.Pressure <= 2.0f)
-    Safety.Venting = 1;
 }
 
 namespace {

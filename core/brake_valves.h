@@ -35,11 +35,11 @@ struct TSafetyState {
   // With the key on, why Z cannot keep the hold (the cab names it): 1 the device has no supply, 2
   // its chamber has run out, 3 moving off on red-yellow wants M; 0 with the key off or while Z can.
   TShared<uint8_t> CannotHold = 0;
-  // 1 once the EPK valve has vented the pipe (to 2.0, or as far as the brake valve's feed lets it:
-  // below 3.0 and no longer falling) and while its application stands (its chamber run out, its
+  // 1 once the EPK valve has vented the pipe (from below 3.0: to 2.0, or as far as the brake valve's
+  // feed lets it, no longer falling) and while its application stands (its chamber run out, its
   // vent cock open): the brake valve then feeds the pipe no air, so it stays low until the way back.
   uint8_t Venting = 0;
-  double EpkPipe = 9.0;  // the pipe as the EPK valve found it at its last venting step
+  double EpkPipe = 9.0;  // the pipe as the EPK valve found it at its last venting step, before venting
 };
 
 extern TSafetyState Safety;
@@ -62,13 +62,10 @@ void StepAirDistributor(int32_t EptOn, int8_t EptCommand, TAirDistributor& AD);
 
 // The EPK valve: with the key on and the hold lost its chamber drains with a whistle, then the
 // brake pipe is vented while above 2.0; once vented, the brake valve's feed is shut off
-// (`Venting`) until the chamber has recharged.
+// (`Venting`) until the chamber has recharged. BrakePipe is the pipe the brake valve has just fed
+// in this step (the leading section's, coupled to the train's at the step's start).
 void StepEpkValve(uint8_t Key, TShared<uint8_t>& Hold, TAirVolume& BrakePipe, TAirVolume& Source,
                   uint8_t RecoveryCock, uint8_t VentCock);
-// For a model whose EPK valve vents a small section pipe just after the brake valve fed it: when
-// this step's venting took that pipe from below 3.0 to 2.0 or under, the feed is cut from the
-// next step on, not one step later when the brake valve has lifted the coupled pipe once more.
-void CutFeedOnceVentedPast(const TAirVolume& SectionPipe, bool VentCockOpen);
 
 // Safety device of the ChS4, ChS4KVR, ChS8 and M62. Neutral is 1 while the reverser is in its
 // neutral position; VentCock and RecoveryCock are cock positions.

@@ -160,9 +160,6 @@ void Chs8StepPneumatics() {
                    static_cast<uint8_t>(CabControls.VigilanceKeyZ), static_cast<uint8_t>(CabControls.VigilanceKeyM),
                    Safety.VigilanceAlarm, Safety.VigilanceLatch, CabIndications.AlsnLamp, ad1, mainReservoir,
                    static_cast<uint8_t>(Cock(9891)), static_cast<uint8_t>(Cock(10091)));
-  // Its valve vents section 1's own small pipe right after the brake valve fed it, past 2 bar:
-  // coupled, the brake valve would lift the train pipe once more above the cars' reference chambers.
-  CutFeedOnceVentedPast(ad1.BrakePipe, Open(9891));
 
   // The brake-pipe pressure switches and their opposite contacts.
   Vol(3771).Pressure = ad1.BrakePipe.Pressure;

@@ -121,9 +121,6 @@ void Vl82StepPneumatics() {
                     Vl82.ControllerPos, static_cast<uint8_t>(CabControls.VigilanceKeyZ),
                     static_cast<uint8_t>(CabControls.VigilanceKeyM), Safety.VigilanceAlarm,
                     Safety.VigilanceLatch, CabIndications.AlsnLamp, s1, mainReservoir, CockById(41), CockById(51));
-  // Its valve vents section 1's own small pipe right after the brake valve fed it, past 2 bar:
-  // coupled, the brake valve would lift the train pipe once more above the cars' reference chambers.
-  CutFeedOnceVentedPast(s1.BrakePipe, Open(41));
 
   // The slash key releases the locomotive's distributors by hand; the cars' follow their own wire.
   for (const TDistributorRow& d : Distributors)

@@ -23,6 +23,7 @@ class TrainBrakeHold : public PhysicsTest {
   TShared<uint8_t> Hold = 1;
   int8_t Ept = 0;
   bool Compressor = false;
+  bool CompressorStopped = false;  // no supply: the main reservoir only gives
 
   static TAirDistributor Distributor(float PipeVolume, float Reservoir, float Cylinder) {
     TAirDistributor d;
@@ -47,7 +48,7 @@ class TrainBrakeHold : public PhysicsTest {
   void Step(uint8_t Position) {
     if (Supply.Pressure < 7.5f) Compressor = true;
     if (Supply.Pressure > 9.0f) Compressor = false;
-    if (Compressor) Supply.Pressure = Supply.Pressure + 0.01f;
+    if (Compressor && !CompressorStopped) Supply.Pressure = Supply.Pressure + 0.01f;
     CoupleTrainBrakePipe(true, Loco.BrakePipe);
     StepBrakeValve395(Position, 1, 1, Ept, Loco, Supply, Equalizing);
     StepEpkValve(1, Hold, Loco.BrakePipe, Supply, 0, 1);
@@ -108,6 +109,37 @@ TEST_F(TrainBrakeHold, TheSafetyDevicesApplicationHoldsInEveryValvePositionUntil
     EXPECT_LT(cars.Pressure, 0.1f);
     EXPECT_LT(Loco.BrakeCylinder.Pressure, 0.1f);
   }
+}
+
+// With the compressors stopped (the ChS4's main switch opens as the pipe falls) the main reservoir
+// falls as the brake valve feeds the EPK's vent, so the pipe never stops falling. Once the valve's
+// own pipe was judged only before the venting, the feed went on while the train's pipe fell to some
+// 1.4 bar; its last step, left unvented, released the locomotive's distributor (whose reference
+// chamber had followed the pipe down, the first drop taken as a service reduction), its reservoir
+// lifted the pipe above the cars' reference chambers, and their cylinders fell by some 2.4 bar
+// before settling with the pipe near 1.9: the shape the ChS4 family and the ChS8 showed on the run.
+TEST_F(TrainBrakeHold, WithTheCompressorsStoppedTheCylindersStayAppliedFromTheApplicationOn) {
+  // Ten seconds in train position: the pipe not yet raised by the relay's aim above the charging
+  // pressure, so that the locomotive's distributor takes the vent's first drop as a service one.
+  for (int i = 0; i < 100; ++i) Step(Valve395Train);
+  const TAirVolume& cars = Air.TrainAirDistributor.BrakeCylinder;
+  ASSERT_LT(cars.Pressure, 0.1f);
+  CompressorStopped = true;
+  Supply.Pressure = 7.5f;
+  Hold = 0;
+  Safety.EpkChamberPressure = 1.0;
+  float highest = 0.0f, fall = 0.0f, lowestPipe = 9.0f;
+  for (int i = 0; i < 6000; ++i) {
+    Step(Valve395Train);
+    highest = std::max(highest, float(cars.Pressure));
+    fall = std::max(fall, highest - float(cars.Pressure));
+    lowestPipe = std::min(lowestPipe, float(Air.TrainAirDistributor.BrakePipe.Pressure));
+  }
+  EXPECT_GE(highest, 3.5f);
+  EXPECT_LE(fall, 0.1f) << "the cylinders released after the application";
+  EXPECT_GE(lowestPipe, 1.8f);  // the feed cut at 2 bar, not vented on to some 1.4
+  EXPECT_LE(Air.TrainAirDistributor.BrakePipe.Pressure, 2.0f);
+  EXPECT_GE(Supply.Pressure, 6.0f);  // and the main reservoir not drained into the vent
 }
 
 }  // namespace

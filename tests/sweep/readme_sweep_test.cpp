@@ -1665,8 +1665,8 @@ INSTANTIATE_TEST_SUITE_P(Models, VentedAtTheStart,
 // its cylinders applied; then the instructor ends the event, the guide's way back (valve No. 254
 // holds the train; on the ChS4 family E and the breaker pages; for the safety device N, five
 // seconds, Shift+N and M; on the ChS4 family the main switch on again once "0 ПС" is lit, and
-// after the fast leak, which emptied the main reservoir, the safety device once "ГР" is back above
-// 5) recharges the pipe with the train still standing, and with No. 254 released the cars' brakes
+// where the main reservoir ran down with the main switch open (ten minutes, or the fast leak's
+// feed) the safety device once "ГР" is back above 5) recharges the pipe with the train still standing, and with No. 254 released the cars' brakes
 // are off and the train rolls off down the grade.
 constexpr const char* OnTheGrade = "StartMeter=40\r\n";
 
@@ -1759,7 +1759,9 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
     ASSERT_FALSE(round.empty()) << "the block's way back has no round of the breaker pages";
     steps.insert(steps.end(), round.begin(), round.end());
     back.clear();
-    if (c.SafetyDevice) back += safetyDevice;
+    // The safety device's chamber recharges from the main reservoir: its round where "ГР" reads 5
+    // or more, else once the compressors have it back above 5.
+    back += "if gauge@ГР>=5\n" + ifApplied + "end\n";
     // The main switch's reservoir run down with the main reservoir: the auxiliary compressor (G)
     // fills it, ten seconds more where it had run empty, and stays on (off, with the main
     // reservoir still low, the reservoir would run down again and the main switch open).
@@ -1768,9 +1770,7 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
             "if frame@0.926,0.55,-0.592!=2\n  press G\n  wait 20\n  press Shift+P\n  wait 3\n"
             "  if frame@0.926,0.55,-0.592!=2\n    wait 10\n    press Shift+P\n    wait 3\n  end\n"
             "end\n";
-    // The safety device's chamber recharges from the main reservoir: after the fast leak, once
-    // its gauge "ГР" is back above 5.
-    if (!c.SafetyDevice) back += "until gauge@ГР>=5 within 240\n" + ifApplied;
+    back += "until gauge@ГР>=5 within 240\n" + ifApplied;
   } else {
     back += c.SafetyDevice ? safetyDevice : ifApplied;
   }
@@ -1830,6 +1830,21 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
     if (r.Looks[i].Strip.SpeedKmh == 0) lowestCylinders = std::min(lowestCylinders, CarsCylindersShown(r.Looks[i].Frame));
   EXPECT_GE(applied, 1.0);
   EXPECT_GE(lowestCylinders, applied - 0.3) << "the cylinders released while the pipe stayed low";
+  // And from the application on, moving too: once filled, the cylinders never fall more than a
+  // leak below the highest they reached (a release before the stop leaves them standing lower).
+  double highestCylinders = 0, fall = 0;
+  std::string where;
+  for (size_t i = firstLook; i < 73; ++i) {
+    const double shown = CarsCylindersShown(r.Looks[i].Frame);
+    highestCylinders = std::max(highestCylinders, shown);
+    if (highestCylinders - shown > fall) {
+      fall = highestCylinders - shown;
+      std::ostringstream at;
+      at << "look " << i << " at " << r.Looks[i].Strip.SpeedKmh << " km/h: ТЦ " << shown << " after " << highestCylinders;
+      where = at.str();
+    }
+  }
+  EXPECT_LE(fall, 0.3) << "the cylinders released after the application: " << where;
   // After the way back, before No. 254 is released: charged, standing.
   const TLooked& recharged = r.Looks[73];
   EXPECT_GE(recharged.Strip.PipeBar, 4.5);
