@@ -1301,8 +1301,10 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& Lines, const st
 
 // A crash: the strip's impact row is where the pipe vents in one row once the train runs (by more
 // than 2.5 bar: no brake valve empties the pipe so fast), or the row before it where that one is of
-// the same second and faster (the vent row already shows the speed falling). Listed once there,
-// with its speed, and no emergency application of the driver's beside it.
+// the same second and faster (the vent row already shows the speed falling). Listed once, with its
+// speed, at that row or at one of the few just before it of the same second still running at the
+// speed the train struck with (rows some 2-10 m apart, a km/h apart at most, tell no more), and no
+// emergency application of the driver's beside it.
 void CheckCollision(int32_t Model, const std::vector<TStripRow>& Rows, const std::vector<std::string>& Lines) {
   size_t vent = 1;
   while (vent < Rows.size() && Rows[vent - 1].SpeedKmh == 0) ++vent;
@@ -1313,8 +1315,14 @@ void CheckCollision(int32_t Model, const std::vector<TStripRow>& Rows, const std
   EXPECT_GE(std::abs(Rows[impact].SpeedKmh) / TapeFactor(Model), 45) << "the car met too slowly";
   const std::vector<std::string> collisions = LinesOf(Lines, "Столкновение");
   ASSERT_EQ(collisions.size(), 1u) << Joined(Lines);
-  EXPECT_TRUE(collisions[0].starts_with(PlaceOf(Rows[impact]) + "Столкновение: скорость упала с " +
-                                        SpeedOf(Model, Rows[impact]) + " до 0 за "))
+  const auto listedAt = [&](size_t Row) {
+    return collisions[0].starts_with(PlaceOf(Rows[Row]) + "Столкновение: скорость упала с " + SpeedOf(Model, Rows[Row]) +
+                                     " до 0 за ");
+  };
+  bool listed = false;
+  for (size_t k = vent; k + 3 >= vent && k >= 1 && Rows[k].Seconds == Rows[vent].Seconds; --k)
+    listed = listed || (listedAt(k) && std::abs(Rows[k].SpeedKmh) >= std::abs(Rows[impact].SpeedKmh) - 1);
+  EXPECT_TRUE(listed)
       << "the impact row: " << PlaceOf(Rows[impact]) << SpeedOf(Model, Rows[impact]) << "\n" << Joined(Lines);
   EXPECT_TRUE(LinesOf(Lines, "Экстренное торможение").empty()) << Joined(Lines);
   EXPECT_TRUE(LinesOf(Lines, "Срабатывание ЭПК").empty()) << Joined(Lines);
@@ -1717,11 +1725,10 @@ TEST_P(HeldBrake, StandsAppliedUntilTheWayBack) {
   const auto scripts = ReadmeScripts(error);
   ASSERT_EQ(error, "");
   std::vector<TStep> steps = scripts.at(model);
-  // The M62's and the VL80t's own ways back for a vented pipe (the safety device's application,
-  // which their starts here never meet) left out: here the pipe is left low ten minutes and the way
-  // back comes after. The ChS8's (a tripped breaker of the device's supply) stays: its start on the
+  // The M62's own way back for a vented pipe (the safety device's application, which its start
+  // here never meets) left out: here the pipe is left low ten minutes and the way back comes after. The ChS8's (a tripped breaker of the device's supply) stays: its start on the
   // grade meets such a trip and needs it.
-  if (model == 1462 || model == 880)
+  if (model == 1462)
     std::erase_if(steps, [](const TStep& s) { return s.Kind == TStep::On && s.Condition.What == TCondition::Pipe; });
   if (c.AtSpeed) {
     // Up to the brake step (the ways back stand down there), the block's service brake left out.
