@@ -604,7 +604,7 @@ bool LooksAfterPress(std::vector<TStep>& Steps, const std::vector<std::string>& 
   for (int i = 0; i < 120; ++i) Steps.insert(Steps.end(), {wait[0], LookStep()});
   return true;
 }
-bool LooksAfterTheBrakeValveReleased(std::vector<TStep>& Steps, int) { return LooksAfterPress(Steps, {"LeftBracket"}); }
+bool LooksAfterTheFirstZ(std::vector<TStep>& Steps, int) { return LooksAfterPress(Steps, {"Z"}); }
 // The seconds from the first look to the first with the strip's brake pipe at 4.5 bar or more (the
 // recorder writes the pipe as it changes: the gauge's reading).
 double PipeChargedAfter(const TDriveResult& Run, int32_t) {
@@ -1081,8 +1081,8 @@ const TShownFigure ShownFigures[] = {
     // back)"
     {"the VL80t's pipe vented without the first Z", 880, {2, 2}, Vl80tNoFirstZ, PipeGaugeLowest},
     {"the VL80t's pipe gauge below 3 bar after venting", 880, {10, 20}, Vl80tNoFirstZ, PipeGaugeBelowThree},
-    // "hold `[` for a second ...: the brake pipe's gauge reaches 4.5 bar within about five seconds"
-    {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheBrakeValveReleased, PipeChargedAfter},
+    // "tap Z at once ... (the brake pipe's gauge reaches 4.5 bar within about five seconds)"
+    {"the VL80t's brake pipe charged after its step 8", 880, {5, 5}, LooksAfterTheFirstZ, PipeChargedAfter},
     // "keep each motor under its overload current (1,200 A and a little more)": A held on, the
     // ammeters' highest before the feed switches open
     {"the VL80t's ammeters with A held", 880, {1200, 1200}, Vl80tAHeld, MotorsCurrentHighest},
