@@ -1605,7 +1605,9 @@ constexpr TFault Faults[] = {
     // a way back waits for the pipe (seed 5: the round played at the first notch, the device having
     // applied as the train rolled off at 3 km/h with the reverser in neutral; the trip at 70 s, the
     // controller at 0 and the main switch closed): only the pipe's gauge falling back tells it, and
-    // the round puts the breaker on and resets the device.
+    // the round puts the breaker on and resets the device. It may also fall before the main switch
+    // has first closed (seed 82 of a wider range: at 6 s): the start closes the main switch, then
+    // waits for the pipe watching its gauge and makes the same round.
     {812, 15010, 200, true, 5, "Grade", GradeStart},
     {882, 21101, 80, true, 5, "Grade", GradeStart},
     {523, 15010, 200, true, 5, "Grade", GradeStart},
